@@ -1,0 +1,67 @@
+#include "PlatformHelpers.h"
+#include "platform/SxUserDefaults.h"
+#include <atomic>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+juce::File chooseImageFile()
+{
+    const auto stored = SxUserDefaults::getString ("LastDirectory");
+    juce::File start = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (stored.isNotEmpty())
+    {
+        const juce::URL url (stored);
+        const auto dir = url.isLocalFile() ? url.getLocalFile() : juce::File();
+
+        if (dir.isDirectory())
+            start = dir;
+    }
+
+    // Linux file names are case-sensitive: offer both spellings of each type.
+    juce::StringArray patterns;
+    for (auto type : { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd" })
+    {
+        patterns.add ("*." + juce::String (type).toLowerCase());
+        patterns.add ("*." + juce::String (type).toUpperCase());
+    }
+
+    juce::FileChooser chooser ("Choose a photo", start, patterns.joinIntoString (";"), true);
+
+    if (! chooser.browseForFileToOpen())
+        return {};
+
+    const auto chosen = chooser.getResult();
+    SxUserDefaults::setString ("LastDirectory", juce::URL (chosen.getParentDirectory()).toString (false));
+    SxUserDefaults::synchronize();
+    return chosen;
+}
+
+int getNumCpusCached()
+{
+    static std::atomic<int> numCpus { -1 };
+
+    int n = numCpus.load();
+    if (n < 0)
+    {
+        n = juce::SystemStats::getNumCpus();
+        numCpus.store (n);
+    }
+
+    return n;
+}
+
+bool isCompactDevice() { return false; }
+bool isMediumDevice()  { return false; }
+bool isTabletDevice()  { return false; }
+
+int maxInt (int a, int b) { return b > a ? b : a; }
+int minInt (int a, int b) { return b < a ? b : a; }
+float minFloat (float a, float b) { return a < b ? a : b; }
+float maxFloat (float a, float b) { return a > b ? a : b; }
+
+juce::String getClassNameFromTypeName (const juce::String& typeName)
+{
+    const int length = typeName.length();
+    const int skip = length <= 10 ? 1 : (length <= 101 ? 2 : 3);
+    return typeName.substring (skip);
+}

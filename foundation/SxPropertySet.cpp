@@ -1,0 +1,370 @@
+#include "SxPropertySet.h"
+#include "SxImageRgbaBytes.h"
+#include "SxImageAlphaByte.h"
+#include "SxImageStoredForms.h"
+#include "SxText.h"
+#include "SxXmlReader.h"
+#include <algorithm>
+#include <cstring>
+
+SxPropertySet::SxPropertySet()
+    : juce::PropertySet (false)
+{
+}
+
+SxPropertySet::SxPropertySet (const SxPropertySet& other)
+    : juce::PropertySet (other)
+{
+    copyListsFrom (other);
+}
+
+SxPropertySet& SxPropertySet::operator= (const SxPropertySet& other)
+{
+    if (this == &other)
+        return *this;
+
+    releaseLists();
+    copyListsFrom (other);
+    juce::PropertySet::operator= (other);
+    return *this;
+}
+
+SxPropertySet::~SxPropertySet()
+{
+    releaseLists();
+}
+
+void SxPropertySet::copyListsFrom (const SxPropertySet& other)
+{
+    for (auto* image : other.images)
+        image->retain();
+    images = other.images;
+    imagePaths = other.imagePaths;
+
+    for (auto* image : other.alphaImages)
+        image->retain();
+    alphaImages = other.alphaImages;
+    alphaImagePaths = other.alphaImagePaths;
+
+    childSets = other.childSets;
+    childSetNames = other.childSetNames;
+}
+
+void SxPropertySet::releaseLists()
+{
+    for (auto* image : images)
+        image->release();
+    for (auto* image : alphaImages)
+        image->release();
+
+    images.clear();
+    imagePaths.clear();
+    alphaImages.clear();
+    alphaImagePaths.clear();
+    childSets.clear();
+    childSetNames.clear();
+}
+
+void SxPropertySet::setInt (juce::StringRef key, int value)          { juce::PropertySet::setValue (key, juce::String (value)); }
+void SxPropertySet::setFloat (juce::StringRef key, float value)      { juce::PropertySet::setValue (key, juce::String ((double) value)); }
+void SxPropertySet::setBool (juce::StringRef key, bool value)        { juce::PropertySet::setValue (key, juce::String (value ? "1" : "0")); }
+void SxPropertySet::setString (juce::StringRef key, const juce::String& value) { juce::PropertySet::setValue (key, value); }
+
+void SxPropertySet::setValue (juce::StringRef key, const juce::XmlElement* xml)
+{
+    juce::PropertySet::setValue (key, xml == nullptr ? juce::String()
+                                                    : xml->toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+float SxPropertySet::getFloatValue (juce::StringRef key, float defaultValue) const
+{
+    return (float) getDoubleValue (key, (double) defaultValue);
+}
+
+void SxPropertySet::addImage (SxImageRgbaBytes* image, const juce::String& path)
+{
+    if (image == nullptr || imagePaths.contains (path))
+        return;
+
+    image->retain();
+    images.push_back (image);
+    imagePaths.add (path);
+}
+
+void SxPropertySet::addAlphaImage (SxImageAlphaByte* image, const juce::String& path)
+{
+    if (image == nullptr || alphaImagePaths.contains (path))
+        return;
+
+    image->retain();
+    alphaImages.push_back (image);
+    alphaImagePaths.add (path);
+}
+
+void SxPropertySet::addChildSet (const SxPropertySet& set, const juce::String& name)
+{
+    if (childSetNames.contains (name))
+        return;
+
+    childSets.push_back (set);
+    childSetNames.add (name);
+}
+
+SxPropertySet SxPropertySet::getChildSet (const juce::String& name) const
+{
+    const int index = childSetNames.indexOf (name);
+    return index >= 0 ? childSets[(size_t) index] : SxPropertySet();
+}
+
+std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&) const
+{
+    SxPropertySet copy (*this);
+
+    copy.setInt ("propertyImageCount", (int) images.size());
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        images[i]->writeImageToDictionary (copy, "propertyImage" + juce::String ((int) i), false);
+        copy.setString ("propertyPath" + juce::String ((int) i), imagePaths[(int) i]);
+    }
+
+    copy.setInt ("propertyAlphaImageCount", (int) alphaImages.size());
+    for (size_t i = 0; i < alphaImages.size(); ++i)
+    {
+        alphaImages[i]->writeImageToDictionary (copy, "propertyAlphaImage" + juce::String ((int) i), false);
+        copy.setString ("propertyAlphaPath" + juce::String ((int) i), alphaImagePaths[(int) i]);
+    }
+
+    const juce::ScopedLock sl (getLock());
+
+    auto root = std::make_unique<juce::XmlElement> ("plist");
+    auto* dict = root->createNewChildElement ("dict");
+    auto& props = copy.getAllProperties();
+
+    for (int i = 0; i < props.size(); ++i)
+    {
+        dict->createNewChildElement ("key")->addTextElement (props.getAllKeys()[i]);
+        dict->createNewChildElement ("string")->addTextElement (props.getAllValues()[i]);
+    }
+
+    return root;
+}
+
+void SxPropertySet::loadFromPlist (const juce::XmlElement& root)
+{
+    const juce::ScopedLock sl (getLock());
+
+    clear();
+    auto& props = getAllProperties();
+
+    if (auto* dict = root.getFirstChildElement())
+    {
+        for (auto* keyElement = dict->getFirstChildElement(); keyElement != nullptr;)
+        {
+            auto* valueElement = keyElement->getNextElement();
+            props.set (keyElement->getAllSubText(),
+                       valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+
+            keyElement = valueElement != nullptr ? valueElement->getNextElement() : nullptr;
+        }
+    }
+
+    // Counts come from files: every listed image needs at least its data key,
+    // so no honest count exceeds the number of properties.
+    const int maxCount = props.size();
+
+    const int imageCount = juce::jlimit (0, maxCount, getIntValue ("propertyImageCount", 0));
+    for (int i = 0; i < imageCount; ++i)
+    {
+        const juce::String pathKey ("propertyPath" + juce::String (i));
+
+        if (auto* image = readImageFromDictionary (*this, "propertyImage" + juce::String (i), false))
+        {
+            addImage (image, getValue (pathKey));
+            image->release();
+        }
+
+        removeValue (pathKey);
+    }
+
+    const int alphaCount = juce::jlimit (0, maxCount, getIntValue ("propertyAlphaImageCount", 0));
+    for (int i = 0; i < alphaCount; ++i)
+    {
+        const juce::String pathKey ("propertyAlphaPath" + juce::String (i));
+
+        if (auto* image = readAlphaImageFromDictionary (*this, "propertyAlphaImage" + juce::String (i), false))
+        {
+            addAlphaImage (image, getValue (pathKey));
+            image->release();
+        }
+
+        removeValue (pathKey);
+    }
+
+    if (props.size() > 0)
+        propertyChanged();
+}
+
+void SxPropertySet::saveToStream (juce::OutputStream& stream) const
+{
+    auto& props = getAllProperties();
+    stream.writeInt (props.size());
+
+    for (int i = 0; i < props.size(); ++i)
+    {
+        const auto& key = props.getAllKeys()[i];
+        const auto& value = props.getAllValues()[i];
+        stream.write (key.toRawUTF8(), key.getNumBytesAsUTF8());
+        stream.writeByte (0);
+        stream.write (value.toRawUTF8(), value.getNumBytesAsUTF8());
+        stream.writeByte (0);
+    }
+}
+
+namespace
+{
+    // Reads ahead through its own buffer so multi-megabyte values are found
+    // with one scan instead of a virtual call per byte. The source is put back
+    // at the first unread byte when it can seek.
+    class ZeroTerminatedReader
+    {
+    public:
+        ZeroTerminatedReader (juce::InputStream& s, int size)
+            : source (s), startPosition (s.getPosition()), bufferSize (size)
+        {
+            buffer.allocate ((size_t) bufferSize, false);
+        }
+
+        ~ZeroTerminatedReader()
+        {
+            if (end > pos)
+                source.setPosition (startPosition + consumed);
+        }
+
+        bool isExhausted()
+        {
+            return pos >= end && ! refill();
+        }
+
+        bool readInt32 (int32_t& value)
+        {
+            uint8_t bytes[4];
+
+            for (auto& b : bytes)
+            {
+                if (isExhausted())
+                    return false;
+                b = buffer[(size_t) pos++];
+                ++consumed;
+            }
+
+            value = (int32_t) juce::ByteOrder::littleEndianInt (bytes);
+            return true;
+        }
+
+        juce::String readString (int growthStep)
+        {
+            juce::MemoryBlock collected;
+            size_t used = 0;
+
+            while (! isExhausted())
+            {
+                const auto* start = buffer.get() + pos;
+                const auto* zero = static_cast<const uint8_t*> (std::memchr (start, 0, (size_t) (end - pos)));
+                const int take = zero != nullptr ? (int) (zero - start) : end - pos;
+
+                if (zero != nullptr && used == 0)
+                {
+                    // The whole string is in the buffer: take it from there.
+                    auto s = stringFromUntrustedUTF8 (reinterpret_cast<const char*> (start), (size_t) take);
+                    pos += take + 1;
+                    consumed += take + 1;
+                    return s;
+                }
+
+                if (used + (size_t) take > collected.getSize())
+                    collected.setSize (((used + (size_t) take) / (size_t) growthStep + 1) * (size_t) growthStep);
+
+                std::memcpy (static_cast<uint8_t*> (collected.getData()) + used, start, (size_t) take);
+                used += (size_t) take;
+                pos += take;
+                consumed += take;
+
+                if (zero != nullptr)
+                {
+                    ++pos;
+                    ++consumed;
+                    break;
+                }
+            }
+
+            return stringFromUntrustedUTF8 (static_cast<const char*> (collected.getData()), used);
+        }
+
+    private:
+        bool refill()
+        {
+            pos = 0;
+            end = source.read (buffer.get(), bufferSize);
+            if (end < 0)
+                end = 0;
+            return end > 0;
+        }
+
+        juce::InputStream& source;
+        const juce::int64 startPosition;
+        const int bufferSize;
+        juce::HeapBlock<uint8_t> buffer;
+        int pos = 0, end = 0;
+        juce::int64 consumed = 0;
+    };
+}
+
+void SxPropertySet::loadFromStream (juce::InputStream& stream)
+{
+    ZeroTerminatedReader reader (stream, streamBufferSize);
+
+    int32_t count = 0;
+    if (! reader.readInt32 (count) || count <= 0)
+        return;
+
+    auto& props = getAllProperties();
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (reader.isExhausted())
+            break;
+
+        const auto key = reader.readString (streamBufferSize);
+        const auto value = reader.readString (streamBufferSize);
+
+        if (key.isNotEmpty())
+            props.set (key, value);
+    }
+}
+
+juce::String SxPropertySet::toXmlString() const
+{
+    return createXml ("plist")->toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+std::unique_ptr<juce::XmlElement> SxPropertySet::getXmlValue (juce::StringRef key) const
+{
+    return parseUntrustedXml (getValue (key));
+}
+
+bool SxPropertySet::loadFromXmlString (const juce::String& text)
+{
+    auto xml = parseUntrustedXml (text);
+
+    if (xml == nullptr)
+        return false;
+
+    loadFromPlist (*xml);
+    return true;
+}
+
+juce::String readStringWithGrowth (juce::InputStream& stream, int growthStep)
+{
+    ZeroTerminatedReader reader (stream, juce::jmax (1, growthStep));
+    return reader.readString (juce::jmax (1, growthStep));
+}

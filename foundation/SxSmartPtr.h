@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SxPropertySet;
+
+// Intrusive reference count shared by the image buffers. Counts are plain
+// integers: an image is used by one thread at a time.
+class SxSmartPtr
+{
+public:
+    SxSmartPtr() = default;
+    SxSmartPtr (const SxSmartPtr&) : refCount (1) {}
+    SxSmartPtr& operator= (const SxSmartPtr&) { return *this; }
+    virtual ~SxSmartPtr() = default;
+
+    virtual void retain()  { ++refCount; }
+    virtual void release() { if (--refCount == 0) delete this; }
+
+    // Stores the image under keys starting with prefix; raw writes
+    // "_width", "_height" and "_data", otherwise "_data" holds a zlib payload.
+    virtual void writeImageToDictionary (SxPropertySet& set, const juce::String& prefix, bool raw) = 0;
+
+    int getReferenceCount() const noexcept { return refCount; }
+
+protected:
+    int refCount = 1;
+};

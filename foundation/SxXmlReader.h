@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A strict, bounded XML reader for text from files and downloads. JUCE's own
+// parser loops forever or reads out of bounds on some malformed input, so
+// nothing untrusted goes through it. Accepts elements, attributes, text with
+// the standard and numeric entities, CDATA, comments, processing instructions
+// and a document type declaration (skipped); whitespace-only text is dropped,
+// as JUCE's parser does. Returns null on malformed input or nesting deeper
+// than maxDepth.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth = 256);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include "foundation/ImageRegion.h"
+
+class SxTool;
+
+// What the foundation and the layers ask of the main component: the
+// product's names and limits, and a few services. Exactly one instance is
+// installed at a time; the real main component implements this interface,
+// tools and tests install a HeadlessAppComponent.
+class GenericAppComponent
+{
+public:
+    virtual ~GenericAppComponent() = default;
+
+    virtual juce::String getResourcePackName() const   { return "Lumivale"; }
+    virtual juce::String getProductName() const        { return "Lumivale"; }
+    virtual ImageRegion getWorkingImageBounds() const  { return ImageRegion::of (0, 0, 1024, 1024); }
+    virtual int getMaximumLayerCount() const           { return -1; }
+    virtual bool usesLayerTools() const                { return true; }
+    virtual bool showsProgressAfterStackRestore() const { return true; }
+
+    // Services the layers call; headless hosts do nothing.
+    virtual void setCurrentTool (SxTool*) {}
+    virtual SxTool* getCurrentTool() const { return nullptr; }
+    virtual SxTool* getPanTool() const { return nullptr; }
+    virtual void renderArea (const ImageRegion& region, bool interactive) {}
+    virtual void grabKeyboardFocusFromLayer() {}
+};
+
+// The process-wide main component, or null when none is installed.
+GenericAppComponent* getAppComponent();
+void setAppComponent (GenericAppComponent* component);
+
+// The product's configuration without a window: names "Lumivale", working
+// image bounds (0, 0, 1500, 1500) and at most ten layers.
+class HeadlessAppComponent : public GenericAppComponent
+{
+public:
+    HeadlessAppComponent();
+    ~HeadlessAppComponent() override;
+
+    ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 1500, 1500); }
+    int getMaximumLayerCount() const override          { return 10; }
+};

@@ -1,0 +1,53 @@
+#include "SxUserDefaults.h"
+#include <mutex>
+
+namespace
+{
+    std::mutex defaultsMutex;
+    std::unique_ptr<juce::PropertiesFile> defaultsFile;
+
+    juce::PropertiesFile& getDefaults()
+    {
+        if (defaultsFile == nullptr)
+        {
+            juce::PropertiesFile::Options options;
+            options.millisecondsBeforeSaving = -1;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            defaultsFile = std::make_unique<juce::PropertiesFile> (SxUserDefaults::getFile(), options);
+        }
+
+        return *defaultsFile;
+    }
+}
+
+juce::File SxUserDefaults::getFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile ("Lumivale")
+               .getChildFile ("UserDefaults.xml");
+}
+
+juce::String SxUserDefaults::getString (const juce::String& key, const juce::String& defaultValue)
+{
+    const std::lock_guard<std::mutex> lock (defaultsMutex);
+    return getDefaults().getValue (key, defaultValue);
+}
+
+void SxUserDefaults::setString (const juce::String& key, const juce::String& value)
+{
+    const std::lock_guard<std::mutex> lock (defaultsMutex);
+    getDefaults().setValue (key, value);
+}
+
+bool SxUserDefaults::synchronize()
+{
+    const std::lock_guard<std::mutex> lock (defaultsMutex);
+    getFile().getParentDirectory().createDirectory();
+    return getDefaults().saveIfNeeded();
+}
+
+void SxUserDefaults::reloadForTests()
+{
+    const std::lock_guard<std::mutex> lock (defaultsMutex);
+    defaultsFile.reset();
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
+# a bounded time (LUMIVALE_FUZZ_SECONDS, default 30) from its seed corpus.
+# Fails on a crash, a leak or an allocation over the limit.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-30}"
+
+CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DLUMIVALE_FUZZ=ON $(cmake_launcher_args) >/dev/null
+cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target fuzzers
+
+status=0
+for fuzzer in "$FUZZ_BUILD_DIR"/bin/fuzz_*; do
+  name="$(basename "$fuzzer")"
+  seeds="$REPO_ROOT/tests/fuzz/corpus/$name"
+  work="$FUZZ_BUILD_DIR/corpus/$name"
+  mkdir -p "$work"
+  args=(-max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10
+        -print_final_stats=0 -artifact_prefix="$FUZZ_BUILD_DIR/$name-")
+  [ -d "$seeds" ] && args+=("$work" "$seeds") || args+=("$work")
+  echo "== $name (${SECONDS_EACH}s)"
+  if ! ASAN_OPTIONS=detect_leaks=1 "$fuzzer" "${args[@]}" > "$FUZZ_BUILD_DIR/$name.log" 2>&1; then
+    echo "FAILED: $name"; tail -40 "$FUZZ_BUILD_DIR/$name.log"
+    status=1
+  fi
+done
+exit $status

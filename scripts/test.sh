@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (under one Xvfb so the
+# window tests have a display), then runs each fuzzer for a bounded time.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+"$REPO_ROOT/scripts/install-deps.sh"
+"$REPO_ROOT/scripts/build.sh"
+
+# llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+
+if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then
+  "$REPO_ROOT/scripts/fuzz.sh"
+fi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+#include <cstdlib>
+
+namespace lumivale::test
+{
+    // Every test program runs in a home folder of its own, so nothing a test
+    // writes (settings, swap files, presets) touches the user's files.
+    class TemporaryHome : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("lumivale-test-home", "", false);
+            home.createDirectory();
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+        }
+
+        void TearDown() override
+        {
+            home.deleteRecursively();
+        }
+
+    private:
+        juce::File home;
+    };
+}
