@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SxSmartPtr.h"
+#include "ImageRegion.h"
 #include <juce_graphics/juce_graphics.h>
 
 class SxImageRgbaBytes;
@@ -19,6 +20,19 @@ public:
     uint8_t* getRow (int y) const noexcept { return pixels + (size_t) y * (size_t) width; }
     juce::Image createJuceImage() const;
 
+    // Region operations (SxImageAlphaByteRegions.cpp); modes as for the
+    // four-channel image, bicubic included.
+    // Rows trunc(top)..trunc(bottom), columns trunc(left)..trunc(right).
+    void fillRegion (const ImageRegion& region, uint8_t value);
+    // The source region is truncated to whole numbers in place.
+    void copyRegion (const SxImageAlphaByte& source, ImageRegion& sourceRegion, juce::Point<float> targetPoint);
+    void copyRegion (const SxImageAlphaByte& source, const ImageRegion& sourceRegion, juce::Point<float> targetPoint);
+    // Both regions are truncated to whole numbers in place.
+    void resampleRegion (const SxImageAlphaByte& source, ImageRegion& sourceRegion, ImageRegion& targetRegion, int mode);
+    void resampleRegion (const SxImageAlphaByte& source, const ImageRegion& sourceRegion,
+                         const ImageRegion& targetRegion, int mode);
+    void resize (int newWidth, int newHeight, int mode);
+
     void writeImageToDictionary (SxPropertySet& set, const juce::String& prefix, bool raw) override;
 
     size_t getNumBytes() const noexcept { return (size_t) juce::jmax (0, width) * (size_t) juce::jmax (0, height); }
@@ -32,3 +46,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
 };
+
+// The byte at a real position: mode 1 bilinear in 1/256 steps, mode 2
+// bicubic (Catmull-Rom); positions are clamped into the image.
+int sampleAlphaImage (const SxImageAlphaByte& image, int mode, float x, float y) noexcept;

@@ -2,7 +2,9 @@
 
 #include "SxSmartPtr.h"
 #include "PackedColor.h"
+#include "ImageRegion.h"
 #include <juce_graphics/juce_graphics.h>
+#include <optional>
 
 class SxImageAlphaByte;
 class SxBitmapImageRep;
@@ -38,6 +40,46 @@ public:
 
     juce::Image createJuceImage() const;
     SxBitmapImageRep* createBitmapImageRep() const;
+
+    // Region operations. A missing region means the whole image; the other
+    // image (and mask) is read at the same coordinates as this one. Regions
+    // run from trunc(left) / trunc(top) while the column / row is at most
+    // right / bottom. Compositing is straight-alpha source over.
+    // (SxImageRgbaBytesCompositing.cpp)
+    void fillRegion (ImageRegion& region, PackedColor color);          // region clipped in place
+    void fillRegion (const ImageRegion& region, PackedColor color);
+    void compositeOver (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region = std::nullopt);
+    void compositeOverWithOpacity (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region, float opacity);
+    void compositeThroughMask (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
+                               const std::optional<ImageRegion>& region = std::nullopt);
+    void compositeThroughMaskWithOpacity (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
+                                          const std::optional<ImageRegion>& region, float opacity);
+    void paintColorThroughMask (PackedColor color, const SxImageAlphaByte& mask,
+                                const std::optional<ImageRegion>& region = std::nullopt);
+    void flattenOntoColor (PackedColor background);
+    void multiplyAlphaByMask (const SxImageAlphaByte& mask);
+    void multiplyAlphaByImageAlpha (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region = std::nullopt);
+    void fadeAlpha (const std::optional<ImageRegion>& region, float amount);
+    // Every byte becomes other x factor + this x (1 - factor).
+    void blendWith (const SxImageRgbaBytes& other, float factor);
+
+    // Copies, resampling, resizing. Modes: 0 nearest, 1 bilinear, 2 bicubic
+    // (taken as bilinear here), 3 area average, 4 automatic, 50 (resize only)
+    // new size without content. (SxImageRgbaBytesResampling.cpp)
+    void copyRegion (const SxImageRgbaBytes& source, const ImageRegion& sourceRegion, juce::Point<float> targetPoint);
+    // Row by row without clipping to the images; for assembling tiles.
+    void copyRegionRows (const SxImageRgbaBytes& source, const ImageRegion& sourceRegion, juce::Point<float> targetPoint);
+    void resampleRegion (const SxImageRgbaBytes& source, const ImageRegion& sourceRegion,
+                         const ImageRegion& targetRegion, int mode);
+    void resize (int newWidth, int newHeight, int mode);
+    // Cover fit: the picture scaled to cover the region's size and centred
+    // on it; the image becomes that size.
+    void cropToRect (const ImageRegion& region, int mode);
+    // Premultiplies into an ARGB toolkit image of the same size (region clipped in place).
+    void copyToJuceImage (juce::Image& target, ImageRegion& region, bool notify) const;
+    void copyToJuceImage (juce::Image& target, const ImageRegion& region, bool notify) const;
+    // Positions are clamped into the image; every mode samples bilinearly.
+    PackedColor sampleBilinear (float x, float y, int mode) const noexcept;
 
     // Stored forms (compressed payload, raw keys, swap files).
     void writeImageToDictionary (SxPropertySet& set, const juce::String& prefix, bool raw) override;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Runs fn (begin, end) over bands of rows [0, numRows) on the calling thread
+// and a shared pool of workers (one per processor beyond the first). Only for
+// work whose result does not depend on the order in which rows are done.
+// Small jobs (numRows x workPerRow below a threshold), calls made from inside
+// a band and calls made while another thread's job is running run serially on
+// the calling thread. Returns when every band is done.
+void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int begin, int end)>& fn);
+
+// Caps the threads parallelForRows uses (0 = every processor); for benchmarks.
+void setParallelRowsThreadLimit (int maxThreads);
+int getParallelRowsThreadCount();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ImageRegion.h"
+#include "FloatToInt.h"
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// The whole-pixel rectangle that a region's loops visit: columns from
+// trunc(left) while the column is at most right, rows likewise, kept inside
+// 0..limitWidth - 1 and 0..limitHeight - 1 so that a careless region can never
+// reach outside the buffers. Inclusive ends.
+struct RegionSpan
+{
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+
+    bool isEmpty() const noexcept { return x1 < x0 || y1 < y0; }
+    int getWidth() const noexcept { return x1 - x0 + 1; }
+
+    static int lastAtMost (float v) noexcept
+    {
+        return v == v ? truncToInt (std::floor ((double) v)) : INT_MIN;
+    }
+
+    static RegionSpan of (const ImageRegion& r, int limitWidth, int limitHeight) noexcept
+    {
+        RegionSpan s;
+
+        if (! (r.left == r.left) || ! (r.top == r.top))
+            return s;
+
+        s.x0 = std::max (truncToInt (r.left), 0);
+        s.y0 = std::max (truncToInt (r.top), 0);
+        s.x1 = std::min (lastAtMost (r.right), limitWidth - 1);
+        s.y1 = std::min (lastAtMost (r.bottom), limitHeight - 1);
+        return s;
+    }
+
+    static RegionSpan of (const std::optional<ImageRegion>& r, int limitWidth, int limitHeight) noexcept
+    {
+        if (! r.has_value())
+            return { 0, 0, limitWidth - 1, limitHeight - 1 };
+
+        return of (*r, limitWidth, limitHeight);
+    }
+};
+
+// Rounded division by 255 for 0 <= v <= 65025.
+inline int div255 (int v) noexcept
+{
+    const int t = v + 128;
+    return (t + (t >> 8)) >> 8;
+}

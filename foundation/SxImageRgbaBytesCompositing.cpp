@@ -1,0 +1,373 @@
+// Fills, source-over compositing, alpha multiplication and blending.
+// Every loop runs row by row over the region; rows are independent, so
+// large regions are split across threads without changing a byte.
+#include "SxImageRgbaBytes.h"
+#include "SxImageAlphaByte.h"
+#include "PlacementGeometry.h"
+#include "ParallelRows.h"
+#include "RegionSpan.h"
+#include <cstring>
+
+namespace
+{
+    ImageRegion boundsOf (int width, int height) noexcept
+    {
+        return ImageRegion::of (0.0f, 0.0f, (float) (width - 1), (float) (height - 1));
+    }
+
+    // Runs fn (y, x0, x1) for every row of the span, in parallel bands.
+    template <class RowFunction>
+    void forEachRow (const RegionSpan& span, RowFunction&& fn)
+    {
+        if (span.isEmpty())
+            return;
+
+        parallelForRows (span.y1 - span.y0 + 1, span.getWidth(), [&] (int begin, int end)
+        {
+            for (int y = span.y0 + begin; y < span.y0 + end; ++y)
+                fn (y, span.x0, span.x1);
+        });
+    }
+
+    // Straight-alpha "over" of a partly transparent source value s (1..254
+    // once effective) onto the target pixel d: h is the part of the target
+    // alpha that shows through.
+    inline void blendOver (uint8_t* d, int s, int sr, int sg, int sb) noexcept
+    {
+        const int h = div255 (d[0] * (255 - s));
+        const int alpha = s + h;
+        const float inv = 1.0f / (float) alpha;
+        d[1] = (uint8_t) (int) ((float) (sr * s + d[1] * h) * inv);
+        d[2] = (uint8_t) (int) ((float) (sg * s + d[2] * h) * inv);
+        d[3] = (uint8_t) (int) ((float) (sb * s + d[3] * h) * inv);
+        d[0] = (uint8_t) alpha;
+    }
+
+    // The masked forms weigh in double precision and round their colours.
+    inline void blendThrough (uint8_t* d, const uint8_t* src, int s) noexcept
+    {
+        const int da = d[0];
+        const double a = (255.0 - da) * s / 255.0 + da;
+
+        for (int c = 1; c < 4; ++c)
+            d[c] = (uint8_t) (int) ((src[c] * s + d[c] * (a - s)) / a + 0.5);
+
+        d[0] = (uint8_t) (int) a;
+    }
+}
+
+void SxImageRgbaBytes::fillRegion (ImageRegion& region, PackedColor color)
+{
+    if (! hasPixels())
+        return;
+
+    clipRegionToBounds (region, boundsOf (width, height));
+
+    forEachRow (RegionSpan::of (region, width, height), [&] (int y, int x0, int x1)
+    {
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, d += 4)
+            std::memcpy (d, &color, 4);
+    });
+}
+
+void SxImageRgbaBytes::fillRegion (const ImageRegion& region, PackedColor color)
+{
+    ImageRegion copy (region);
+    fillRegion (copy, color);
+}
+
+void SxImageRgbaBytes::compositeOver (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region)
+{
+    if (! hasPixels() || ! other.hasPixels())
+        return;
+
+    const auto span = RegionSpan::of (region, std::min (width, other.width), std::min (height, other.height));
+
+    forEachRow (span, [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+        {
+            const int sa = s[0];
+
+            if (sa == 0)
+                continue;
+
+            if (sa == 255)
+                std::memcpy (d, s, 4);
+            else
+                blendOver (d, sa, s[1], s[2], s[3]);
+        }
+    });
+}
+
+void SxImageRgbaBytes::compositeOverWithOpacity (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region,
+                                                 float opacity)
+{
+    if (! hasPixels() || ! other.hasPixels())
+        return;
+
+    const int f = truncToInt (opacity * 255.0f) & 0xff;
+
+    if (f == 0)
+        return;
+
+    const auto span = RegionSpan::of (region, std::min (width, other.width), std::min (height, other.height));
+
+    forEachRow (span, [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+        {
+            const int sa = div255 (s[0] * f);
+
+            if (sa == 0)
+                continue;
+
+            if (sa == 255)
+                std::memcpy (d, s, 4);
+            else
+                blendOver (d, sa, s[1], s[2], s[3]);
+        }
+    });
+}
+
+void SxImageRgbaBytes::paintColorThroughMask (PackedColor color, const SxImageAlphaByte& mask,
+                                              const std::optional<ImageRegion>& region)
+{
+    if (! hasPixels() || ! mask.hasPixels())
+        return;
+
+    const float colorAlpha = (float) packed::alpha (color) / 255.0f;
+    const int cr = packed::red (color), cg = packed::green (color), cb = packed::blue (color);
+    const PackedColor opaque = packed::make (255, (uint8_t) cr, (uint8_t) cg, (uint8_t) cb);
+
+    // The effective alpha depends on the mask byte alone: one table per call.
+    uint8_t alphaOf[256];
+    for (int m = 0; m < 256; ++m)
+        alphaOf[m] = (uint8_t) clampToByte (colorAlpha * (float) m);
+
+    const auto span = RegionSpan::of (region, std::min (width, mask.width), std::min (height, mask.height));
+
+    forEachRow (span, [&] (int y, int x0, int x1)
+    {
+        const uint8_t* m = mask.getRow (y) + x0;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, ++m, d += 4)
+        {
+            const int s = alphaOf[*m];
+
+            if (s == 0)
+                continue;
+
+            if (s == 255)
+                std::memcpy (d, &opaque, 4);
+            else
+                blendOver (d, s, cr, cg, cb);
+        }
+    });
+}
+
+void SxImageRgbaBytes::compositeThroughMask (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
+                                             const std::optional<ImageRegion>& region)
+{
+    if (! hasPixels() || ! other.hasPixels() || ! mask.hasPixels())
+        return;
+
+    const auto span = RegionSpan::of (region, std::min ({ width, other.width, mask.width }),
+                                      std::min ({ height, other.height, mask.height }));
+
+    forEachRow (span, [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        const uint8_t* m = mask.getRow (y) + x0;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, s += 4, ++m, d += 4)
+        {
+            const int product = *m * s[0];
+
+            if (product < 255)
+                continue;
+
+            blendThrough (d, s, product / 255);
+        }
+    });
+}
+
+void SxImageRgbaBytes::compositeThroughMaskWithOpacity (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
+                                                        const std::optional<ImageRegion>& region, float opacity)
+{
+    if (! hasPixels() || ! other.hasPixels() || ! mask.hasPixels())
+        return;
+
+    ImageRegion clipped = region.value_or (boundsOf (width, height));
+    clipRegionToBounds (clipped, boundsOf (other.width, other.height));
+
+    const auto span = RegionSpan::of (clipped, std::min ({ width, other.width, mask.width }),
+                                      std::min ({ height, other.height, mask.height }));
+
+    forEachRow (span, [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        const uint8_t* m = mask.getRow (y) + x0;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, s += 4, ++m, d += 4)
+        {
+            if (*m == 0 || s[0] == 0)
+                continue;
+
+            const int effective = clampToByte ((float) *m * opacity * (float) s[0] / 255.0f);
+
+            if (effective > 0)
+                blendThrough (d, s, effective);
+        }
+    });
+}
+
+void SxImageRgbaBytes::flattenOntoColor (PackedColor background)
+{
+    if (! hasPixels())
+        return;
+
+    const int ba = packed::alpha (background);
+    const int br = packed::red (background), bg = packed::green (background), bb = packed::blue (background);
+
+    forEachRow ({ 0, 0, width - 1, height - 1 }, [&] (int y, int x0, int x1)
+    {
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, d += 4)
+        {
+            const int m = d[0];
+
+            if (m == 0)
+            {
+                std::memcpy (d, &background, 4);
+                continue;
+            }
+
+            if (m == 255)
+                continue;
+
+            const int o = div255 ((255 - m) * ba);
+            const float inv = 1.0f / (float) (m + o);
+            d[1] = (uint8_t) (int) ((float) (d[1] * m + br * o) * inv);
+            d[2] = (uint8_t) (int) ((float) (d[2] * m + bg * o) * inv);
+            d[3] = (uint8_t) (int) ((float) (d[3] * m + bb * o) * inv);
+            d[0] = (uint8_t) (m + o);
+        }
+    });
+}
+
+namespace
+{
+    // alpha x (other / 255) for every pair of bytes, in single precision.
+    struct AlphaProductTable
+    {
+        uint8_t values[256][256];
+
+        AlphaProductTable() noexcept
+        {
+            for (int o = 0; o < 256; ++o)
+            {
+                const float f = (float) o / 255.0f;
+
+                for (int a = 0; a < 256; ++a)
+                    values[o][a] = (uint8_t) (int) ((float) a * f);
+            }
+        }
+    };
+
+    const AlphaProductTable& getAlphaProducts()
+    {
+        static const AlphaProductTable table;
+        return table;
+    }
+}
+
+void SxImageRgbaBytes::multiplyAlphaByMask (const SxImageAlphaByte& mask)
+{
+    if (! hasPixels() || ! mask.hasPixels())
+        return;
+
+    // Mask bytes are taken in step with the pixels, whatever the mask's shape.
+    const size_t count = std::min ((size_t) width * (size_t) height, mask.getNumBytes());
+    const auto& products = getAlphaProducts();
+    const int rows = (int) ((count + (size_t) width - 1) / (size_t) width);
+
+    parallelForRows (rows, width, [&] (int begin, int end)
+    {
+        const size_t first = (size_t) begin * (size_t) width;
+        const size_t last = std::min (count, (size_t) end * (size_t) width);
+
+        for (size_t i = first; i < last; ++i)
+            pixels[i * 4] = products.values[mask.pixels[i]][pixels[i * 4]];
+    });
+}
+
+void SxImageRgbaBytes::multiplyAlphaByImageAlpha (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region)
+{
+    if (! hasPixels() || ! other.hasPixels())
+        return;
+
+    ImageRegion clipped = region.value_or (boundsOf (width, height));
+    clipRegionToBounds (clipped, boundsOf (width, height));
+    const auto& products = getAlphaProducts();
+
+    forEachRow (RegionSpan::of (clipped, std::min (width, other.width), std::min (height, other.height)),
+                [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+            d[0] = products.values[s[0]][d[0]];
+    });
+}
+
+void SxImageRgbaBytes::fadeAlpha (const std::optional<ImageRegion>& region, float amount)
+{
+    if (! hasPixels())
+        return;
+
+    const float keep = 1.0f - amount;
+    uint8_t faded[256];
+    for (int a = 0; a < 256; ++a)
+        faded[a] = (uint8_t) clampToByte ((float) a * keep);
+
+    forEachRow (RegionSpan::of (region, width, height), [&] (int y, int x0, int x1)
+    {
+        uint8_t* d = getRow (y) + x0 * 4;
+
+        for (int x = x0; x <= x1; ++x, d += 4)
+            d[0] = faded[d[0]];
+    });
+}
+
+void SxImageRgbaBytes::blendWith (const SxImageRgbaBytes& other, float factor)
+{
+    if (! hasPixels() || ! other.hasPixels())
+        return;
+
+    const float keep = 1.0f - factor;
+
+    forEachRow ({ 0, 0, std::min (width, other.width) - 1, std::min (height, other.height) - 1 },
+                [&] (int y, int x0, int x1)
+    {
+        const uint8_t* s = other.getRow (y) + x0 * 4;
+        uint8_t* d = getRow (y) + x0 * 4;
+        const int n = (x1 - x0 + 1) * 4;
+
+        for (int i = 0; i < n; ++i)
+            d[i] = (uint8_t) clampToByte ((float) s[i] * factor + (float) d[i] * keep);
+    });
+}

@@ -1,0 +1,134 @@
+#include <benchmark/benchmark.h>
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <memory>
+
+// CPU image operations on a full-size 4000 x 3000 picture. The argument is the
+// thread count: 1, or 0 for every processor. Rates are megapixels of the
+// picture a second.
+namespace
+{
+    constexpr int fullWidth = 4000, fullHeight = 3000;
+
+    // Deterministic noise-like content: every branch of the per-pixel code gets exercised.
+    void fillNoise (uint8_t* bytes, size_t count, uint32_t seed)
+    {
+        uint32_t s = seed;
+        for (size_t i = 0; i < count; ++i)
+        {
+            s = s * 1664525u + 1013904223u;
+            bytes[i] = (uint8_t) (s >> 24);
+        }
+    }
+
+    std::unique_ptr<SxImageRgbaBytes> makePicture (uint32_t seed)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (fullWidth, fullHeight);
+        fillNoise (image->pixels, image->getNumBytes(), seed);
+        return image;
+    }
+
+    std::unique_ptr<SxImageAlphaByte> makeMask (uint32_t seed)
+    {
+        auto mask = std::make_unique<SxImageAlphaByte> (fullWidth, fullHeight);
+        fillNoise (mask->pixels, mask->getNumBytes(), seed);
+        return mask;
+    }
+
+    struct ThreadLimit
+    {
+        explicit ThreadLimit (const benchmark::State& state) { setParallelRowsThreadLimit ((int) state.range (0)); }
+        ~ThreadLimit() { setParallelRowsThreadLimit (0); }
+    };
+
+    void reportMegapixels (benchmark::State& state, double pixelsPerIteration)
+    {
+        state.counters["MP/s"] = benchmark::Counter (pixelsPerIteration * 1e-6 * (double) state.iterations(),
+                                                     benchmark::Counter::kIsRate);
+        state.counters["threads"] = getParallelRowsThreadCount();
+    }
+}
+
+static void BM_ResampleAreaAverage (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto picture = makePicture (1);
+    SxImageRgbaBytes target (1001, 751);
+
+    for (auto _ : state)
+    {
+        target.resampleRegion (*picture, ImageRegion::of (0, 0, fullWidth - 1, fullHeight - 1),
+                               ImageRegion::of (0, 0, 1000, 750), 3);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_ResampleAreaAverage)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ResampleAlphaAreaAverage (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto mask = makeMask (2);
+    SxImageAlphaByte target (1001, 751);
+
+    for (auto _ : state)
+    {
+        target.resampleRegion (*mask, ImageRegion::of (0, 0, fullWidth, fullHeight), ImageRegion::of (0, 0, 1001, 751), 4);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_ResampleAlphaAreaAverage)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ResampleBilinearEnlarge (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    SxImageRgbaBytes small (1000, 750);
+    fillNoise (small.pixels, small.getNumBytes(), 3);
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        target.resampleRegion (small, ImageRegion::of (0, 0, 999, 749), ImageRegion::of (0, 0, fullWidth - 1, fullHeight - 1), 1);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_ResampleBilinearEnlarge)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_CompositeOver (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (4);
+    auto target = makePicture (5);
+
+    for (auto _ : state)
+    {
+        target->compositeOver (*source);
+        benchmark::DoNotOptimize (target->pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_CompositeOver)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_CompositeThroughMask (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (6);
+    const auto mask = makeMask (7);
+    auto target = makePicture (8);
+
+    for (auto _ : state)
+    {
+        target->compositeThroughMaskWithOpacity (*source, *mask, std::nullopt, 0.8f);
+        benchmark::DoNotOptimize (target->pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_CompositeThroughMask)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include "ImageTestHelpers.h"
+#include "foundation/ParallelRows.h"
+#include <atomic>
+
+using namespace lumivale::test;
+
+namespace
+{
+    struct OverCase
+    {
+        const char* what;
+        Argb target, source, expected;
+    };
+}
+
+TEST (ImageCompositing, CompositeOverFollowsStraightAlphaOver)
+{
+    const OverCase cases[] = {
+        { "transparent source leaves the target", { 200, 10, 20, 30 }, { 0, 9, 9, 9 }, { 200, 10, 20, 30 } },
+        { "opaque source replaces the target", { 100, 50, 50, 50 }, { 255, 1, 2, 3 }, { 255, 1, 2, 3 } },
+        { "half red over opaque black", { 255, 0, 0, 0 }, { 128, 255, 0, 0 }, { 255, 128, 0, 0 } },
+        { "over a transparent target keeps the source", { 0, 10, 10, 10 }, { 128, 200, 100, 50 }, { 128, 200, 100, 50 } },
+        // h = d255 (100 x 155) = 61, alpha 161, red 25500 / 161, blue 15555 / 161, truncated
+        { "translucent over translucent", { 100, 0, 0, 255 }, { 100, 255, 0, 0 }, { 161, 158, 0, 96 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto target = filledImage (1, 1, c.target);
+        target.compositeOver (filledImage (1, 1, c.source));
+        EXPECT_EQ (pixelAt (target, 0, 0), c.expected) << c.what;
+
+        // Opacity 1 is the plain operation.
+        auto withOpacity = filledImage (1, 1, c.target);
+        withOpacity.compositeOverWithOpacity (filledImage (1, 1, c.source), std::nullopt, 1.0f);
+        EXPECT_EQ (pixelAt (withOpacity, 0, 0), c.expected) << c.what << " (opacity 1)";
+
+        auto none = filledImage (1, 1, c.target);
+        none.compositeOverWithOpacity (filledImage (1, 1, c.source), std::nullopt, 0.0f);
+        EXPECT_EQ (pixelAt (none, 0, 0), c.target) << c.what << " (opacity 0)";
+    }
+
+    // Opacity 0.5: f = trunc (127.5) = 127, effective alpha d255 (255 x 127) = 127.
+    auto half = filledImage (1, 1, { 255, 0, 0, 0 });
+    half.compositeOverWithOpacity (filledImage (1, 1, { 255, 255, 0, 0 }), std::nullopt, 0.5f);
+    EXPECT_EQ (pixelAt (half, 0, 0), (Argb { 255, 127, 0, 0 }));
+}
+
+TEST (ImageCompositing, RegionsRunFromTruncatedStartWhileAtMostTheEnd)
+{
+    const Argb white { 255, 255, 255, 255 }, black { 255, 0, 0, 0 };
+    const auto source = filledImage (4, 3, white);
+
+    struct Case { ImageRegion region; std::vector<int> expectedReds; };
+    const Case cases[] = {
+        { ImageRegion::of (0.5f, 0.0f, 1.5f, 0.0f),  { 255, 255, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0 } },
+        { ImageRegion::of (1.0f, 1.0f, 3.0f, 2.9f),  { 0, 0, 0, 0,   0, 255, 255, 255,   0, 255, 255, 255 } },
+        { ImageRegion::of (2.0f, 0.0f, 1.0f, 2.0f),  { 0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0 } },   // right left of left
+        { ImageRegion::none(),                       { 0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0, 0 } },   // touches nothing
+    };
+
+    for (const auto& c : cases)
+    {
+        auto target = filledImage (4, 3, black);
+        target.compositeOver (source, c.region);
+        EXPECT_EQ (redsOf (target), c.expectedReds);
+    }
+}
+
+TEST (ImageCompositing, PaintColorThroughMask)
+{
+    const auto mask = alphaImage (3, 1, { 255, 0, 128 });
+    auto target = filledImage (3, 1, { 255, 255, 255, 255 });
+    target.paintColorThroughMask (packed::make (255, 10, 20, 30), mask);
+
+    EXPECT_EQ (pixelAt (target, 0, 0), (Argb { 255, 10, 20, 30 }));
+    EXPECT_EQ (pixelAt (target, 1, 0), (Argb { 255, 255, 255, 255 }));
+    // s = 128, h = 127: colour = trunc ((c x 128 + 255 x 127) / 255)
+    EXPECT_EQ (pixelAt (target, 2, 0), (Argb { 255, 132, 137, 142 }));
+
+    // A translucent colour scales the mask: alpha 128 x 255 / 255 = 128.
+    auto black = filledImage (1, 1, { 255, 0, 0, 0 });
+    black.paintColorThroughMask (packed::make (128, 255, 0, 0), alphaImage (1, 1, { 255 }));
+    EXPECT_EQ (pixelAt (black, 0, 0), (Argb { 255, 128, 0, 0 }));
+}
+
+TEST (ImageCompositing, CompositeThroughMaskWeighsInDoubleAndRounds)
+{
+    struct Case { const char* what; Argb target, source; int mask; Argb expected; };
+    const Case cases[] = {
+        { "mask x alpha below 255 is skipped", { 255, 1, 2, 3 }, { 254, 255, 255, 255 }, 1, { 255, 1, 2, 3 } },
+        { "full mask and alpha copies colours", { 90, 1, 2, 3 }, { 255, 40, 50, 60 }, 255, { 255, 40, 50, 60 } },
+        // s = 128, A = 255, red = trunc (128 + 0.5)
+        { "half mask over opaque black", { 255, 0, 0, 0 }, { 255, 255, 0, 0 }, 128, { 255, 128, 0, 0 } },
+        // s = 128, A = 128, red = trunc (255 + 0.5)
+        { "half mask over transparent", { 0, 0, 0, 0 }, { 255, 255, 0, 0 }, 128, { 128, 255, 0, 0 } },
+        // s = 128, A = 155 x 128 / 255 + 100 = 177.80; red 25600 / A, blue 100 x (A - 128) / A, rounded
+        { "half mask over translucent", { 100, 0, 0, 100 }, { 255, 200, 0, 0 }, 128, { 177, 144, 0, 28 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto target = filledImage (1, 1, c.target);
+        target.compositeThroughMask (filledImage (1, 1, c.source), alphaImage (1, 1, { c.mask }));
+        EXPECT_EQ (pixelAt (target, 0, 0), c.expected) << c.what;
+    }
+
+    // With opacity: s = trunc (255 x 0.5 x 255 / 255) = 127; red = trunc (127 + 0.5).
+    auto target = filledImage (3, 1, { 255, 0, 0, 0 });
+    const auto other = filledImage (2, 1, { 255, 255, 0, 0 });
+    target.compositeThroughMaskWithOpacity (other, alphaImage (3, 1, { 255, 255, 255 }), std::nullopt, 0.5f);
+    EXPECT_EQ (redsOf (target), (std::vector<int> { 127, 127, 0 }));   // clipped to the smaller image
+
+    auto unchanged = filledImage (1, 1, { 255, 9, 9, 9 });
+    unchanged.compositeThroughMaskWithOpacity (filledImage (1, 1, { 255, 255, 0, 0 }), alphaImage (1, 1, { 255 }),
+                                               std::nullopt, 0.0f);
+    EXPECT_EQ (pixelAt (unchanged, 0, 0), (Argb { 255, 9, 9, 9 }));
+}
+
+TEST (ImageCompositing, FlattenOntoColor)
+{
+    auto image = rgbaImage (3, 1, { { 0, 9, 9, 9 }, { 255, 1, 2, 3 }, { 128, 255, 0, 0 } });
+    image.flattenOntoColor (packed::make (255, 255, 255, 255));
+
+    EXPECT_EQ (pixelAt (image, 0, 0), (Argb { 255, 255, 255, 255 }));
+    EXPECT_EQ (pixelAt (image, 1, 0), (Argb { 255, 1, 2, 3 }));
+    EXPECT_EQ (pixelAt (image, 2, 0), (Argb { 255, 255, 127, 127 }));
+}
+
+TEST (ImageCompositing, AlphaOperationsTruncateAndKeepColours)
+{
+    auto image = rgbaImage (3, 1, { { 200, 1, 2, 3 }, { 255, 4, 5, 6 }, { 100, 7, 8, 9 } });
+    image.multiplyAlphaByMask (alphaImage (3, 1, { 128, 255, 0 }));
+    EXPECT_EQ (pixelAt (image, 0, 0), (Argb { 100, 1, 2, 3 }));   // 200 x 0.50196 = 100.39
+    EXPECT_EQ (pixelAt (image, 1, 0), (Argb { 255, 4, 5, 6 }));
+    EXPECT_EQ (pixelAt (image, 2, 0), (Argb { 0, 7, 8, 9 }));
+
+    auto faded = rgbaImage (3, 1, { { 200, 1, 1, 1 }, { 200, 1, 1, 1 }, { 255, 1, 1, 1 } });
+    faded.fadeAlpha (ImageRegion::of (0, 0, 1, 0), 0.25f);
+    EXPECT_EQ (pixelAt (faded, 0, 0).a, 150);
+    EXPECT_EQ (pixelAt (faded, 1, 0).a, 150);
+    EXPECT_EQ (pixelAt (faded, 2, 0).a, 255);   // outside the region
+    faded.fadeAlpha (std::nullopt, 1.0f);
+    EXPECT_EQ (pixelAt (faded, 2, 0), (Argb { 0, 1, 1, 1 }));
+
+    auto multiplied = filledImage (2, 1, { 200, 5, 5, 5 });
+    multiplied.multiplyAlphaByImageAlpha (rgbaImage (2, 1, { { 128, 0, 0, 0 }, { 51, 0, 0, 0 } }));
+    EXPECT_EQ (pixelAt (multiplied, 0, 0), (Argb { 100, 5, 5, 5 }));
+    EXPECT_EQ (pixelAt (multiplied, 1, 0), (Argb { 40, 5, 5, 5 }));
+}
+
+TEST (ImageCompositing, BlendWithClampsEveryByte)
+{
+    struct Case { float factor; int self, other, expected; };
+    const Case cases[] = {
+        { 0.25f, 100, 200, 125 },
+        { 1.5f, 100, 200, 250 },
+        { 2.0f, 100, 200, 255 },    // 300 clamped
+        { -1.0f, 0, 200, 0 },       // -200 clamped
+        { 0.0f, 77, 200, 77 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto image = filledImage (1, 1, { c.self, c.self, c.self, c.self });
+        image.blendWith (filledImage (1, 1, { c.other, c.other, c.other, c.other }), c.factor);
+        EXPECT_EQ (pixelAt (image, 0, 0), (Argb { c.expected, c.expected, c.expected, c.expected })) << c.factor;
+    }
+}
+
+TEST (ImageCompositing, FillRegionClipsTheCallersRegion)
+{
+    auto image = filledImage (3, 3, { 255, 0, 0, 0 });
+    ImageRegion region = ImageRegion::of (-5.0f, 1.0f, 1.0f, 10.0f);
+    image.fillRegion (region, packed::make (255, 9, 9, 9));
+
+    EXPECT_EQ (region, ImageRegion::of (0, 1, 1, 2));
+    EXPECT_EQ (redsOf (image), (std::vector<int> { 0, 0, 0,   9, 9, 0,   9, 9, 0 }));
+
+    // The no-region value fills everything.
+    image.fillRegion (ImageRegion::none(), packed::make (255, 3, 3, 3));
+    EXPECT_EQ (redsOf (image), std::vector<int> (9, 3));
+}
+
+TEST (ParallelRows, EveryRowRunsOnceAndNestedCallsStayOnTheirThread)
+{
+    constexpr int rows = 3001;
+    std::vector<std::atomic<int>> visits (rows);
+    std::atomic<int> nestedRows { 0 };
+
+    parallelForRows (rows, 1000, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+            visits[(size_t) y]++;
+
+        parallelForRows (end - begin, 1000, [&] (int b, int e) { nestedRows += e - b; });
+    });
+
+    for (int y = 0; y < rows; ++y)
+        ASSERT_EQ (visits[(size_t) y].load(), 1) << y;
+
+    EXPECT_EQ (nestedRows.load(), rows);
+
+    // Large compositing gives the same bytes on one thread and on all.
+    SxImageRgbaBytes source (700, 500), one (700, 500), all (700, 500);
+    for (size_t i = 0; i < source.getNumBytes(); ++i)
+    {
+        source.pixels[i] = (uint8_t) (i * 7919 >> 3);
+        one.pixels[i] = all.pixels[i] = (uint8_t) (i * 104729 >> 5);
+    }
+
+    setParallelRowsThreadLimit (1);
+    one.compositeOver (source);
+    setParallelRowsThreadLimit (0);
+    all.compositeOver (source);
+    EXPECT_EQ (0, std::memcmp (one.pixels, all.pixels, one.getNumBytes()));
+}
