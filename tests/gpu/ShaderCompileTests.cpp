@@ -3,6 +3,9 @@
 #include "GpuTestSupport.h"
 #include "gpu/GLProgram.h"
 #include "gpu/ShaderTexts.h"
+#include "gpu/SpriteRendererCharcoal.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
 
 #include <functional>
 
@@ -14,11 +17,39 @@ namespace
         std::function<juce::String()> vertex, fragment;
     };
 
+    // The sprite renderers choose their texts by what they were given.
+    ShaderPair spriteShaders (const std::string& name, bool canvas, bool charcoal, bool source)
+    {
+        auto make = [=] () -> std::unique_ptr<SpriteRenderer>
+        {
+            static SxImageAlphaByte paper (4, 4);
+            static SxImageRgbaBytes colourSource (4, 4);
+            const float offset[2] = { 0.0f, 0.0f };
+
+            if (charcoal)
+                return std::make_unique<SpriteRendererCharcoal> (nullptr, canvas ? &paper : nullptr, offset,
+                                                                 source ? &colourSource : nullptr, 1.0f, 1.0f);
+            return std::make_unique<SpriteRendererVBOTextured> (nullptr, canvas ? &paper : nullptr, 1.0f);
+        };
+
+        return { name, [make] { return make()->getVertexShaderSource(); },
+                       [make] { return make()->getFragmentShaderSource(); } };
+    }
+
     std::vector<ShaderPair> shadersOfTheSystem()
     {
         using namespace shadertext;
 
         return {
+            { "sprite upload pass", [] { return juce::String (passThroughVertex); },
+                                    [] { return SpriteRenderer::getImagePassFragmentSource (true); } },
+            { "sprite download pass", [] { return juce::String (passThroughVertex); },
+                                      [] { return SpriteRenderer::getImagePassFragmentSource (false); } },
+            spriteShaders ("batched sprites, plain", false, false, false),
+            spriteShaders ("batched sprites on canvas", true, false, false),
+            spriteShaders ("charcoal sprites", true, true, true),
+            spriteShaders ("charcoal sprites without paper", false, true, true),
+            spriteShaders ("charcoal sprites without a source", true, true, false),
             { "pass-through with the prelude",
               [] { return juce::String (passThroughVertex); },
               [] { return fragmentPrelude()

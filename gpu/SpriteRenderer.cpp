@@ -1,0 +1,238 @@
+#include "SpriteRenderer.h"
+#include "GLHeaders.h"
+#include "GLProgram.h"
+#include "GPUImageOpenGLESContext.h"
+#include "ShaderTexts.h"
+#include "SpriteSheet.h"
+#include "foundation/SxImageRgbaBytes.h"
+
+namespace
+{
+    const GLfloat quadVertices[] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
+    const GLfloat quadTexCoords[] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
+
+    const char* const uploadFragment = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+void main()
+{
+    lowp vec4 t = swizzleIn (texture2D (inputImageTexture, textureCoordinate));
+    gl_FragColor = vec4 (t.rgb * t.a, t.a);
+}
+)";
+
+    // Where alpha is 0 the colour is unknown: write 0 rather than divide by it.
+    const char* const downloadFragment = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+void main()
+{
+    lowp vec4 t = texture2D (inputImageTexture, textureCoordinate);
+    if (t.a > 0.0)
+        gl_FragColor = swizzleOut (vec4 (min (t.rgb / t.a, vec3 (1.0)), t.a));
+    else
+        gl_FragColor = vec4 (0.0);
+}
+)";
+
+    // The two image passes live as long as the process, like the context.
+    GLProgram* makePassProgram (bool upload)
+    {
+        auto* p = new GLProgram (shadertext::passThroughVertex, SpriteRenderer::getImagePassFragmentSource (upload));
+        p->addAttribute ("position");
+        p->addAttribute ("inputTextureCoordinate");
+        p->link();
+        return p;
+    }
+
+    GLProgram& uploadPass()
+    {
+        static GLProgram* pass = makePassProgram (true);
+        return *pass;
+    }
+
+    GLProgram& downloadPass()
+    {
+        static GLProgram* pass = makePassProgram (false);
+        return *pass;
+    }
+
+    void drawFullViewportQuad (GLProgram& pass, GLuint texture)
+    {
+        pass.use();
+        glActiveTexture (GL_TEXTURE1);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glUniform1i (pass.uniformIndex ("inputImageTexture"), 1);
+
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray (0);
+        glEnableVertexAttribArray (1);
+        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, quadVertices);
+        glVertexAttribPointer (1, 2, GL_FLOAT, GL_FALSE, 0, quadTexCoords);
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray (0);
+        glDisableVertexAttribArray (1);
+    }
+
+    void setLinearClamped()
+    {
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+}
+
+SpriteRenderer::SpriteRenderer (const SpriteSheet* s) : sheet (s) {}
+
+juce::String SpriteRenderer::getImagePassFragmentSource (bool upload)
+{
+    return shadertext::fragmentPrelude() + (upload ? uploadFragment : downloadFragment);
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    if (program == nullptr && atlasTexture == 0)
+        return;
+
+    const GLLock::ScopedLockType lock (glLock);
+
+    if (GPUImageOpenGLESContext::useContext())
+    {
+        program.reset();
+
+        if (atlasTexture != 0)
+            glDeleteTextures (1, &atlasTexture);
+    }
+    else
+    {
+        // Without a context the names cannot be freed; the objects went with it.
+        program.release();
+    }
+
+    atlasTexture = 0;
+}
+
+void SpriteRenderer::renderSprites (SxImageRgbaBytes&, const SpriteList&, bool, const SxImageRgbaBytes*,
+                                    bool, float, float, bool)
+{
+}
+
+juce::String SpriteRenderer::getVertexShaderSource() const { return {}; }
+juce::String SpriteRenderer::getFragmentShaderSource() const { return {}; }
+void SpriteRenderer::bindExtraTextures (const SxImageRgbaBytes&, bool, bool) {}
+void SpriteRenderer::releaseExtraTextures (bool) {}
+void SpriteRenderer::bindQuadrantTextures (const SxImageRgbaBytes&, int, bool) {}
+
+std::vector<SpriteRenderer::Quadrant> SpriteRenderer::getQuadrants (int width, int height, int maxSize)
+{
+    if (width <= 0 || height <= 0 || maxSize <= 0)
+        return {};
+
+    if (width <= maxSize && height <= maxSize)
+        return { { 0, 0, width, height } };
+
+    const int halfW = width / 2, halfH = height / 2;
+    const int remW = width - halfW, remH = height - halfH;
+
+    // Beyond twice the limit a quarter would not fit one framebuffer either.
+    if (remW > maxSize || remH > maxSize)
+        return {};
+
+    return { { 0, 0, halfW, halfH },
+             { halfW, 0, remW, halfH },
+             { 0, halfH, halfW, remH },
+             { halfW, halfH, remW, remH } };
+}
+
+uint32_t SpriteRenderer::createFramebuffer (int width, int height, uint32_t& textureOut)
+{
+    GLuint framebuffer = 0, texture = 0;
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glGenTextures (1, &texture);
+
+    textureOut = texture;
+
+    if (framebuffer == 0 || texture == 0)
+        return framebuffer;
+
+    glBindTexture (GL_TEXTURE_2D, texture);
+    setLinearClamped();
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffer;
+}
+
+void SpriteRenderer::deleteFramebuffer (uint32_t& framebuffer, uint32_t& texture)
+{
+    if (framebuffer != 0)
+        glDeleteFramebuffers (1, &framebuffer);
+    if (texture != 0)
+        glDeleteTextures (1, &texture);
+
+    framebuffer = 0;
+    texture = 0;
+}
+
+uint32_t SpriteRenderer::uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height)
+{
+    GLuint texture = 0;
+    glGenTextures (1, &texture);
+    glBindTexture (GL_TEXTURE_2D, texture);
+    setLinearClamped();
+
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
+    glPixelStorei (GL_UNPACK_SKIP_PIXELS, x);
+    glPixelStorei (GL_UNPACK_SKIP_ROWS, y);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei (GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei (GL_UNPACK_SKIP_ROWS, 0);
+    return texture;
+}
+
+void SpriteRenderer::drawImageIntoFramebuffer (uint32_t framebuffer, const SxImageRgbaBytes& image,
+                                               int x, int y, int width, int height)
+{
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+
+    // A background of another size than the target lands pixel for pixel,
+    // clipped to both: what it does not cover stays transparent.
+    const int w = juce::jmin (width, image.width - x);
+    const int h = juce::jmin (height, image.height - y);
+
+    if (! image.hasPixels() || w <= 0 || h <= 0)
+        return;
+
+    glActiveTexture (GL_TEXTURE1);
+    GLuint texture = uploadImageRegion (image, x, y, w, h);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glViewport (0, 0, w, h);
+    drawFullViewportQuad (uploadPass(), texture);
+    glDeleteTextures (1, &texture);
+}
+
+void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int height,
+                                           SxImageRgbaBytes& image, int x, int y)
+{
+    GLuint readTexture = 0;
+    GLuint readFramebuffer = createFramebuffer (width, height, readTexture);
+
+    glViewport (0, 0, width, height);
+    drawFullViewportQuad (downloadPass(), texture);
+
+    // Straight into the image at (x, y): no temporary copy of the quadrant.
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  image.pixels + ((size_t) y * (size_t) image.width + (size_t) x) * 4);
+    glPixelStorei (GL_PACK_ROW_LENGTH, 0);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteFramebuffer (readFramebuffer, readTexture);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SpriteRendererVBOTextured.h"
+
+// The renderer of the chalk-family media: paper breaks the stamps up by their
+// texture strength, and a stamp fades where its brightness (option 0) strays
+// from the colour source's brightness under it, by the spill factor.
+class SpriteRendererCharcoal : public SpriteRendererVBOTextured
+{
+public:
+    SpriteRendererCharcoal (const SpriteSheet* sheet, const SxImageAlphaByte* canvasTexture,
+                            const float canvasOffset[2], const SxImageRgbaBytes* sourceImage,
+                            float canvasScale, float spill);
+    ~SpriteRendererCharcoal() override;
+
+    juce::String getVertexShaderSource() const override;
+    juce::String getFragmentShaderSource() const override;
+
+    void bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split) override;
+    void releaseExtraTextures (bool finalPass) override;
+    void bindQuadrantTextures (const SxImageRgbaBytes& target, int quadrant, bool split) override;
+
+protected:
+    float canvasOffset[2] = { 0.0f, 0.0f };
+    const SxImageRgbaBytes* sourceImage = nullptr;
+    std::array<uint32_t, 4> sourceTextures {};
+    std::array<Quadrant, 4> sourceParts {};
+    float spill = 0.0f;
+};

@@ -1,0 +1,514 @@
+#include "SpriteRendererVBOTextured.h"
+#include "GLHeaders.h"
+#include "GLProgram.h"
+#include "GPUImageOpenGLESContext.h"
+#include "Matrix4.h"
+#include "ShaderTexts.h"
+#include "SpriteSheet.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+
+#include <cmath>
+
+namespace
+{
+    // Attribute names in the order of their locations; the strength comes
+    // last and only where the renderer has one.
+    const char* const attributeNames[] = { "a_position", "a_pivot", "a_translation", "a_orientation",
+                                           "a_texcoord", "a_color", "a_opacity", "a_options",
+                                           "a_TextureStrength" };
+    const int attributeSizes[] = { 2, 2, 2, 1, 2, 4, 1, 3, 1 };
+    constexpr int numAttributes = 9;
+
+    const char* const vertexHead = R"(
+attribute vec2 a_position;
+attribute vec2 a_pivot;
+attribute vec2 a_translation;
+attribute float a_orientation;
+attribute vec2 a_texcoord;
+attribute vec4 a_color;
+attribute float a_opacity;
+attribute vec3 a_options;
+uniform mat4 u_projection_mat;
+varying mediump vec2 v_texcoord;
+varying lowp vec4 v_color;
+varying lowp float v_opacity;
+varying mediump vec3 v_options;
+)";
+
+    // T(translation) x T(pivot) x R(orientation) x T(-pivot) applied to the corner.
+    const char* const vertexBody = R"(
+    float c = cos (a_orientation);
+    float s = sin (a_orientation);
+    vec2 local = a_position - a_pivot;
+    vec2 turned = vec2 (c * local.x - s * local.y, s * local.x + c * local.y);
+    gl_Position = u_projection_mat * vec4 (a_translation + a_pivot + turned, 0.0, 1.0);
+    v_texcoord = a_texcoord;
+    v_color = a_color;
+    v_opacity = a_opacity;
+    v_options = a_options;
+)";
+
+    const char* const plainColour = R"(
+lowp vec4 stampColour()
+{
+    lowp vec4 A = texture2D (u_texture, v_texcoord);
+    if (u_do_use_grey_scale)
+        return vec4 (v_color.rgb, v_color.a * v_opacity * A.a);
+    return vec4 (A.r * A.a, A.r * A.a, A.r * A.a, A.a * v_opacity);
+}
+)";
+
+    // 1 - paper at a pixel position, the paper tiled at its scale.
+    const char* const paperLookup = R"(
+uniform sampler2D u_canvasTexture;
+uniform highp vec2 u_canvasTextureResolution;
+uniform highp float u_canvasTextureScale;
+mediump float paperDepth(in highp vec2 pixel)
+{
+    highp vec2 f = pixel / u_canvasTextureScale;
+    highp vec2 g = mod (f, u_canvasTextureResolution);
+    return 1.0 - texture2D (u_canvasTexture, g / u_canvasTextureResolution).r;
+}
+)";
+
+    struct BatchBuffers
+    {
+        std::array<GLuint, numAttributes> arrays {};
+        GLuint indices = 0;
+        std::array<std::vector<float>, numAttributes> data;
+    };
+}
+
+SpriteRendererVBOTextured::SpriteRendererVBOTextured (const SpriteSheet* s, const SxImageAlphaByte* canvas, float scale)
+    : SpriteRenderer (s), canvasTexture (canvas != nullptr && canvas->hasPixels() ? canvas : nullptr),
+      canvasScale (std::isfinite (scale) && scale > 0.0f ? scale : 1.0f)
+{
+}
+
+SpriteRendererVBOTextured::~SpriteRendererVBOTextured()
+{
+    bool anything = canvasTextureObject != 0;
+    for (auto f : framebuffers)
+        anything = anything || f != 0;
+
+    if (! anything)
+        return;
+
+    // A first pass whose final pass never came leaves its framebuffers here.
+    const GLLock::ScopedLockType lock (glLock);
+
+    if (GPUImageOpenGLESContext::useContext())
+    {
+        freeFramebuffers();
+
+        if (canvasTextureObject != 0)
+            glDeleteTextures (1, &canvasTextureObject);
+    }
+
+    canvasTextureObject = 0;
+}
+
+juce::String SpriteRendererVBOTextured::plainVertexShader()
+{
+    return juce::String (vertexHead) + "void main()\n{" + vertexBody + "}\n";
+}
+
+juce::String SpriteRendererVBOTextured::vertexShaderWithStrength (bool passSpritePosition)
+{
+    juce::String text (vertexHead);
+    text << "attribute float a_TextureStrength;\nvarying mediump float v_textureStrength;\n";
+
+    if (passSpritePosition)
+        text << "varying highp vec2 v_spritePosition;\n";
+
+    text << "void main()\n{" << vertexBody << "    v_textureStrength = a_TextureStrength;\n";
+
+    if (passSpritePosition)
+        text << "    v_spritePosition = a_translation;\n";
+
+    return text + "}\n";
+}
+
+juce::String SpriteRendererVBOTextured::fragmentHead (bool withStrength, bool withSpritePosition)
+{
+    juce::String text = shadertext::fragmentPrelude();
+    text << "varying mediump vec2 v_texcoord;\n"
+            "varying lowp vec4 v_color;\n"
+            "varying lowp float v_opacity;\n"
+            "varying mediump vec3 v_options;\n";
+
+    if (withStrength)
+        text << "varying mediump float v_textureStrength;\n";
+    if (withSpritePosition)
+        text << "varying highp vec2 v_spritePosition;\n";
+
+    text << "uniform sampler2D u_texture;\n"
+            "uniform bool u_do_use_grey_scale;\n"
+            "uniform highp vec2 u_resolution;\n"
+            "uniform highp vec2 u_brush_tex_resolution;\n"
+         << plainColour;
+
+    if (withStrength)
+        text << paperLookup;
+
+    return text;
+}
+
+juce::String SpriteRendererVBOTextured::getVertexShaderSource() const
+{
+    return canvasTexture != nullptr ? vertexShaderWithStrength (true) : plainVertexShader();
+}
+
+juce::String SpriteRendererVBOTextured::getFragmentShaderSource() const
+{
+    if (canvasTexture == nullptr)
+        return fragmentHead (false, false) + "void main()\n{\n    gl_FragColor = stampColour();\n}\n";
+
+    return fragmentHead (true, true) + R"(
+void main()
+{
+    lowp vec4 colour = stampColour();
+    if (u_do_use_grey_scale)
+    {
+        mediump float p = paperDepth (gl_FragCoord.xy + v_spritePosition);
+        mediump float s = v_textureStrength;
+        mediump float b = min (s / 0.35, 1.0);
+        colour.a *= (1.0 - b) + b * min (contrast (p, s * 0.125) * (1.0 + (1.0 - 0.5 * s)), 1.0);
+    }
+    gl_FragColor = colour;
+}
+)";
+}
+
+void SpriteRendererVBOTextured::uploadCanvasTexture()
+{
+    if (canvasTexture == nullptr || canvasTextureObject != 0)
+        return;
+
+    // One channel is all the stages read (its red), so it goes up as it lies.
+    glGenTextures (1, &canvasTextureObject);
+    glBindTexture (GL_TEXTURE_2D, canvasTextureObject);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D (GL_TEXTURE_2D, 0, GL_R8, canvasTexture->width, canvasTexture->height, 0,
+                  GL_RED, GL_UNSIGNED_BYTE, canvasTexture->pixels);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+}
+
+void SpriteRendererVBOTextured::bindExtraTextures (const SxImageRgbaBytes&, bool, bool)
+{
+    if (canvasTexture == nullptr)
+        return;
+
+    glActiveTexture (GL_TEXTURE2);
+    uploadCanvasTexture();
+    glBindTexture (GL_TEXTURE_2D, canvasTextureObject);
+
+    glUniform1i (program->uniformIndex ("u_canvasTexture"), 2);
+    glUniform2f (program->uniformIndex ("u_canvasTextureResolution"),
+                 (float) canvasTexture->width, (float) canvasTexture->height);
+    glUniform1f (program->uniformIndex ("u_canvasTextureScale"), canvasScale);
+}
+
+void SpriteRendererVBOTextured::releaseExtraTextures (bool finalPass)
+{
+    if (finalPass && canvasTextureObject != 0)
+    {
+        glDeleteTextures (1, &canvasTextureObject);
+        canvasTextureObject = 0;
+    }
+}
+
+void SpriteRendererVBOTextured::freeFramebuffers()
+{
+    for (size_t i = 0; i < framebuffers.size(); ++i)
+        deleteFramebuffer (framebuffers[i], framebufferTextures[i]);
+
+    quadrants.clear();
+    framebufferTargetWidth = framebufferTargetHeight = 0;
+}
+
+void SpriteRendererVBOTextured::renderSprites (SxImageRgbaBytes& target, const SpriteList& sprites, bool greyScale,
+                                               const SxImageRgbaBytes* background, bool firstPass,
+                                               float startFraction, float endFraction, bool finalPass)
+{
+    renderSpritesBatched (target, sprites, greyScale, background, firstPass, startFraction, endFraction, finalPass);
+}
+
+void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, const SpriteList& sprites,
+                                                      bool greyScale, const SxImageRgbaBytes* background,
+                                                      bool firstPass, float startFraction, float endFraction,
+                                                      bool finalPass)
+{
+    const GLLock::ScopedLockType lock (glLock);
+
+    // No GPU: the target keeps its pixels.
+    if (! GPUImageOpenGLESContext::useContext() || ! target.hasPixels())
+        return;
+
+    const int W = target.width, H = target.height;
+    const int maxSize = maximumTextureSizeOverride > 0 ? maximumTextureSizeOverride
+                                                       : GPUImageOpenGLESContext::maxTextureSize();
+    const auto layout = getQuadrants (W, H, maxSize);
+
+    if (layout.empty())
+    {
+        // Its quarters would exceed a framebuffer: refused, the target untouched.
+        DBG ("SpriteRenderer: a " << W << " x " << H << " target exceeds twice the texture limit " << maxSize);
+
+        if (finalPass)
+        {
+            freeFramebuffers();
+            releaseExtraTextures (true);
+            if (atlasTexture != 0)
+                glDeleteTextures (1, &atlasTexture);
+            atlasTexture = 0;
+        }
+        return;
+    }
+
+    const bool split = layout.size() > 1;
+
+    // A later pass finds the framebuffers of the first; when there are none,
+    // or they were made for another size, it starts afresh.
+    if (! firstPass && (quadrants.empty() || W != framebufferTargetWidth || H != framebufferTargetHeight))
+        firstPass = true;
+
+    if (firstPass)
+    {
+        freeFramebuffers();
+        quadrants = layout;
+        framebufferTargetWidth = W;
+        framebufferTargetHeight = H;
+
+        for (size_t q = 0; q < quadrants.size(); ++q)
+            framebuffers[q] = createFramebuffer (quadrants[q].width, quadrants[q].height, framebufferTextures[q]);
+    }
+
+    glDisable (GL_BLEND);
+    glDisable (GL_DEPTH_TEST);
+    glDisable (GL_SCISSOR_TEST);
+
+    if (background != nullptr)
+        for (size_t q = 0; q < quadrants.size(); ++q)
+            drawImageIntoFramebuffer (framebuffers[q], *background, quadrants[q].x, quadrants[q].y,
+                                      quadrants[q].width, quadrants[q].height);
+
+    const SxImageRgbaBytes* atlas = sheet != nullptr ? sheet->atlas : nullptr;
+    const bool canDraw = atlas != nullptr && atlas->hasPixels();
+
+    if (canDraw && atlasTexture == 0)
+    {
+        glActiveTexture (GL_TEXTURE4);
+        atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height);
+    }
+
+    if (canDraw && program == nullptr)
+    {
+        program = std::make_unique<GLProgram> (getVertexShaderSource(), getFragmentShaderSource());
+
+        for (int i = 0; i < numAttributes - 1; ++i)
+            program->addAttribute (attributeNames[i]);
+        if (canvasTexture != nullptr)
+            program->addAttribute (attributeNames[numAttributes - 1]);
+
+        program->link();
+    }
+
+    if (canDraw)
+    {
+        program->use();
+        glActiveTexture (GL_TEXTURE4);
+        glBindTexture (GL_TEXTURE_2D, atlasTexture);
+        glUniform1i (program->uniformIndex ("u_do_use_grey_scale"), greyScale ? 1 : 0);
+        glUniform1i (program->uniformIndex ("u_texture"), 4);
+        glUniform2f (program->uniformIndex ("u_brush_tex_resolution"), (float) atlas->width, (float) atlas->height);
+
+        glEnable (GL_BLEND);
+        glBlendFuncSeparate (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+
+        bindExtraTextures (target, firstPass, split);
+    }
+
+    if (firstPass && background == nullptr)
+    {
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        for (size_t q = 0; q < quadrants.size(); ++q)
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[q]);
+            glClear (GL_COLOR_BUFFER_BIT);
+        }
+    }
+
+    if (canDraw)
+    {
+        // Fractions are truncated products; 0 and 1 mean the ends exactly.
+        const int n = (int) sprites.size();
+        const float startF = juce::jlimit (0.0f, 1.0f, std::isfinite (startFraction) ? startFraction : 0.0f);
+        const float endF = juce::jlimit (0.0f, 1.0f, std::isfinite (endFraction) ? endFraction : 1.0f);
+        const int start = startFraction == 0.0f ? 0 : (int) ((float) n * startF);
+        const int end = endFraction == 1.0f ? n : (int) ((float) n * endF);
+
+        drawBatches (sprites, juce::jlimit (0, n, start), juce::jlimit (0, n, end), target, split);
+        glDisable (GL_BLEND);
+    }
+
+    if (finalPass)
+    {
+        for (size_t q = 0; q < quadrants.size(); ++q)
+            readTextureIntoImage (framebufferTextures[q], quadrants[q].width, quadrants[q].height,
+                                  target, quadrants[q].x, quadrants[q].y);
+
+        if (atlasTexture != 0)
+            glDeleteTextures (1, &atlasTexture);
+        atlasTexture = 0;
+    }
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+
+    if (finalPass)
+        freeFramebuffers();
+
+    if (canDraw || finalPass)
+        releaseExtraTextures (finalPass);
+
+    glUseProgram (0);
+    glActiveTexture (GL_TEXTURE0);
+}
+
+void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int start, int end,
+                                             const SxImageRgbaBytes& target, bool split)
+{
+    if (end <= start)
+        return;
+
+    const bool withStrength = canvasTexture != nullptr;
+    const int usedAttributes = withStrength ? numAttributes : numAttributes - 1;
+    const int capacity = juce::jmin (maxSpritesPerBatch, end - start);
+
+    BatchBuffers buffers;
+    glGenBuffers (usedAttributes, buffers.arrays.data());
+    glGenBuffers (1, &buffers.indices);
+
+    for (int a = 0; a < usedAttributes; ++a)
+    {
+        buffers.data[(size_t) a].resize ((size_t) capacity * 4 * (size_t) attributeSizes[a]);
+        glBindBuffer (GL_ARRAY_BUFFER, buffers.arrays[(size_t) a]);
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (buffers.data[(size_t) a].size() * sizeof (float)),
+                      nullptr, GL_STREAM_DRAW);
+        glVertexAttribPointer ((GLuint) a, attributeSizes[a], GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray ((GLuint) a);
+    }
+
+    // Two triangles a quad; the same indices serve every batch.
+    {
+        std::vector<GLushort> indices ((size_t) capacity * 6);
+        for (int i = 0; i < capacity; ++i)
+        {
+            const auto b = (GLushort) (i * 4);
+            GLushort* q = indices.data() + (size_t) i * 6;
+            q[0] = b; q[1] = (GLushort) (b + 1); q[2] = (GLushort) (b + 2);
+            q[3] = (GLushort) (b + 2); q[4] = (GLushort) (b + 3); q[5] = b;
+        }
+        glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (GLushort)),
+                      indices.data(), GL_STATIC_DRAW);
+    }
+
+    const GLint resolutionUniform = program->uniformIndex ("u_resolution");
+    const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
+
+    for (int batchStart = start; batchStart < end; batchStart += maxSpritesPerBatch)
+    {
+        const int batchEnd = juce::jmin (end, batchStart + maxSpritesPerBatch);
+        int count = 0;
+
+        float* position = buffers.data[0].data();
+        float* pivot = buffers.data[1].data();
+        float* translation = buffers.data[2].data();
+        float* orientation = buffers.data[3].data();
+        float* texcoord = buffers.data[4].data();
+        float* colour = buffers.data[5].data();
+        float* opacity = buffers.data[6].data();
+        float* options = buffers.data[7].data();
+        float* strength = withStrength ? buffers.data[8].data() : nullptr;
+
+        for (int i = batchStart; i < batchEnd; ++i)
+        {
+            const Sprite* s = sprites[(size_t) i].get();
+            if (s == nullptr)
+                continue;
+
+            const float w = s->size[0], h = s->size[1];
+            const float corners[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
+            const float rgba[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
+                                    packed::blue (s->color) / 255.0f, packed::alpha (s->color) / 255.0f };
+
+            for (int v = 0; v < 4; ++v)
+            {
+                *position++ = corners[2 * v];
+                *position++ = corners[2 * v + 1];
+                *pivot++ = w * 0.5f;
+                *pivot++ = h * 0.5f;
+                *translation++ = s->position[0];
+                *translation++ = s->position[1];
+                *orientation++ = s->rotation;
+                *texcoord++ = s->texCoords[2 * v];
+                *texcoord++ = s->texCoords[2 * v + 1];
+                for (float c : rgba)
+                    *colour++ = c;
+                *opacity++ = s->opacity;
+                for (float o : s->options)
+                    *options++ = o;
+                if (strength != nullptr)
+                    *strength++ = s->textureStrength;
+            }
+
+            ++count;
+        }
+
+        if (count == 0)
+            continue;
+
+        for (int a = 0; a < usedAttributes; ++a)
+        {
+            glBindBuffer (GL_ARRAY_BUFFER, buffers.arrays[(size_t) a]);
+            glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) ((size_t) count * 4 * (size_t) attributeSizes[a] * sizeof (float)),
+                             buffers.data[(size_t) a].data());
+        }
+
+        for (size_t q = 0; q < quadrants.size(); ++q)
+        {
+            const auto& quadrant = quadrants[q];
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[q]);
+            glViewport (0, 0, quadrant.width, quadrant.height);
+
+            if (split)
+                bindQuadrantTextures (target, (int) q, true);
+
+            // Sprite coordinates stay pixels of the whole target in every quadrant.
+            Matrix4 projection, shift;
+            makeOrtho (projection, 0.0f, (float) quadrant.width, 0.0f, (float) quadrant.height, -1.0f, 1.0f);
+            makeTranslation (shift, (float) -quadrant.x, (float) -quadrant.y, 0.0f);
+            multiply (projection, projection, shift);
+
+            glUniform2f (resolutionUniform, (float) quadrant.width, (float) quadrant.height);
+            glUniformMatrix4fv (projectionUniform, 1, GL_FALSE, projection.m);
+            glDrawElements (GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+
+        glFinish();
+    }
+
+    for (int a = 0; a < usedAttributes; ++a)
+        glDisableVertexAttribArray ((GLuint) a);
+
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers (usedAttributes, buffers.arrays.data());
+    glDeleteBuffers (1, &buffers.indices);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SpriteRenderer.h"
+
+class SxImageAlphaByte;
+
+// The batched sprite renderer: up to 10,000 sprites a draw call, premultiplied
+// blending, and four quadrant framebuffers when the target exceeds the GPU's
+// texture size. With a canvas (paper) texture the stamps are broken up by it.
+class SpriteRendererVBOTextured : public SpriteRenderer
+{
+public:
+    SpriteRendererVBOTextured (const SpriteSheet* sheet, const SxImageAlphaByte* canvasTexture, float canvasScale);
+    ~SpriteRendererVBOTextured() override;
+
+    void renderSprites (SxImageRgbaBytes& target, const SpriteList& sprites, bool greyScale,
+                        const SxImageRgbaBytes* background, bool firstPass,
+                        float startFraction, float endFraction, bool finalPass) override;
+
+    virtual void renderSpritesBatched (SxImageRgbaBytes& target, const SpriteList& sprites, bool greyScale,
+                                       const SxImageRgbaBytes* background, bool firstPass,
+                                       float startFraction, float endFraction, bool finalPass);
+
+    juce::String getVertexShaderSource() const override;
+    juce::String getFragmentShaderSource() const override;
+
+    void bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split) override;
+    void releaseExtraTextures (bool finalPass) override;
+
+    static constexpr int maxSpritesPerBatch = 10000;
+
+protected:
+    // Vertex stage of the canvas and charcoal variants (texture strength).
+    static juce::String vertexShaderWithStrength (bool passSpritePosition);
+    static juce::String plainVertexShader();
+    // The shared head of every sprite fragment text: varyings, atlas, and the
+    // grey-scale colour of a stamp (before any paper or spill factor).
+    static juce::String fragmentHead (bool withStrength, bool withSpritePosition);
+
+    void uploadCanvasTexture();
+    void freeFramebuffers();
+
+    const SxImageAlphaByte* canvasTexture = nullptr;
+    float canvasScale = 1.0f;
+    uint32_t canvasTextureObject = 0;
+
+    std::array<uint32_t, 4> framebuffers {};
+    std::array<uint32_t, 4> framebufferTextures {};
+    std::vector<Quadrant> quadrants; // as made by the first pass
+    int framebufferTargetWidth = 0, framebufferTargetHeight = 0;
+
+private:
+    void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split);
+};

@@ -1,0 +1,549 @@
+#include "GpuTestSupport.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxPropertySet.h"
+#include "gpu/SpriteRendererCharcoal.h"
+#include "gpu/SpriteSheet.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+    // A 32 x 32 atlas of four 16 x 16 stamps: solid, half alpha, four alpha
+    // levels by quarter (to see rows and turns), and a soft disc. Atlas red is
+    // 200 throughout (the colour the non-grey-scale stage draws with).
+    std::unique_ptr<SpriteSheet> makeSheet()
+    {
+        auto* atlas = new SxImageRgbaBytes (32, 32);
+
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const int fx = x % 16, fy = y % 16;
+                uint8_t a = 255;
+
+                if (x >= 16 && y < 16)
+                    a = 128;
+                else if (x < 16 && y >= 16)
+                    a = fy < 8 ? (fx < 8 ? 255 : 160) : (fx < 8 ? 96 : 32);
+                else if (x >= 16 && y >= 16)
+                {
+                    const float d = std::hypot (fx - 7.5f, fy - 7.5f) / 8.0f;
+                    a = (uint8_t) juce::jlimit (0, 255, (int) std::lround (255.0f * (1.0f - d)));
+                }
+
+                atlas->setPixel (packed::make (a, 200, 30, 60), x, y);
+            }
+
+        SxPropertySet description;
+        description.setValue ("count", "4");
+        for (int k = 1; k <= 4; ++k)
+        {
+            const juce::String p (k);
+            description.setValue (p + "_name", "stamp" + p);
+            description.setValue (p + "_x", (k - 1) % 2 * 16);
+            description.setValue (p + "_y", (k - 1) / 2 * 16);
+            description.setValue (p + "_width", 16);
+            description.setValue (p + "_height", 16);
+        }
+
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->loadSpriteSheet (atlas, description, 1.0f);
+        return sheet;
+    }
+
+    std::unique_ptr<Sprite> makeSprite (const SpriteSheet& sheet, int frame, float x, float y, float w, float h,
+                                        float rotation, PackedColor colour, float opacity, float strength = 0.0f,
+                                        float option0 = 0.0f)
+    {
+        auto s = std::make_unique<Sprite>();
+        s->setFrame (sheet, frame);
+        s->setPosition (x, y);
+        s->setSize (w, h);
+        s->setRotation (rotation);
+        s->setColor (colour);
+        s->setOpacity (opacity);
+        s->setTextureStrength (strength);
+        s->setOptions (option0, 0.0f, 0.0f);
+        return s;
+    }
+
+    struct Rgba { float r = 0, g = 0, b = 0, a = 0; };
+
+    // Linear filtering with clamping, as GL samples the atlas (R, G, B, A bytes).
+    Rgba sampleAtlas (const SxImageRgbaBytes& atlas, float u, float v)
+    {
+        auto texel = [&atlas] (int x, int y, int c)
+        {
+            x = juce::jlimit (0, atlas.width - 1, x);
+            y = juce::jlimit (0, atlas.height - 1, y);
+            return atlas.pixels[((size_t) y * (size_t) atlas.width + (size_t) x) * 4 + (size_t) c] / 255.0f;
+        };
+
+        const float sx = u * (float) atlas.width - 0.5f, sy = v * (float) atlas.height - 0.5f;
+        const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
+        const float fx = sx - (float) x0, fy = sy - (float) y0;
+        float out[4];
+
+        for (int c = 0; c < 4; ++c)
+            out[c] = (texel (x0, y0, c) * (1 - fx) + texel (x0 + 1, y0, c) * fx) * (1 - fy)
+                   + (texel (x0, y0 + 1, c) * (1 - fx) + texel (x0 + 1, y0 + 1, c) * fx) * fy;
+
+        return { out[0], out[1], out[2], out[3] };
+    }
+
+    // Extra alpha factor of a stage at a pixel for a sprite (paper, spill).
+    using AlphaFactor = std::function<float (int x, int y, const Sprite&)>;
+
+    struct Reference
+    {
+        SxImageRgbaBytes image;
+        std::vector<bool> nearEdge; // pixels whose centre is too near a quad edge to compare
+    };
+
+    // Draws the sprites on the CPU the way the GPU stages are specified to:
+    // premultiplied "over" blending in float, straight alpha at the end.
+    Reference referenceRender (int width, int height, const SpriteList& sprites, const SpriteSheet& sheet,
+                               bool greyScale, const SxImageRgbaBytes* background, AlphaFactor factor = {})
+    {
+        Reference ref { SxImageRgbaBytes (width, height), std::vector<bool> ((size_t) (width * height), false) };
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                Rgba dst;
+
+                if (background != nullptr && x < background->width && y < background->height)
+                {
+                    const auto c = background->getPixel (x, y);
+                    dst.a = packed::alpha (c) / 255.0f;
+                    dst.r = packed::red (c) / 255.0f * dst.a;
+                    dst.g = packed::green (c) / 255.0f * dst.a;
+                    dst.b = packed::blue (c) / 255.0f * dst.a;
+                }
+
+                for (const auto& s : sprites)
+                {
+                    if (s == nullptr)
+                        continue;
+
+                    const float w = s->size[0], h = s->size[1];
+                    const float dx = (float) x + 0.5f - (s->position[0] + w / 2);
+                    const float dy = (float) y + 0.5f - (s->position[1] + h / 2);
+                    const float c = std::cos (s->rotation), sn = std::sin (s->rotation);
+                    const float lx = c * dx + sn * dy + w / 2;
+                    const float ly = -sn * dx + c * dy + h / 2;
+                    const float edge = std::min ({ lx, w - lx, ly, h - ly });
+
+                    if (std::abs (edge) < 0.75f)
+                        ref.nearEdge[(size_t) (y * width + x)] = true;
+                    if (edge < 0.0f)
+                        continue;
+
+                    const float* t = s->texCoords;
+                    const Rgba A = sampleAtlas (*sheet.atlas, t[0] + (t[2] - t[0]) * lx / w, t[1] + (t[7] - t[1]) * ly / h);
+
+                    Rgba src;
+                    if (greyScale)
+                        src = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
+                                packed::blue (s->color) / 255.0f, packed::alpha (s->color) / 255.0f * s->opacity * A.a };
+                    else
+                        src = { A.r * A.a, A.r * A.a, A.r * A.a, A.a * s->opacity };
+
+                    if (factor)
+                        src.a *= factor (x, y, *s);
+
+                    dst.r = src.r * src.a + dst.r * (1 - src.a);
+                    dst.g = src.g * src.a + dst.g * (1 - src.a);
+                    dst.b = src.b * src.a + dst.b * (1 - src.a);
+                    dst.a = src.a * (1 - dst.a) + dst.a;
+                }
+
+                auto byte = [] (float v) { return (uint8_t) juce::jlimit (0, 255, (int) std::lround (v * 255.0f)); };
+                const uint8_t a = byte (dst.a);
+                ref.image.setPixel (a == 0 ? 0u : packed::make (a, byte (dst.r / dst.a), byte (dst.g / dst.a), byte (dst.b / dst.a)),
+                                    x, y);
+            }
+
+        return ref;
+    }
+
+    // Alpha within 2 levels; colour compared premultiplied (a straight colour
+    // at low alpha is only as exact as the 8-bit premultiplied framebuffer).
+    void expectMatches (const SxImageRgbaBytes& gpu, const Reference& ref, const std::string& what)
+    {
+        int mismatches = 0;
+
+        for (int y = 0; y < gpu.height; ++y)
+            for (int x = 0; x < gpu.width; ++x)
+            {
+                if (ref.nearEdge[(size_t) (y * gpu.width + x)])
+                    continue;
+
+                const auto g = gpu.getPixel (x, y), r = ref.image.getPixel (x, y);
+                const float a = packed::alpha (r) / 255.0f;
+                bool ok = std::abs (packed::alpha (g) - packed::alpha (r)) <= 2;
+
+                for (auto channel : { packed::red, packed::green, packed::blue })
+                    ok = ok && std::abs (channel (g) - channel (r)) * a <= 2.5f;
+
+                if (! ok && ++mismatches <= 5)
+                    ADD_FAILURE() << what << ": pixel " << x << ", " << y << " is " << juce::String::toHexString ((int) g)
+                                  << ", expected " << juce::String::toHexString ((int) r) << " (bytes b g r a)";
+            }
+
+        EXPECT_EQ (mismatches, 0) << what;
+    }
+
+    SxImageRgbaBytes makeBackground (int width, int height)
+    {
+        SxImageRgbaBytes image (width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                // Every fifth column is fully transparent with a colour left in it.
+                const uint8_t a = x % 5 == 0 ? 0 : (uint8_t) (60 + (x * 7 + y * 3) % 196);
+                image.setPixel (packed::make (a, (uint8_t) (x * 5), (uint8_t) (y * 6), 90), x, y);
+            }
+        return image;
+    }
+
+    SxImageRgbaBytes render (SpriteRendererVBOTextured& renderer, int width, int height, const SpriteList& sprites,
+                             bool greyScale = true, const SxImageRgbaBytes* background = nullptr)
+    {
+        SxImageRgbaBytes target (width, height);
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (target, sprites, greyScale, background, true, 0.0f, 1.0f, true);
+        return target;
+    }
+
+    bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        return a.width == b.width && a.height == b.height && std::memcmp (a.pixels, b.pixels, a.getNumBytes()) == 0;
+    }
+}
+
+TEST (SpriteRenderer, PlainStampsMatchTheCpuReference)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+    const auto background = makeBackground (W, H);
+
+    struct Scene
+    {
+        const char* what;
+        std::function<void (SpriteList&)> fill;
+        bool greyScale = true;
+        const SxImageRgbaBytes* background = nullptr;
+    };
+
+    auto turned = [&sheet] (SpriteList& list)
+    {
+        list.push_back (makeSprite (*sheet, 2, 10, 8, 24, 20, 0.5f, packed::make (255, 230, 20, 10), 0.8f));
+        list.push_back (makeSprite (*sheet, 0, 30, 12, 12, 30, -1.1f, packed::make (200, 10, 40, 240), 0.6f));
+        list.push_back (makeSprite (*sheet, 3, 38, 20, 20, 20, 2.0f, packed::make (255, 250, 250, 0), 1.0f));
+    };
+
+    const Scene scenes[] = {
+        { "opaque stamp", [&] (SpriteList& l) { l.push_back (makeSprite (*sheet, 0, 5, 6, 16, 16, 0, packed::make (255, 250, 100, 20), 1)); } },
+        { "half-alpha atlas", [&] (SpriteList& l) { l.push_back (makeSprite (*sheet, 1, 5, 6, 16, 16, 0, packed::make (255, 250, 100, 20), 1)); } },
+        { "four alpha quarters, upright", [&] (SpriteList& l) { l.push_back (makeSprite (*sheet, 2, 20, 10, 32, 32, 0, packed::make (255, 0, 0, 255), 1)); } },
+        { "turned, scaled and overlapping", turned },
+        { "not grey-scale", turned, false },
+        { "over a background", turned, true, &background },
+    };
+
+    for (const auto& scene : scenes)
+    {
+        SpriteList sprites;
+        scene.fill (sprites);
+        SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+        const auto gpu = render (renderer, W, H, sprites, scene.greyScale, scene.background);
+        expectMatches (gpu, referenceRender (W, H, sprites, *sheet, scene.greyScale, scene.background), scene.what);
+    }
+
+    // Hand-checked values of the first two scenes.
+    SpriteList one;
+    one.push_back (makeSprite (*sheet, 0, 5, 6, 16, 16, 0, packed::make (255, 250, 100, 20), 1));
+    SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+    const auto gpu = render (renderer, W, H, one);
+    EXPECT_EQ (gpu.getPixel (12, 12), packed::make (255, 250, 100, 20));
+    EXPECT_EQ (gpu.getPixel (30, 30), 0u); // untouched transparent reads back as zero bytes
+
+    one[0]->setFrame (*sheet, 1);
+    SpriteRendererVBOTextured half (sheet.get(), nullptr, 1.0f);
+    const auto halfGpu = render (half, W, H, one);
+    EXPECT_NEAR (packed::alpha (halfGpu.getPixel (12, 12)), 128, 1);
+    EXPECT_NEAR (packed::red (halfGpu.getPixel (12, 12)), 250, 2);
+}
+
+TEST (SpriteRenderer, UncoveredBackgroundReadsBackUnchangedAndTransparentAsZero)
+{
+    auto sheet = makeSheet();
+    auto target = makeBackground (40, 30);
+    const std::unique_ptr<SxImageRgbaBytes> before (target.clone());
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 2, 2, 8, 8, 0, packed::make (255, 1, 2, 3), 1));
+
+    SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (target, sprites, true, &target, true, 0.0f, 1.0f, true);
+    }
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const auto got = target.getPixel (x, y), was = before->getPixel (x, y);
+
+            if (x >= 2 && x < 10 && y >= 2 && y < 10)
+                EXPECT_EQ (got, packed::make (255, 1, 2, 3));
+            else if (packed::alpha (was) == 0)
+                EXPECT_EQ (got, 0u) << x << ", " << y;
+            else
+            {
+                // Premultiplied and divided back: exact to the 8-bit step of alpha.
+                const float tolerance = 0.5f + 255.0f / (2.0f * packed::alpha (was));
+                EXPECT_EQ (packed::alpha (got), packed::alpha (was));
+                EXPECT_NEAR (packed::red (got), packed::red (was), tolerance) << x << ", " << y;
+                EXPECT_NEAR (packed::green (got), packed::green (was), tolerance) << x << ", " << y;
+                EXPECT_NEAR (packed::blue (got), packed::blue (was), tolerance) << x << ", " << y;
+            }
+        }
+}
+
+TEST (SpriteRenderer, QuadrantsOfATarget)
+{
+    struct Case { int w, h, max; std::vector<SpriteRenderer::Quadrant> expected; };
+    const Case cases[] = {
+        { 16, 16, 16, { { 0, 0, 16, 16 } } },
+        { 17, 16, 16, { { 0, 0, 8, 8 }, { 8, 0, 9, 8 }, { 0, 8, 8, 8 }, { 8, 8, 9, 8 } } },
+        { 9, 9, 5, { { 0, 0, 4, 4 }, { 4, 0, 5, 4 }, { 0, 4, 4, 5 }, { 4, 4, 5, 5 } } },
+        { 32, 10, 16, { { 0, 0, 16, 5 }, { 16, 0, 16, 5 }, { 0, 5, 16, 5 }, { 16, 5, 16, 5 } } },
+        { 33, 10, 16, {} }, // a quarter would still be 17 wide: refused
+        { 0, 10, 16, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto got = SpriteRenderer::getQuadrants (c.w, c.h, c.max);
+        ASSERT_EQ (got.size(), c.expected.size()) << c.w << " x " << c.h;
+
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ (got[i].x, c.expected[i].x);
+            EXPECT_EQ (got[i].y, c.expected[i].y);
+            EXPECT_EQ (got[i].width, c.expected[i].width);
+            EXPECT_EQ (got[i].height, c.expected[i].height);
+        }
+    }
+}
+
+TEST (SpriteRenderer, SplitTargetsGiveTheSamePixels)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
+    sprites.push_back (makeSprite (*sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
+    sprites.push_back (makeSprite (*sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+
+    // Uniform paper, so its lookup does not depend on the quadrant; a source
+    // dark on the left and bright on the right, so the spill does.
+    SxImageAlphaByte paper (8, 8);
+    std::memset (paper.pixels, 40, paper.getNumBytes());
+    SxImageRgbaBytes source (W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            source.setPixel (x < W / 2 + 3 ? packed::make (255, 20, 20, 20) : packed::make (255, 240, 240, 240), x, y);
+
+    const float offset[2] = { 3.0f, 5.0f };
+    const auto background = makeBackground (W, H);
+
+    for (const SxImageRgbaBytes* bg : { (const SxImageRgbaBytes*) nullptr, &background })
+    {
+        SpriteRendererCharcoal whole (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        SpriteRendererCharcoal quartered (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        quartered.setMaximumTextureSize (W / 2 + 1);
+
+        const auto a = render (whole, W, H, sprites, true, bg);
+        const auto b = render (quartered, W, H, sprites, true, bg);
+
+        int differing = 0;
+        for (size_t i = 0; i < a.getNumBytes(); ++i)
+            differing += std::abs (a.pixels[i] - b.pixels[i]) > 1;
+
+        EXPECT_EQ (differing, 0) << (bg != nullptr ? "over a background" : "on transparent");
+    }
+}
+
+TEST (SpriteRenderer, ATargetBeyondTwiceTheLimitIsRefused)
+{
+    auto sheet = makeSheet();
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 0, 0, 40, 10, 0, packed::make (255, 255, 0, 0), 1));
+
+    auto target = makeBackground (40, 10);
+    const std::unique_ptr<SxImageRgbaBytes> before (target.clone());
+
+    SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+    renderer.setMaximumTextureSize (16);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true);
+    }
+
+    EXPECT_TRUE (samePixels (target, *before));
+}
+
+TEST (SpriteRenderer, BatchesDrawEverySpriteInOrderAndSkipNulls)
+{
+    // 25,000 one-pixel stamps, each on a pixel of its own and coloured by its
+    // index, cross two batch boundaries; a few entries are null.
+    auto sheet = makeSheet();
+    const int W = 160, H = 160, n = 25000;
+    SpriteList sprites;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == 3 || i == 9999 || i == 10000 || i == 24999)
+            sprites.push_back (nullptr);
+        else
+            sprites.push_back (makeSprite (*sheet, 0, (float) (i % W), (float) (i / W), 1, 1, 0,
+                                           packed::make (255, (uint8_t) (i & 255), (uint8_t) (i >> 8), 77), 1));
+    }
+
+    // The last sprite overlaps the first: it is drawn after it.
+    sprites.push_back (makeSprite (*sheet, 0, 0, 0, 1, 1, 0, packed::make (255, 1, 2, 3), 1));
+
+    SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+    const auto gpu = render (renderer, W, H, sprites);
+
+    int wrong = 0;
+    for (int i = 1; i < W * H; ++i)
+    {
+        const bool drawn = i < n && sprites[(size_t) i] != nullptr;
+        const auto expected = drawn ? packed::make (255, (uint8_t) (i & 255), (uint8_t) (i >> 8), 77) : 0u;
+        if (gpu.getPixel (i % W, i / W) != expected && ++wrong <= 5)
+            ADD_FAILURE() << "sprite " << i;
+    }
+
+    EXPECT_EQ (wrong, 0);
+    EXPECT_EQ (gpu.getPixel (0, 0), packed::make (255, 1, 2, 3));
+}
+
+TEST (SpriteRenderer, FractionsAndTwoPassesDrawTheirPartsOfTheList)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SpriteList all;
+    for (int i = 0; i < 7; ++i)
+        all.push_back (makeSprite (*sheet, i % 4, (float) (i * 6), (float) (i * 3), 14, 12, 0.3f * (float) i,
+                                   packed::make (255, (uint8_t) (i * 35), 90, (uint8_t) (250 - i * 30)), 0.9f));
+
+    auto firstOf = [&all] (int begin, int end)
+    {
+        SpriteList part;
+        for (int i = begin; i < end; ++i)
+            part.push_back (std::make_unique<Sprite> (*all[(size_t) i]));
+        return part;
+    };
+
+    // An end fraction of 0.5 of 7 sprites draws the first 3; a start of 0.5 the rest.
+    struct Case { float start, end; int from, to; };
+    for (auto c : { Case { 0.0f, 0.5f, 0, 3 }, Case { 0.5f, 1.0f, 3, 7 }, Case { 0.0f, 0.0f, 0, 0 } })
+    {
+        SxImageRgbaBytes target (W, H);
+        SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+        {
+            const GLLock::ScopedLockType lock (glLock);
+            renderer.renderSprites (target, all, true, nullptr, true, c.start, c.end, true);
+        }
+        expectMatches (target, referenceRender (W, H, firstOf (c.from, c.to), *sheet, true, nullptr),
+                       "fractions " + std::to_string (c.start) + " to " + std::to_string (c.end));
+    }
+
+    // A first pass with A and a final pass with B equal one call with A then B.
+    const auto listA = firstOf (0, 4), listB = firstOf (4, 7);
+    SxImageRgbaBytes twoCalls (W, H);
+    SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (twoCalls, listA, true, nullptr, true, 0.0f, 1.0f, false);
+        EXPECT_EQ (twoCalls.getPixel (10, 10), 0u); // nothing read back before the final pass
+        renderer.renderSprites (twoCalls, listB, true, nullptr, false, 0.0f, 1.0f, true);
+    }
+
+    SpriteRendererVBOTextured once (sheet.get(), nullptr, 1.0f);
+    EXPECT_TRUE (samePixels (twoCalls, render (once, W, H, all)));
+}
+
+TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SxImageAlphaByte paper (16, 16);
+    std::memset (paper.pixels, 64, paper.getNumBytes());
+    const float p = 1.0f - 64.0f / 255.0f; // paper depth everywhere
+
+    SxImageRgbaBytes source (W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            source.setPixel (x < 20 ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 0.2f, 0.3f));
+
+    // Canvas stage of the batched renderer.
+    {
+        const float s = 0.2f, b = std::min (s / 0.35f, 1.0f);
+        const float contrast = (p - 0.5f) * std::max (s * 0.125f + 1.0f, 0.0f) + 0.5f;
+        const float k = (1 - b) + b * std::min (contrast * (1 + (1 - 0.5f * s)), 1.0f);
+
+        SpriteRendererVBOTextured renderer (sheet.get(), &paper, 1.5f);
+        expectMatches (render (renderer, W, H, sprites),
+                       referenceRender (W, H, sprites, *sheet, true, nullptr, [k] (int, int, const Sprite&) { return k; }),
+                       "canvas stage");
+    }
+
+    // Charcoal stage: paper by strength, then the spill against the source.
+    const float offset[2] = { 0.0f, 0.0f };
+    for (float spill : { 0.0f, 0.5f, 2.0f })
+    {
+        SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, spill);
+
+        auto factor = [&] (int x, int, const Sprite& s)
+        {
+            const float paperFactor = std::min (p * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f);
+            const float k1 = x < 20 ? 0.0f : 128.0f / 255.0f; // grey: the weights sum to 1
+            return paperFactor * (1.0f - std::min (std::abs (s.options[0] - k1) * 1.65f * spill, 1.0f));
+        };
+
+        expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
+                       "charcoal stage, spill " + std::to_string (spill));
+    }
+}
+
+TEST (SpriteRenderer, WithoutAGpuTheTargetKeepsItsPixels)
+{
+    auto sheet = makeSheet();
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 0, 0, 20, 20, 0, packed::make (255, 255, 0, 0), 1));
+
+    auto target = makeBackground (24, 24);
+    const std::unique_ptr<SxImageRgbaBytes> before (target.clone());
+
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    {
+        SpriteRendererVBOTextured renderer (sheet.get(), nullptr, 1.0f);
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true);
+    }
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+
+    EXPECT_TRUE (samePixels (target, *before));
+}
