@@ -123,7 +123,14 @@ bool GPUImageOpenGLESContext::makeCurrent() noexcept
     if (eglMakeCurrent ((EGLDisplay) display, EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext) context))
         return true;
 
-    DBG ("Lumivale: the GPU context could not be made current, " << eglErrorText (eglGetError()));
+    // Under GLVND this fails, for one, on a thread where a GLX context (the
+    // window's) is current. Said once: GPU work on such a thread is skipped.
+    const auto error = eglGetError();
+    static std::atomic<bool> told { false };
+
+    if (! told.exchange (true))
+        juce::Logger::writeToLog ("Lumivale: the GPU context could not be made current on a thread, "
+                                  + eglErrorText (error));
     return false;
 }
 
