@@ -16,6 +16,10 @@ namespace
     thread_local bool insideBand = false;
     std::atomic<int> threadLimit { 0 };
 
+    // Bands are claimed from one 64-bit word holding the job's generation
+    // (high half) and the next band (low half). A helper that wakes late, after
+    // its job has ended, fails to claim anything and goes back to sleep, so
+    // the caller never waits for a thread that the system has not scheduled.
     class RowPool
     {
     public:
@@ -44,32 +48,34 @@ namespace
 
             // Several bands per thread even out rows of uneven cost.
             const int numBands = std::min (numRows, numThreads * 4);
-            const int helpers = std::min ((int) workers.size(), numThreads - 1);
+            uint32_t generation;
 
             {
                 const std::lock_guard<std::mutex> lock (stateLock);
-                job = &fn;
-                jobRows = numRows;
-                jobBands = numBands;
-                nextBand.store (0);
+                generation = ++currentGeneration;
+                job = { &fn, numRows, numBands, generation, numThreads - 1 };
                 bandsDone = 0;
-                activeHelpers = helpers;
-                pendingHelpers = helpers;
-                ++generation;
+                next.store ((uint64_t) generation << 32);
             }
 
             wake.notify_all();
-            const int doneHere = doBands();
+            const int doneHere = doBands (job);
 
             std::unique_lock<std::mutex> lock (stateLock);
             bandsDone += doneHere;
-            // Every helper checks out before the next job may reuse the counters.
-            finished.wait (lock, [this] { return bandsDone == jobBands && pendingHelpers == 0; });
-            job = nullptr;
+            finished.wait (lock, [&] { return bandsDone == numBands; });
             return true;
         }
 
     private:
+        struct Job
+        {
+            const std::function<void (int, int)>* fn = nullptr;
+            int rows = 0, bands = 0;
+            uint32_t generation = 0;
+            int helpers = 0;
+        };
+
         void ensureWorkers (int wanted)
         {
             while ((int) workers.size() < wanted)
@@ -79,21 +85,33 @@ namespace
             }
         }
 
-        int doBands()
+        bool claim (const Job& j, int& band)
         {
-            int done = 0;
-            insideBand = true;
+            uint64_t value = next.load();
 
             for (;;)
             {
-                const int band = nextBand.fetch_add (1);
+                if ((uint32_t) (value >> 32) != j.generation || (int) (uint32_t) value >= j.bands)
+                    return false;
 
-                if (band >= jobBands)
-                    break;
+                if (next.compare_exchange_weak (value, value + 1))
+                {
+                    band = (int) (uint32_t) value;
+                    return true;
+                }
+            }
+        }
 
-                const int begin = (int) ((int64_t) jobRows * band / jobBands);
-                const int end = (int) ((int64_t) jobRows * (band + 1) / jobBands);
-                (*job) (begin, end);
+        int doBands (const Job& j)
+        {
+            int done = 0, band = 0;
+            insideBand = true;
+
+            while (claim (j, band))
+            {
+                const int begin = (int) ((int64_t) j.rows * band / j.bands);
+                const int end = (int) ((int64_t) j.rows * (band + 1) / j.bands);
+                (*j.fn) (begin, end);
                 ++done;
             }
 
@@ -103,31 +121,35 @@ namespace
 
         void workerLoop (int index)
         {
-            uint64_t seen = 0;
+            uint32_t seen = 0;
 
             for (;;)
             {
+                Job j;
+
                 {
                     std::unique_lock<std::mutex> lock (stateLock);
-                    wake.wait (lock, [&] { return stopping || generation != seen; });
+                    wake.wait (lock, [&] { return stopping || currentGeneration != seen; });
 
                     if (stopping)
                         return;
 
-                    seen = generation;
-
-                    if (index >= activeHelpers)
-                        continue;
+                    seen = currentGeneration;
+                    j = job;
                 }
 
-                const int done = doBands();
+                if (index >= j.helpers)
+                    continue;
 
+                // The job stays alive until every claimed band is reported done.
+                const int done = doBands (j);
+
+                if (done > 0)
                 {
                     const std::lock_guard<std::mutex> lock (stateLock);
                     bandsDone += done;
-                    --pendingHelpers;
 
-                    if (bandsDone == jobBands && pendingHelpers == 0)
+                    if (bandsDone == j.bands)
                         finished.notify_all();
                 }
             }
@@ -137,10 +159,10 @@ namespace
         std::mutex stateLock;
         std::condition_variable wake, finished;
         std::vector<std::thread> workers;
-        const std::function<void (int, int)>* job = nullptr;
-        int jobRows = 0, jobBands = 0, bandsDone = 0, activeHelpers = 0, pendingHelpers = 0;
-        std::atomic<int> nextBand { 0 };
-        uint64_t generation = 0;
+        Job job;
+        int bandsDone = 0;
+        std::atomic<uint64_t> next { 0 };
+        uint32_t currentGeneration = 0;
         bool stopping = false;
     };
 

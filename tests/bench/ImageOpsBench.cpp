@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "foundation/ImageBlurs.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -132,3 +133,85 @@ static void BM_CompositeThroughMask (benchmark::State& state)
     reportMegapixels (state, (double) fullWidth * fullHeight);
 }
 BENCHMARK (BM_CompositeThroughMask)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BoxBlurRgba (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (9);
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        boxBlurRgba (*source, target, (float) state.range (1));
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_BoxBlurRgba)->Args ({ 1, 10 })->Args ({ 0, 10 })->Args ({ 0, 100 })->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BoxBlurRgbaAlphaWeighted (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (10);
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        boxBlurRgbaAlphaWeighted (*source, target, 10.0f);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_BoxBlurRgbaAlphaWeighted)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BoxBlurAlpha (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makeMask (11);
+    SxImageAlphaByte target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        boxBlurAlpha (*source, target, 10.0f);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_BoxBlurAlpha)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Second argument: sigma. Below 10 a sampled kernel, from 10 on three box passes.
+static void BM_GaussianUnsharpMask (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (12);
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        gaussianBlurRgba (target, *source, (double) state.range (1), 0.8);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_GaussianUnsharpMask)->Args ({ 1, 2 })->Args ({ 0, 2 })->Args ({ 1, 15 })->Args ({ 0, 15 })
+    ->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_UnsharpMaskAlpha (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makeMask (13);
+    SxImageAlphaByte target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        unsharpMaskAlpha (target, *source, 4.0, 0.8);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_UnsharpMaskAlpha)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
