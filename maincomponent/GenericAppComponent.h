@@ -24,6 +24,9 @@ public:
     // Services the layers call; headless hosts do nothing.
     virtual void setCurrentTool (SxTool*) {}
     virtual SxTool* getCurrentTool() const { return nullptr; }
+    // Forgets the current tool (here and in the document view) without
+    // switching it off: its owner is destroying it.
+    virtual void clearCurrentToolPointers() {}
     virtual SxTool* getPanTool() const { return nullptr; }
     virtual void renderArea (const ImageRegion& region, bool interactive) {}
     virtual void grabKeyboardFocusFromLayer() {}

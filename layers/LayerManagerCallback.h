@@ -1,0 +1,16 @@
+#pragma once
+
+struct ImageRegion;
+
+// A layer manager's host: the main component, or the preset-thumbnail renderer.
+class LayerManagerCallback
+{
+public:
+    virtual ~LayerManagerCallback() = default;
+
+    // Render the stack again over the region, or the whole image when null.
+    virtual void renderRequested (bool showProgress, const ImageRegion* region) {}
+    // Scale of the working image, for stroke sizes.
+    virtual float getRenderScale() { return 1.0f; }
+    virtual void selectionChanged() {}
+};

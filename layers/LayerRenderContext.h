@@ -1,0 +1,20 @@
+#pragma once
+
+#include "foundation/ImageRegion.h"
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+// What composition hands each layer before asking it for its image. The
+// images are borrowed for the length of one composition.
+struct LayerRenderContext
+{
+    float renderScale = 1.0f;
+    SxImageRgbaBytes* inputImage = nullptr;     // composed from the layers below
+    SxImageRgbaBytes* baseImage = nullptr;      // the base layer's output
+    SxImageAlphaByte* baseMask = nullptr;       // supplied by the base layer
+    bool releaseBuffers = false;                // full-size render
+    bool interactive = false;
+    bool preview = false;                       // preset thumbnail
+    ImageRegion region = ImageRegion::none();
+};

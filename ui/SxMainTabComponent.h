@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SxLayoutComponent.h"
+#include "SxUpdateComponent.h"
+
+// One tab page of a layer's control panel; its component name is the page title.
+class SxMainTabComponent : public SxLayoutComponent,
+                           public SxUpdateComponent
+{
+public:
+    SxMainTabComponent (bool fullWidth, bool hasScrollBar);
+    ~SxMainTabComponent() override;
+
+    // Re-reads every bound control on the page.
+    void refreshFromModel() override;
+};
