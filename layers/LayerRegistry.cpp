@@ -1,7 +1,8 @@
 #include "LayerRegistry.h"
 #include "Layer.h"
 
-LayerRegistry gSubLayerEffectRegistry;
+// Never destroyed, like the main registry: its prototypes live until the process ends.
+LayerRegistry& gSubLayerEffectRegistry = *new LayerRegistry();
 
 LayerRegistry::LayerRegistry() = default;
 

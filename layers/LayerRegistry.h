@@ -41,7 +41,7 @@ private:
 };
 
 // Searched after the main registry; nothing fills it in this application.
-extern LayerRegistry gSubLayerEffectRegistry;
+extern LayerRegistry& gSubLayerEffectRegistry;
 
 void registerLayerPrototype (Layer* prototype);
 
