@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "foundation/BrushStamps.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -215,3 +216,21 @@ static void BM_UnsharpMaskAlpha (benchmark::State& state)
     reportMegapixels (state, (double) fullWidth * fullHeight);
 }
 BENCHMARK (BM_UnsharpMaskAlpha)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+static void BM_PaperTexture (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    const auto source = makePicture (14);
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+    SxImageAlphaByte paper (512, 512);
+    fillNoise (paper.pixels, paper.getNumBytes(), 15);
+
+    for (auto _ : state)
+    {
+        applyPaperTexture (*source, target, paper, true, 1.5f, 0.7f);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_PaperTexture)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
