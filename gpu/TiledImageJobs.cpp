@@ -1,0 +1,519 @@
+#include "TiledImageJobs.h"
+#include "GLHeaders.h"
+#include "GLProgram.h"
+#include "GPUImageBlurTensors.h"
+#include "GPUImageGaussianBlur.h"
+#include "GPUImageGetTensors.h"
+#include "GPUImageGetTensorsAngle.h"
+#include "GPUImageOpenGLESContext.h"
+#include "GPUImageOverlay.h"
+#include "GPUImageRawDataInput.h"
+#include "GPUImageSinglePassBilateralFilter.h"
+#include "PaperLightingShaders.h"
+#include "ShaderTexts.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace tiledjobs
+{
+    namespace
+    {
+        std::atomic<int> textureLimitOverride { 0 };
+    }
+
+    TileGrid::TileGrid (int imageWidth, int imageHeight, int side)
+        : width (imageWidth), height (imageHeight), tileSide (std::max (side, 1))
+    {
+        if (width > 0 && height > 0)
+        {
+            columns = (int) std::ceil ((float) width / (float) tileSide);
+            rows = (int) std::ceil ((float) height / (float) tileSide);
+        }
+    }
+
+    ImageRegion TileGrid::ownPart (int i, int j) const noexcept
+    {
+        return ImageRegion::of ((float) (i * tileSide), (float) (j * tileSide),
+                                (float) std::min (i * tileSide + tileSide - 1, width - 1),
+                                (float) std::min (j * tileSide + tileSide - 1, height - 1));
+    }
+
+    ImageRegion TileGrid::outerPart (int i, int j, int v) const noexcept
+    {
+        auto limit = [] (int value, int size) { return (float) std::min (std::max (value, 0), size - 1); };
+        return ImageRegion::of (limit (i * tileSide - v, width), limit (j * tileSide - v, height),
+                                limit (i * tileSide + tileSide - 1 + v, width), limit (j * tileSide + tileSide - 1 + v, height));
+    }
+
+    int textureLimit()
+    {
+        const int overridden = textureLimitOverride.load();
+        return overridden > 0 ? overridden : GPUImageOpenGLESContext::maxTextureSize();
+    }
+
+    void setTextureLimitForTesting (int limit)
+    {
+        textureLimitOverride = std::max (limit, 0);
+    }
+
+    void fittedDirectionMapSize (int w, int h, int& fw, int& fh)
+    {
+        fw = w;
+        fh = h;
+
+        if (w <= 0 || h <= 0)
+            return;
+
+        const int64_t tall = (int64_t) h * 1000 / w;
+
+        // A side that would round to nothing keeps one pixel, so the map always has pixels.
+        if (tall <= 1000)
+        {
+            fw = 1000;
+            fh = (int) std::max<int64_t> (tall, 1);
+        }
+        else
+        {
+            fw = (int) std::max<int64_t> ((int64_t) w * 1000 / h, 1);
+            fh = 1000;
+        }
+    }
+
+    TensorBlurSettings tensorBlurSettings (float s)
+    {
+        if (s <= 12.0f)
+            return { s * 0.125f, 1 };
+
+        return { s / 20.0f, (int) (s / 10.0f + 1.0f) };
+    }
+
+    ImageRegion overlayTextureRegion (const ImageRegion& own, int i, int j, int tileSide,
+                                      int imageWidth, int imageHeight, int textureWidth, int textureHeight)
+    {
+        const float w = (float) imageWidth, h = (float) imageHeight;
+        const float tw = (float) textureWidth, th = (float) textureHeight;
+        auto limit = [] (float value, float size) { return std::trunc (std::min (std::max (value, 0.0f), size - 1.0f)); };
+
+        ImageRegion region;
+        region.left = limit ((float) (i * tileSide) / w * tw, tw);
+        region.top = limit ((float) (j * tileSide) / h * th, th);
+        region.right = limit ((own.right + 1.0f) / w * tw - 1.0f, tw);
+        region.bottom = limit ((own.bottom + 1.0f) / h * th - 1.0f, th);
+
+        // A narrow tile over a small texture could map to no texture pixel at
+        // all; it takes the one its left and top edges fall in.
+        region.right = std::max (region.right, region.left);
+        region.bottom = std::max (region.bottom, region.top);
+        return region;
+    }
+}
+
+using namespace tiledjobs;
+
+namespace
+{
+    int regionWidth (const ImageRegion& r) { return (int) r.right - (int) r.left + 1; }
+    int regionHeight (const ImageRegion& r) { return (int) r.bottom - (int) r.top + 1; }
+
+    // Copies a rectangle of 4-byte pixels; both rectangles lie inside their images.
+    void copyPixels (const uint8_t* source, int sourceWidth, int sx, int sy,
+                     uint8_t* target, int targetWidth, int tx, int ty, int w, int h)
+    {
+        for (int r = 0; r < h; ++r)
+            std::memcpy (target + ((size_t) (ty + r) * (size_t) targetWidth + (size_t) tx) * 4,
+                         source + ((size_t) (sy + r) * (size_t) sourceWidth + (size_t) sx) * 4,
+                         (size_t) w * 4);
+    }
+
+    std::unique_ptr<SxImageRgbaBytes> cutRegion (const SxImageRgbaBytes& source, const ImageRegion& region)
+    {
+        auto tile = std::make_unique<SxImageRgbaBytes> (regionWidth (region), regionHeight (region));
+
+        if (tile->hasPixels())
+            copyPixels (source.pixels, source.width, (int) region.left, (int) region.top,
+                        tile->pixels, tile->width, 0, 0, tile->width, tile->height);
+
+        return tile;
+    }
+
+    // One tile through a chain: upload, render, write back the own part.
+    void runChainOnTile (SxImageRgbaBytes& image, const SxImageRgbaBytes& source, bool cutTile,
+                         const ImageRegion& own, const ImageRegion& outer,
+                         GPUImageOutput* first, GPUImageOutput* last)
+    {
+        std::unique_ptr<SxImageRgbaBytes> tile;
+
+        if (cutTile)
+        {
+            tile = cutRegion (source, outer);
+
+            if (! tile->hasPixels())
+                return;
+        }
+
+        const SxImageRgbaBytes& uploaded = cutTile ? *tile : source;
+        const int tileWidth = uploaded.width, tileHeight = uploaded.height;
+
+        auto input = std::make_unique<GPUImageRawDataInput>();
+        input->uploadBytes (uploaded.pixels, { (float) tileWidth, (float) tileHeight });
+        tile.reset();
+
+        input->addTarget (first);
+        input->processData();
+
+        int rowLength = 0;
+        const uint8_t* output = last->readPixels (rowLength);
+
+        if (output != nullptr && rowLength == tileWidth * 4)
+            copyPixels (output, tileWidth, (int) (own.left - outer.left), (int) (own.top - outer.top),
+                        image.pixels, image.width, (int) own.left, (int) own.top,
+                        regionWidth (own), regionHeight (own));
+
+        last->releasePixels();
+        input->releaseGpuResources();
+    }
+
+    // Bilinear, corner pixels onto corner pixels.
+    void resizeBilinear (SxImageRgbaBytes& image, int w, int h)
+    {
+        std::unique_ptr<SxImageRgbaBytes> old (image.clone());
+
+        if (! image.allocate (w, h) || ! old->hasPixels())
+            return;
+
+        const float sx = w > 1 ? (float) (old->width - 1) / (float) (w - 1) : 0.0f;
+        const float sy = h > 1 ? (float) (old->height - 1) / (float) (h - 1) : 0.0f;
+
+        for (int y = 0; y < h; ++y)
+        {
+            const float fy = (float) y * sy;
+            const int y0 = std::min ((int) fy, old->height - 1), y1 = std::min (y0 + 1, old->height - 1);
+            const float ty = fy - (float) y0;
+
+            for (int x = 0; x < w; ++x)
+            {
+                const float fx = (float) x * sx;
+                const int x0 = std::min ((int) fx, old->width - 1), x1 = std::min (x0 + 1, old->width - 1);
+                const float tx = fx - (float) x0;
+                uint8_t* out = image.getRow (y) + x * 4;
+
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float a = old->getRow (y0)[x0 * 4 + c], b = old->getRow (y0)[x1 * 4 + c];
+                    const float d = old->getRow (y1)[x0 * 4 + c], e = old->getRow (y1)[x1 * 4 + c];
+                    const float top = a + (b - a) * tx, bottom = d + (e - d) * tx;
+                    out[c] = (uint8_t) (top + (bottom - top) * ty + 0.5f);
+                }
+            }
+        }
+    }
+
+    void releaseAndDelete (GPUImageOutput* node)
+    {
+        if (node != nullptr)
+        {
+            node->releaseGpuResources();
+            delete node;
+        }
+    }
+}
+
+void runFilterChainTiled (SxImageRgbaBytes& image, GPUImageOutput* first, GPUImageOutput* last, int tileLimit, float overlap)
+{
+    if (! image.hasPixels() || first == nullptr || last == nullptr || ! GPUImageOpenGLESContext::useContext())
+        return;
+
+    const int side = std::min (tileLimit, (int) std::min (2000.0, 0.95 * textureLimit()));
+    const TileGrid grid (image.width, image.height, side);
+    const int v = overlap > 0.0f ? (int) overlap : 0;
+    const bool tiled = grid.count() > 1;
+
+    // Neighbourhoods of later tiles must see the picture as it was.
+    std::unique_ptr<SxImageRgbaBytes> copy;
+    if (tiled)
+        copy.reset (image.clone());
+
+    const SxImageRgbaBytes& source = tiled ? *copy : image;
+
+    for (int i = 0; i < grid.columns; ++i)
+        for (int j = 0; j < grid.rows; ++j)
+        {
+            const auto own = grid.ownPart (i, j);
+            const auto outer = v > 0 ? grid.outerPart (i, j, v) : own;
+            runChainOnTile (image, source, tiled, own, outer, first, last);
+        }
+}
+
+void computeStrokeDirectionMap (SxImageRgbaBytes& image, bool keepSize, float gaussianRadius, float tensorSpread)
+{
+    if (! GPUImageOpenGLESContext::useContext())
+        return;
+
+    if (! keepSize && image.width > 0 && image.height > 0)
+    {
+        int w = 0, h = 0;
+        fittedDirectionMapSize (image.width, image.height, w, h);
+        resizeBilinear (image, w, h);
+    }
+
+    if (! image.hasPixels())
+        return;
+
+    const float larger = (float) std::max (image.width, image.height);
+    const auto settings = tensorBlurSettings (tensorSpread);
+
+    auto* blur = new GPUImageGaussianBlur();
+    blur->setup (2, gaussianRadius);
+
+    auto* tensors = new GPUImageGetTensors();
+    tensors->useProgramCache = true;
+    auto* tensorBlur = new GPUImageBlurTensors();
+    tensorBlur->useProgramCache = true;
+    auto* angle = new GPUImageGetTensorsAngle();
+
+    tensors->initialize();
+    tensorBlur->initialize();
+    tensorBlur->setBlurSpread (settings.spread);
+    tensorBlur->setPasses (settings.passes);
+    angle->initialize();
+
+    blur->addTarget (tensors);
+    tensors->addTarget (tensorBlur);
+    tensorBlur->addTarget (angle);
+
+    runFilterChainTiled (image, blur, angle, 2000, (2.0f * tensorSpread + 5.0f) * larger / 1024.0f);
+
+    releaseAndDelete (angle);
+    releaseAndDelete (tensorBlur);
+    releaseAndDelete (tensors);
+    releaseAndDelete (blur);
+}
+
+void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, float rangeSigma, float blurMultiplier)
+{
+    if (! image.hasPixels() || ! GPUImageOpenGLESContext::useContext())
+        return;
+
+    const TileGrid grid (image.width, image.height, (int) std::min (1000.0, (double) textureLimit()));
+    const int v = std::max ((int) (2.0f * radius), 0);
+    std::unique_ptr<SxImageRgbaBytes> copy (image.clone());
+
+    for (int i = 0; i < grid.columns; ++i)
+        for (int j = 0; j < grid.rows; ++j)
+        {
+            auto* filter = new GPUImageSinglePassBilateralFilter();
+            filter->initialize();
+            filter->setRadius (blurMultiplier < 1.0f ? radius * blurMultiplier : radius);
+            filter->setRangeSigma (rangeSigma);
+            filter->setBlurMultiply (std::max (blurMultiplier, 1.0f));
+            filter->passes = passes;
+
+            runChainOnTile (image, *copy, true, grid.ownPart (i, j), grid.outerPart (i, j, v), filter, filter);
+            releaseAndDelete (filter);
+        }
+}
+
+void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, float strength)
+{
+    if (! image.hasPixels() || ! texture.hasPixels() || ! GPUImageOpenGLESContext::useContext())
+        return;
+
+    const TileGrid grid (image.width, image.height, (int) std::min (2000.0, (double) textureLimit()));
+
+    auto overlayOnto = [&] (SxImageRgbaBytes& target, SxImageRgbaBytes& blended)
+    {
+        auto* input = new GPUImageRawDataInput();
+        input->uploadBytes (target.pixels, { (float) target.width, (float) target.height });
+
+        auto* overlay = new GPUImageOverlay();
+        overlay->useProgramCache = true;
+        overlay->initialize();
+        overlay->setSourceImage (&blended);
+        overlay->setStrength (strength);
+
+        input->addTarget (overlay);
+        input->processData();
+        overlay->setSourceImage (nullptr);
+        overlay->readPixelsIntoImage (target);
+
+        releaseAndDelete (input);
+        releaseAndDelete (overlay);
+    };
+
+    if (grid.count() == 1)
+    {
+        overlayOnto (image, texture);
+        return;
+    }
+
+    for (int i = 0; i < grid.columns; ++i)
+        for (int j = 0; j < grid.rows; ++j)
+        {
+            const auto own = grid.ownPart (i, j);
+            auto tile = cutRegion (image, own);
+            const auto region = overlayTextureRegion (own, i, j, grid.tileSide, image.width, image.height,
+                                                      texture.width, texture.height);
+            auto textureTile = cutRegion (texture, region);
+
+            if (! tile->hasPixels() || ! textureTile->hasPixels())
+                continue;
+
+            overlayOnto (*tile, *textureTile);
+            copyPixels (tile->pixels, tile->width, 0, 0, image.pixels, image.width,
+                        (int) own.left, (int) own.top, tile->width, tile->height);
+        }
+}
+
+namespace
+{
+    uint32_t uploadTexture (int unit, const SxImageRgbaBytes& image, bool repeat)
+    {
+        GLuint texture = 0;
+        glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
+        glGenTextures (1, &texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+        return texture;
+    }
+
+    struct Light { float normal[3]; float normalizedHeight; };
+
+    // One tile lit into `target` (tile-sized RGBA bytes).
+    void lightTile (const SxImageRgbaBytes& tile, const SxImageAlphaByte& heightTile, bool heightDiffers,
+                    const ImageRegion& outer, float textureScale, const Light& light,
+                    float lightAdjuster, float shadowAdjuster, uint8_t* target)
+    {
+        const int w = tile.width, h = tile.height;
+
+        GLuint framebufferTexture = 0, framebuffer = 0;
+        glActiveTexture (GL_TEXTURE0);
+        glGenTextures (1, &framebufferTexture);
+        glBindTexture (GL_TEXTURE_2D, framebufferTexture);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers (1, &framebuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
+        glBindTexture (GL_TEXTURE_2D, 0);
+
+        auto program = std::make_unique<GLProgram> (shadertext::passThroughVertex,
+                                                    heightDiffers ? reliefshader::repeatedGrainFragment()
+                                                                  : reliefshader::imageSizedHeightFragment());
+        program->addAttribute ("position");
+        program->addAttribute ("inputTextureCoordinate");
+        program->link();
+        program->use();
+
+        const GLuint pictureTexture = uploadTexture (1, tile, false);
+        glUniform1i (program->uniformIndex ("inputImageTexture"), 1);
+
+        SxImageRgbaBytes grey (heightTile.width, heightTile.height);
+        grey.copyFromGray (heightTile);
+        const GLuint heightTexture = uploadTexture (2, grey, heightDiffers);
+        glUniform1i (program->uniformIndex ("bumpMapTexture"), 2);
+
+        glUniform4f (program->uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+        glUniform3f (program->uniformIndex ("lightNormal"), light.normal[0], light.normal[1], light.normal[2]);
+        glUniform1f (program->uniformIndex ("normalizedHeight"), light.normalizedHeight);
+        glUniform2f (program->uniformIndex ("bumpMapTextureResolution"), (float) heightTile.width, (float) heightTile.height);
+        glUniform1f (program->uniformIndex ("bumpMapTextureScale"), textureScale);
+        glUniform2f (program->uniformIndex ("bumpMapOffset"), heightDiffers ? outer.left : 0.0f, heightDiffers ? outer.top : 0.0f);
+        glUniform1f (program->uniformIndex ("lightAdjuster"), lightAdjuster);
+        glUniform1f (program->uniformIndex ("shadowAdjuster"), shadowAdjuster);
+
+        glViewport (0, 0, w, h);
+        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+        glClear (GL_COLOR_BUFFER_BIT);
+
+        const int position = program->attributeIndex ("position");
+        const int coordinate = program->attributeIndex ("inputTextureCoordinate");
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray ((GLuint) position);
+        glEnableVertexAttribArray ((GLuint) coordinate);
+        glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::imageVertices);
+        glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::textureCoordinates);
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray ((GLuint) position);
+        glDisableVertexAttribArray ((GLuint) coordinate);
+
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, target);
+
+        glBindFramebuffer (GL_FRAMEBUFFER, 0);
+        const GLuint textures[3] = { pictureTexture, heightTexture, framebufferTexture };
+        glDeleteTextures (3, textures);
+        glDeleteFramebuffers (1, &framebuffer);
+        program.reset();
+    }
+}
+
+void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
+                         float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster)
+{
+    if (! image.hasPixels() || ! heightMap.hasPixels() || ! GPUImageOpenGLESContext::useContext())
+        return;
+
+    const float larger = (float) std::max (image.width, image.height);
+    const bool differs = heightMap.width != image.width || heightMap.height != image.height;
+    const TileGrid grid (image.width, image.height, (int) std::min (2000.0, (double) textureLimit()));
+    const bool tiled = grid.count() > 1;
+
+    const float k = (larger / 1024.0f + 1.0f) * 0.5f * depth * 0.4f;
+    Light light;
+    light.normalizedHeight = 2550.0f / std::max (k, 0.001f) / 255.0f;
+
+    const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
+    const double e = elevation / 360.0 * juce::MathConstants<double>::pi * 0.5;
+    const double n[3] = { std::cos (a) * std::cos (e), std::sin (a) * std::cos (e), std::sin (e) };
+    const double length = std::sqrt (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i)
+        light.normal[i] = (float) (n[i] / length);
+
+    for (int i = 0; i < grid.columns; ++i)
+        for (int j = 0; j < grid.rows; ++j)
+        {
+            if (! tiled)
+            {
+                const auto whole = grid.ownPart (0, 0);
+                lightTile (image, heightMap, differs, whole, textureScale, light, lightAdjuster, shadowAdjuster, image.pixels);
+                continue;
+            }
+
+            const auto own = grid.ownPart (i, j);
+            const auto outer = grid.outerPart (i, j, 20);
+            auto tile = cutRegion (image, outer);
+            std::unique_ptr<SxImageAlphaByte> heightTile;
+
+            if (! differs)
+            {
+                heightTile = std::make_unique<SxImageAlphaByte> (tile->width, tile->height);
+                for (int r = 0; r < tile->height; ++r)
+                    std::memcpy (heightTile->getRow (r), heightMap.getRow ((int) outer.top + r) + (int) outer.left, (size_t) tile->width);
+            }
+
+            std::vector<uint8_t> lit ((size_t) tile->width * (size_t) tile->height * 4);
+            lightTile (*tile, differs ? heightMap : *heightTile, differs, outer, textureScale, light,
+                       lightAdjuster, shadowAdjuster, lit.data());
+            copyPixels (lit.data(), tile->width, (int) (own.left - outer.left), (int) (own.top - outer.top),
+                        image.pixels, image.width, (int) own.left, (int) own.top, regionWidth (own), regionHeight (own));
+        }
+}
+
+void applyPaperLightingDefaultLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
+                                     float depth, float lightAdjuster, float shadowAdjuster)
+{
+    applyPaperLighting (image, heightMap, textureScale, -45.0f, 55.0f, depth, lightAdjuster, shadowAdjuster);
+}
