@@ -10,8 +10,8 @@ namespace reliefshader
 void main()
 {
     highp vec2 p = gl_FragCoord.xy;
-    highp float dx = (heightAt(p + vec2(1.0, 0.0)) - heightAt(p - vec2(1.0, 0.0))) * 127.5;
-    highp float dy = (heightAt(p + vec2(0.0, 1.0)) - heightAt(p - vec2(0.0, 1.0))) * 127.5;
+    highp float dx = (heightAt(p + vec2(1.0, 0.0)) - heightAt(p - vec2(1.0, 0.0))) * 5.0;
+    highp float dy = (heightAt(p + vec2(0.0, 1.0)) - heightAt(p - vec2(0.0, 1.0))) * 5.0;
     highp vec3 normal = normalize(vec3(-dx, -dy, normalizedHeight));
     highp float shade = dot(normal, lightNormal) - lightNormal.z;
     highp vec4 c = swizzleIn(texture2D(inputImageTexture, textureCoordinate));

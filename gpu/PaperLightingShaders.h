@@ -5,10 +5,10 @@
 // The two fragment stages of the paper-relief job; the vertex stage is the
 // filters' pass-through one.
 //
-// The height map is read as a bump map: its grey value (0..1) times 255 is a
-// height in grey levels, whose slope between neighbouring image pixels and
-// "normalizedHeight" (the flat surface's normal length) give the surface
-// normal. The picture is lit by how much that normal turns towards or away
+// The height map is read as a bump map: the full grey range is ten pixels of
+// height; its slope between neighbouring image pixels against
+// "normalizedHeight" (the flat surface's normal length, which shrinks as the
+// depth grows) gives the surface normal. The picture is lit by how much that normal turns towards or away
 // from "lightNormal" compared with flat paper: flat paper is left as it is,
 // slopes facing the light move towards "lightColor" (scaled by
 // "lightAdjuster"), slopes facing away darken (scaled by "shadowAdjuster").

@@ -372,8 +372,8 @@ namespace filterref
             for (int x = 0; x < source.width; ++x)
             {
                 const float cx = (float) x + 0.5f, cy = (float) y + 0.5f;
-                const float dx = (height (cx + 1.0f, cy) - height (cx - 1.0f, cy)) * 0.5f * 255.0f;
-                const float dy = (height (cx, cy + 1.0f) - height (cx, cy - 1.0f)) * 0.5f * 255.0f;
+                const float dx = (height (cx + 1.0f, cy) - height (cx - 1.0f, cy)) * 5.0f;
+                const float dy = (height (cx, cy + 1.0f) - height (cx, cy - 1.0f)) * 5.0f;
                 const float nl = std::sqrt (dx * dx + dy * dy + n * n);
                 const float shade = (float) ((-dx * light[0] - dy * light[1] + n * light[2]) / nl - light[2]);
                 const float* c = source.at (x, y);

@@ -118,13 +118,13 @@ TEST (FilterReference, ReliefLightsSlopesFacingTheLight)
     // Light from the upper left: a slope rising to the right and down faces it.
     Image4f grey (32, 32);
     std::fill (grey.px.begin(), grey.px.end(), 0.5f);
-    auto facing = patterns::heightMap (32, 32, [] (float x, float y) { return (x + y) / 80.0f; });
-    auto away = patterns::heightMap (32, 32, [] (float x, float y) { return 1.0f - (x + y) / 80.0f; });
+    auto facing = patterns::heightMap (32, 32, [] (float x, float y) { return (x + y) / 64.0f; });
+    auto away = patterns::heightMap (32, 32, [] (float x, float y) { return 1.0f - (x + y) / 64.0f; });
     auto flat = patterns::heightMap (32, 32, [] (float, float) { return 0.5f; });
 
-    const auto lit = paperLighting (grey, *facing, 1.0f, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
-    const auto shaded = paperLighting (grey, *away, 1.0f, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
-    const auto unchanged = paperLighting (grey, *flat, 1.0f, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
+    const auto lit = paperLighting (grey, *facing, 1.0f, -45.0f, 55.0f, 40.0f, 1.0f, 1.0f);
+    const auto shaded = paperLighting (grey, *away, 1.0f, -45.0f, 55.0f, 40.0f, 1.0f, 1.0f);
+    const auto unchanged = paperLighting (grey, *flat, 1.0f, -45.0f, 55.0f, 40.0f, 1.0f, 1.0f);
 
     EXPECT_GT (lit.at (16, 16)[0], 0.55f);
     EXPECT_LT (shaded.at (16, 16)[0], 0.45f);

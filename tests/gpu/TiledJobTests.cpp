@@ -1,0 +1,240 @@
+// The four tiled jobs: their arithmetic, their results against the CPU
+// references, tiled against untiled, and the pass-through without a GPU.
+#include "FilterTestSupport.h"
+#include "TestPatterns.h"
+#include "gpu/TiledImageJobs.h"
+
+using namespace lumivale::test;
+using namespace tiledjobs;
+
+namespace
+{
+    // Tiles as if the GPU's texture limit were `limit` for the span of a test.
+    struct TextureLimit
+    {
+        explicit TextureLimit (int limit) { setTextureLimitForTesting (limit); }
+        ~TextureLimit() { setTextureLimitForTesting (0); }
+    };
+
+    std::unique_ptr<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes& image)
+    {
+        return std::unique_ptr<SxImageRgbaBytes> (image.clone());
+    }
+
+    float directionAt (const SxImageRgbaBytes& map, int x, int y)
+    {
+        return map.getStrokeDirection ((float) x, (float) y);
+    }
+}
+
+TEST (TiledJobArithmetic, GridOwnAndOuterParts)
+{
+    const TileGrid grid (3000, 2000, 2000);
+    EXPECT_EQ (grid.columns, 2);
+    EXPECT_EQ (grid.rows, 1);
+    EXPECT_EQ (grid.ownPart (0, 0), ImageRegion::of (0, 0, 1999, 1999));
+    EXPECT_EQ (grid.ownPart (1, 0), ImageRegion::of (2000, 0, 2999, 1999));
+    EXPECT_EQ (grid.outerPart (1, 0, 40), ImageRegion::of (1960, 0, 2999, 1999));
+    EXPECT_EQ (grid.outerPart (0, 0, 40), ImageRegion::of (0, 0, 2039, 1999));
+    EXPECT_EQ (TileGrid (0, 500, 2000).count(), 0);
+}
+
+TEST (TiledJobArithmetic, DirectionMapSizeAndTensorBlurSettings)
+{
+    struct Case { int w, h, fw, fh; };
+    for (auto c : { Case { 3000, 2000, 1000, 666 }, Case { 2000, 3000, 666, 1000 }, Case { 500, 500, 1000, 1000 },
+                    Case { 5000, 2, 1000, 1 } /* a sliver keeps a row */ })
+    {
+        int fw = 0, fh = 0;
+        fittedDirectionMapSize (c.w, c.h, fw, fh);
+        EXPECT_EQ (fw, c.fw) << c.w << "x" << c.h;
+        EXPECT_EQ (fh, c.fh) << c.w << "x" << c.h;
+    }
+
+    EXPECT_FLOAT_EQ (tensorBlurSettings (12.0f).spread, 1.5f);
+    EXPECT_EQ (tensorBlurSettings (12.0f).passes, 1);
+    EXPECT_FLOAT_EQ (tensorBlurSettings (20.0f).spread, 1.0f);
+    EXPECT_EQ (tensorBlurSettings (20.0f).passes, 3);
+}
+
+TEST (TiledJobArithmetic, OverlayTextureRegionOfATile)
+{
+    const TileGrid grid (4000, 2000, 2000);
+    EXPECT_EQ (overlayTextureRegion (grid.ownPart (1, 0), 1, 0, 2000, 4000, 2000, 1000, 500), ImageRegion::of (500, 0, 999, 499));
+    EXPECT_EQ (overlayTextureRegion (grid.ownPart (0, 0), 0, 0, 2000, 4000, 2000, 1000, 500), ImageRegion::of (0, 0, 499, 499));
+
+    // 14000 pixels over a 5-pixel texture: tile 3 spans texture x 2.14 .. 1.86,
+    // which truncates to nothing; it keeps one texture pixel.
+    const TileGrid wide (14000, 100, 2000);
+    const auto region = overlayTextureRegion (wide.ownPart (3, 0), 3, 0, 2000, 14000, 100, 5, 5);
+    EXPECT_EQ (region.left, 2.0f);
+    EXPECT_EQ (region.right, 2.0f);
+}
+
+using TiledJobs = GpuTest;
+
+TEST_F (TiledJobs, DirectionMapTurnsStrokesAlongContours)
+{
+    struct Case { const char* name; patterns::Shade shade; };
+    const Case cases[] = {
+        { "stripes 0.5", patterns::stripes (0.5f, 9.0f) },
+        { "stripes -1.1", patterns::stripes (-1.1f, 11.0f) },
+        { "disc", patterns::disc (32, 32, 16) },
+        { "step", patterns::verticalStep (30.5f) },
+    };
+
+    for (auto& c : cases)
+    {
+        auto image = patterns::grayImage (64, 64, c.shade);
+        const auto expected = filterref::strokeDirectionAngles (filterref::fromImage (*image), 1.0f, 12.0f);
+        computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
+        ASSERT_EQ (image->width, 64);
+
+        float worst = 0.0f;
+        for (int y = 4; y < 60; ++y)
+            for (int x = 4; x < 60; ++x)
+                worst = std::max (worst, patterns::orientationDifference (directionAt (*image, x, y), expected[(size_t) (y * 64 + x)]));
+
+        EXPECT_LT (worst, 0.03f) << c.name;
+    }
+
+    // Strokes (direction + pi/2) run along a vertical edge and keep the calm
+    // diagonal where the picture is flat.
+    auto step = patterns::grayImage (64, 64, patterns::verticalStep (30.5f));
+    computeStrokeDirectionMap (*step, true, 1.0f, 12.0f);
+    EXPECT_LT (patterns::orientationDifference (directionAt (*step, 30, 32) + (float) M_PI_2, (float) M_PI_2), 0.01f);
+    EXPECT_NEAR (directionAt (*step, 8, 32), filterref::flatAreaDirection(), 0.01f);
+    EXPECT_NEAR (directionAt (*step, 56, 10), filterref::flatAreaDirection(), 0.01f);
+}
+
+TEST_F (TiledJobs, DirectionMapIsFittedUnlessTheSizeIsKept)
+{
+    auto image = patterns::grayImage (90, 60, patterns::disc (45, 30, 20));
+    computeStrokeDirectionMap (*image, false, 1.0f, 12.0f);
+    EXPECT_EQ (image->width, 1000);
+    EXPECT_EQ (image->height, 666);
+    EXPECT_FALSE (std::isnan (directionAt (*image, 500, 333)));
+}
+
+TEST_F (TiledJobs, TiledResultsMatchUntiled)
+{
+    // Direction map: 1000 wide, so the overlap is 28 pixels; tiles of 990.
+    {
+        auto image = patterns::grayImage (1000, 40, patterns::stripes (0.8f, 13.0f));
+        auto untiled = copyOf (*image);
+        computeStrokeDirectionMap (*untiled, true, 1.0f, 12.0f);
+        {
+            const TextureLimit limit (1043); // int (0.95 x 1043) = 990
+            computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
+        }
+
+        float worst = 0.0f;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 960; x < 1000; ++x)
+                worst = std::max (worst, patterns::orientationDifference (directionAt (*image, x, y), directionAt (*untiled, x, y)));
+        EXPECT_LT (worst, 0.01f);
+    }
+
+    const TextureLimit limit (64); // tiles of 64
+    auto picture = patterns::colourImage (80, 50);
+
+    // Overlay: the texture's region of each tile is stretched over it.
+    {
+        auto texture = patterns::grayImage (40, 25, [] (float x, float y) { return 0.2f + 0.015f * x + 0.01f * y; });
+        auto tiled = copyOf (*picture);
+        overlayTextureTiled (*tiled, *texture, 0.8f);
+        const TextureLimit whole (4096);
+        auto untiled = copyOf (*picture);
+        overlayTextureTiled (*untiled, *texture, 0.8f);
+        EXPECT_LE (maxDifference (*tiled, *untiled), 2);
+    }
+
+    // Paper lighting, with a height map of the image's size and with a repeated grain.
+    auto sameSize = patterns::heightMap (80, 50, [] (float x, float y) { return 0.5f + 0.4f * std::sin (x * 0.7f) * std::cos (y * 0.5f); });
+    auto grain = patterns::heightMap (17, 13, [] (float x, float y) { return ((int) x * 5 + (int) y * 3) % 7 / 7.0f; });
+
+    for (auto* map : { sameSize.get(), grain.get() })
+    {
+        auto tiled = copyOf (*picture);
+        applyPaperLighting (*tiled, *map, 0.7f, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
+        const TextureLimit whole (4096);
+        auto untiled = copyOf (*picture);
+        applyPaperLighting (*untiled, *map, 0.7f, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
+        EXPECT_LE (maxDifference (*tiled, *untiled), 1) << (map == grain.get() ? "grain" : "same size");
+    }
+}
+
+TEST_F (TiledJobs, BilateralTilesAgreeWithinTheirOverlap)
+{
+    // Radius 20 gives a 40-pixel overlap; one pass reaches 13 pixels, so up
+    // to three passes stay inside it and the tiles join without a seam.
+    const TextureLimit limit (64);
+    auto picture = patterns::colourImage (84, 40);
+    auto tiled = copyOf (*picture);
+    smoothBilateralTiled (*tiled, 3, 20.0f, 1.0f, 1.0f);
+    const TextureLimit whole (4096);
+    auto untiled = copyOf (*picture);
+    smoothBilateralTiled (*untiled, 3, 20.0f, 1.0f, 1.0f);
+    EXPECT_LE (maxDifference (*tiled, *untiled), 1);
+}
+
+TEST_F (TiledJobs, JobsMatchTheReference)
+{
+    auto picture = patterns::colourImage (60, 44);
+
+    {
+        auto image = copyOf (*picture);
+        smoothBilateralTiled (*image, 2, 20.0f, 1.0f, 1.0f);
+        EXPECT_LT (maxDifference (*image, filterref::bilateral (filterref::fromImage (*picture), 2, 1.0f, 1.0f)), 3.0f);
+    }
+
+    {
+        auto texture = patterns::colourImage (23, 17);
+        auto image = copyOf (*picture);
+        overlayTextureTiled (*image, *texture, 0.75f);
+        EXPECT_LT (maxDifference (*image, filterref::overlay (filterref::fromImage (*picture), filterref::fromImage (*texture), 0.75f)), 1.6f);
+    }
+
+    // A repeated grain is resampled by the GPU's filtering, whose weights have
+    // 8 bits; the slope between pixels magnifies that a little.
+    struct Relief { const char* name; std::unique_ptr<SxImageAlphaByte> map; float scale, tolerance; };
+    Relief reliefs[] = {
+        { "disc", patterns::heightMap (60, 44, patterns::disc (30, 22, 12)), 1.0f, 2.0f },
+        { "step", patterns::heightMap (60, 44, patterns::verticalStep (29.5f)), 1.0f, 2.0f },
+        { "stripes grain", patterns::heightMap (16, 16, patterns::stripes (0.6f, 8.0f)), 0.6f, 4.0f },
+    };
+
+    for (auto& r : reliefs)
+    {
+        auto image = copyOf (*picture);
+        image->getRow (5)[4 * 7] = 77; // an alpha that must survive
+        auto before = filterref::fromImage (*image);
+        applyPaperLighting (*image, *r.map, r.scale, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f);
+        EXPECT_LT (maxDifference (*image, filterref::paperLighting (before, *r.map, r.scale, -45.0f, 55.0f, 4.0f, 1.0f, 1.0f)), r.tolerance)
+            << r.name;
+        EXPECT_EQ (image->getRow (5)[4 * 7], 77);
+    }
+}
+
+TEST (TiledJobsWithoutGpu, EveryJobLeavesItsImageAsItWas)
+{
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        auto picture = patterns::colourImage (30, 20);
+        auto texture = patterns::colourImage (5, 5);
+        auto grain = patterns::heightMap (8, 8, patterns::disc (4, 4, 2));
+        auto image = copyOf (*picture);
+
+        computeStrokeDirectionMap (*image, false, 1.0f, 12.0f);
+        smoothBilateralTiled (*image, 4, 20.0f, 1.0f, 1.0f);
+        overlayTextureTiled (*image, *texture, 1.0f);
+        applyPaperLighting (*image, *grain, 1.0f, -45.0f, 55.0f, 1.0f, 1.0f, 1.0f);
+        applyPaperLightingDefaultLight (*image, *grain, 1.0f, 1.0f, 1.0f, 1.0f);
+
+        ASSERT_EQ (image->width, 30);
+        ASSERT_EQ (image->height, 20);
+        EXPECT_EQ (maxDifference (*image, *picture), 0);
+    }
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+}
