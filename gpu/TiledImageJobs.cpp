@@ -11,6 +11,7 @@
 #include "GPUImageSinglePassBilateralFilter.h"
 #include "PaperLightingShaders.h"
 #include "ShaderTexts.h"
+#include "foundation/PlacementGeometry.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <algorithm>
@@ -135,8 +136,7 @@ namespace
         auto tile = std::make_unique<SxImageRgbaBytes> (regionWidth (region), regionHeight (region));
 
         if (tile->hasPixels())
-            copyPixels (source.pixels, source.width, (int) region.left, (int) region.top,
-                        tile->pixels, tile->width, 0, 0, tile->width, tile->height);
+            tile->copyRegionRows (source, region, { 0.0f, 0.0f });
 
         return tile;
     }
@@ -176,41 +176,6 @@ namespace
 
         last->releasePixels();
         input->releaseGpuResources();
-    }
-
-    // Bilinear, corner pixels onto corner pixels.
-    void resizeBilinear (SxImageRgbaBytes& image, int w, int h)
-    {
-        std::unique_ptr<SxImageRgbaBytes> old (image.clone());
-
-        if (! image.allocate (w, h) || ! old->hasPixels())
-            return;
-
-        const float sx = w > 1 ? (float) (old->width - 1) / (float) (w - 1) : 0.0f;
-        const float sy = h > 1 ? (float) (old->height - 1) / (float) (h - 1) : 0.0f;
-
-        for (int y = 0; y < h; ++y)
-        {
-            const float fy = (float) y * sy;
-            const int y0 = std::min ((int) fy, old->height - 1), y1 = std::min (y0 + 1, old->height - 1);
-            const float ty = fy - (float) y0;
-
-            for (int x = 0; x < w; ++x)
-            {
-                const float fx = (float) x * sx;
-                const int x0 = std::min ((int) fx, old->width - 1), x1 = std::min (x0 + 1, old->width - 1);
-                const float tx = fx - (float) x0;
-                uint8_t* out = image.getRow (y) + x * 4;
-
-                for (int c = 0; c < 4; ++c)
-                {
-                    const float a = old->getRow (y0)[x0 * 4 + c], b = old->getRow (y0)[x1 * 4 + c];
-                    const float d = old->getRow (y1)[x0 * 4 + c], e = old->getRow (y1)[x1 * 4 + c];
-                    const float top = a + (b - a) * tx, bottom = d + (e - d) * tx;
-                    out[c] = (uint8_t) (top + (bottom - top) * ty + 0.5f);
-                }
-            }
-        }
     }
 
     void releaseAndDelete (GPUImageOutput* node)
@@ -258,7 +223,7 @@ void computeStrokeDirectionMap (SxImageRgbaBytes& image, bool keepSize, float ga
     {
         int w = 0, h = 0;
         fittedDirectionMapSize (image.width, image.height, w, h);
-        resizeBilinear (image, w, h);
+        image.resize (w, h, 1);
     }
 
     if (! image.hasPixels())
@@ -477,10 +442,10 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
 
     const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
     const double e = elevation / 360.0 * juce::MathConstants<double>::pi * 0.5;
-    const double n[3] = { std::cos (a) * std::cos (e), std::sin (a) * std::cos (e), std::sin (e) };
-    const double length = std::sqrt (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (int i = 0; i < 3; ++i)
-        light.normal[i] = (float) (n[i] / length);
+    light.normal[0] = (float) (std::cos (a) * std::cos (e));
+    light.normal[1] = (float) (std::sin (a) * std::cos (e));
+    light.normal[2] = (float) std::sin (e);
+    normalizeVec3 (light.normal);
 
     for (int i = 0; i < grid.columns; ++i)
         for (int j = 0; j < grid.rows; ++j)
@@ -500,8 +465,7 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
             if (! differs)
             {
                 heightTile = std::make_unique<SxImageAlphaByte> (tile->width, tile->height);
-                for (int r = 0; r < tile->height; ++r)
-                    std::memcpy (heightTile->getRow (r), heightMap.getRow ((int) outer.top + r) + (int) outer.left, (size_t) tile->width);
+                heightTile->copyRegion (heightMap, outer, { 0.0f, 0.0f });
             }
 
             std::vector<uint8_t> lit ((size_t) tile->width * (size_t) tile->height * 4);
