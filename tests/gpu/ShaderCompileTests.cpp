@@ -6,6 +6,14 @@
 #include "gpu/SpriteRendererCharcoal.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageBox12BlurFilter.h"
+#include "gpu/GPUImageBox8BlurFilter.h"
+#include "gpu/GPUImageBoxBlur.h"
+#include "gpu/GPUImageFractionalBoxBlurFilter.h"
+#include "gpu/GPUImageOverlay.h"
+#include "gpu/GPUImageSinglePassBilateralFilter.h"
+#include "gpu/PaperLightingShaders.h"
+#include "gpu/TensorShaderTexts.h"
 
 #include <functional>
 
@@ -55,6 +63,21 @@ namespace
               [] { return fragmentPrelude()
                           + "varying highp vec2 textureCoordinate; uniform sampler2D inputImageTexture; "
                             "void main() { gl_FragColor = swizzleOut (swizzleIn (texture2D (inputImageTexture, textureCoordinate))); }"; } },
+            // Filters and tiled jobs.
+            { "structure tensors", tensorshader::getTensorsVertex, tensorshader::getTensorsFragment },
+            { "tensor blur", tensorshader::blurTensorsVertex, tensorshader::blurTensorsFragment },
+            { "tensor angle", tensorshader::tensorsAngleVertex, tensorshader::tensorsAngleFragment },
+            { "fractional box blur", GPUImageFractionalBoxBlurFilter::vertexText, GPUImageFractionalBoxBlurFilter::fragmentText },
+            { "box8 blur", GPUImageBox8BlurFilter::vertexText, GPUImageBox8BlurFilter::fragmentText },
+            { "box12 blur", GPUImageBox12BlurFilter::vertexText, GPUImageBox12BlurFilter::fragmentText },
+            { "generated box blur, radius 1.6", [] { GPUImageBoxBlur b; b.blurRadius = 1.6f; return b.vertexShaderText(); },
+                                                [] { GPUImageBoxBlur b; b.blurRadius = 1.6f; return b.fragmentShaderText(); } },
+            { "generated box blur, radius 12", [] { GPUImageBoxBlur b; b.blurRadius = 12.0f; return b.vertexShaderText(); },
+                                               [] { GPUImageBoxBlur b; b.blurRadius = 12.0f; return b.fragmentShaderText(); } },
+            { "bilateral", GPUImageSinglePassBilateralFilter::vertexText, GPUImageSinglePassBilateralFilter::fragmentText },
+            { "overlay", GPUImageOverlay::vertexText, GPUImageOverlay::fragmentText },
+            { "paper relief, repeated grain", [] { return juce::String (passThroughVertex); }, reliefshader::repeatedGrainFragment },
+            { "paper relief, image-sized height map", [] { return juce::String (passThroughVertex); }, reliefshader::imageSizedHeightFragment },
         };
     }
 }
