@@ -164,18 +164,25 @@ TEST_F (TiledJobs, TiledResultsMatchUntiled)
     }
 }
 
-TEST_F (TiledJobs, BilateralTilesAgreeWithinTheirOverlap)
+TEST_F (TiledJobs, BilateralTilesJoinWithoutASeam)
 {
-    // Radius 20 gives a 40-pixel overlap; one pass reaches 13 pixels, so up
-    // to three passes stay inside it and the tiles join without a seam.
+    // The callers' values: radius 20 gives a 40-pixel overlap, while four
+    // passes of 13 pixels reach 52. The far weights are too small to show:
+    // tiled and untiled differ by at most one step. A smooth picture is the
+    // hard case, since the range weights then let every sample count.
     const TextureLimit limit (64);
-    auto picture = patterns::colourImage (84, 40);
-    auto tiled = copyOf (*picture);
-    smoothBilateralTiled (*tiled, 3, 20.0f, 1.0f, 1.0f);
-    const TextureLimit whole (4096);
-    auto untiled = copyOf (*picture);
-    smoothBilateralTiled (*untiled, 3, 20.0f, 1.0f, 1.0f);
-    EXPECT_LE (maxDifference (*tiled, *untiled), 1);
+    auto smooth = patterns::grayImage (100, 40, [] (float x, float y) { return 0.3f + x * 0.004f + y * 0.002f; });
+    auto busy = patterns::colourImage (100, 40);
+
+    for (auto* picture : { smooth.get(), busy.get() })
+    {
+        auto tiled = copyOf (*picture);
+        smoothBilateralTiled (*tiled, 4, 20.0f, 1.0f, 1.0f);
+        const TextureLimit whole (4096);
+        auto untiled = copyOf (*picture);
+        smoothBilateralTiled (*untiled, 4, 20.0f, 1.0f, 1.0f);
+        EXPECT_LE (maxDifference (*tiled, *untiled), 1) << (picture == smooth.get() ? "smooth" : "busy");
+    }
 }
 
 TEST_F (TiledJobs, JobsMatchTheReference)
