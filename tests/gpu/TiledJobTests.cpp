@@ -9,11 +9,17 @@ using namespace tiledjobs;
 
 namespace
 {
-    // Tiles as if the GPU's texture limit were `limit` for the span of a test.
+    // Tiles as if the GPU's texture limit were `limit` for the span of a
+    // scope; the limit outside the scope comes back at its end.
     struct TextureLimit
     {
-        explicit TextureLimit (int limit) { setTextureLimitForTesting (limit); }
-        ~TextureLimit() { setTextureLimitForTesting (0); }
+        explicit TextureLimit (int limit) : previous (current()) { apply (limit); }
+        ~TextureLimit() { apply (previous); }
+
+        static int& current() { static int value = 0; return value; }
+        static void apply (int limit) { current() = limit; setTextureLimitForTesting (limit); }
+
+        int previous;
     };
 
     std::unique_ptr<SxImageRgbaBytes> copyOf (const SxImageRgbaBytes& image)
