@@ -307,7 +307,7 @@ namespace filterref
 
                     float* o = out.at (x, y);
                     for (int k = 0; k < 3; ++k)
-                        o[k] = sum[k] / weights[k];
+                        o[k] = weights[k] > 0.0f ? sum[k] / weights[k] : c[k];
                     o[3] = 1.0f;
                 }
 

@@ -196,3 +196,19 @@ TEST_F (ImageFilters, BilateralMatchesTheReferenceAndSendsItsRange)
     EXPECT_FLOAT_EQ (sent, 0.095f);
     filter.releaseGpuResources();
 }
+
+TEST_F (ImageFilters, BilateralKeepsALonePixelWhoseWeightsAllVanish)
+{
+    // With range value 0 every sample around a lone white pixel differs by
+    // 0.75 or more: all its weights underflow to 0, and it keeps its colour
+    // rather than dividing nothing by nothing.
+    auto image = patterns::grayImage (9, 9, [] (float x, float y) { return x == 4 && y == 4 ? 1.0f : 0.0f; });
+    GPUImageSinglePassBilateralFilter filter;
+    filter.initialize();
+    filter.setRangeSigma (0.0f);
+    auto out = runChain (*image, filter, filter);
+    filter.releaseGpuResources();
+
+    EXPECT_EQ (out->getPixel (4, 4), packed::make (255, 255, 255, 255));
+    EXPECT_EQ (out->getPixel (0, 0), packed::make (255, 0, 0, 0));
+}
