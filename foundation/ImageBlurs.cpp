@@ -157,14 +157,16 @@ namespace
         const int bandRows = std::max (64, 4 * r);
         const int numBands = (H + bandRows - 1) / bandRows;
 
-        parallelForRows (numBands, (int64_t) bandRows * W * S, [&] (int firstBand, int endBand)
+        // Every band starts afresh, whichever thread runs it, so the result
+        // never depends on how the bands were shared out.
+        auto runBand = [&] (int band, std::vector<Sum>& columnSums)
         {
-            std::vector<Sum> columnSums ((size_t) W * S);
-            const int y0 = firstBand * bandRows, y1 = std::min (H, endBand * bandRows);
+            std::fill (columnSums.begin(), columnSums.end(), 0);
+            const int y0 = band * bandRows, y1 = std::min (H, y0 + bandRows);
 
-            // The window of row y0 less its last row, which the loop adds.
-            const int firstRow = std::max (0, y0 - r), lastRow = std::min (H, y0 + r);
-            for (int y = firstRow; y < lastRow; ++y)
+            // The band's first row starts from its whole window; later rows slide it.
+            const int firstRow = std::max (0, y0 - r), lastRow = std::min (H - 1, y0 + r);
+            for (int y = firstRow; y <= lastRow; ++y)
             {
                 const uint8_t* in = source.row (y);
 
@@ -172,11 +174,11 @@ namespace
                     Sums::add (in + c * B, &columnSums[(size_t) c * S]);
             }
 
-            Sum rowsInWindow = lastRow - firstRow;
+            Sum rowsInWindow = lastRow - firstRow + 1;
 
             for (int y = y0; y < y1; ++y)
             {
-                if (y + r < H)
+                if (y > y0 && y + r < H)
                 {
                     const uint8_t* in = source.row (y + r);
 
@@ -186,7 +188,7 @@ namespace
                     ++rowsInWindow;
                 }
 
-                if (y - r - 1 >= 0)
+                if (y > y0 && y - r - 1 >= 0)
                 {
                     const uint8_t* in = source.row (y - r - 1);
 
@@ -227,6 +229,14 @@ namespace
                     Sums::write (h, rowsInWindow * columnsInWindow, out + x * B);
                 }
             }
+        };
+
+        parallelForRows (numBands, (int64_t) bandRows * W * S, [&] (int firstBand, int endBand)
+        {
+            std::vector<Sum> columnSums ((size_t) W * S);
+
+            for (int band = firstBand; band < endBand; ++band)
+                runBand (band, columnSums);
         });
     }
 

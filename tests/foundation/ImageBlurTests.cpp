@@ -73,6 +73,74 @@ TEST (ImageBlurs, BoxBlurRadiusRoundingAndEdgeWindows)
     EXPECT_EQ (bytesOf (square), (std::vector<int> { 45, 30, 45,   30, 20, 30,   45, 30, 45 }));
 }
 
+TEST (ImageBlurs, BoxBlurOfATallPictureIsTheWindowMeanEverywhere)
+{
+    // Tall enough for the running sums to start afresh partway down; every
+    // pixel checked against its window's sum read from summed-area tables.
+    constexpr int w = 61, h = 301;
+    SxImageRgbaBytes picture (w, h);
+    SxImageAlphaByte mask (w, h);
+    uint32_t seed = 7;
+    for (size_t i = 0; i < picture.getNumBytes(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        picture.pixels[i] = (uint8_t) (seed >> 24);
+        if (i % 4 == 0)
+            mask.pixels[i / 4] = picture.pixels[i];
+    }
+
+    // table[k][(y + 1) * (w + 1) + x + 1]: sums of channel k (k 4..6: colour x alpha) above and left.
+    std::vector<std::vector<int64_t>> table (7, std::vector<int64_t> ((size_t) (w + 1) * (h + 1)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint8_t* p = picture.getRow (y) + x * 4;
+            const int64_t values[7] = { p[0], p[1], p[2], p[3], p[1] * p[0], p[2] * p[0], p[3] * p[0] };
+            for (int k = 0; k < 7; ++k)
+            {
+                auto& t = table[(size_t) k];
+                t[(size_t) ((y + 1) * (w + 1) + x + 1)] = values[k] + t[(size_t) (y * (w + 1) + x + 1)]
+                                                          + t[(size_t) ((y + 1) * (w + 1) + x)] - t[(size_t) (y * (w + 1) + x)];
+            }
+        }
+
+    auto boxSum = [&] (int k, int x0, int y0, int x1, int y1)
+    {
+        const auto& t = table[(size_t) k];
+        return t[(size_t) ((y1 + 1) * (w + 1) + x1 + 1)] - t[(size_t) (y0 * (w + 1) + x1 + 1)]
+               - t[(size_t) ((y1 + 1) * (w + 1) + x0)] + t[(size_t) (y0 * (w + 1) + x0)];
+    };
+
+    for (float radius : { 1.0f, 3.0f, 17.0f, 70.0f })
+    {
+        const int r = (int) (radius + 0.5f);
+        SxImageRgbaBytes plain (w, h), weighted (w, h);
+        SxImageAlphaByte alpha (w, h);
+        boxBlurRgba (picture, plain, radius);
+        boxBlurRgbaAlphaWeighted (picture, weighted, radius);
+        boxBlurAlpha (mask, alpha, radius);
+
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const int x0 = std::max (0, x - r), x1 = std::min (w - 1, x + r);
+                const int y0 = std::max (0, y - r), y1 = std::min (h - 1, y + r);
+                const int64_t count = (int64_t) (x1 - x0 + 1) * (y1 - y0 + 1);
+                int64_t sum[7];
+                for (int k = 0; k < 7; ++k)
+                    sum[k] = boxSum (k, x0, y0, x1, y1);
+
+                const Argb expectedPlain { (int) (sum[0] / count), (int) (sum[1] / count), (int) (sum[2] / count), (int) (sum[3] / count) };
+                const Argb expectedWeighted { (int) (sum[0] / count), (int) (sum[4] / sum[0]), (int) (sum[5] / sum[0]), (int) (sum[6] / sum[0]) };
+                ASSERT_EQ (pixelAt (plain, x, y), expectedPlain) << radius << " at " << x << ", " << y;
+                ASSERT_EQ (pixelAt (weighted, x, y), expectedWeighted) << radius << " at " << x << ", " << y;
+                ASSERT_EQ (alpha.getRow (y)[x], expectedPlain.a) << radius << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST (ImageBlurs, BoxBlurWorksOnTheCommonArea)
 {
     auto target = alphaImage (3, 2, { 9, 9, 9,   9, 9, 9 });

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "ImageTestHelpers.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/ImageBlurs.h"
 #include "foundation/ParallelRows.h"
+#include <functional>
 #include <atomic>
 
 using namespace lumivale::test;
@@ -215,4 +218,39 @@ TEST (ParallelRows, EveryRowRunsOnceAndNestedCallsStayOnTheirThread)
     setParallelRowsThreadLimit (0);
     all.compositeOver (source);
     EXPECT_EQ (0, std::memcmp (one.pixels, all.pixels, one.getNumBytes()));
+}
+
+TEST (ParallelRows, HeavyOperationsGiveTheSameBytesOnOneThreadAndOnAll)
+{
+    // Large enough for every operation to split its rows.
+    SxImageRgbaBytes picture (420, 330);
+    SxImageAlphaByte grain (37, 29);
+    uint32_t seed = 11;
+    for (size_t i = 0; i < picture.getNumBytes(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        picture.pixels[i] = (uint8_t) (seed >> 24);
+    }
+    for (size_t i = 0; i < grain.getNumBytes(); ++i)
+        grain.pixels[i] = (uint8_t) (i * 37);
+
+    const std::pair<const char*, std::function<void (SxImageRgbaBytes&)>> operations[] = {
+        { "area average", [&] (SxImageRgbaBytes& out) { out.resampleRegion (picture, ImageRegion::of (0, 0, 419, 329), ImageRegion::of (3, 2, 150, 120), 3); } },
+        { "bilinear", [&] (SxImageRgbaBytes& out) { out.resampleRegion (picture, ImageRegion::of (10, 10, 100, 90), ImageRegion::of (0, 0, 419, 329), 1); } },
+        { "box", [&] (SxImageRgbaBytes& out) { boxBlurRgba (picture, out, 9.0f); } },
+        { "weighted box", [&] (SxImageRgbaBytes& out) { boxBlurRgbaAlphaWeighted (picture, out, 4.0f); } },
+        { "gaussian", [&] (SxImageRgbaBytes& out) { gaussianBlurRgba (out, picture, 2.0, 0.7); } },
+        { "gaussian boxes", [&] (SxImageRgbaBytes& out) { gaussianBlurRgba (out, picture, 12.0, 0.7); } },
+        { "paper", [&] (SxImageRgbaBytes& out) { applyPaperTexture (picture, out, grain, true, 1.3f, 0.6f); } },
+    };
+
+    for (const auto& [what, operation] : operations)
+    {
+        SxImageRgbaBytes one (420, 330), all (420, 330);
+        setParallelRowsThreadLimit (1);
+        operation (one);
+        setParallelRowsThreadLimit (0);
+        operation (all);
+        EXPECT_EQ (0, std::memcmp (one.pixels, all.pixels, one.getNumBytes())) << what;
+    }
 }
