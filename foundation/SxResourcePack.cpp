@@ -1,0 +1,494 @@
+#include "SxResourcePack.h"
+#include "SxImageAlphaByte.h"
+#include "SxImageRgbaBytes.h"
+#include "SxPropertySet.h"
+#include "SxXmlReader.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <cstdlib>
+#include <unordered_map>
+
+namespace
+{
+    // Pictures larger than this are refused before decoding: the pack's own
+    // are at most a few thousand pixels a side.
+    constexpr int maxDecodedSide = 16384;
+    constexpr int64_t maxDecodedPixels = (int64_t) 8192 * 8192;
+
+    struct PackState
+    {
+        std::once_flag indexLoaded;
+        juce::File file;
+        int64_t fileSize = 0;
+        int version = 0;
+        std::vector<ResourcePackCategory> categories;
+        SxGrayImageCache grayCache;
+    };
+
+    std::mutex stateLock;
+    std::unique_ptr<PackState> currentState;
+    juce::File packFileOverride;
+
+    PackState& getState()
+    {
+        const std::lock_guard<std::mutex> guard (stateLock);
+
+        if (currentState == nullptr)
+            currentState = std::make_unique<PackState>();
+
+        return *currentState;
+    }
+
+    int32_t lowWord (int64_t value) noexcept
+    {
+        return (int32_t) (uint32_t) ((uint64_t) value & 0xffffffffu);
+    }
+
+    // "Name12" with prefix "Name" gives 12; -1 unless the rest is a plain
+    // decimal number without leading zeros, as the writer spells indices.
+    int parseIndexedKey (const juce::String& key, const char* prefix)
+    {
+        if (! key.startsWith (prefix))
+            return -1;
+
+        const auto digits = key.substring ((int) strlen (prefix));
+
+        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789")
+            || (digits.length() > 1 && digits[0] == '0'))
+            return -1;
+
+        return digits.getIntValue();
+    }
+
+    ResourcePackCategory readCategory (const juce::String& key, const juce::String& value)
+    {
+        ResourcePackCategory record;
+        record.name = key;
+
+        auto xml = parseUntrustedXml (value);
+
+        if (xml == nullptr)
+        {
+            record.rawText = value;
+            return record;
+        }
+
+        SxPropertySet set;
+        set.loadFromPlist (*xml);
+        const auto& props = set.getAllProperties();
+
+        // A count the set cannot back with keys is cut to what it holds, so a
+        // lying count neither allocates nor loops beyond the data.
+        const int count = juce::jlimit (0, props.size(), set.getIntValue ("Count", 0));
+
+        record.entryCount = count;
+        record.entryNames.ensureStorageAllocated (count);
+        for (int i = 0; i < count; ++i)
+            record.entryNames.add ({});
+        record.entrySizes.assign ((size_t) count, 0);
+        record.entryLocations.assign ((size_t) count, 0);
+
+        // One pass over the keys instead of a lookup per key, which would be
+        // quadratic in the number of entries.
+        for (int p = 0; p < props.size(); ++p)
+        {
+            const auto& k = props.getAllKeys()[p];
+            const auto& v = props.getAllValues()[p];
+            int i;
+
+            if ((i = parseIndexedKey (k, "Name")) >= 0 && i < count)
+                record.entryNames.set (i, v);
+            else if ((i = parseIndexedKey (k, "Location")) >= 0 && i < count)
+                record.entryLocations[(size_t) i] = v.getIntValue();
+            else if ((i = parseIndexedKey (k, "Size")) >= 0 && i < count)
+                record.entrySizes[(size_t) i] = v.getIntValue();
+        }
+
+        return record;
+    }
+
+    void loadIndex (PackState& state)
+    {
+        state.file = resourcepack::findPackFile();
+        juce::FileInputStream in (state.file);
+
+        if (! in.openedOk())
+        {
+            juce::Logger::writeToLog ("Resource pack not found: " + state.file.getFullPathName());
+            return;
+        }
+
+        const int64_t size = in.getTotalLength();
+
+        if (size < 16)
+            return;
+
+        const int32_t indexPosition = lowWord (in.readInt64());
+
+        if (indexPosition < 8 || (int64_t) indexPosition > size - 8 || ! in.setPosition (indexPosition))
+            return;
+
+        const int32_t indexLength = lowWord (in.readInt64());
+
+        if (indexLength <= 0 || (int64_t) indexLength > size - indexPosition - 8)
+            return;
+
+        juce::MemoryBlock block ((size_t) indexLength);
+
+        if (in.read (block.getData(), indexLength) != indexLength)
+            return;
+
+        SxPropertySet index;
+        juce::MemoryInputStream indexStream (block, false);
+        index.loadFromStream (indexStream);
+
+        const auto& props = index.getAllProperties();
+        std::vector<ResourcePackCategory> categories;
+        categories.reserve ((size_t) props.size());
+
+        for (int i = 0; i < props.size(); ++i)
+            categories.push_back (readCategory (props.getAllKeys()[i], props.getAllValues()[i]));
+
+        state.fileSize = size;
+        state.version = index.getIntValue ("binaryFileVersion", 0);
+        state.categories = std::move (categories);
+    }
+
+    PackState& getLoadedState()
+    {
+        auto& state = getState();
+        std::call_once (state.indexLoaded, [&state] { loadIndex (state); });
+        return state;
+    }
+
+    bool nameMatches (const juce::String& storedName, const juce::String& request)
+    {
+        return storedName == request || resourceEntryShortName (storedName) == request;
+    }
+
+    bool readEntry (const PackState& state, int32_t location, int32_t size,
+                    std::unique_ptr<uint8_t[]>& data, int& outSize)
+    {
+        if (location < 0 || size < 0 || (int64_t) location + size > state.fileSize)
+            return false;
+
+        juce::FileInputStream in (state.file);
+
+        if (! in.openedOk() || ! in.setPosition (location))
+            return false;
+
+        auto bytes = std::make_unique<uint8_t[]> ((size_t) juce::jmax (1, size));
+
+        if (in.read (bytes.get(), size) != size)
+            return false;
+
+        if (state.version >= 1)
+            for (int32_t i = 0; i < size; ++i)
+                bytes[(size_t) i] ^= resourcePackKeyByte;
+
+        data = std::move (bytes);
+        outSize = size;
+        return true;
+    }
+
+    int readBigEndian16 (const uint8_t* p) noexcept { return (p[0] << 8) | p[1]; }
+
+    // The picture's size from its header, without decoding; false when the
+    // header cannot be read. GIF is not accepted: its decoder allocates
+    // sizes from the file that no check here could bound.
+    bool readPictureSize (const uint8_t* data, int size, int& width, int& height)
+    {
+        static const uint8_t pngSignature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+
+        if (size >= 24 && memcmp (data, pngSignature, 8) == 0 && memcmp (data + 12, "IHDR", 4) == 0)
+        {
+            width = (int) juce::ByteOrder::bigEndianInt (data + 16);
+            height = (int) juce::ByteOrder::bigEndianInt (data + 20);
+            return true;
+        }
+
+        if (size >= 4 && data[0] == 0xff && data[1] == 0xd8)
+        {
+            int pos = 2;
+
+            while (pos + 4 <= size)
+            {
+                if (data[pos] != 0xff)
+                    return false;
+
+                const int marker = data[pos + 1];
+
+                if (marker == 0xff) { ++pos; continue; }
+                if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { pos += 2; continue; }
+                if (marker == 0xd9 || marker == 0xda)
+                    return false;
+
+                const int length = readBigEndian16 (data + pos + 2);
+
+                if (length < 2)
+                    return false;
+
+                const bool isFrameHeader = marker >= 0xc0 && marker <= 0xcf
+                                        && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+
+                if (isFrameHeader)
+                {
+                    if (pos + 9 > size)
+                        return false;
+
+                    height = readBigEndian16 (data + pos + 5);
+                    width = readBigEndian16 (data + pos + 7);
+                    return true;
+                }
+
+                pos += 2 + length;
+            }
+        }
+
+        return false;
+    }
+
+    juce::Image decodePicture (const uint8_t* data, int size)
+    {
+        int width = 0, height = 0;
+
+        if (! readPictureSize (data, size, width, height)
+            || width <= 0 || height <= 0 || width > maxDecodedSide || height > maxDecodedSide
+            || (int64_t) width * height > maxDecodedPixels)
+            return {};
+
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    }
+
+    SxImageAlphaByte* makeGray (const juce::Image& image)
+    {
+        if (! image.isValid())
+            return nullptr;
+
+        SxImageRgbaBytes rgba (image);
+
+        if (! rgba.hasPixels())
+            return nullptr;
+
+        auto* gray = new SxImageAlphaByte (rgba.width, rgba.height);
+
+        if (! gray->hasPixels())
+        {
+            gray->release();
+            return nullptr;
+        }
+
+        for (int y = 0; y < rgba.height; ++y)
+        {
+            const uint8_t* src = rgba.getRow (y);
+            uint8_t* dst = gray->getRow (y);
+
+            for (int x = 0; x < rgba.width; ++x, src += 4)
+                dst[x] = (uint8_t) ((src[1] + src[2] + src[3]) / 3);
+        }
+
+        return gray;
+    }
+}
+
+//==============================================================================
+juce::String resourceEntryShortName (const juce::String& storedName)
+{
+    const auto tail = storedName.substring (storedName.lastIndexOfChar ('/') + 1);
+    const int dot = tail.lastIndexOfChar ('.');
+    return dot > 0 ? tail.substring (0, dot) : tail;
+}
+
+int resourceEntryCount (const juce::String& category)
+{
+    for (auto& record : getLoadedState().categories)
+        if (record.name == category)
+            return record.entryCount;
+
+    return 0;
+}
+
+juce::StringArray resourceEntryNames (const juce::String& category, bool withExtension)
+{
+    juce::StringArray names;
+
+    for (auto& record : getLoadedState().categories)
+        if (record.name == category)
+            for (auto& name : record.entryNames)
+                names.add (withExtension ? name : resourceEntryShortName (name));
+
+    return names;
+}
+
+bool readResourceBytes (const juce::String& category, const juce::String& entryName,
+                        std::unique_ptr<uint8_t[]>& data, int& size)
+{
+    const auto& state = getLoadedState();
+
+    for (auto& record : state.categories)
+    {
+        if (record.name != category)
+            continue;
+
+        for (int i = 0; i < record.entryCount; ++i)
+            if (nameMatches (record.entryNames[i], entryName)
+                && readEntry (state, record.entryLocations[(size_t) i], record.entrySizes[(size_t) i], data, size))
+                return true;
+    }
+
+    return false;
+}
+
+bool readResourceData (const juce::String& category, const juce::String& entryName, juce::MemoryBlock& block)
+{
+    std::unique_ptr<uint8_t[]> data;
+    int size = 0;
+
+    if (! readResourceBytes (category, entryName, data, size))
+        return false;
+
+    block.replaceAll (data.get(), (size_t) size);
+    return true;
+}
+
+juce::Image readResourceImage (const juce::String& category, const juce::String& entryName)
+{
+    std::unique_ptr<uint8_t[]> data;
+    int size = 0;
+
+    if (! readResourceBytes (category, entryName, data, size))
+        return {};
+
+    return decodePicture (data.get(), size);
+}
+
+SxImageRgbaBytes* loadResourceRgba (const juce::String& category, const juce::String& entryName)
+{
+    const auto image = readResourceImage (category, entryName);
+
+    if (! image.isValid())
+        return nullptr;
+
+    auto* rgba = new SxImageRgbaBytes (image);
+
+    if (! rgba->hasPixels())
+    {
+        rgba->release();
+        return nullptr;
+    }
+
+    return rgba;
+}
+
+SxImageAlphaByte* loadResourceAlpha (const juce::String& category, const juce::String& entryName)
+{
+    return makeGray (readResourceImage (category, entryName));
+}
+
+SxImageAlphaByte* loadResourceGrayCached (const juce::String& category, const juce::String& entryName)
+{
+    auto& cache = getLoadedState().grayCache;
+    const auto key = category + entryName;
+    const std::lock_guard<std::mutex> guard (cache.getLock());
+
+    if (auto* cached = cache.find (key))
+        return cached;
+
+    auto* gray = loadResourceAlpha (category, entryName);
+    return gray != nullptr ? cache.add (gray, key) : nullptr;
+}
+
+//==============================================================================
+SxGrayImageCache::~SxGrayImageCache()
+{
+    stopTimer (0);
+    clear();
+}
+
+SxImageAlphaByte* SxGrayImageCache::find (const juce::String& key) const
+{
+    const int index = cachedKeys.indexOf (key);
+    return index >= 0 ? cachedImages[(size_t) index] : nullptr;
+}
+
+SxImageAlphaByte* SxGrayImageCache::add (SxImageAlphaByte* image, const juce::String& key)
+{
+    if (auto* present = find (key))
+    {
+        if (image != present)
+            image->release();
+
+        return present;
+    }
+
+    cachedKeys.add (key);
+    cachedImages.push_back (image);
+    return image;
+}
+
+void SxGrayImageCache::timerCallback (int timerId)
+{
+    stopTimer (0);
+    clear();
+}
+
+void SxGrayImageCache::clear()
+{
+    for (auto* image : cachedImages)
+        if (image != nullptr)
+            image->release();
+
+    cachedImages.clear();
+    cachedKeys.clear();
+}
+
+//==============================================================================
+namespace resourcepack
+{
+    juce::File findPackFile()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (stateLock);
+
+            if (packFileOverride != juce::File())
+                return packFileOverride;
+        }
+
+        if (const char* fromEnvironment = std::getenv ("LUMIVALE_RESOURCE_PACK"))
+            if (*fromEnvironment != 0)
+                return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
+
+        auto* app = getAppComponent();
+        const auto name = juce::File::createLegalFileName (app != nullptr ? app->getResourcePackName() : juce::String ("Lumivale"));
+        const auto fileName = name + ".bin";
+        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+        const juce::File candidates[] = {
+            folder.getChildFile (fileName),
+            folder.getChildFile ("../share/lumivale").getChildFile (fileName),
+            folder.getChildFile ("../share").getChildFile (name.toLowerCase()).getChildFile (fileName),
+        };
+
+        for (auto& candidate : candidates)
+            if (candidate.existsAsFile())
+                return candidate;
+
+        return candidates[0];
+    }
+
+    void setPackFile (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> guard (stateLock);
+        packFileOverride = file;
+        currentState.reset();
+    }
+
+    const std::vector<ResourcePackCategory>& getCategories()
+    {
+        return getLoadedState().categories;
+    }
+
+    int getPackVersion()
+    {
+        return getLoadedState().version;
+    }
+}
