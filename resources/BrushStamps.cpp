@@ -1,0 +1,349 @@
+#include "BrushStamps.h"
+#include "TileNoise.h"
+#include "foundation/SxPropertySet.h"
+
+namespace gen
+{
+    namespace
+    {
+        // How one kind of mark is made: the stick's width, how hard it is
+        // pressed and how evenly, how its borders and ends break up, and how
+        // strongly the paper's tooth shows through the deposit.
+        struct StrokeStyle
+        {
+            float widthLo, widthHi;        // body width, fraction of the frame's usable height
+            float lengthLo, lengthHi;      // fraction of the usable length
+            float bow;                     // largest bend, fraction of the room left beside the body
+            float pressureLo, pressureHi;  // mean pressure
+            float pressureVariation;       // along the stroke
+            float edgeSoftness;            // fraction of the half width
+            float edgeRaggedness;          // border wander, fraction of the half width
+            float startJag, endJag;        // how unevenly the fibres of the mark begin and end (fraction of length)
+            float startRamp, endRamp;      // length of the touch-down and lift-off
+            float taper;                   // narrowing at the ends, 0 none .. 1 to a point
+            float grainContrast;           // half width of the threshold band
+            float streakiness;             // streaks along the stroke versus speckle
+            float streakWidth;             // px across a streak
+            float speckSize;               // px of a speck
+            float peak;                    // largest alpha
+            float tilt;                    // pressure difference from one side of the stick to the other
+        };
+
+        const StrokeStyle strokeStyle      { 0.50f, 0.80f, 0.80f, 0.97f, 0.9f, 0.62f, 0.92f, 0.45f, 0.30f, 0.28f, 0.02f, 0.10f, 0.04f, 0.14f, 0.25f, 0.16f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f };
+        const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.82f, 0.98f, 0.7f, 0.70f, 0.95f, 0.35f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f };
+        const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f };
+        const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f };
+        const StrokeStyle scribbleStyle    { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.68f, 0.92f, 0.40f, 0.22f, 0.35f, 0.00f, 0.00f, 0.05f, 0.10f, 0.60f, 0.13f, 0.45f, 5.0f, 4.0f, 1.00f, 0.00f };
+
+        constexpr float twoPi = 6.28318531f;
+
+        int frameMargin (int frameHeight) { return std::max (4, (frameHeight / 16) / 4 * 4); }
+
+        // The paper tooth the stick rubs over while drawing: streaks along
+        // the stroke (x) mixed with specks. About 0..1.
+        Plane makeToothField (int w, int h, const StrokeStyle& s, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            const int streakCellsX = std::max (2, (int) ((float) w / (s.streakWidth * 7.0f)));
+            const int streakCellsY = std::max (2, (int) ((float) h / s.streakWidth));
+            const int speckCells = std::max (2, (int) ((float) w / s.speckSize));
+            const int speckCellsY = std::max (2, (int) ((float) h / s.speckSize));
+            const Plane streak = fbmPlane (noise, w, h, streakCellsX, streakCellsY, 2, 0.45f);
+            const Plane speck = fbmPlane (noise, w, h, speckCells, speckCellsY, 2, 0.5f, 0.37f, 0.11f);
+            Plane g (w, h);
+
+            for (size_t i = 0; i < g.v.size(); ++i)
+                g.v[i] = clamp01 (0.5f + 0.75f * (s.streakiness * streak.v[i] + (1.0f - s.streakiness) * speck.v[i]));
+
+            return g;
+        }
+
+        // Deposit (pressure where the stick touches) becomes coverage where
+        // it beats the tooth, as charcoal catches on the paper's peaks.
+        void depositToAlpha (const Plane& deposit, const Plane& tooth, const StrokeStyle& s, Plane& out, int margin)
+        {
+            const int w = out.width, h = out.height;
+
+            for (int y = 0; y < h; ++y)
+            {
+                const float wy = smoothstep ((float) margin, (float) margin + 2.0f, (float) y)
+                               * smoothstep ((float) (h - margin), (float) (h - margin) - 2.0f, (float) y);
+
+                for (int x = 0; x < w; ++x)
+                {
+                    const float d = deposit.at (x, y);
+
+                    if (d <= 0.0f)
+                        continue;
+
+                    const float wx = smoothstep ((float) margin, (float) margin + 2.0f, (float) x)
+                                   * smoothstep ((float) (w - margin), (float) (w - margin) - 2.0f, (float) x);
+                    const float g = tooth.at (x, y);
+                    const float cover = smoothstep (g - s.grainContrast, g + s.grainContrast, d);
+                    // Light pressure also leaves a thinner film where it does cover.
+                    out.at (x, y) = std::max (out.at (x, y), s.peak * cover * (0.55f + 0.45f * clamp01 (d * 1.25f)) * wx * wy);
+                }
+            }
+        }
+
+        void drawStraightStroke (Plane& frame, const StrokeStyle& s, uint64_t seed)
+        {
+            Random rnd (seed);
+            TileNoise noise (seed ^ 0x5bd1e995u);
+            const int w = frame.width, h = frame.height;
+            const int margin = frameMargin (h);
+            const float usableHalf = (float) h * 0.5f - (float) margin - 1.0f;
+            const float halfWidth = usableHalf * rnd.range (s.widthLo, s.widthHi);
+            const float room = std::max (0.0f, usableHalf - halfWidth * (1.0f + s.edgeRaggedness) - 1.0f);
+            const float bow = room * s.bow * rnd.range (-1.0f, 1.0f);
+            const float wobble = room - std::abs (bow);
+            const float usableLength = (float) (w - 2 * margin) - 4.0f;
+            const float length = usableLength * rnd.range (s.lengthLo, s.lengthHi);
+            const float xs = (float) margin + 2.0f + rnd.uniform() * (usableLength - length);
+            const float pressure = rnd.range (s.pressureLo, s.pressureHi);
+            const float tiltSign = rnd.uniform() < 0.5f ? -1.0f : 1.0f;
+            const uint64_t pressureSeed = rnd.next(), wobbleSeed = rnd.next(), widthSeed = rnd.next();
+            const uint64_t startSeed = rnd.next(), endSeed = rnd.next(), dipSeed = rnd.next();
+            const float fibres = rnd.range (7.0f, 16.0f);
+            const float startJag = s.startJag * rnd.range (0.5f, 1.3f), endJag = s.endJag * rnd.range (0.6f, 1.4f);
+
+            const Plane tooth = makeToothField (w, h, s, rnd.next());
+            Plane deposit (w, h);
+            const Plane edgeField = fbmPlane (noise, w, h, std::max (2, w / 10), std::max (2, h / 8), 3, 0.55f);
+
+            for (int x = 0; x < w; ++x)
+            {
+                const float t = ((float) x + 0.5f - xs) / length;
+
+                if (t < -0.05f || t > 1.05f)
+                    continue;
+
+                const float tc = clamp01 (t);
+                const float centre = (float) h * 0.5f
+                                   + bow * (4.0f * tc * (1.0f - tc) - 0.5f) * 2.0f
+                                   + wobble * 0.6f * (valueNoise1D (wobbleSeed, tc * 3.0f, 1 << 20) - 0.5f) * 2.0f;
+                const float taperIn = smoothstep (0.0f, 0.18f, tc), taperOut = smoothstep (1.0f, 0.78f, tc);
+                const float widthHere = halfWidth * (1.0f - s.taper * (1.0f - taperIn * taperOut))
+                                      * (0.9f + 0.2f * valueNoise1D (widthSeed, tc * 5.0f, 1 << 20));
+                // Uneven hand pressure, with an occasional lighter passage and a heavier touch-down.
+                float press = pressure * (1.0f + s.pressureVariation * (valueNoise1D (pressureSeed, tc * 4.0f, 1 << 20) - 0.5f) * 2.0f);
+                press *= 1.0f - 0.35f * s.pressureVariation * smoothstep (0.72f, 0.95f, valueNoise1D (dipSeed, tc * 7.0f, 1 << 20));
+                press *= 1.0f + 0.25f * std::exp (-tc / 0.07f);
+
+                for (int y = 0; y < h; ++y)
+                {
+                    const float v = ((float) y + 0.5f - centre) / std::max (0.5f, widthHere);
+
+                    if (std::abs (v) > 1.0f + 2.0f * s.edgeRaggedness + s.edgeSoftness)
+                        continue;
+
+                    const float edgeNoise = s.edgeRaggedness * edgeField.at (x, y);
+                    const float body = 1.0f - smoothstep (1.0f - s.edgeSoftness, 1.0f, std::abs (v) - edgeNoise);
+
+                    // Each fibre of the mark starts and stops on its own: broken, ragged ends.
+                    const float lane = (v + 1.5f) * 0.5f * fibres;
+                    const float tStart = startJag * valueNoise1D (startSeed, lane, 1 << 20);
+                    const float tEnd = 1.0f - endJag * valueNoise1D (endSeed, lane, 1 << 20);
+                    const float ends = smoothstep (tStart, tStart + s.startRamp, t) * smoothstep (tEnd, tEnd - s.endRamp, t);
+
+                    const float d = press * body * ends * (1.0f + s.tilt * tiltSign * v * 0.5f);
+                    deposit.at (x, y) = std::max (0.0f, d);
+                }
+            }
+
+            depositToAlpha (deposit, tooth, s, frame, margin);
+        }
+
+        struct PathPoint { float x, y, halfWidth, pressure; };
+
+        void drawPath (Plane& frame, const std::vector<PathPoint>& path, const StrokeStyle& s, uint64_t seed)
+        {
+            const int w = frame.width, h = frame.height;
+            const int margin = frameMargin (std::min (w, h));
+            TileNoise noise (seed);
+            Plane deposit (w, h);
+            const Plane edgeField = fbmPlane (noise, w, h, std::max (2, w / 8), std::max (2, h / 8), 2, 0.5f);
+
+            for (size_t i = 0; i + 1 < path.size(); ++i)
+            {
+                const auto& a = path[i];
+                const auto& b = path[i + 1];
+                const float segment = std::hypot (b.x - a.x, b.y - a.y);
+                const int steps = std::max (1, (int) (segment / 0.75f));
+
+                for (int k = 0; k < steps; ++k)
+                {
+                    const float f = (float) k / (float) steps;
+                    const float cx = lerp (a.x, b.x, f), cy = lerp (a.y, b.y, f);
+                    const float hw = std::max (0.5f, lerp (a.halfWidth, b.halfWidth, f));
+                    const float press = lerp (a.pressure, b.pressure, f);
+                    const float reach = hw * (1.0f + s.edgeRaggedness + s.edgeSoftness) + 1.0f;
+
+                    for (int y = std::max (0, (int) (cy - reach)); y <= std::min (h - 1, (int) (cy + reach)); ++y)
+                        for (int x = std::max (0, (int) (cx - reach)); x <= std::min (w - 1, (int) (cx + reach)); ++x)
+                        {
+                            const float dist = std::hypot ((float) x + 0.5f - cx, (float) y + 0.5f - cy) / hw;
+
+                            if (dist > 1.0f + s.edgeRaggedness + s.edgeSoftness)
+                                continue;
+
+                            const float edgeNoise = s.edgeRaggedness * edgeField.at (x, y);
+                            const float body = 1.0f - smoothstep (1.0f - s.edgeSoftness, 1.0f, dist - edgeNoise);
+                            deposit.at (x, y) = std::max (deposit.at (x, y), press * body);
+                        }
+                }
+            }
+
+            // The tooth of a looping line has no single direction: speckle only.
+            StrokeStyle toothStyle = s;
+            toothStyle.streakiness = 0.25f;
+            depositToAlpha (deposit, makeToothField (w, h, toothStyle, seed ^ 0x7f4a7c15u), s, frame, margin);
+        }
+
+        // Pressure along a drawn line: uneven, lighter where the hand lifts at the ends.
+        float pathPressure (uint64_t seed, float t, float base, float variation)
+        {
+            const float ends = smoothstep (0.0f, 0.06f, t) * smoothstep (1.0f, 0.9f, t);
+            return base * (1.0f + variation * (valueNoise1D (seed, t * 9.0f, 1 << 20) - 0.5f) * 2.0f) * (0.35f + 0.65f * ends);
+        }
+
+        // A scribble moving along x in loops (a stretched cycloid).
+        void drawScribble (Plane& frame, uint64_t seed)
+        {
+            Random rnd (seed);
+            const auto& s = scribbleStyle;
+            const int w = frame.width, h = frame.height;
+            const int margin = frameMargin (h);
+            const float halfWidth = (float) h * rnd.range (0.022f, 0.036f);
+            const float radius = ((float) h * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f);
+            const int loops = rnd.integer (3, 6);
+            const float xs = (float) margin + radius * 0.8f + halfWidth * 2.0f + 2.0f;
+            const float xe = (float) (w - margin) - radius * 0.8f - halfWidth * 2.0f - 2.0f;
+            const float advance = (xe - xs) / (twoPi * (float) loops);
+            const float base = rnd.range (s.pressureLo, s.pressureHi);
+            const uint64_t radiusSeed = rnd.next(), driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
+            const float squash = rnd.range (0.55f, 0.8f);
+            const float phase = rnd.range (0.0f, twoPi);
+
+            std::vector<PathPoint> path;
+            const float total = twoPi * (float) loops;
+
+            for (float theta = 0; theta <= total; theta += 0.02f)
+            {
+                const float t = theta / total;
+                const float r = radius * (0.7f + 0.3f * valueNoise1D (radiusSeed, theta * 0.6f, 1 << 20));
+                const float drift = radius * 0.12f * (valueNoise1D (driftSeed, theta * 0.25f, 1 << 20) - 0.5f);
+                const float x = xs + advance * theta - r * squash * std::sin (theta + phase);
+                const float y = (float) h * 0.5f + drift - r * std::cos (theta + phase) * 0.92f;
+                path.push_back ({ x, y, halfWidth * (0.8f + 0.4f * valueNoise1D (widthSeed, t * 12.0f, 1 << 20)),
+                                  pathPressure (pressureSeed, t, base, s.pressureVariation) });
+            }
+
+            drawPath (frame, path, s, rnd.next());
+        }
+
+        // Small round marks: a few turns of a wandering loop, sometimes two or three clustered.
+        void drawLoops (Plane& frame, uint64_t seed)
+        {
+            Random rnd (seed);
+            auto s = scribbleStyle;
+            s.pressureLo = 0.6f;
+            const int w = frame.width, h = frame.height;
+            const int margin = frameMargin (std::min (w, h));
+            const float halfWidth = (float) h * rnd.range (0.022f, 0.034f);
+            const float room = (float) std::min (w, h) * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f;
+            const int clusters = rnd.uniform() < 0.4f ? rnd.integer (2, 3) : 1;
+            std::vector<PathPoint> path;
+
+            for (int c = 0; c < clusters; ++c)
+            {
+                const float radius = clusters == 1 ? room * rnd.range (0.6f, 0.95f) : room * rnd.range (0.35f, 0.5f);
+                const float spread = room - radius;
+                const float cx = (float) w * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
+                const float cy = (float) h * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
+                const float turns = rnd.range (1.4f, 3.2f);
+                const float squash = rnd.range (0.7f, 1.0f), angle = rnd.range (0.0f, twoPi);
+                const float base = rnd.range (s.pressureLo, s.pressureHi);
+                const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();
+                const float total = turns * twoPi;
+                const float start = rnd.range (0.0f, twoPi);
+
+                for (float theta = 0; theta <= total; theta += 0.03f)
+                {
+                    const float t = theta / total;
+                    const float r = radius * (0.72f + 0.28f * valueNoise1D (radiusSeed, theta * 0.8f, 1 << 20));
+                    const float dx = radius * 0.25f * (valueNoise1D (driftSeed, t * 3.0f, 1 << 20) - 0.5f);
+                    const float dy = radius * 0.25f * (valueNoise1D (driftSeed ^ 1u, t * 3.0f, 1 << 20) - 0.5f);
+                    const float ex = r * std::cos (theta + start), ey = r * squash * std::sin (theta + start);
+                    const float x = cx + dx + ex * std::cos (angle) - ey * std::sin (angle);
+                    const float y = cy + dy + ex * std::sin (angle) + ey * std::cos (angle);
+                    path.push_back ({ x, y, halfWidth, pathPressure (pressureSeed, t, base, s.pressureVariation) });
+                }
+
+                drawPath (frame, path, s, rnd.next());
+                path.clear();
+            }
+        }
+    }
+
+    const std::vector<AtlasSpec>& getAtlasSpecs()
+    {
+        static const std::vector<AtlasSpec> specs {
+            { "charcoal_brushes",             "Charcoal_brushes_atlas",             StampKind::stroke,     512, 128, 2, 16 },
+            { "charcoal_diaganol_brushes",    "Charcoal_diaganol_brushes_atlas",    StampKind::hatch,      512,  64, 2, 16 },
+            { "charcoal_background_brushes",  "Charcoal_background_brushes_atlas",  StampKind::background, 512, 256, 2, 12 },
+            { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
+            { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 12 },
+            { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      256, 256, 4, 16 },
+        };
+        return specs;
+    }
+
+    Plane drawStamp (StampKind kind, int width, int height, uint64_t seed)
+    {
+        Plane frame (width, height);
+
+        switch (kind)
+        {
+            case StampKind::stroke:     drawStraightStroke (frame, strokeStyle, seed); break;
+            case StampKind::hatch:      drawStraightStroke (frame, hatchStyle, seed); break;
+            case StampKind::background: drawStraightStroke (frame, backgroundStyle, seed); break;
+            case StampKind::detail:     drawStraightStroke (frame, detailStyle, seed); break;
+            case StampKind::scribble:   drawScribble (frame, seed); break;
+            case StampKind::loops:      drawLoops (frame, seed); break;
+        }
+
+        return frame;
+    }
+
+    Atlas buildAtlas (const AtlasSpec& spec)
+    {
+        const int rows = (spec.frames + spec.columns - 1) / spec.columns;
+        Atlas atlas;
+        atlas.alpha = Plane (spec.columns * spec.frameWidth, rows * spec.frameHeight);
+
+        SxPropertySet description;
+        description.setInt ("count", spec.frames);
+        const uint64_t seed = seedFromName (spec.imageName);
+
+        for (int i = 0; i < spec.frames; ++i)
+        {
+            const int x = (i % spec.columns) * spec.frameWidth, y = (i / spec.columns) * spec.frameHeight;
+            const Plane frame = drawStamp (spec.kind, spec.frameWidth, spec.frameHeight, seed + (uint64_t) i * 7919u);
+
+            for (int yy = 0; yy < spec.frameHeight; ++yy)
+                std::copy_n (&frame.v[(size_t) yy * (size_t) spec.frameWidth], spec.frameWidth, &atlas.alpha.at (x, y + yy));
+
+            const juce::String key (i + 1);
+            description.setString (key + "_name", juce::String (spec.imageName) + "_" + juce::String (i + 1).paddedLeft ('0', 2));
+            description.setInt (key + "_x", x);
+            description.setInt (key + "_y", y);
+            description.setInt (key + "_width", spec.frameWidth);
+            description.setInt (key + "_height", spec.frameHeight);
+        }
+
+        atlas.smallAlpha = downsample (atlas.alpha, 4);
+        atlas.description = description.toXmlString();
+        return atlas;
+    }
+}

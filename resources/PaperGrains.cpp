@@ -1,0 +1,223 @@
+#include "PaperGrains.h"
+#include "TileNoise.h"
+
+namespace gen
+{
+    namespace
+    {
+        constexpr float pi = 3.14159265f;
+
+        template <typename Fn>
+        Plane fill (int n, Fn&& fn)
+        {
+            Plane p (n, n);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    p.at (x, y) = fn (((float) x + 0.5f) / (float) n, ((float) y + 0.5f) / (float) n);
+            return p;
+        }
+
+        float fract (float x) { return x - std::floor (x); }
+
+        // Charcoal paper with an uneven surface: broad mottling, faint laid
+        // lines from the mould and a fine tooth.
+        Plane unevenCharcoal (int n, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            const Plane mottle = fbmPlane (noise, n, n, 6, 6, 4, 0.55f);
+            const Plane tooth = fbmPlane (noise, n, n, 128, 128, 2, 0.5f, 0.13f, 0.71f);
+            const Plane lumps = fbmPlane (noise, n, n, 32, 32, 2, 0.5f, 0.5f, 0.2f);
+            const Plane wander = fbmPlane (noise, n, n, 4, 4, 2);
+            const Plane laidStrength = fbmPlane (noise, n, n, 8, 8, 1, 0.5f, 0.3f, 0.6f);
+            Plane p (n, n);
+
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                {
+                    const float v = ((float) y + 0.5f) / (float) n;
+                    const float laid = std::sin (2.0f * pi * (v * 48.0f + 0.35f * wander.at (x, y))) * (0.5f + 0.3f * laidStrength.at (x, y));
+                    p.at (x, y) = 0.35f * mottle.at (x, y) + 0.30f * lumps.at (x, y) + 0.45f * tooth.at (x, y) + 0.12f * laid;
+                }
+
+            return p;
+        }
+
+        // Drawing paper: a close, even tooth of small rounded hills.
+        Plane sketchPaper (int n, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            const Plane fine = fbmPlane (noise, n, n, 200, 200, 2, 0.5f, 0.3f, 0.9f);
+            const Plane mottle = fbmPlane (noise, n, n, 8, 8, 3, 0.5f);
+            return fill (n, [&] (float u, float v)
+            {
+                float f1, f2;
+                noise.worley (u, v, 150, f1, f2, 0.9f);
+                const float hills = 1.0f - std::min (1.0f, f1 * 1.1f);
+                const int x = (int) (u * (float) n), y = (int) (v * (float) n);
+                return 0.55f * hills * hills + 0.25f * fine.at (x, y) + 0.15f * mottle.at (x, y);
+            });
+        }
+
+        // Plain-woven canvas: `threads` threads each way across the tile,
+        // each of its own thickness, with slubs, twist and fibre.
+        Plane canvasWeave (int n, uint64_t seed, int threads, float irregularity)
+        {
+            TileNoise noise (seed);
+            Random rnd (seed);
+            std::vector<float> warpThickness ((size_t) threads), weftThickness ((size_t) threads);
+            for (auto& t : warpThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.35f;
+            for (auto& t : weftThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.35f;
+            const uint64_t slubSeed = rnd.next();
+
+            auto across = [] (float f, float thickness)
+            {
+                // Round thread profile: high in the middle, a dark gap between threads.
+                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.6f, std::min (1.25f, thickness));
+                return d >= 1.0f ? 0.0f : std::sqrt (1.0f - d * d);
+            };
+
+            const Plane wanderU = fbmPlane (noise, n, n, 3, 12, 2);
+            const Plane wanderV = fbmPlane (noise, n, n, 12, 3, 2, 0.5f, 0.4f, 0.0f);
+            const Plane fibres = fbmPlane (noise, n, n, threads * 6, threads * 6, 2, 0.5f, 0.2f, 0.6f);
+            const Plane mottles = fbmPlane (noise, n, n, 5, 5, 3);
+
+            return fill (n, [&] (float u, float v)
+            {
+                const int px = (int) (u * (float) n), py = (int) (v * (float) n);
+                // Threads wander a little off their straight lines.
+                const float du = irregularity * 0.25f / (float) threads * wanderU.at (px, py);
+                const float dv = irregularity * 0.25f / (float) threads * wanderV.at (px, py);
+                const float x = (u + du) * (float) threads, y = (v + dv) * (float) threads;
+                const int ix = ((int) std::floor (x) % threads + threads) % threads;
+                const int iy = ((int) std::floor (y) % threads + threads) % threads;
+                const float fx = fract (x), fy = fract (y);
+                const bool warpOnTop = ((ix + iy) & 1) == 0;
+
+                const float warpSlub = 1.0f + irregularity * 0.3f * (valueNoise1D (slubSeed + (uint64_t) ix, y * 0.5f, threads / 2) - 0.5f);
+                const float weftSlub = 1.0f + irregularity * 0.3f * (valueNoise1D (slubSeed + 977u + (uint64_t) iy, x * 0.5f, threads / 2) - 0.5f);
+                const float warp = across (fx, warpThickness[(size_t) ix] * warpSlub);
+                const float weft = across (fy, weftThickness[(size_t) iy] * weftSlub);
+                // The thread on top humps over the crossing one; the one beneath shows at the sides.
+                const float warpHeight = warp * (warpOnTop ? 0.55f + 0.45f * std::sin (pi * fy) : 0.45f);
+                const float weftHeight = weft * (warpOnTop ? 0.45f : 0.55f + 0.45f * std::sin (pi * fx));
+                const bool warpShows = warpHeight >= weftHeight;
+                const float twist = 0.08f * std::sin (2.0f * pi * (warpShows ? fy * 3.0f + fx * 1.2f : fx * 3.0f + fy * 1.2f));
+                const float fibre = 0.10f * fibres.at (px, py);
+                const float mottle = 0.08f * mottles.at (px, py);
+                return std::max (warpHeight, weftHeight) + twist * std::max (warpHeight, weftHeight) + fibre + mottle;
+            });
+        }
+
+        Plane canvasLarge (int n, uint64_t seed) { return canvasWeave (n, seed, 40, 1.0f); }
+        Plane canvasSmall (int n, uint64_t seed) { return canvasWeave (n, seed, 72, 0.6f); }
+
+        // Adds a soft line of height along a wandering path, wrapping around the tile.
+        void splatFibre (Plane& p, Random& rnd, float strength)
+        {
+            const int n = p.width;
+            float x = rnd.range (0, (float) n), y = rnd.range (0, (float) n);
+            float angle = rnd.gaussian() * 0.35f + (rnd.uniform() < 0.15f ? pi * 0.5f : 0.0f);
+            const float length = rnd.range (50.0f, 320.0f);
+            const float radius = rnd.range (0.8f, 2.6f);
+            const int reach = (int) std::ceil (radius * 2.0f);
+
+            for (float s = 0; s < length; s += 1.0f)
+            {
+                angle += rnd.gaussian() * 0.04f;
+                x += std::cos (angle);
+                y += std::sin (angle);
+                const float fade = std::sin (pi * s / length);
+
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx)
+                    {
+                        const float fx = std::floor (x) + (float) dx, fy = std::floor (y) + (float) dy;
+                        const float d2 = ((fx + 0.5f - x) * (fx + 0.5f - x) + (fy + 0.5f - y) * (fy + 0.5f - y)) / (radius * radius);
+
+                        if (d2 < 4.0f)
+                        {
+                            const int px = (((int) fx % n) + n) % n, py = (((int) fy % n) + n) % n;
+                            p.at (px, py) += strength * fade * std::exp (-d2);
+                        }
+                    }
+            }
+        }
+
+        // Parchment: cloudy density with long fibres lying mostly one way.
+        Plane parchment (int n, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            Plane fibres (n, n);
+            Random rnd (seed ^ 0x1234u);
+
+            for (int i = 0; i < 1400; ++i)
+                splatFibre (fibres, rnd, rnd.uniform() < 0.7f ? rnd.range (0.15f, 0.45f) : -rnd.range (0.1f, 0.3f));
+
+            const Plane clouds = fbmPlane (noise, n, n, 3, 3, 6, 0.6f);
+            const Plane fine = fbmPlane (noise, n, n, 160, 96, 2, 0.5f, 0.7f, 0.1f);
+            Plane p (n, n);
+
+            for (size_t i = 0; i < p.v.size(); ++i)
+                p.v[i] = 0.55f * clouds.v[i] + 0.12f * fine.v[i] + fibres.v[i];
+
+            return p;
+        }
+
+        // Coarse charcoal paper: a pitted, cell-like surface with strong hills.
+        Plane coarseCharcoal (int n, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            const Plane rough = fbmPlane (noise, n, n, 64, 64, 3, 0.55f);
+            const Plane mottle = fbmPlane (noise, n, n, 6, 6, 3, 0.5f, 0.9f, 0.0f);
+            return fill (n, [&] (float u, float v)
+            {
+                float f1, f2, g1, g2;
+                noise.worley (u, v, 56, f1, f2, 0.85f);
+                noise.worley (u + 0.31f, v + 0.57f, 112, g1, g2, 1.0f);
+                const float cells = smoothstep (0.0f, 0.45f, f2 - f1);
+                const float small = 1.0f - std::min (1.0f, g1);
+                const int x = (int) (u * (float) n), y = (int) (v * (float) n);
+                return 0.5f * cells + 0.3f * small + 0.25f * rough.at (x, y) + 0.2f * mottle.at (x, y);
+            });
+        }
+
+        // Cold-pressed watercolour paper: rounded bumps of many sizes.
+        Plane watercolour (int n, uint64_t seed)
+        {
+            TileNoise noise (seed);
+            const Plane rolling = fbmPlane (noise, n, n, 5, 5, 4, 0.5f);
+            const Plane fine = fbmPlane (noise, n, n, 96, 96, 2, 0.5f, 0.6f, 0.3f);
+            return fill (n, [&] (float u, float v)
+            {
+                float a1, a2, b1, b2;
+                noise.worley (u, v, 13, a1, a2, 1.0f);
+                noise.worley (u + 0.23f, v + 0.41f, 27, b1, b2, 1.0f);
+                const float big = 1.0f - smoothstep (0.0f, 0.85f, a1);
+                const float medium = 1.0f - smoothstep (0.0f, 0.8f, b1);
+                const int x = (int) (u * (float) n), y = (int) (v * (float) n);
+                return 0.45f * big * big + 0.3f * medium + 0.25f * rolling.at (x, y) + 0.08f * fine.at (x, y);
+            });
+        }
+    }
+
+    const std::vector<GrainSpec>& getGrainSpecs()
+    {
+        static const std::vector<GrainSpec> specs {
+            { "Charcoal_Uneven_t",  unevenCharcoal },
+            { "SketchPaper_t",      sketchPaper },
+            { "Canvas_2_Large_t",   canvasLarge },
+            { "Parchment_t",        parchment },
+            { "Charcoal_Course_t",  coarseCharcoal },
+            { "Watercolor_Large_t", watercolour },
+            { "Canvas_Small_t",     canvasSmall },
+        };
+        return specs;
+    }
+
+    Plane drawGrain (const GrainSpec& spec)
+    {
+        Plane p = spec.draw (grainSize, seedFromName (spec.name));
+        stretchToRange (p);
+        return p;
+    }
+}
