@@ -151,7 +151,7 @@ namespace gen
                 {
                     // A band of parallel strokes carries the drawing out into the border.
                     const float lines = 0.5f + 0.5f * std::sin ((u + v) * pi * 140.0f + 3.0f * hatchWander.at (x, y));
-                    const float band = smoothstep (-2.5f * s.transition, 0.0f, d) * (1.0f - smoothstep (0.0f, s.transition, d));
+                    const float band = smoothstep (-1.2f * s.transition, 0.0f, d) * (1.0f - smoothstep (0.0f, s.transition, d));
                     m = std::max (m, band * smoothstep (0.55f, 0.75f, lines));
                 }
 

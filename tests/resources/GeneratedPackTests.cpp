@@ -1,0 +1,234 @@
+// The pack the build draws (build/bin/Lumivale.bin, found beside this program).
+#include <gtest/gtest.h>
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxResourcePack.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <set>
+
+namespace
+{
+    class GeneratedPack : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            resourcepack::setPackFile (juce::File());
+            ASSERT_TRUE (resourcepack::findPackFile().existsAsFile()) << "the build draws the pack into the programs' folder";
+        }
+
+        HeadlessAppComponent app;
+    };
+
+    const char* const grainNames[] = { "Charcoal_Uneven_t", "SketchPaper_t", "Canvas_2_Large_t", "Parchment_t",
+                                       "Charcoal_Course_t", "Watercolor_Large_t", "Canvas_Small_t" };
+
+    struct AtlasName { const char* image; const char* description; };
+    const AtlasName atlasNames[] = {
+        { "charcoal_brushes", "Charcoal_brushes_atlas" },
+        { "charcoal_diaganol_brushes", "Charcoal_diaganol_brushes_atlas" },
+        { "charcoal_background_brushes", "Charcoal_background_brushes_atlas" },
+        { "charcoal_detail_brushes", "Charcoal_detail_brushes_atlas" },
+        { "charcoal_scumble_1_brushes", "Charcoal_scumble_1_brushes_atlas" },
+        { "charcoal_scumble_2_brushes", "Charcoal_scumble_2_brushes_atlas" },
+    };
+
+    struct Frame { int x, y, w, h; };
+
+    std::vector<Frame> framesOf (const char* description)
+    {
+        juce::MemoryBlock block;
+        if (! readResourceData ("Charcoal", description, block))
+            return {};
+
+        SxPropertySet set;
+        if (! set.loadFromXmlString (block.toString()))
+            return {};
+
+        std::vector<Frame> frames;
+        for (int k = 1; k <= set.getIntValue ("count"); ++k)
+        {
+            const juce::String key (k);
+            frames.push_back ({ set.getIntValue (key + "_x"), set.getIntValue (key + "_y"),
+                                set.getIntValue (key + "_width"), set.getIntValue (key + "_height") });
+        }
+        return frames;
+    }
+
+    uint8_t alphaAt (const SxImageRgbaBytes& image, int x, int y) { return image.getRow (y)[x * 4]; }
+}
+
+TEST_F (GeneratedPack, HoldsEveryEntryTheLayersLookUp)
+{
+    std::vector<std::pair<const char*, const char*>> pictures {
+        { "Artistic_Overlay", "Artistic_01" }, { "Thumbnail_Artistic_Overlay", "Artistic_01" },
+        { "Edges", "Edges_01" }, { "Thumbnail_Edges", "aNone" }, { "Thumbnail_Edges", "Edges_01" },
+        { "GessoroStudio_CanvasPapers", "Lumivale_01" }, { "GessoroStudio_Thumbnail_CanvasPapers", "Lumivale_01" },
+    };
+    for (auto* grain : grainNames)
+        pictures.push_back ({ "Canvas", grain });
+    for (auto& atlas : atlasNames)
+    {
+        pictures.push_back ({ "Charcoal", atlas.image });
+        pictures.push_back ({ "Charcoal_Small", atlas.image });
+    }
+
+    for (auto& [category, entry] : pictures)
+        EXPECT_TRUE (readResourceImage (category, entry).isValid()) << category << " / " << entry;
+
+    for (auto& atlas : atlasNames)
+        EXPECT_GE (framesOf (atlas.description).size(), 8u) << atlas.description;
+
+    // The pickers show the thumbnail categories and store those names; the full
+    // categories must answer to the same names ("aNone" means no edge at all).
+    auto without = [] (juce::StringArray names, const char* name) { names.removeString (name); return names; };
+    EXPECT_EQ (resourceEntryNames ("Artistic_Overlay", false), resourceEntryNames ("Thumbnail_Artistic_Overlay", false));
+    EXPECT_EQ (resourceEntryNames ("GessoroStudio_CanvasPapers", false), resourceEntryNames ("GessoroStudio_Thumbnail_CanvasPapers", false));
+    EXPECT_EQ (resourceEntryNames ("Edges", false), without (resourceEntryNames ("Thumbnail_Edges", false), "aNone"));
+    EXPECT_FALSE (resourceEntryNames ("Edges", false).contains ("aNone"));
+    EXPECT_EQ (resourceEntryNames ("Thumbnail_Edges", false)[0], "aNone");
+    EXPECT_GE (resourcepack::getPackVersion(), 1);
+}
+
+TEST_F (GeneratedPack, AtlasesMatchTheirDescriptionsAtBothSizes)
+{
+    for (auto& atlas : atlasNames)
+    {
+        SCOPED_TRACE (atlas.image);
+        std::unique_ptr<SxImageRgbaBytes> full (loadResourceRgba ("Charcoal", atlas.image));
+        std::unique_ptr<SxImageRgbaBytes> small (loadResourceRgba ("Charcoal_Small", atlas.image));
+        const auto frames = framesOf (atlas.description);
+        ASSERT_NE (full, nullptr);
+        ASSERT_NE (small, nullptr);
+        ASSERT_GE (frames.size(), 8u);
+        ASSERT_LE (frames.size(), 16u);
+        EXPECT_EQ (small->width * 4, full->width);
+        EXPECT_EQ (small->height * 4, full->height);
+
+        std::set<std::vector<uint8_t>> distinct;
+
+        for (auto& f : frames)
+        {
+            ASSERT_TRUE (f.x >= 0 && f.y >= 0 && f.w > 0 && f.h > 0 && f.x + f.w <= full->width && f.y + f.h <= full->height);
+            EXPECT_TRUE (f.x % 4 == 0 && f.y % 4 == 0 && f.w % 4 == 0 && f.h % 4 == 0) << "the quarter atlas keeps the layout";
+            EXPECT_GE (f.w, f.h) << "the stroke's long axis lies along x";
+
+            // A transparent margin all round, at both sizes, so linear sampling never pulls in a neighbour.
+            int borderInk = 0, maxAlpha = 0;
+            for (int i = 0; i < f.w; ++i)
+                borderInk += alphaAt (*full, f.x + i, f.y) + alphaAt (*full, f.x + i, f.y + f.h - 1);
+            for (int j = 0; j < f.h; ++j)
+                borderInk += alphaAt (*full, f.x, f.y + j) + alphaAt (*full, f.x + f.w - 1, f.y + j);
+            for (int i = 0; i < f.w / 4; ++i)
+                borderInk += alphaAt (*small, f.x / 4 + i, f.y / 4) + alphaAt (*small, f.x / 4 + i, (f.y + f.h) / 4 - 1);
+            for (int j = 0; j < f.h / 4; ++j)
+                borderInk += alphaAt (*small, f.x / 4, f.y / 4 + j) + alphaAt (*small, (f.x + f.w) / 4 - 1, f.y / 4 + j);
+            EXPECT_EQ (borderInk, 0);
+
+            std::vector<uint8_t> alpha;
+            for (int j = 0; j < f.h; ++j)
+                for (int i = 0; i < f.w; ++i)
+                {
+                    alpha.push_back (alphaAt (*full, f.x + i, f.y + j));
+                    maxAlpha = std::max (maxAlpha, (int) alpha.back());
+                }
+            EXPECT_GT (maxAlpha, 160) << "every frame holds a mark";
+            distinct.insert (alpha);
+        }
+
+        EXPECT_EQ (distinct.size(), frames.size()) << "no two stamps alike";
+    }
+}
+
+TEST_F (GeneratedPack, GrainsTileWithoutSeamsAndSpanTheGreyRange)
+{
+    for (auto* name : grainNames)
+    {
+        SCOPED_TRACE (name);
+        std::unique_ptr<SxImageAlphaByte> grain (loadResourceAlpha ("Canvas", name));
+        ASSERT_NE (grain, nullptr);
+        ASSERT_GE (grain->width, 1024);
+        ASSERT_GE (grain->height, 1024);
+
+        const int w = grain->width, h = grain->height;
+        auto at = [&] (int x, int y) { return (int) grain->getRow (y)[x]; };
+
+        int lo = 255, hi = 0;
+        for (size_t i = 0; i < grain->getNumBytes(); ++i)
+        {
+            lo = std::min (lo, (int) grain->pixels[i]);
+            hi = std::max (hi, (int) grain->pixels[i]);
+        }
+        EXPECT_LE (lo, 5);
+        EXPECT_GE (hi, 250);
+
+        // The step from the last row to the first must look like a step
+        // between neighbouring rows inside the tile (woven grains have their
+        // largest steps at the threads' edges, and the tile ends at one);
+        // the same for columns.
+        double largestRowStep = 0, largestColumnStep = 0, wrapRow = 0, wrapColumn = 0;
+        for (int y = 0; y + 1 < h; ++y)
+        {
+            double step = 0;
+            for (int x = 0; x < w; ++x)
+                step += std::abs (at (x, y + 1) - at (x, y));
+            largestRowStep = std::max (largestRowStep, step);
+        }
+        for (int x = 0; x + 1 < w; ++x)
+        {
+            double step = 0;
+            for (int y = 0; y < h; ++y)
+                step += std::abs (at (x + 1, y) - at (x, y));
+            largestColumnStep = std::max (largestColumnStep, step);
+        }
+        for (int x = 0; x < w; ++x)
+            wrapRow += std::abs (at (x, h - 1) - at (x, 0));
+        for (int y = 0; y < h; ++y)
+            wrapColumn += std::abs (at (w - 1, y) - at (0, y));
+
+        EXPECT_LE (wrapRow, largestRowStep * 1.05) << "seam between the bottom and top rows";
+        EXPECT_LE (wrapColumn, largestColumnStep * 1.05) << "seam between the right and left columns";
+    }
+}
+
+TEST_F (GeneratedPack, EdgesOverlaysAndPapersHaveTheirCharacter)
+{
+    for (auto& name : resourceEntryNames ("Edges", false))
+    {
+        SCOPED_TRACE (name.toStdString());
+        std::unique_ptr<SxImageAlphaByte> edge (loadResourceAlpha ("Edges", name));
+        std::unique_ptr<SxImageAlphaByte> thumb (loadResourceAlpha ("Thumbnail_Edges", name));
+        ASSERT_NE (edge, nullptr);
+        ASSERT_NE (thumb, nullptr);
+        // The drawing shows in the middle and the paper at the corners; thumbnails are stored inverted.
+        EXPECT_GE (edge->getRow (edge->height / 2)[edge->width / 2], 250);
+        EXPECT_LE (edge->getRow (0)[0], 5);
+        EXPECT_LE (thumb->getRow (thumb->height / 2)[thumb->width / 2], 5);
+        EXPECT_GE (thumb->getRow (0)[0], 250);
+        EXPECT_LE (thumb->width, 160);
+    }
+
+    for (auto& name : resourceEntryNames ("Artistic_Overlay", false))
+    {
+        std::unique_ptr<SxImageRgbaBytes> overlay (loadResourceRgba ("Artistic_Overlay", name));
+        ASSERT_NE (overlay, nullptr);
+        double sum[3] = {};
+        for (int y = 0; y < overlay->height; ++y)
+            for (int x = 0; x < overlay->width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += overlay->getRow (y)[x * 4 + 1 + c];
+        for (double s : sum)
+            EXPECT_NEAR (s / (overlay->width * overlay->height), 128.0, 6.0) << name << ": neutral at mid grey";
+    }
+
+    for (auto& name : resourceEntryNames ("GessoroStudio_CanvasPapers", false))
+    {
+        std::unique_ptr<SxImageAlphaByte> paper (loadResourceAlpha ("GessoroStudio_CanvasPapers", name));
+        ASSERT_NE (paper, nullptr);
+        double sum = 0;
+        for (size_t i = 0; i < paper->getNumBytes(); ++i)
+            sum += paper->pixels[i];
+        EXPECT_GT (sum / (double) paper->getNumBytes(), 170.0) << name << ": a light paper";
+    }
+}
