@@ -123,7 +123,7 @@ namespace gen
 
             for (float s = 0; s < length; s += 1.0f)
             {
-                angle += rnd.gaussian() * 0.04f;
+                angle += rnd.gaussian() * 0.015f;
                 x += std::cos (angle);
                 y += std::sin (angle);
                 const float fade = std::sin (pi * s / length);
@@ -150,15 +150,16 @@ namespace gen
             Plane fibres (n, n);
             Random rnd (seed ^ 0x1234u);
 
-            for (int i = 0; i < 1400; ++i)
-                splatFibre (fibres, rnd, rnd.uniform() < 0.7f ? rnd.range (0.15f, 0.45f) : -rnd.range (0.1f, 0.3f));
+            for (int i = 0; i < 900; ++i)
+                splatFibre (fibres, rnd, rnd.uniform() < 0.7f ? rnd.range (0.04f, 0.14f) : -rnd.range (0.03f, 0.08f));
 
             const Plane clouds = fbmPlane (noise, n, n, 3, 3, 6, 0.6f);
             const Plane fine = fbmPlane (noise, n, n, 160, 96, 2, 0.5f, 0.7f, 0.1f);
+            const Plane blotches = fbmPlane (noise, n, n, 12, 12, 3, 0.5f, 0.2f, 0.4f);
             Plane p (n, n);
 
             for (size_t i = 0; i < p.v.size(); ++i)
-                p.v[i] = 0.55f * clouds.v[i] + 0.12f * fine.v[i] + fibres.v[i];
+                p.v[i] = 0.55f * clouds.v[i] + 0.2f * blotches.v[i] + 0.1f * fine.v[i] + fibres.v[i];
 
             return p;
         }

@@ -4,6 +4,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
+#include "gpu/SpriteSheet.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <set>
 
@@ -138,6 +139,21 @@ TEST_F (GeneratedPack, AtlasesMatchTheirDescriptionsAtBothSizes)
         }
 
         EXPECT_EQ (distinct.size(), frames.size()) << "no two stamps alike";
+
+        // The small atlas with the full-size description at scale 0.25, as preview renders load it:
+        // every frame lands inside the atlas.
+        juce::MemoryBlock description;
+        ASSERT_TRUE (readResourceData ("Charcoal", atlas.description, description));
+        SpriteSheet sheet;
+        sheet.loadSpriteSheet (small.release(), description.toString(), 0.25f);
+        ASSERT_EQ (sheet.getNumFrames(), (int) frames.size());
+        for (int i = 0; i < sheet.getNumFrames(); ++i)
+        {
+            float corners[8];
+            sheet.getFrameTexCoords (i, corners);
+            for (float c : corners)
+                EXPECT_TRUE (c >= 0.0f && c <= 1.0f);
+        }
     }
 }
 
