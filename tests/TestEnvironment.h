@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace lumivale::test
 {
     // Every test program runs in a home folder of its own, so nothing a test
-    // writes (settings, swap files, presets) touches the user's files.
+    // writes (settings, swap files, presets) touches the user's files. The
+    // process id keeps tests that ctest starts at the same moment apart.
     class TemporaryHome : public ::testing::Environment
     {
     public:
         void SetUp() override
         {
             home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("lumivale-test-home", "", false);
+                       .getNonexistentChildFile ("lumivale-test-home-" + juce::String ((int) getpid()), "", false);
             home.createDirectory();
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
