@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Kernel loops get an AVX2 version chosen at start-up where the processor has
@@ -71,16 +72,45 @@ namespace
         return clampToByte ((double) sum / (double) count);
     }
 
+    // The window's pixel count changes only near the edges: its quotients go
+    // through a reciprocal, corrected to the exact truncated quotient.
+    struct WindowCount
+    {
+        Sum count = 0;
+        double inverse = 0.0;
+        float countAsFloat = 0.0f;
+
+        void set (Sum n) noexcept
+        {
+            if (n != count)
+            {
+                count = n;
+                inverse = 1.0 / (double) n;
+                countAsFloat = (float) n;
+            }
+        }
+
+        int mean (Sum sum) const noexcept
+        {
+            Sum q = (Sum) ((double) sum * inverse);
+            q += (q + 1) * count <= sum ? 1 : 0;
+            q -= q * count > sum ? 1 : 0;
+            return (int) q;
+        }
+    };
+
     struct PlainSums1
     {
+        using SumType = Sum;
         static constexpr int bytesPerPixel = 1, numSums = 1;
         static void add (const uint8_t* p, Sum* s) noexcept    { s[0] += p[0]; }
         static void remove (const uint8_t* p, Sum* s) noexcept { s[0] -= p[0]; }
-        static void write (const Sum* h, Sum count, uint8_t* out) noexcept { out[0] = (uint8_t) meanOf (h[0], count); }
+        static void write (const Sum* h, const WindowCount& n, uint8_t* out) noexcept { out[0] = (uint8_t) n.mean (h[0]); }
     };
 
     struct PlainSums4
     {
+        using SumType = Sum;
         static constexpr int bytesPerPixel = 4, numSums = 4;
 
         static void add (const uint8_t* p, Sum* s) noexcept
@@ -95,12 +125,60 @@ namespace
                 s[k] -= p[k];
         }
 
-        static void write (const Sum* h, Sum count, uint8_t* out) noexcept
+        static void write (const Sum* h, const WindowCount& n, uint8_t* out) noexcept
         {
-            const double n = (double) count;
+            for (int k = 0; k < 4; ++k)
+                out[k] = (uint8_t) n.mean (h[k]);
+        }
+    };
+
+    // Windows of at most 255 x 255 pixels (radius below 128): the sums fit 32
+    // bits and below 2^24, so a single-precision division of them truncates to
+    // the exact quotient (the quotient's distance to the next whole number,
+    // at least 1 / count, exceeds the division's rounding), four channels at once.
+    using SmallSum = int32_t;
+    typedef int32_t Ints4 __attribute__ ((vector_size (16)));
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+
+    struct SmallPlainSums1
+    {
+        using SumType = SmallSum;
+        static constexpr int bytesPerPixel = 1, numSums = 1;
+        static void add (const uint8_t* p, SmallSum* s) noexcept    { s[0] += p[0]; }
+        static void remove (const uint8_t* p, SmallSum* s) noexcept { s[0] -= p[0]; }
+
+        static void write (const SmallSum* h, const WindowCount& n, uint8_t* out) noexcept
+        {
+            out[0] = (uint8_t) (int) ((float) h[0] / n.countAsFloat);
+        }
+    };
+
+    struct SmallPlainSums4
+    {
+        using SumType = SmallSum;
+        static constexpr int bytesPerPixel = 4, numSums = 4;
+
+        static void add (const uint8_t* p, SmallSum* s) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+                s[k] += p[k];
+        }
+
+        static void remove (const uint8_t* p, SmallSum* s) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+                s[k] -= p[k];
+        }
+
+        static void write (const SmallSum* h, const WindowCount& n, uint8_t* out) noexcept
+        {
+            Ints4 sums;
+            std::memcpy (&sums, h, sizeof (sums));
+            const Floats4 count = { n.countAsFloat, n.countAsFloat, n.countAsFloat, n.countAsFloat };
+            const Ints4 means = __builtin_convertvector (__builtin_convertvector (sums, Floats4) / count, Ints4);
 
             for (int k = 0; k < 4; ++k)
-                out[k] = (uint8_t) clampToByte ((double) h[k] / n);
+                out[k] = (uint8_t) means[k];
         }
     };
 
@@ -109,6 +187,7 @@ namespace
     // where the window holds no visible pixel.
     struct AlphaWeightedSums
     {
+        using SumType = Sum;
         static constexpr int bytesPerPixel = 4, numSums = 4;
 
         static void add (const uint8_t* p, Sum* s) noexcept
@@ -129,9 +208,9 @@ namespace
             s[3] -= p[3] * a;
         }
 
-        static void write (const Sum* h, Sum count, uint8_t* out) noexcept
+        static void write (const Sum* h, const WindowCount& n, uint8_t* out) noexcept
         {
-            out[0] = (uint8_t) meanOf (h[0], count);
+            out[0] = (uint8_t) n.mean (h[0]);
 
             for (int k = 1; k < 4; ++k)
                 out[k] = h[0] > 0 ? (uint8_t) meanOf (h[k], h[0]) : 0;
@@ -159,7 +238,9 @@ namespace
 
         // Every band starts afresh, whichever thread runs it, so the result
         // never depends on how the bands were shared out.
-        auto runBand = [&] (int band, std::vector<Sum>& columnSums)
+        using ColumnSum = typename Sums::SumType;
+
+        auto runBand = [&] (int band, std::vector<ColumnSum>& columnSums)
         {
             std::fill (columnSums.begin(), columnSums.end(), 0);
             const int y0 = band * bandRows, y1 = std::min (H, y0 + bandRows);
@@ -198,10 +279,11 @@ namespace
                     --rowsInWindow;
                 }
 
-                const Sum* sums = columnSums.data();
+                const ColumnSum* sums = columnSums.data();
                 uint8_t* out = target.row (y);
-                Sum h[S] = {};
+                alignas (16) ColumnSum h[S] = {};
                 int columnsInWindow = 0;
+                WindowCount window;
 
                 // Columns 0 .. r - 1 enter before the first pixel.
                 for (int c = 0; c < std::min (r, W); ++c, ++columnsInWindow)
@@ -226,21 +308,22 @@ namespace
                         --columnsInWindow;
                     }
 
-                    Sums::write (h, rowsInWindow * columnsInWindow, out + x * B);
+                    window.set (rowsInWindow * columnsInWindow);
+                    Sums::write (h, window, out + x * B);
                 }
             }
         };
 
         parallelForRows (numBands, (int64_t) bandRows * W * S, [&] (int firstBand, int endBand)
         {
-            std::vector<Sum> columnSums ((size_t) W * S);
+            std::vector<ColumnSum> columnSums ((size_t) W * S);
 
             for (int band = firstBand; band < endBand; ++band)
                 runBand (band, columnSums);
         });
     }
 
-    template <class Sums>
+    template <class Sums, class SmallSums = Sums>
     void boxBlurPlanes (const Plane& source, const Plane& target, float radius)
     {
         if (source.pixels == nullptr || target.pixels == nullptr)
@@ -255,21 +338,28 @@ namespace
 
         const int r = truncToInt (radius + 0.5f);
 
+        const bool small = r <= 127;
+        const PrivateCopy* copy = nullptr;
+        std::unique_ptr<PrivateCopy> kept;
+
         if (source.pixels == target.pixels)
         {
-            const PrivateCopy copy (source);
-            runBoxBlur<Sums> (copy.plane, target, r);
+            kept = std::make_unique<PrivateCopy> (source);
+            copy = kept.get();
         }
+
+        const Plane& from = copy != nullptr ? copy->plane : source;
+
+        if (small)
+            runBoxBlur<SmallSums> (from, target, r);
         else
-        {
-            runBoxBlur<Sums> (source, target, r);
-        }
+            runBoxBlur<Sums> (from, target, r);
     }
 }
 
 void boxBlurRgba (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    boxBlurPlanes<PlainSums4> (planeOf (source), planeOf (target), radius);
+    boxBlurPlanes<PlainSums4, SmallPlainSums4> (planeOf (source), planeOf (target), radius);
 }
 
 void boxBlurRgbaAlphaWeighted (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
@@ -279,7 +369,7 @@ void boxBlurRgbaAlphaWeighted (const SxImageRgbaBytes& source, SxImageRgbaBytes&
 
 void boxBlurAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius)
 {
-    boxBlurPlanes<PlainSums1> (planeOf (source), planeOf (target), radius);
+    boxBlurPlanes<PlainSums1, SmallPlainSums1> (planeOf (source), planeOf (target), radius);
 }
 
 //==============================================================================
@@ -806,7 +896,7 @@ void unsharpMaskAlpha (SxImageAlphaByte& target, const SxImageAlphaByte& source,
         src = original->plane;
     }
 
-    boxBlurPlanes<PlainSums1> (src, planeOf (target), (float) (radius * 1.75));
+    boxBlurPlanes<PlainSums1, SmallPlainSums1> (src, planeOf (target), (float) (radius * 1.75));
 
     const int W = std::min (src.width, target.width), H = std::min (src.height, target.height);
     const SharpenTable table (amount);

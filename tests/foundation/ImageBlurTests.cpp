@@ -111,7 +111,7 @@ TEST (ImageBlurs, BoxBlurOfATallPictureIsTheWindowMeanEverywhere)
                - t[(size_t) ((y1 + 1) * (w + 1) + x0)] + t[(size_t) (y0 * (w + 1) + x0)];
     };
 
-    for (float radius : { 1.0f, 3.0f, 17.0f, 70.0f })
+    for (float radius : { 1.0f, 3.0f, 17.0f, 70.0f, 150.0f })   // 150: windows beyond 255 x 255
     {
         const int r = (int) (radius + 0.5f);
         SxImageRgbaBytes plain (w, h), weighted (w, h);
