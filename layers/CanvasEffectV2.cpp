@@ -584,7 +584,14 @@ SxImageRgbaBytes* CanvasEffectV2::postProcessComposition (LayerRenderContext& co
 
     if (context.releaseBuffers)
     {
-        buildPaper (result, settings, context.renderScale, false);
+        // The saved picture keeps the relief the preview showed on the working image.
+        auto* working = layerCallback != nullptr ? layerCallback->getWorkingImage() : nullptr;
+        const float reliefFactor = working != nullptr
+                                       ? getReliefFactor (juce::jmax (working->width, working->height),
+                                                          juce::jmax (result.width, result.height))
+                                       : 1.0f;
+
+        buildPaper (result, settings, context.renderScale, false, reliefFactor);
     }
     else if (paperFitsResult)
     {

@@ -103,10 +103,15 @@ public:
     };
 
     // Builds the lit paper over the whole image: its background, then the
-    // relief of the style's grain. Thumbnails take the thumbnail paper pictures.
-    // The caller holds glLock.
+    // relief of the style's grain, its depth times reliefFactor. Thumbnails
+    // take the thumbnail paper pictures. The caller holds glLock.
     static void buildPaper (SxImageRgbaBytes& image, const PaperSettings& settings,
-                            float renderScale, bool thumbnails);
+                            float renderScale, bool thumbnails, float reliefFactor = 1.0f);
+
+    // The lighting's relief grows a little less than the picture (its height
+    // scale goes with the longer side plus 1024 pixels), so a picture rendered
+    // larger than its preview needs this much more depth to look the same.
+    static float getReliefFactor (int previewLongerSide, int renderedLongerSide) noexcept;
 
     //==============================================================================
     // Settings, bound to the panel's controls.

@@ -165,7 +165,20 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
     });
 }
 
-void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& settings, float renderScale, bool thumbnails)
+float CanvasEffectV2::getReliefFactor (int previewLongerSide, int renderedLongerSide) noexcept
+{
+    if (previewLongerSide <= 0 || renderedLongerSide <= 0)
+        return 1.0f;
+
+    // The slope a grain gives is its depth x (L + 1024) / L once the grain is
+    // scaled with the picture: keep that product for both sizes.
+    const double preview = (double) previewLongerSide;
+    const double rendered = (double) renderedLongerSide;
+    return (float) (((preview + 1024.0) * rendered) / ((rendered + 1024.0) * preview));
+}
+
+void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& settings, float renderScale,
+                                 bool thumbnails, float reliefFactor)
 {
     if (! image.hasPixels())
         return;
@@ -196,14 +209,15 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
 
     if (style.multiplyGrain)
     {
-        // The grain itself darkens this paper, so its relief stays shallow.
+        // The grain itself darkens this paper, so its relief stays shallow, in
+        // the saved picture as in the preview.
         applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
-                            style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f, 1.0f, 1.0f);
+                            style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
         multiplyByGrain (image, *grain, scale, settings.canvasDepth);
     }
     else
     {
         applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
-                            style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f, 1.0f, 1.0f);
+                            style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
     }
 }
