@@ -42,10 +42,14 @@ namespace
         return out.getMemoryBlock();
     }
 
-    int checker (int x, int y) { return ((x / 2 + y / 2) & 1) != 0 ? 230 : 20; }
+    // A smooth relief that tiles every 8 pixels.
+    int bumps (int x, int y)
+    {
+        return (int) std::lround (128.0 + 100.0 * std::sin (x * pi / 4.0) * std::cos (y * pi / 4.0));
+    }
 
     // A small pack made by hand, so the pixels that come out can be worked out:
-    // checkered grains for every style, an edge picture whose left half shows
+    // the same smooth grain for every style, an edge picture whose left half shows
     // the drawing (stored inverted as its thumbnail), an "aNone" entry in both
     // edge categories, and a plain red paper.
     class HandMadePack
@@ -57,7 +61,7 @@ namespace
 
             for (auto* grain : { "Canvas_2_Large_t", "Parchment_t", "Charcoal_Course_t", "Watercolor_Large_t",
                                  "Canvas_Small_t", "Charcoal_Uneven_t" })
-                writer.addEntry ("Canvas", juce::String (grain) + ".png", greyPng (8, 8, checker));
+                writer.addEntry ("Canvas", juce::String (grain) + ".png", greyPng (8, 8, bumps));
 
             auto leftHalf = [] (int x, int) { return x < 1 ? 255 : 0; };
             writer.addEntry ("Edges", "aNone.png", greyPng (2, 1, [] (int, int) { return 255; }));
@@ -566,6 +570,46 @@ TEST (PaperLayer, TheSavedPictureMatchesThePreview)
                 differing += preview->getPixel (x, y) != saved->getPixel (x, y) ? 1 : 0;
 
         EXPECT_EQ (differing, 0) << "style " << style;
+    }
+}
+
+TEST (PaperLayer, TheSavedPictureKeepsThePreviewsReliefWhenLarger)
+{
+    if (! hasGpu())
+        GTEST_SKIP() << "no GPU context";
+
+    HandMadePack pack;
+    OwnedImage preview (makeTestPhoto (128, 96));
+
+    // How far the lit paper strays from its flat colour, on average.
+    auto reliefOf = [&] (int width, int height, int style)
+    {
+        PaperStack stack (width, height);
+        stack.layerCallback.working = preview.get();
+        stack.managerCallback.renderScale = (float) width / 16.0f;   // in proportion to the picture, as the application does
+        stack.paper->canvasStyle = style;
+        stack.paper->canvasDepth = 0.5f;
+        stack.paper->imageStyleMode = 0;
+        stack.paper->canvasColor = packed::make (255, 128, 128, 128);
+        stack.paper->canvasColorStrength = 1.0f;
+        stack.paper->setEdgeImageName ("aNone");
+
+        const auto picture = stack.compose (width != preview->width);
+        double sum = 0.0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                sum += std::abs ((int) packed::red (picture->getPixel (x, y)) - 128);
+
+        return sum / (width * height);
+    };
+
+    for (int style : { 0, 3 })
+    {
+        const double small = reliefOf (128, 96, style);
+        const double large = reliefOf (512, 384, style);
+        ASSERT_GT (small, 1.0) << "style " << style;
+        EXPECT_NEAR (large / small, 1.0, 0.25) << "style " << style;
     }
 }
 
