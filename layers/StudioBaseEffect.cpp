@@ -13,14 +13,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#if __has_include ("foundation/SxResourcePack.h")
- #include "foundation/SxResourcePack.h"
-#else
-static int resourceEntryCount (const juce::String&) { return 0; }
-static juce::StringArray resourceEntryNames (const juce::String&, bool) { return {}; }
-static SxImageRgbaBytes* loadResourceRgba (const juce::String&, const juce::String&) { return nullptr; }
-static SxImageAlphaByte* loadResourceGrayCached (const juce::String&, const juce::String&) { return nullptr; }
-#endif
+#include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"

@@ -2,6 +2,7 @@
 #include "TestDrawingLayers.h"
 #include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
+#include "foundation/SxResourcePack.h"
 #include <cmath>
 #include <limits>
 
@@ -690,4 +691,104 @@ TEST_F (DrawingLayerTest, UndoThatChangesTheLinkStateRedrawsEveryLayer)
         ASSERT_EQ (stack.getLayer (2), other) << c.what << ": the fast path keeps the layers";
         EXPECT_EQ (other->isDirty(), c.othersDirty) << c.what;
     }
+}
+
+//==============================================================================
+namespace
+{
+    int pixelsDiffering (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                count += a.getPixel (x, y) != b.getPixel (x, y) ? 1 : 0;
+
+        return count;
+    }
+}
+
+TEST_F (DrawingLayerTest, NewLayersTakeTheirOverlayFromThePack)
+{
+    const auto names = resourceEntryNames ("Artistic_Overlay", false);
+    ASSERT_GT (names.size(), 1);
+    juce::StringArray seen;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        StudioBaseEffect layer;
+        EXPECT_TRUE (names.contains (layer.getOverlayTextureFileName())) << layer.getOverlayTextureFileName();
+        seen.addIfNotAlreadyThere (layer.getOverlayTextureFileName());
+    }
+
+    EXPECT_GT (seen.size(), 1);
+
+    // While the finish is linked the layer keeps its own name as it was.
+    StudioBaseEffect::getSharedSettings().finishLinked = true;
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (StudioBaseEffect().getOverlayTextureFileName(), "Artistic_01");
+}
+
+TEST_F (DrawingLayerTest, ArtisticFinishLaysAPackOverlayOverTheColourSource)
+{
+    OwnedImage source { filledImage (64, 64, packed::make (255, 128, 128, 128)) };
+
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        float strength;
+        bool preview;
+        bool changes;
+    };
+
+    const Case cases[] = {
+        { "an overlay of the pack", "Artistic_02", 0.5f, false, true },
+        { "its thumbnail in a preview", "Artistic_02", 0.5f, true, true },
+        { "strength 0 switches it off", "Artistic_02", 0.0f, false, false },
+        { "no name", "", 0.5f, false, false },
+        { "a name the pack does not hold", "Artistic_99", 0.5f, false, false },
+        { "a name is never a path", "../Artistic_Overlay/Artistic_02", 0.5f, false, false },
+        { "a name is never a path (absolute)", "/etc/passwd", 0.5f, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        StudioBaseEffect layer;
+        layer.setOverlayTextureFileName (c.name);
+        layer.overlayStrength = c.strength;
+
+        OwnedImage image { source->clone() };
+        LayerRenderContext context;
+        context.preview = c.preview;
+        layer.applyArtisticFinish (*image, context);
+        EXPECT_EQ (pixelsDiffering (*image, *source) > 0, c.changes) << c.what;
+    }
+
+    // Linked, the shared strength and name apply.
+    auto& shared = StudioBaseEffect::getSharedSettings();
+    shared.finishLinked = true;
+    shared.finishStrength = 0.0f;
+    StudioBaseEffect layer;
+    layer.overlayStrength = 0.5f;
+    layer.setOverlayTextureFileName ("Artistic_02");
+    OwnedImage image { source->clone() };
+    layer.applyArtisticFinish (*image, {});
+    EXPECT_EQ (pixelsDiffering (*image, *source), 0);
+}
+
+TEST_F (DrawingLayerTest, PaperGrainIsAPrivateCopyOfTheCachedGrain)
+{
+    StudioBaseEffect layer;
+    float strength = 0.0f;
+    std::unique_ptr<SxImageAlphaByte, void (*) (SxImageAlphaByte*)> grain (layer.createPaperGrain (strength),
+                                                                          [] (SxImageAlphaByte* g) { if (g != nullptr) g->release(); });
+    const auto* cached = loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+    ASSERT_NE (grain, nullptr);
+    ASSERT_NE (cached, nullptr);
+    EXPECT_NE (grain.get(), cached);
+    EXPECT_EQ (strength, 0.25f);
+    ASSERT_EQ (grain->getNumBytes(), cached->getNumBytes());
+    EXPECT_EQ (std::memcmp (grain->pixels, cached->pixels, grain->getNumBytes()), 0);
 }
