@@ -1,4 +1,5 @@
 #include "SxImageStoredForms.h"
+#include "SxText.h"
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
 #include "SxPropertySet.h"
@@ -82,7 +83,7 @@ namespace
 
     bool decodeBase64 (const juce::String& text, juce::MemoryBlock& block)
     {
-        return text.isNotEmpty() && block.fromBase64Encoding (text);
+        return text.isNotEmpty() && decodeUntrustedBase64 (text, block);
     }
 
     template <class Image>

@@ -99,3 +99,26 @@ juce::String loadUntrustedTextFile (const juce::File& file)
 
     return stringFromUntrustedUTF8 (block);
 }
+
+bool decodeUntrustedBase64 (const juce::String& text, juce::MemoryBlock& block)
+{
+    const int dot = text.indexOfChar ('.');
+
+    // At most ten digits: every count JUCE writes fits.
+    if (dot <= 0 || dot > 10)
+        return false;
+
+    const auto count = text.substring (0, dot);
+
+    if (! count.containsOnly ("0123456789"))
+        return false;
+
+    // Six bits per character; the writer uses just enough characters.
+    const int64_t declared = count.getLargeIntValue();
+    const int64_t characters = text.length() - dot - 1;
+
+    if (declared * 8 > characters * 6)
+        return false;
+
+    return block.fromBase64Encoding (text);
+}

@@ -10,3 +10,9 @@ juce::String stringFromUntrustedUTF8 (const juce::MemoryBlock& block);
 
 // The whole file as text, through the same check; empty when unreadable.
 juce::String loadUntrustedTextFile (const juce::File& file);
+
+// The toolkit's memory-block base-64 text ("<byte count>.<characters>") from a
+// file or download. JUCE sizes the block from the count alone (a negative
+// count throws, a large one is allocated); here a count that is not a plain
+// number or that the characters cannot fill is refused (false, block untouched).
+bool decodeUntrustedBase64 (const juce::String& text, juce::MemoryBlock& block);

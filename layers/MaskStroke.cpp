@@ -1,5 +1,6 @@
 #include "MaskStroke.h"
 #include "foundation/SxPropertySet.h"
+#include "foundation/SxText.h"
 #include <cmath>
 
 namespace
@@ -7,30 +8,6 @@ namespace
     bool isFinite (juce::Point<float> p) noexcept
     {
         return std::isfinite (p.x) && std::isfinite (p.y);
-    }
-
-    // The toolkit's decoder sizes its block from the number before the dot
-    // (a negative one throws, a large one allocates it); accept only a size
-    // the text can actually fill.
-    bool decodeUntrustedBase64 (const juce::String& text, juce::MemoryBlock& block)
-    {
-        const int dot = text.indexOfChar ('.');
-
-        if (dot <= 0 || dot > 10)
-            return false;
-
-        const auto prefix = text.substring (0, dot);
-
-        if (! prefix.containsOnly ("0123456789"))
-            return false;
-
-        const int64_t declared = prefix.getLargeIntValue();
-        const int64_t characters = text.length() - dot - 1;
-
-        if (declared * 8 > characters * 6)
-            return false;
-
-        return block.fromBase64Encoding (text);
     }
 
     void readOldXmlForm (juce::Array<juce::Point<float>>& points, const juce::XmlElement& xml)

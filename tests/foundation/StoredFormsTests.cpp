@@ -118,6 +118,14 @@ TEST (StoredForms, HostilePayloadsGiveNoImage)
         EXPECT_EQ (std::unique_ptr<SxImageAlphaByte> (readAlphaImageFromDictionary (set, "img", false)), nullptr) << c.what;
     }
 
+    // The text's own byte count is not trusted either.
+    for (const char* text : { "-1.AAAAAAAA", "2000000000.AAAAAAAA" })
+    {
+        SxPropertySet hostile;
+        hostile.setString ("img_data", text);
+        EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (readImageFromDictionary (hostile, "img", false)), nullptr) << text;
+    }
+
     SxPropertySet garbage;
     garbage.setString ("img_data", "not base64 at all");
     EXPECT_EQ (std::unique_ptr<SxImageRgbaBytes> (readImageFromDictionary (garbage, "img", false)), nullptr);
