@@ -505,13 +505,17 @@ void StudioBaseEffect::render (LayerRenderContext& context)
 {
     Layer::render (context);
 
-    const bool hasOutput = outputImage != nullptr && outputImage->hasPixels();
-    renderedWidth = hasOutput ? outputImage->width : 0;
-    renderedHeight = hasOutput ? outputImage->height : 0;
-
-    // A full-size render never shows a stroke being painted.
+    // Strokes are painted on the working image, never on the full-size one.
     if (context.releaseBuffers)
+    {
         releaseLiveStrokeBuffer();
+    }
+    else
+    {
+        const bool hasOutput = outputImage != nullptr && outputImage->hasPixels();
+        renderedWidth = hasOutput ? outputImage->width : 0;
+        renderedHeight = hasOutput ? outputImage->height : 0;
+    }
 
     rebuildMasks();
 }

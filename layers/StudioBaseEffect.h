@@ -236,8 +236,8 @@ private:
     uint64_t maskGeneration = 0;
     // The tool of the stroke being painted (live composition).
     std::atomic<int> paintingTool { 0 };
-    // The size of the last render's output, for the brush callbacks on the
-    // message thread (0 before the first render).
+    // The size of the last working-size render's output, for the brush
+    // callbacks on the message thread (0 before the first render).
     std::atomic<int> renderedWidth { 0 }, renderedHeight { 0 };
     // Every brush tool this layer made, until it is destroyed.
     juce::Array<juce::Component::SafePointer<SxBrushLineTool>> createdTools;

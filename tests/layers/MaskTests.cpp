@@ -302,6 +302,10 @@ TEST_F (MaskTest, FullSizeRenderMapsStrokesAndLeavesNothingBehind)
     d.setFloat ("brushSize20", 40.0f);
     layer.loadState (d, {});
 
+    LayerRenderContext interactive;
+    interactive.inputImage = interactive.baseImage = working.get();
+    layer.getRenderedImage (interactive);
+
     layer.rescaleStrokes (working.get(), fullSize.get());
     auto strokes = layer.getStrokes();
     EXPECT_EQ (strokes.at (0).brushSize, 240.0f);
@@ -325,9 +329,14 @@ TEST_F (MaskTest, FullSizeRenderMapsStrokesAndLeavesNothingBehind)
     EXPECT_EQ (strokes.at (0).brushSize, 120.0f);
     EXPECT_EQ (strokes[0].points, pointsOf ({ { 75, 5 }, { 10.5f, 2 } }));
 
+    // A stroke painted right after it belongs to the working image.
+    layer.drawBrushSegment (nullptr, { 145, 5 }, { 145, 5 }, nullptr, true);
+    ASSERT_FALSE (app.renderedAreas.empty());
+    EXPECT_EQ (app.renderedAreas.back(), ImageRegion::of (85, 0, 149, 9));   // brush 120 around (145, 5) in 150 x 10
+    layer.brushLineFinished (nullptr, pointsOf ({ { 145, 5 } }));
+    EXPECT_EQ (layer.getStrokes().back().imageSize, juce::Point<float> (150, 10));
+
     // The next ordinary render builds everything again.
-    LayerRenderContext interactive;
-    interactive.inputImage = interactive.baseImage = working.get();
     layer.getRenderedImage (interactive);
     EXPECT_NE (layer.getStrokeImage(), nullptr);
     const auto rebuilt = mask (layer);
