@@ -11,10 +11,34 @@ juce::String GPUImageSinglePassBilateralFilter::vertexText()
            "void main() { gl_Position = position; textureCoordinate = inputTextureCoordinate; }";
 }
 
-// A pixel whose every weight underflows (a lone extreme pixel with a narrow
-// range) keeps its own colour instead of dividing by zero.
+namespace
+{
+    // A GLSL float literal in the C locale, with at least one decimal.
+    juce::String glslFloat (double value)
+    {
+        auto text = juce::String (value, 6);
+
+        while (text.endsWithChar ('0') && ! text.endsWith (".0"))
+            text = text.dropLastCharacters (1);
+
+        return text;
+    }
+}
+
 juce::String GPUImageSinglePassBilateralFilter::fragmentText()
 {
+    return fragmentTextForWindow (fullWindowTaps);
+}
+
+// A pixel whose every weight underflows (a lone extreme pixel with a narrow
+// range) keeps its own colour instead of dividing by zero.
+juce::String GPUImageSinglePassBilateralFilter::fragmentTextForWindow (int windowTaps)
+{
+    const int taps = juce::jlimit (1, fullWindowTaps, windowTaps);
+    const auto n = juce::String (taps);
+    const auto centre = glslFloat ((taps - 1) * 0.5);
+    const auto sigma = glslFloat (18.0 * taps / fullWindowTaps);
+
     return juce::String (shadertext::swizzleFunctions) + R"(
 uniform sampler2D inputImageTexture;
 varying highp vec2 textureCoordinate;
@@ -29,15 +53,15 @@ void main()
     highp vec3 sum = vec3(0.0);
     highp vec3 weights = vec3(0.0);
     highp float rangeFactor = 1.0 / (range_sigma * range_sigma);
-    for (int j = 0; j < 26; j++)
+    for (int j = 0; j < )" + n + R"(; j++)
     {
-        highp float fj = float(j) - 12.5;
-        for (int i = 0; i < 26; i++)
+        highp float fj = float(j) - )" + centre + R"(;
+        for (int i = 0; i < )" + n + R"(; i++)
         {
-            highp float fi = float(i) - 12.5;
+            highp float fi = float(i) - )" + centre + R"(;
             highp vec2 offset = vec2(fi * texelWidth * blurMultiply, fj * texelHeight * blurMultiply);
             highp vec3 w = swizzleIn(texture2D(inputImageTexture, textureCoordinate + offset)).rgb;
-            highp float spatial = exp(-(fi * fi + fj * fj) / (2.0 * 18.0 * 18.0)) / (2.0 * 3.14159 * 18.0 * 18.0);
+            highp float spatial = exp(-(fi * fi + fj * fj) / (2.0 * )" + sigma + " * " + sigma + R"()) / (2.0 * 3.14159 * )" + sigma + " * " + sigma + R"();
             highp vec3 d = centre - w;
             highp vec3 weight = spatial * exp(-(d * d) * rangeFactor);
             sum += weight * w;
@@ -63,7 +87,7 @@ void GPUImageSinglePassBilateralFilter::sendFloat (int location, float value)
 
 void GPUImageSinglePassBilateralFilter::initialize()
 {
-    initWithShaders (vertexText(), fragmentText());
+    initWithShaders (vertexText(), fragmentTextForWindow (windowTaps));
 
     if (secondTexture == 0)
         secondTexture = makeTexture (0);

@@ -2,8 +2,10 @@
 
 #include "GPUImageFilter.h"
 
-// Edge-preserving smoothing over a fixed 26 x 26 window, run `passes` times
-// between two framebuffers. Its program is its own, never cached.
+// Edge-preserving smoothing over a 26 x 26 window, run `passes` times
+// between two framebuffers. Its program is its own, never cached. A smaller
+// window (windowTaps, set before initialize) keeps the same falloff over its
+// reach, for callers that smooth a reduced copy of a picture.
 class GPUImageSinglePassBilateralFilter : public GPUImageFilter
 {
 public:
@@ -24,6 +26,10 @@ public:
 
     static juce::String vertexText();
     static juce::String fragmentText();
+    // The taps of a window side; its spatial sigma is 18 x taps / 26.
+    static juce::String fragmentTextForWindow (int windowTaps);
+
+    static constexpr int fullWindowTaps = 26;
 
     int texelWidthUniform = -1, texelHeightUniform = -1;
     float texelWidth = 0.0f, texelHeight = 0.0f;
@@ -32,6 +38,7 @@ public:
     uint32_t secondTexture = 0, secondFramebuffer = 0;
     int currentPass = 0;
     int passes = 1;
+    int windowTaps = fullWindowTaps;
 
 private:
     void bindLastPassFramebuffer();

@@ -261,6 +261,12 @@ void computeStrokeDirectionMap (SxImageRgbaBytes& image, bool keepSize, float ga
 
 void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, float rangeSigma, float blurMultiplier)
 {
+    smoothBilateralTiled (image, passes, radius, rangeSigma, blurMultiplier, GPUImageSinglePassBilateralFilter::fullWindowTaps);
+}
+
+void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, float rangeSigma, float blurMultiplier,
+                           int windowTaps)
+{
     if (! image.hasPixels() || ! GPUImageOpenGLESContext::useContext())
         return;
 
@@ -272,6 +278,7 @@ void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, fl
         for (int j = 0; j < grid.rows; ++j)
         {
             auto* filter = new GPUImageSinglePassBilateralFilter();
+            filter->windowTaps = windowTaps;
             filter->initialize();
             filter->setRadius (blurMultiplier < 1.0f ? radius * blurMultiplier : radius);
             filter->setRangeSigma (rangeSigma);

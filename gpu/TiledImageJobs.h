@@ -20,6 +20,11 @@ void computeStrokeDirectionMap (SxImageRgbaBytes& image, bool keepSize, float ga
 void runFilterChainTiled (SxImageRgbaBytes& image, GPUImageOutput* first, GPUImageOutput* last, int tileLimit, float overlap);
 
 void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, float rangeSigma, float blurMultiplier);
+// The same with a smaller filter window of windowTaps a side (26 above), for
+// an image reduced by 26 / windowTaps: the window keeps its reach over the
+// picture at a small part of the cost.
+void smoothBilateralTiled (SxImageRgbaBytes& image, int passes, float radius, float rangeSigma, float blurMultiplier,
+                           int windowTaps);
 
 // Blends the texture over the image with the overlay mode, stretched to the image's extent.
 void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, float strength);

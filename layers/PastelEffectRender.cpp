@@ -1,0 +1,293 @@
+#include "PastelEffect.h"
+#include "PastelEffectStamps.h"
+#include "PastelEffectUnderpainting.h"
+#include "CanvasEffectV2.h"
+#include "LayerCallback.h"
+#include "LayerManager.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteRendererCharcoal.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/TiledImageJobs.h"
+#include "maincomponent/GenericAppComponent.h"
+
+namespace
+{
+    // One reference to an image, dropped at the end of the scope.
+    template <class Image>
+    struct Owned
+    {
+        Owned() = default;
+        explicit Owned (Image* i) : image (i) {}
+        ~Owned() { reset(); }
+        Owned (const Owned&) = delete;
+        Owned& operator= (const Owned&) = delete;
+
+        void reset (Image* replacement = nullptr)
+        {
+            if (image != nullptr)
+                image->release();
+
+            image = replacement;
+        }
+
+        Image* release() noexcept
+        {
+            auto* i = image;
+            image = nullptr;
+            return i;
+        }
+
+        Image* get() const noexcept             { return image; }
+        Image* operator->() const noexcept      { return image; }
+        Image& operator*() const noexcept       { return *image; }
+        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
+
+        Image* image = nullptr;
+    };
+
+    using OwnedRgba = Owned<SxImageRgbaBytes>;
+    using OwnedAlpha = Owned<SxImageAlphaByte>;
+
+    bool hasPixels (const SxImageRgbaBytes* image) noexcept
+    {
+        return image != nullptr && image->hasPixels();
+    }
+
+    // The colour source brought to the working size by area averaging.
+    // Answers the ratio of its width to the input's (1 when it keeps its size).
+    float fitToWorkingSize (OwnedRgba& colours, const SxImageRgbaBytes& input)
+    {
+        auto* app = getAppComponent();
+
+        if (app == nullptr)
+            return 1.0f;
+
+        const auto bounds = app->getWorkingImageBounds();
+        const auto size = pastel::fittedWorkingSize (input.width, input.height,
+                                                     truncToInt ((double) (bounds.right - bounds.left)),
+                                                     truncToInt ((double) (bounds.bottom - bounds.top)));
+        OwnedRgba fitted (new SxImageRgbaBytes (size.x, size.y));
+
+        if (! fitted)
+            return 1.0f;
+
+        fitted->resampleRegion (*colours,
+                                ImageRegion::of (0.0f, 0.0f, (float) (colours->width - 1), (float) (colours->height - 1)),
+                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
+                                3);
+        colours.reset (fitted.release());
+        return (float) colours->width / (float) input.width;
+    }
+
+    // The picture lit by the relief of the chosen paper; the grain style also
+    // darkens it by the grain itself.
+    void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
+                           float reliefFactor)
+    {
+        pastel::ReliefStyle style;
+
+        if (! pastel::getReliefStyle (paper.style, style))
+            return;
+
+        OwnedAlpha relief (loadResourceAlpha ("Canvas", style.grainName));
+
+        if (! relief)
+            return;
+
+        if (style.invertGrain)
+            for (size_t i = 0, n = relief->getNumBytes(); i < n; ++i)
+                relief->pixels[i] = (uint8_t) (255 - relief->pixels[i]);
+
+        const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
+        const float w = style.strengthFactor * reliefFactor;
+
+        if (! style.multiplyGrain)
+        {
+            applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 2.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+            return;
+        }
+
+        applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+
+        // The grain is laid at the scale of the lit relief, so that it keeps
+        // its size against the picture at every render size.
+        OwnedAlpha tiled (new SxImageAlphaByte (picture.width, picture.height));
+
+        if (! tiled)
+            return;
+
+        CanvasEffectV2::tileGrain (*tiled, *relief, 0.0f, 0.0f, s * a3);
+
+        const float q = (1.0f - paper.depth) * 0.95f;
+        uint8_t table[256];
+
+        for (int g = 0; g < 256; ++g)
+            table[g] = (uint8_t) clampToByte ((float) g * (1.0f - q) + q * 255.0f);
+
+        for (size_t i = 0, n = tiled->getNumBytes(); i < n; ++i)
+            tiled->pixels[i] = table[tiled->pixels[i]];
+
+        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
+        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
+    }
+}
+
+//==============================================================================
+void PastelEffect::render (LayerRenderContext& context)
+{
+    StudioBaseEffect::render (context);
+
+    const GLLock::ScopedLockType lock (glLock);
+    drawPastel (context);
+    GPUImageOpenGLESContext::useContext();
+}
+
+void PastelEffect::drawPastel (const LayerRenderContext& context)
+{
+    auto* input = context.inputImage;
+    auto* base = context.baseImage;
+
+    // Nothing to draw from: the layer shows the picture below it.
+    if (! hasPixels (input) || ! hasPixels (base))
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    const float s = context.renderScale;
+
+    // The colour source: the photo with its saturation changed.
+    OwnedRgba colours (new SxImageRgbaBytes (input->width, input->height));
+
+    if (! colours)
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    adjustSaturation (*base, *colours, strokeColorShift * 0.25f + getEffectiveColorEnhance());
+
+    // The direction field of the photo's structure, and the ratios into it.
+    OwnedRgba directions (base->clone());
+    float dirX = 1.0f, dirY = 1.0f;
+
+    if (directions)
+    {
+        computeStrokeDirectionMap (*directions, false, 1.0f, 12.0f);
+        dirX = (float) directions->width / (float) base->width;
+        dirY = (float) directions->height / (float) base->height;
+    }
+
+    applyArtisticFinish (*colours, context);
+    colours->multiplyAlphaByImageAlpha (*base);
+
+    const float colourRatio = context.preview ? 1.0f : fitToWorkingSize (colours, *input);
+
+    // The stroke image: a copy of the output, of the input's size.
+    SxImageRgbaBytes* strokes = hasPixels (outputImage) ? outputImage->clone()
+                                                        : new SxImageRgbaBytes (input->width, input->height);
+    replaceStrokeImage (strokes);
+
+    if (! hasPixels (strokes))
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    // The underpainting: the colour source smoothed with its edges kept,
+    // brought to the input's size. The smoothing runs in its reduced form:
+    // the exact one costs tens of seconds on the CPU-rendered GPU of a
+    // small machine, for a picture that differs by a few levels.
+    {
+        OwnedRgba underpainting (colours->clone());
+
+        if (underpainting)
+        {
+            smoothUnderpainting (*underpainting, true);
+            underpainting->resize (input->width, input->height, 4);
+            strokes->copyPixelsFrom (*underpainting);
+        }
+    }
+
+    pastel::PaperChoice paper;
+
+    if (layerManager != nullptr)
+        paper = pastel::readPublishedPaper (layerManager->getSettingsDictionary());
+    else
+        paper.scale = paperScale;
+
+    paperScale = paper.scale;
+
+    // The atlas; the opacity base comes from the generator before it is seeded.
+    float density = getStrokeDensity();
+    float sizeFactor = 1.0f, opacityFactor = 1.0f, atlasScale = 1.0f;
+    juce::String description;
+    auto* atlas = createStrokeAtlas (density, sizeFactor, opacityFactor, description, context, atlasScale);
+    const float o = getStrokePressure (0.95f) * opacityFactor * pressureScale;
+
+    SpriteSheet sheet;
+    sheet.loadSpriteSheet (atlas, description, atlasScale);
+
+    const float T = (mBrushSize * 20.0f + 20.0f) * s * sizeFactor;
+    const int seedInteger = pastel::roundSeed (seed);
+    setStrokeSeed (seedInteger);
+
+    pastel::StampSettings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.stampSize = T;
+    settings.cellSize = sheet.getSmallestFittedDimension (T, T);
+    settings.opacity = o;
+    settings.density = density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.colorShift = strokeColorShift;
+    settings.colours = colours.get();
+    settings.colourRatio = colourRatio;
+    settings.directions = directions.get();
+    settings.directionRatioX = dirX;
+    settings.directionRatioY = dirY;
+
+    auto grid = pastel::buildStampGrid (sheet, settings);
+    shuffleSprites (grid.sprites);
+    directions.reset();
+
+    strokes->multiplyAlphaByImageAlpha (*base);
+
+    if (! grid.sprites.empty())
+    {
+        SpriteRendererCharcoal renderer (&sheet, grain.get(), grid.paperOffset, colours.get(), (paperScale + 0.05f) * s, 1.0f);
+        renderer.renderSprites (*strokes, grid.sprites, true, strokes, true, 0.0f, 1.0f, true);
+    }
+
+    colours.reset();
+    setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seedInteger + 1000));
+    grid.sprites.clear();
+
+    applyPaperRelief (*strokes, paper, paperScale, s, getReliefFactor (context, *strokes));
+}
+
+float PastelEffect::getReliefFactor (const LayerRenderContext& context, const SxImageRgbaBytes& picture) const
+{
+    if (! context.releaseBuffers || layerCallback == nullptr)
+        return 1.0f;
+
+    // The saved picture keeps the relief the preview showed on the working image.
+    const auto* working = layerCallback->getWorkingImage();
+
+    if (! hasPixels (working))
+        return 1.0f;
+
+    return CanvasEffectV2::getReliefFactor (juce::jmax (working->width, working->height),
+                                            juce::jmax (picture.width, picture.height));
+}

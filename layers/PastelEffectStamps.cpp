@@ -1,0 +1,203 @@
+#include "PastelEffectStamps.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "gpu/SpriteSheet.h"
+#include <cmath>
+
+namespace pastel
+{
+    namespace
+    {
+        // Far beyond any grid the settings make (about 40,000 cells at the
+        // densest); only a render scale near 0 gets there.
+        constexpr double maxCells = 4194304.0;
+
+        constexpr double quarterTurn = 1.5707963267948966;
+
+        float rand() { return nextStrokeRandom(); }
+
+        // A stroke-image position into an image of the size, through the ratio:
+        // negative values give 0, others are truncated and limited to the last pixel.
+        int clampedSample (float position, float ratio, int size) noexcept
+        {
+            const float v = position * ratio;
+
+            if (! (v > 0.0f))
+                return 0;
+
+            return juce::jmin (truncToInt ((double) v), size - 1);
+        }
+
+        float readPaperValue (const SxPropertySet& settings, const char* key)
+        {
+            const float value = settings.getFloatValue (key, 0.0f);
+            return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+        }
+
+        constexpr ReliefStyle reliefStyles[] =
+        {
+            { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
+            { "Parchment_t",        0.25f, 0.75f, false, false },
+            { "Charcoal_Course_t",  0.5f,  0.75f, false, true },
+            { "Watercolor_Large_t", 0.2f,  1.0f,  false, false },
+            { "Canvas_Small_t",     0.75f, 0.5f,  true,  false },
+        };
+    }
+
+    int pickIndex (float r, int n) noexcept
+    {
+        return juce::jlimit (0, juce::jmax (0, n - 1), truncToInt ((double) (r * (float) n)));
+    }
+
+    int roundSeed (float seed) noexcept
+    {
+        return truncToInt (std::round ((double) seed));
+    }
+
+    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept
+    {
+        const int64_t w1 = inputWidth - 1, h1 = inputHeight - 1;
+        const int64_t bw = boundsWidth, bh = boundsHeight;
+
+        if (w1 <= 0 || h1 <= 0)
+            return { inputWidth, inputHeight };
+
+        int64_t wf = bw;
+        int64_t hf = bw * h1 / w1;
+
+        if (hf > bh)
+        {
+            wf = w1 * bh / h1;
+            hf = bh;
+        }
+
+        // Bounds too small to hold a pixel still give one.
+        return { (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, wf + 1),
+                 (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, hf + 1) };
+    }
+
+    float brightnessOf (PackedColor colour) noexcept
+    {
+        const float r = packed::red (colour), g = packed::green (colour), b = packed::blue (colour);
+        return juce::jlimit (0.0f, 1.0f, std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) / 255.0f);
+    }
+
+    int gridCount (float size, float cell, float opacity, float density) noexcept
+    {
+        const double count = (double) (size / cell * (0.25f * opacity + 1.2f) * density);
+
+        if (! (cell > 0.0f) || ! std::isfinite (count) || count >= maxCells)
+            return 0;
+
+        return juce::jmax (1, truncToInt (count));
+    }
+
+    StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings)
+    {
+        StampGrid grid;
+        const int frames = sheet.getNumFrames();
+
+        if (frames == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height;
+        const int cols = gridCount (W, settings.cellSize, settings.opacity, settings.density);
+        const int rows = gridCount (H, settings.cellSize, settings.opacity, settings.density);
+
+        if (cols == 0 || rows == 0 || ((double) cols + 1.0) * ((double) rows + 1.0) > maxCells)
+            return grid;
+
+        grid.cols = cols;
+        grid.rows = rows;
+        grid.paperOffset[0] = rand() * W;
+        grid.paperOffset[1] = rand() * H;
+
+        const float colStep = W / (float) cols;
+        const float rowStep = H / (float) rows;
+        const float T = settings.stampSize;
+        const float strengthSpread = settings.opacity * 0.85f;
+        const auto* colours = settings.colours != nullptr && settings.colours->hasPixels() ? settings.colours : nullptr;
+        const auto* directions = settings.directions != nullptr && settings.directions->hasPixels() ? settings.directions : nullptr;
+
+        grid.sprites.reserve ((size_t) (rows + 2) * (size_t) (cols + 2));
+
+        for (int i = 0; i <= rows; ++i)
+        {
+            const int rowY = truncToInt ((double) ((float) i * rowStep));
+
+            for (int j = 0; j <= cols; ++j)
+            {
+                const float a = rand();
+                const float b = rand();
+                const int frame = pickIndex (rand(), frames);
+
+                auto sprite = std::make_unique<Sprite>();
+                const auto fitted = sheet.fitSizeToFrame (frame, T, T);
+                const float w = fitted.x * settings.lengthFactor;
+                const float h = fitted.y;
+                const float v = rand() * 0.2f * settings.variation;
+                sprite->setFrame (sheet, frame);
+                sprite->setSize (w * (1.0f + v), h * (1.0f + v));
+
+                const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
+                const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
+                sprite->setPosition ((float) x - sprite->size[0] / 2.0f, (float) y - sprite->size[1] / 2.0f);
+
+                sprite->setTextureStrength (rand() * strengthSpread + 0.15f);
+
+                PackedColor colour = 0;
+
+                if (colours != nullptr)
+                    colour = colours->getPixel (clampedSample ((float) x, settings.colourRatio, colours->width),
+                                                clampedSample ((float) y, settings.colourRatio, colours->height));
+
+                sprite->setOptions (brightnessOf (colour), 0.0f, 0.0f);
+
+                if (settings.colorShift != 0.0f)
+                {
+                    uint8_t pixel[4] = { packed::alpha (colour), packed::red (colour), packed::green (colour), packed::blue (colour) };
+                    shiftPixelHue (pixel, (rand() - 0.5f) * settings.colorShift);
+                    colour = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
+                }
+
+                sprite->setColor (colour);
+                sprite->setOpacity (1.0f);
+
+                float angle = 0.0f;
+
+                if (directions != nullptr)
+                {
+                    const float xc = juce::jlimit (0.0f, juce::jmax (0.0f, W - 1.0f), (float) x);
+                    const float yc = juce::jlimit (0.0f, juce::jmax (0.0f, H - 1.0f), (float) y);
+                    angle = directions->getStrokeDirection (xc * settings.directionRatioX, yc * settings.directionRatioY);
+                }
+
+                sprite->setRotation ((float) ((double) angle + quarterTurn));
+                grid.sprites.push_back (std::move (sprite));
+            }
+        }
+
+        return grid;
+    }
+
+    PaperChoice readPublishedPaper (const SxPropertySet& settings)
+    {
+        PaperChoice paper;
+        paper.style = settings.getIntValue ("canvasStyle", 0);
+        paper.depth = readPaperValue (settings, "canvasDepth");
+        paper.scale = readPaperValue (settings, "canvasScale");
+        return paper;
+    }
+
+    bool getReliefStyle (int style, ReliefStyle& result) noexcept
+    {
+        if (style < 0 || style >= (int) std::size (reliefStyles))
+            return false;
+
+        result = reliefStyles[style];
+        return true;
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "gpu/Sprite.h"
+#include "foundation/PackedColor.h"
+#include <juce_graphics/juce_graphics.h>
+
+class SpriteSheet;
+class SxImageRgbaBytes;
+class SxPropertySet;
+
+// The parts of the pastel render that need no GPU: the working-size fit, the
+// stamp grid, the paper the Paper layer publishes and the relief styles.
+namespace pastel
+{
+    // An index from a draw that may be exactly 1: min (int (r x n), n - 1).
+    int pickIndex (float r, int n) noexcept;
+
+    // The nearest integer, halves away from zero; limited to the int range.
+    int roundSeed (float seed) noexcept;
+
+    // The size the colour source takes: the input's aspect fitted into the
+    // working bounds (bw x bh), one pixel larger each way. An input one pixel
+    // wide or high keeps its size.
+    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept;
+
+    // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
+    float brightnessOf (PackedColor colour) noexcept;
+
+    // Columns or rows of the stamp grid: int (size / cell x (0.25 o + 1.2) x
+    // density), at least 1. Zero when the cell or the product is not a
+    // usable number (no grid).
+    int gridCount (float size, float cell, float opacity, float density) noexcept;
+
+    // What the stamp grid is built from. The caller has seeded the stroke
+    // generator; the grid draws from it in a fixed order.
+    struct StampSettings
+    {
+        float width = 0.0f, height = 0.0f;   // the stroke image's size
+        float stampSize = 0.0f;              // T
+        float cellSize = 0.0f;               // d, the smallest fitted frame side
+        float opacity = 0.0f;                // o
+        float density = 1.0f;
+        float variation = 0.0f;              // mVariation
+        float lengthFactor = 1.0f;
+        float colorShift = 0.0f;             // strokeColorShift
+
+        const SxImageRgbaBytes* colours = nullptr;
+        float colourRatio = 1.0f;            // colour source width / stroke image width
+
+        const SxImageRgbaBytes* directions = nullptr;
+        float directionRatioX = 1.0f, directionRatioY = 1.0f;
+    };
+
+    struct StampGrid
+    {
+        SpriteList sprites;
+        float paperOffset[2] = { 0.0f, 0.0f };
+        int cols = 0, rows = 0;
+    };
+
+    // Two draws for the paper offset, then one stamp for every cell of the
+    // (rows + 1) x (cols + 1) grid, rows outer: draws a, b (the jitter), the
+    // frame, the size variation, the texture strength and, when colorShift is
+    // not 0, the hue shift. A sheet without frames, or a grid that cannot be
+    // sized, gives no stamps and draws nothing.
+    StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings);
+
+    //==============================================================================
+    // The paper the stamps and the relief follow.
+    struct PaperChoice
+    {
+        int style = 0;
+        float depth = 0.0f;
+        float scale = 0.25f;    // the paper scale; the published "canvasScale" when there is one
+    };
+
+    // The values the Paper layer publishes in the manager's settings. A
+    // missing or unreadable value reads as 0; depth and scale are limited to
+    // the range of the Paper layer's sliders.
+    PaperChoice readPublishedPaper (const SxPropertySet& settings);
+
+    // The relief of each paper style: the grain entry of category "Canvas",
+    // its scale factor t and its strength factor w.
+    struct ReliefStyle
+    {
+        const char* grainName;
+        float grainFactor;
+        float strengthFactor;
+        bool invertGrain;
+        bool multiplyGrain;
+    };
+
+    // False for a style without a relief.
+    bool getReliefStyle (int style, ReliefStyle& result) noexcept;
+}
