@@ -272,10 +272,12 @@ namespace filterref
         return angles;
     }
 
-    Image4f bilateral (const Image4f& source, int passes, float rangeValue, float blurMultiply)
+    Image4f bilateral (const Image4f& source, int passes, float rangeValue, float blurMultiply, int windowTaps)
     {
         const float sigma = 0.09f * rangeValue + 0.005f;
-        const float spatialNorm = 2.0f * 3.14159f * 18.0f * 18.0f;
+        const float spatialSigma = 18.0f * (float) windowTaps / 26.0f;
+        const float centre = (float) (windowTaps - 1) * 0.5f;
+        const float spatialNorm = 2.0f * 3.14159f * spatialSigma * spatialSigma;
         Image4f image = source;
 
         for (int pass = 0; pass < std::max (passes, 1); ++pass)
@@ -288,13 +290,13 @@ namespace filterref
                     const float* c = image.at (x, y);
                     float sum[3] = { 0, 0, 0 }, weights[3] = { 0, 0, 0 };
 
-                    for (int j = 0; j < 26; ++j)
-                        for (int i = 0; i < 26; ++i)
+                    for (int j = 0; j < windowTaps; ++j)
+                        for (int i = 0; i < windowTaps; ++i)
                         {
-                            const float fi = (float) i - 12.5f, fj = (float) j - 12.5f;
+                            const float fi = (float) i - centre, fj = (float) j - centre;
                             float s[4];
                             image.sample ((float) x + fi * blurMultiply, (float) y + fj * blurMultiply, s);
-                            const float spatial = std::exp (-(fi * fi + fj * fj) / (2.0f * 18.0f * 18.0f)) / spatialNorm;
+                            const float spatial = std::exp (-(fi * fi + fj * fj) / (2.0f * spatialSigma * spatialSigma)) / spatialNorm;
 
                             for (int k = 0; k < 3; ++k)
                             {

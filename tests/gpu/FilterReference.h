@@ -53,7 +53,8 @@ namespace filterref
     // The angle that flat areas get.
     float flatAreaDirection();
 
-    Image4f bilateral (const Image4f& source, int passes, float rangeValue, float blurMultiply);
+    // windowTaps a side, spatial sigma 18 x windowTaps / 26.
+    Image4f bilateral (const Image4f& source, int passes, float rangeValue, float blurMultiply, int windowTaps = 26);
 
     // The source is stretched over the base.
     Image4f overlay (const Image4f& base, const Image4f& source, float strength);

@@ -197,6 +197,27 @@ TEST_F (ImageFilters, BilateralMatchesTheReferenceAndSendsItsRange)
     filter.releaseGpuResources();
 }
 
+TEST_F (ImageFilters, BilateralWithASmallerWindowMatchesTheReference)
+{
+    // The window a third as wide (for a copy reduced to a third) keeps the
+    // full window's falloff over its own taps.
+    auto image = patterns::colourImage (30, 24);
+
+    for (int taps : { 9, 13 })
+    {
+        GPUImageSinglePassBilateralFilter filter;
+        filter.windowTaps = taps;
+        filter.initialize();
+        filter.setRangeSigma (1.0f);
+        filter.passes = 2;
+        auto out = runChain (*image, filter, filter);
+        filter.releaseGpuResources();
+
+        EXPECT_LT (maxDifference (*out, filterref::bilateral (filterref::fromImage (*image), 2, 1.0f, 1.0f, taps)), 3.0f)
+            << taps << " taps";
+    }
+}
+
 TEST_F (ImageFilters, BilateralKeepsALonePixelWhoseWeightsAllVanish)
 {
     // With range value 0 every sample around a lone white pixel differs by

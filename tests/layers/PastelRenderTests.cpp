@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/PastelEffect.h"
+#include "layers/PastelEffectUnderpainting.h"
+#include "layers/StaticImageLayer.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "gpu/GLLock.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// Renders of the pastel layer on the GPU, on a small photo with small working
+// bounds so that every render stays quick.
+namespace
+{
+    class SmallAppComponent : public GenericAppComponent
+    {
+    public:
+        SmallAppComponent()  { setAppComponent (this); }
+        ~SmallAppComponent() override { setAppComponent (nullptr); }
+
+        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 120, 120); }
+        int getMaximumLayerCount() const override          { return 10; }
+    };
+
+    struct Host : public LayerCallback,
+                  public LayerManagerCallback
+    {
+        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
+        float getRenderScale() override               { return 0.5f; }
+        SxImageRgbaBytes* photo = nullptr;
+    };
+
+    struct Releaser
+    {
+        void operator() (SxImageRgbaBytes* image) const noexcept { if (image != nullptr) image->release(); }
+    };
+
+    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
+
+    // A light gradient with a dark disc; the last four columns are transparent.
+    SxImageRgbaBytes* makePhoto (int width = 144, int height = 96)
+    {
+        auto* photo = new SxImageRgbaBytes (width, height);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const float dx = (float) x - 50.0f, dy = (float) y - 48.0f;
+                PackedColor c = packed::make (255, (uint8_t) (120 + x / 2), (uint8_t) (150 + y / 2), 90);
+
+                if (dx * dx + dy * dy < 30.0f * 30.0f)
+                    c = packed::make (255, 40, 30, 60);
+
+                if (x >= width - 4)
+                    c = packed::make (0, 0, 0, 0);
+
+                photo->setPixel (c, x, y);
+            }
+
+        return photo;
+    }
+
+    // Records what the render asked the atlas hook for.
+    class RecordingPastel : public PastelEffect
+    {
+    public:
+        SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& opacityFactor,
+                                             juce::String& description, const LayerRenderContext& context,
+                                             float& atlasScale) override
+        {
+            auto* atlas = PastelEffect::createStrokeAtlas (density, sizeFactor, opacityFactor, description, context, atlasScale);
+            lastAtlasScale = atlasScale;
+            lastAtlasWidth = atlas != nullptr ? atlas->width : 0;
+            return atlas;
+        }
+
+        float lastAtlasScale = 0.0f;
+        int lastAtlasWidth = 0;
+    };
+
+    struct PastelRenderTest : public ::testing::Test
+    {
+        PastelRenderTest()
+        {
+            photo = makePhoto();
+            host.photo = photo;
+            manager.setCallback (&host);
+            auto* base = new StaticImageLayer();
+            base->setImage (photo);
+            manager.appendLayer (base);
+
+            pastel = new RecordingPastel();
+            pastel->setLayerCallback (&host);
+            pastel->seed = 7.0f;
+            pastel->colorEnhance = 0.0f;
+            pastel->overlayStrength = 0.0f;
+            manager.appendLayer (pastel);
+        }
+
+        ~PastelRenderTest() override
+        {
+            manager.removeAllLayers (true, true);
+            photo->release();
+        }
+
+        // Renders the stack from a fixed generator state and answers the stroke image's bytes.
+        std::vector<uint8_t> strokes (bool preview = false)
+        {
+            pastel->setDirty (true);
+
+            if (preview)
+            {
+                LayerRenderContext context;
+                context.renderScale = 0.5f;
+                context.preview = true;
+                manager.setPendingRenderContext (context);
+            }
+
+            setStrokeSeed (99);
+            manager.composeLayers (nullptr, false, false);
+            const auto* image = pastel->getStrokeImage();
+
+            if (image == nullptr || ! image->hasPixels())
+                return {};
+
+            return std::vector<uint8_t> (image->pixels, image->pixels + image->getNumBytes());
+        }
+
+        SmallAppComponent app;
+        Host host;
+        LayerManager manager;
+        RecordingPastel* pastel = nullptr;
+        SxImageRgbaBytes* photo = nullptr;
+    };
+
+    int alphaAt (const std::vector<uint8_t>& bytes, int width, int x, int y)
+    {
+        return bytes[(size_t) (y * width + x) * 4];
+    }
+}
+
+TEST_F (PastelRenderTest, TheSeedFixesThePictureAndLeavesTheGeneratorAtSeedPlusAThousand)
+{
+    pastel->seed = 12.4f;
+    const auto first = strokes();
+    ASSERT_EQ (first.size(), (size_t) photo->width * photo->height * 4);
+
+    const float after = nextStrokeRandom();
+    setStrokeSeed (1012);
+    EXPECT_EQ (after, nextStrokeRandom());
+
+    EXPECT_EQ (strokes(), first);
+
+    pastel->seed = 12.0f;
+    EXPECT_EQ (strokes(), first);
+
+    pastel->seed = 12.6f;
+    const auto thirteen = strokes();
+    EXPECT_NE (thirteen, first);
+    pastel->seed = 13.0f;
+    EXPECT_EQ (strokes(), thirteen);
+}
+
+TEST_F (PastelRenderTest, ThePictureCoversThePhotoAndKeepsItsTransparency)
+{
+    for (int style : { 1, 7 })   // with stamps; without an atlas (the underpainting alone)
+    {
+        pastel->brushStyle = style;
+        const auto bytes = strokes();
+        ASSERT_FALSE (bytes.empty()) << style;
+
+        for (int y = 0; y < photo->height; y += 5)
+        {
+            EXPECT_EQ (alphaAt (bytes, photo->width, 10, y), 255) << style << " at row " << y;
+            EXPECT_EQ (alphaAt (bytes, photo->width, photo->width - 1, y), 0) << style << " at row " << y;
+        }
+    }
+
+    pastel->brushStyle = 1;
+    const auto withStamps = strokes();
+    pastel->brushStyle = 7;
+    EXPECT_NE (strokes(), withStamps);
+}
+
+TEST_F (PastelRenderTest, PreviewTakesTheSmallAtlas)
+{
+    strokes (false);
+    EXPECT_FLOAT_EQ (pastel->lastAtlasScale, 1.0f);
+    const int fullWidth = pastel->lastAtlasWidth;
+
+    EXPECT_FALSE (strokes (true).empty());
+    EXPECT_FLOAT_EQ (pastel->lastAtlasScale, 0.25f);
+    EXPECT_GT (pastel->lastAtlasWidth, 0);
+    EXPECT_LT (pastel->lastAtlasWidth, fullWidth);
+}
+
+TEST_F (PastelRenderTest, PublishedPaperValuesOfAnySortRender)
+{
+    auto& settings = manager.getSettingsDictionary();
+    std::vector<std::vector<uint8_t>> pictures;
+
+    const struct { const char* style; const char* depth; const char* scale; } cases[] = {
+        { "0", "0.35", "0.75" },
+        { "4", "0.35", "0.75" },
+        { "2", "nan", "-inf" },
+        { "9", "0.5", "0.5" },   // a style without relief
+    };
+
+    for (const auto& c : cases)
+    {
+        settings.setString ("canvasStyle", c.style);
+        settings.setString ("canvasDepth", c.depth);
+        settings.setString ("canvasScale", c.scale);
+        pictures.push_back (strokes());
+        EXPECT_FALSE (pictures.back().empty()) << c.style;
+    }
+
+    EXPECT_NE (pictures[0], pictures[1]);
+}
+
+TEST (PastelRender, TinyPicturesAndNoManager)
+{
+    SmallAppComponent app;
+
+    for (auto size : { juce::Point<int> (1, 1), juce::Point<int> (1, 9), juce::Point<int> (9, 1), juce::Point<int> (2, 2) })
+    {
+        RgbaPtr photo (makePhoto (size.x, size.y));
+        PastelEffect layer;
+        layer.overlayStrength = 0.0f;
+
+        LayerRenderContext context;
+        context.renderScale = 0.5f;
+        context.inputImage = photo.get();
+        context.baseImage = photo.get();
+
+        const auto* output = layer.getRenderedImage (context);
+        ASSERT_NE (output, nullptr) << size.x << " x " << size.y;
+        EXPECT_EQ (output->width, size.x);
+        EXPECT_EQ (output->height, size.y);
+        ASSERT_NE (layer.getStrokeImage(), nullptr);
+        EXPECT_EQ (layer.getStrokeImage()->width, size.x);
+    }
+}
+
+TEST (PastelUnderpainting, TheReducedFormKeepsEdgesWhereTheyAre)
+{
+    // Two noisy colours meeting at column 37, which no third of the width
+    // lands on: smoothed at a third of the size and brought back, the edge
+    // must still fall between columns 36 and 37, as in the exact form.
+    constexpr int width = 90, height = 60, edge = 37;
+    RgbaPtr picture (new SxImageRgbaBytes (width, height));
+    std::srand (5);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int noise = std::rand() % 13 - 6;
+            const int r = (x < edge ? 200 : 40) + noise, g = (x < edge ? 60 : 90) + noise, b = (x < edge ? 50 : 180) + noise;
+            picture->setPixel (packed::make (255, (uint8_t) r, (uint8_t) g, (uint8_t) b), x, y);
+        }
+
+    RgbaPtr exact (picture->clone()), reduced (picture->clone());
+
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        smoothUnderpainting (*exact, false);
+        smoothUnderpainting (*reduced, true);
+    }
+
+    ASSERT_EQ (reduced->width, width);
+    ASSERT_EQ (reduced->height, height);
+
+    int largest = 0;
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto a = exact->getPixel (x, y), b = reduced->getPixel (x, y);
+            largest = juce::jmax (largest, std::abs (packed::red (a) - packed::red (b)),
+                                  std::abs (packed::green (a) - packed::green (b)), std::abs (packed::blue (a) - packed::blue (b)));
+        }
+
+    EXPECT_LE (largest, 12);
+
+    for (int y = 0; y < height; y += 7)
+    {
+        EXPECT_GT (packed::red (reduced->getPixel (edge - 1, y)), 170) << y;
+        EXPECT_LT (packed::red (reduced->getPixel (edge, y)), 70) << y;
+    }
+}
