@@ -86,6 +86,24 @@ namespace
         return (float) colours->width / (float) input.width;
     }
 
+    // The stroke-direction map of the photo. The job fits its image into
+    // 1000 x 1000 (bilinear) first; the copy is made at that size straight
+    // away, which gives the same map without a full-size copy of the photo.
+    SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base)
+    {
+        int fw = 0, fh = 0;
+        tiledjobs::fittedDirectionMapSize (base.width, base.height, fw, fh);
+        OwnedRgba map (new SxImageRgbaBytes (juce::jmax (1, fw), juce::jmax (1, fh)));
+
+        if (! map)
+            return nullptr;
+
+        map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
+                             ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
+        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
+        return map.release();
+    }
+
     // The picture lit by the relief of the chosen paper; the grain style also
     // darkens it by the grain itself.
     void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
@@ -175,12 +193,11 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     adjustSaturation (*base, *colours, strokeColorShift * 0.25f + getEffectiveColorEnhance());
 
     // The direction field of the photo's structure, and the ratios into it.
-    OwnedRgba directions (base->clone());
+    OwnedRgba directions (makeDirectionMap (*base));
     float dirX = 1.0f, dirY = 1.0f;
 
     if (directions)
     {
-        computeStrokeDirectionMap (*directions, false, 1.0f, 12.0f);
         dirX = (float) directions->width / (float) base->width;
         dirY = (float) directions->height / (float) base->height;
     }
