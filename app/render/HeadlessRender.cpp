@@ -1,0 +1,488 @@
+#include "HeadlessRender.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxText.h"
+#include "layers/Layer.h"
+#include "layers/LayerAttachedComponent.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/LayerRegistry.h"
+#include "layers/StaticImageLayer.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    const char* const paperClassName = "CanvasEffectV2";
+    const char* const defaultLayerClassName = "ChalkEffect";
+
+    // Images are reference counted; this drops the one reference we hold.
+    struct ImageReleaser
+    {
+        void operator() (SxImageRgbaBytes* image) const noexcept
+        {
+            if (image != nullptr)
+                image->release();
+        }
+    };
+
+    using ImagePtr = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
+
+    struct Host : public LayerCallback,
+                  public LayerManagerCallback
+    {
+        SxImageRgbaBytes* getWorkingImage() override  { return workingImage; }
+        SxImageRgbaBytes* getSourceImage() override   { return sourceImage; }
+
+        // The main component's rule: the base image's longer side over 1024.
+        float getRenderScale() override
+        {
+            if (baseLayer == nullptr || baseLayer->getImage() == nullptr)
+                return 1.0f;
+
+            const auto* base = baseLayer->getImage();
+            return (float) juce::jmax (base->width, base->height) / 1024.0f;
+        }
+
+        SxImageRgbaBytes* workingImage = nullptr;
+        SxImageRgbaBytes* sourceImage = nullptr;
+        StaticImageLayer* baseLayer = nullptr;
+    };
+
+    // When each layer starts rendering; a layer's time runs to the start of
+    // the next one (or the end of the composition), so it includes laying
+    // its strokes over the picture below.
+    struct RenderClock
+    {
+        struct Start
+        {
+            Layer* layer;
+            double time;
+        };
+
+        juce::Array<Start> starts;
+    };
+
+    class RenderStartRecorder : public LayerAttachedComponent
+    {
+    public:
+        RenderStartRecorder (Layer& l, RenderClock& c) : layer (l), clock (c) {}
+
+        void render (LayerRenderContext&) override
+        {
+            clock.starts.add ({ &layer, juce::Time::getMillisecondCounterHiRes() });
+        }
+
+    private:
+        Layer& layer;
+        RenderClock& clock;
+    };
+
+    bool parseNumber (const juce::String& text, float& value)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+            return false;
+
+        value = trimmed.getFloatValue();
+        return std::isfinite (value);
+    }
+
+    bool isRegistered (const juce::String& className)
+    {
+        return LayerRegistry::getInstance().getClassNames().contains (className)
+                || gSubLayerEffectRegistry.getClassNames().contains (className);
+    }
+
+    juce::String describeKnownClasses()
+    {
+        auto names = LayerRegistry::getInstance().getClassNames();
+        return names.isEmpty() ? juce::String ("none") : names.joinIntoString (", ");
+    }
+
+    // Every class a stack dictionary names, found by its keys rather than
+    // by counting up to a "LayerCount" that may be anything.
+    juce::String findUnknownStackClass (const SxPropertySet& dictionary)
+    {
+        const int count = dictionary.getIntValue ("LayerCount", 0);
+        const auto& properties = dictionary.getAllProperties();
+
+        for (int k = 0; k < properties.size(); ++k)
+        {
+            const auto key = properties.getAllKeys()[k];
+
+            if (! key.startsWith ("ClassName"))
+                continue;
+
+            const auto suffix = key.substring (9);
+
+            if (suffix.isEmpty() || ! suffix.containsOnly ("0123456789") || suffix.length() > 9)
+                continue;
+
+            const int index = suffix.getIntValue();
+
+            if (index < 1 || index > count)
+                continue;
+
+            const auto className = properties.getAllValues()[k];
+
+            if (! isRegistered (className))
+                return className.isEmpty() ? juce::String ("(empty)") : className;
+        }
+
+        return {};
+    }
+
+    ImagePtr loadPhoto (const juce::File& file, juce::String& error)
+    {
+        if (! file.existsAsFile())
+        {
+            error = "cannot open the photo " + file.getFullPathName() + ": no such file";
+            return nullptr;
+        }
+
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+
+        if (! image.isValid())
+        {
+            error = "cannot read the photo " + file.getFullPathName() + ": not a JPEG or PNG picture JUCE can decode";
+            return nullptr;
+        }
+
+        ImagePtr photo (new SxImageRgbaBytes (image));
+
+        if (! photo->hasPixels())
+        {
+            error = "cannot read the photo " + file.getFullPathName() + ": out of memory";
+            return nullptr;
+        }
+
+        return photo;
+    }
+
+    ImagePtr makeWorkingImage (const SxImageRgbaBytes& photo)
+    {
+        const auto bounds = getAppComponent()->getWorkingImageBounds();
+        const auto size = getFittedWorkingSize (photo.width, photo.height,
+                                                juce::Rectangle<int> ((int) bounds.left, (int) bounds.top,
+                                                                      (int) (bounds.right - bounds.left),
+                                                                      (int) (bounds.bottom - bounds.top)));
+        ImagePtr working (new SxImageRgbaBytes (size.x, size.y));
+
+        if (! working->hasPixels())
+            return nullptr;
+
+        working->resampleRegion (photo,
+                                 ImageRegion::of (0.0f, 0.0f, (float) (photo.width - 1), (float) (photo.height - 1)),
+                                 ImageRegion::of (0.0f, 0.0f, (float) (size.x - 1), (float) (size.y - 1)),
+                                 3);
+        return working;
+    }
+
+    juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host)
+    {
+        if (options.stackFile != juce::File())
+        {
+            if (! options.stackFile.existsAsFile())
+                return "cannot open the stack " + options.stackFile.getFullPathName() + ": no such file";
+
+            const auto text = loadUntrustedTextFile (options.stackFile);
+            SxPropertySet dictionary;
+
+            if (text.isEmpty() || ! dictionary.loadFromXmlString (text))
+                return "cannot read the stack " + options.stackFile.getFullPathName()
+                        + ": not the XML form of a property set";
+
+            const auto unknown = findUnknownStackClass (dictionary);
+
+            if (unknown.isNotEmpty())
+                return "the stack " + options.stackFile.getFullPathName() + " names an unknown layer class \""
+                        + unknown + "\" (known: " + describeKnownClasses() + ")";
+
+            manager.readLayerStack (dictionary, &host, LayerStateOptions());
+            return {};
+        }
+
+        auto classes = options.layerClasses;
+
+        if (classes.isEmpty())
+            classes.add (defaultLayerClassName);
+
+        if (isRegistered (paperClassName))
+            classes.insert (0, paperClassName);
+
+        const int limit = getAppComponent()->getMaximumLayerCount();
+
+        if (limit >= 0 && classes.size() > limit)
+            return "at most " + juce::String (limit) + " layers fit above the photo";
+
+        for (const auto& className : classes)
+        {
+            auto* layer = createLayerByClassName (className);
+
+            if (layer == nullptr)
+                return "unknown layer class \"" + className + "\" (known: " + describeKnownClasses() + ")";
+
+            layer->setLayerCallback (&host);
+            manager.appendLayer (layer);
+        }
+
+        return {};
+    }
+
+    // Through the layer's own dictionary, so every kind that stores a seed takes it.
+    void setSeedOfDrawingLayers (LayerManager& manager, float seed)
+    {
+        for (int i = 1; i < manager.getNumLayers(); ++i)
+        {
+            auto* layer = manager.getLayer (i);
+            SxPropertySet settings;
+            layer->saveState (settings, LayerStateOptions());
+
+            if (settings.containsKey ("seed"))
+            {
+                settings.setFloat ("seed", seed);
+                layer->loadState (settings, LayerStateOptions());
+            }
+        }
+    }
+}
+
+juce::String getRenderUsage()
+{
+    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--layer CLASSNAME]... PHOTO OUT\n"
+           "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
+           "  --working          render the working-size preview instead of the full-size picture\n"
+           "  --seed N           sets every drawing layer's stroke seed\n"
+           "  --stack FILE       a stack dictionary in the XML form of a property set\n"
+           "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n";
+}
+
+juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options)
+{
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        auto takeValue = [&] (juce::String& value) -> bool
+        {
+            if (i + 1 >= args.size())
+                return false;
+
+            value = args[++i];
+            return true;
+        };
+
+        if (arg == "--working")
+        {
+            options.working = true;
+        }
+        else if (arg == "--seed")
+        {
+            juce::String value;
+            float seed = 0.0f;
+
+            if (! takeValue (value) || ! parseNumber (value, seed))
+                return "--seed needs a number";
+
+            options.seed = seed;
+        }
+        else if (arg == "--stack")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || value.isEmpty())
+                return "--stack needs a file";
+
+            options.stackFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg == "--layer")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || value.isEmpty())
+                return "--layer needs a class name";
+
+            options.layerClasses.add (value);
+        }
+        else if (arg.startsWith ("--"))
+        {
+            return "unknown option " + arg;
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (positional.size() != 2)
+        return "expected a photo and an output file";
+
+    if (options.stackFile != juce::File() && ! options.layerClasses.isEmpty())
+        return "--stack and --layer exclude each other";
+
+    options.photo = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+
+    if (! options.output.hasFileExtension ("png;jpg;jpeg"))
+        return "the output must end in .png, .jpg or .jpeg";
+
+    return {};
+}
+
+juce::Point<int> getFittedWorkingSize (int width, int height, const juce::Rectangle<int>& bounds)
+{
+    const int sw = width - 1;
+    const int sh = height - 1;
+
+    if (sw == 0 || sh == 0)
+        return { width, height };
+
+    const int bw = bounds.getWidth();
+    const int bh = bounds.getHeight();
+    int w = bw;
+    int h = (int) ((int64_t) sh * bw / sw);
+
+    if (h > bh)
+    {
+        w = (int) ((int64_t) sw * bh / sh);
+        h = bh;
+    }
+
+    return { w + 1, h + 1 };
+}
+
+RenderOutcome renderPhoto (const RenderOptions& options)
+{
+    RenderOutcome outcome;
+
+    auto photo = loadPhoto (options.photo, outcome.error);
+
+    if (photo == nullptr)
+        return outcome;
+
+    auto working = makeWorkingImage (*photo);
+
+    if (working == nullptr)
+    {
+        outcome.error = "out of memory for the working image";
+        return outcome;
+    }
+
+    Host host;
+    host.workingImage = working.get();
+    host.sourceImage = photo.get();
+
+    // Destroyed before the images it borrows.
+    auto manager = std::make_unique<LayerManager>();
+    manager->setCallback (&host);
+
+    auto* baseLayer = new StaticImageLayer();
+    baseLayer->setLayerCallback (&host);
+    baseLayer->setImage (working.get());
+    manager->appendLayer (baseLayer);
+    host.baseLayer = baseLayer;
+
+    outcome.error = buildStack (options, *manager, host);
+
+    if (outcome.error.isNotEmpty())
+        return outcome;
+
+    if (options.seed.has_value())
+        setSeedOfDrawingLayers (*manager, *options.seed);
+
+    RenderClock clock;
+
+    for (int i = 1; i < manager->getNumLayers(); ++i)
+        manager->getLayer (i)->attachComponent (new RenderStartRecorder (*manager->getLayer (i), clock));
+
+    if (! options.working)
+    {
+        // As the full-size render of the application: the strokes recorded
+        // on the working image are mapped onto the photo.
+        baseLayer->setImage (photo.get());
+        manager->rescaleAllStrokes (working.get(), photo.get());
+    }
+
+    manager->setReleaseBuffers (! options.working);
+
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    ImagePtr picture (manager->composeLayers (nullptr, false, true));
+    const double end = juce::Time::getMillisecondCounterHiRes();
+
+    outcome.totalMilliseconds = end - start;
+
+    for (int k = 0; k < clock.starts.size(); ++k)
+    {
+        const double next = k + 1 < clock.starts.size() ? clock.starts[k + 1].time : end;
+        outcome.layerTimes.add ({ clock.starts[k].layer->getClassName(), next - clock.starts[k].time });
+    }
+
+    if (picture == nullptr || ! picture->hasPixels())
+    {
+        outcome.error = "the stack rendered no picture";
+        return outcome;
+    }
+
+    outcome.width = picture->width;
+    outcome.height = picture->height;
+    outcome.error = writePicture (*picture, options.output);
+    return outcome;
+}
+
+juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file)
+{
+    const bool jpeg = file.hasFileExtension ("jpg;jpeg");
+    ImagePtr flattened;
+    const SxImageRgbaBytes* toWrite = &picture;
+
+    if (jpeg)
+    {
+        flattened.reset (picture.clone());
+
+        if (flattened == nullptr || ! flattened->hasPixels())
+            return "out of memory while writing " + file.getFullPathName();
+
+        flattened->flattenOntoColor (0xffffffff);
+        toWrite = flattened.get();
+    }
+
+    const auto image = toWrite->createJuceImage();
+    juce::TemporaryFile temporary (file);
+
+    {
+        std::unique_ptr<juce::FileOutputStream> stream (temporary.getFile().createOutputStream());
+
+        if (stream == nullptr || stream->failedToOpen())
+            return "cannot write " + file.getFullPathName();
+
+        bool written = false;
+
+        if (jpeg)
+        {
+            juce::JPEGImageFormat format;
+            format.setQuality (0.92f);
+            written = format.writeImageToStream (image, *stream);
+        }
+        else
+        {
+            juce::PNGImageFormat format;
+            written = format.writeImageToStream (image, *stream);
+        }
+
+        stream->flush();
+
+        if (! written || stream->getStatus().failed())
+            return "cannot write " + file.getFullPathName();
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "cannot replace " + file.getFullPathName();
+
+    return {};
+}

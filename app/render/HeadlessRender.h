@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+#include <optional>
+
+class SxImageRgbaBytes;
+
+// What lumivale-render is asked to do.
+struct RenderOptions
+{
+    bool working = false;               // fit into the working bounds, render the preview
+    std::optional<float> seed;          // every drawing layer's "seed"
+    juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
+    juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
+    juce::File photo;
+    juce::File output;
+};
+
+// Reads the command line (without the program name). Answers an empty text,
+// or what is wrong with it.
+juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options);
+
+juce::String getRenderUsage();
+
+// One layer's share of the render time.
+struct LayerRenderTime
+{
+    juce::String className;
+    double milliseconds = 0.0;
+};
+
+struct RenderOutcome
+{
+    juce::String error;                     // empty on success
+    juce::Array<LayerRenderTime> layerTimes;
+    double totalMilliseconds = 0.0;
+    int width = 0, height = 0;
+};
+
+// The size a photo of width x height gets when it is fitted into the working
+// image bounds the way the application fits an opened photo.
+juce::Point<int> getFittedWorkingSize (int width, int height, const juce::Rectangle<int>& bounds);
+
+// Renders the photo the way the application does (a headless main component
+// must be installed and the layer kinds registered) and writes the picture.
+RenderOutcome renderPhoto (const RenderOptions& options);
+
+// Writes PNG, or JPEG flattened onto white, by the file's extension, through a
+// temporary file renamed over the target. Answers an empty text or the problem.
+juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "gpu/Sprite.h"
+#include "foundation/PackedColor.h"
+#include <functional>
+
+class SpriteSheet;
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+// The sprite grids of the chalk stroke engine. Every builder seeds the
+// process-wide stroke generator, draws its random values in a fixed order
+// (the order is part of the picture: a seed reproduces it), and ends with the
+// shuffle of the list. Callers hold glLock, which also serialises the generator.
+namespace chalkgrid
+{
+    // An index from a draw that may be exactly 1: min (int (r x n), n - 1).
+    int pickIndex (float r, int n) noexcept;
+
+    // The nearest integer, halves away from zero; limited to the int range.
+    int roundSeed (float seed) noexcept;
+
+    // Colour lookups of the stroke image's positions in a colour source that
+    // may have been brought to a smaller size (k = its width / the stroke
+    // image's width).
+    struct ColourSource
+    {
+        const SxImageRgbaBytes* image = nullptr;
+        float k = 1.0f;
+
+        // The source pixel for a stroke-image position: negative values give
+        // 0, others are truncated and limited to the last column and row.
+        void clampedPosition (int x, int y, int& cx, int& cy) const noexcept;
+        PackedColor colourAt (int x, int y) const noexcept;
+    };
+
+    // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
+    float brightnessOf (PackedColor colour) noexcept;
+
+    // The stroke-direction map and the ratios from stroke-image positions into it.
+    struct DirectionMap
+    {
+        const SxImageRgbaBytes* image = nullptr;
+        float mx = 1.0f, my = 1.0f;
+
+        // The angle at the position limited to 0..W - 1 and 0..H - 1; 0 without a map.
+        float angleAt (int x, int y, float width, float height) const noexcept;
+    };
+
+    struct GridSize
+    {
+        int cols = 1, rows = 1;
+    };
+
+    // cols = int (W / cellStep x m x density), rows likewise, each at least 1.
+    // A layer smaller than a cell still gets one cell each way. Degenerate
+    // steps (0, not finite) that would make the grid unbounded give no grid.
+    bool computeGridSize (float width, float height, float cellStep, float m, float density, GridSize& size) noexcept;
+
+    // Swaps entry i with entry int (rand x n) for i from 0 (step H).
+    void shuffleSprites (SpriteList& sprites);
+
+    using ColourJitter = std::function<void (PackedColor&)>;
+
+    struct Settings
+    {
+        float width = 0.0f, height = 0.0f;   // W and H of the stroke image
+        float spriteSize = 0.0f;             // Sz
+        float pressure = 0.0f;               // P
+        float density = 1.0f;
+        float variation = 0.0f;              // mVariation
+        float lengthFactor = 1.0f;
+        int seed = 0;                        // n (seed)
+        ColourSource colours;
+        DirectionMap directions;
+        ColourJitter jitter;                 // empty when strokeColorShift is 0
+    };
+
+    // What a builder hands back besides the sprites: the paper-grain offset.
+    struct Grid
+    {
+        SpriteList sprites;
+        float offset[2] = { 0.0f, 0.0f };
+    };
+
+    // Fill strokes: one sprite per cell over (rows + 1) x (cols + 1) cells,
+    // turned along the direction map, coloured from the colour source.
+    Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings);
+
+    // Detail strokes: as fill with the edge mask as opacity; the paper offset
+    // is drawn before seeding, from the generator's previous sequence.
+    // mediaColour, when set, colours every sprite (effectStyleType 1);
+    // darkOpacity makes darker parts of the photo give stronger strokes.
+    struct DetailSettings
+    {
+        const SxImageAlphaByte* edges = nullptr;    // the colour source's size
+        bool useMediaColour = false;
+        PackedColor mediaColour = 255;
+        bool darkOpacity = false;
+    };
+    Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail);
+
+    // Hatching at a fixed angle over a grid spaced by 3 cells (2.5 for shade
+    // style 2); shade style 0 adds a second sprite a quarter turn further.
+    struct HatchSettings
+    {
+        int shadeStyle = 0;
+        float shadeDirection = 0.0f;
+    };
+    Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
+}

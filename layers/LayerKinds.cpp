@@ -1,0 +1,16 @@
+#include "LayerKinds.h"
+#include "LayerRegistry.h"
+#include <mutex>
+
+void registerLayerKinds()
+{
+    static std::once_flag once;
+
+    std::call_once (once, []
+    {
+        // The order is the application's: "CanvasEffectV2", "PastelEffect",
+        // "ChalkEffect", "CharcoalEffect", "ConteEffect", "ColoredPencilEffect",
+        // "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect",
+        // "SignatureLayer". Each kind is added here as it is built.
+    });
+}
