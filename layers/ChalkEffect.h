@@ -100,6 +100,11 @@ protected:
 
     // Replaces the stroke image by a copy of the input with every alpha 0.
     SxImageRgbaBytes* makeStrokeImage (const LayerRenderContext& context);
+    // Nothing to draw from: the layer shows the picture below it.
+    void dropStrokeImages();
+
+    // The colour source tinted by the media colour's hue at a fixed value, then sharpened.
+    void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ChalkEffect)

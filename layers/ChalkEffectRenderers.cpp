@@ -1,0 +1,516 @@
+#include "ChalkEffect.h"
+#include "ChalkEffectGrid.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteRendererCharcoal.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/TiledImageJobs.h"
+#include "maincomponent/GenericAppComponent.h"
+
+namespace
+{
+    // One reference to an image, dropped at the end of the scope.
+    template <class Image>
+    struct Owned
+    {
+        Owned() = default;
+        explicit Owned (Image* i) : image (i) {}
+        ~Owned() { reset(); }
+        Owned (const Owned&) = delete;
+        Owned& operator= (const Owned&) = delete;
+
+        void reset (Image* replacement = nullptr)
+        {
+            if (image != nullptr)
+                image->release();
+
+            image = replacement;
+        }
+
+        Image* get() const noexcept         { return image; }
+        Image* operator->() const noexcept  { return image; }
+        Image& operator*() const noexcept   { return *image; }
+        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
+
+        Image* image = nullptr;
+    };
+
+    using OwnedRgba = Owned<SxImageRgbaBytes>;
+    using OwnedAlpha = Owned<SxImageAlphaByte>;
+
+    bool hasPixels (const SxImageRgbaBytes* image) noexcept
+    {
+        return image != nullptr && image->hasPixels();
+    }
+
+    // Step B: the colour source brought to the working size (one pixel larger
+    // than the working bounds the input's aspect fits into). Answers k, the
+    // ratio of its width to the input's.
+    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
+    {
+        auto* app = getAppComponent();
+
+        if (app == nullptr)
+            return 1.0f;
+
+        const auto bounds = app->getWorkingImageBounds();
+        const int64_t bw = truncToInt ((double) (bounds.right - bounds.left));
+        const int64_t bh = truncToInt ((double) (bounds.bottom - bounds.top));
+        const int64_t w1 = input.width - 1, h1 = input.height - 1;
+        int64_t fw = w1, fh = h1;
+
+        if (w1 != 0 && h1 != 0)
+        {
+            fh = bw * h1 / w1;
+
+            if (bh < fh)
+            {
+                fw = w1 * bh / h1;
+                fh = bh;
+            }
+            else
+            {
+                fw = bw;
+            }
+        }
+
+        auto* fitted = new SxImageRgbaBytes ((int) juce::jmax ((int64_t) 1, fw + 1), (int) juce::jmax ((int64_t) 1, fh + 1));
+
+        if (! fitted->hasPixels())
+        {
+            fitted->release();
+            return 1.0f;
+        }
+
+        const auto& source = *colourSource;
+        fitted->resampleRegion (source,
+                                ImageRegion::of (0.0f, 0.0f, (float) (source.width - 1), (float) (source.height - 1)),
+                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
+                                3);
+        colourSource.reset (fitted);
+        return (float) fitted->width / (float) input.width;
+    }
+
+    // Step A: the colour source, the photo with its saturation changed.
+    SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float amount)
+    {
+        auto* colourSource = new SxImageRgbaBytes (context.inputImage->width, context.inputImage->height);
+
+        if (! colourSource->hasPixels())
+        {
+            colourSource->release();
+            return nullptr;
+        }
+
+        adjustSaturation (*context.baseImage, *colourSource, amount);
+        return colourSource;
+    }
+
+    // The stroke-direction map of the photo, and the ratios into it.
+    chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base, OwnedRgba& holder)
+    {
+        chalkgrid::DirectionMap map;
+        holder.reset (base.clone());
+
+        if (! holder)
+            return map;
+
+        computeStrokeDirectionMap (*holder, false, 1.0f, 12.0f);
+        map.image = holder.get();
+        map.mx = (float) holder->width / (float) base.width;
+        map.my = (float) holder->height / (float) base.height;
+        return map;
+    }
+
+    void invert (SxImageAlphaByte& image) noexcept
+    {
+        for (size_t i = 0, n = image.getNumBytes(); i < n; ++i)
+            image.pixels[i] = (uint8_t) (255 - image.pixels[i]);
+    }
+
+    // Step E: every sprite in one call over the paper grain.
+    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const chalkgrid::Grid& grid,
+                      const SxImageAlphaByte* grain, const SxImageRgbaBytes& colourSource,
+                      float strokeScale, float paperScale, float spill)
+    {
+        if (grid.sprites.empty())
+            return;
+
+        SpriteRendererCharcoal renderer (&sheet, grain, grid.offset, &colourSource, strokeScale * paperScale, spill);
+        renderer.renderSprites (target, grid.sprites, true, nullptr, true, 0.0f, 1.0f, true);
+    }
+
+    // Step G: the background laid under the strokes.
+    void composeBackground (OwnedRgba& background, SxImageRgbaBytes& strokes, float backgroundStrength)
+    {
+        if (! background || backgroundStrength == 0.0f)
+            return;
+
+        background->compositeOver (strokes);
+        strokes.copyPixelsFrom (*background);
+        background.reset();
+    }
+}
+
+//==============================================================================
+void ChalkEffect::render (LayerRenderContext& context)
+{
+    StudioBaseEffect::render (context);
+
+    const GLLock::ScopedLockType lock (glLock);
+
+    if (drawType == 0)
+        renderFillStrokes (context);
+    else if (drawType == 1)
+        renderDetailStrokes (context);
+    else
+        renderHatchStrokes (context);
+
+    GPUImageOpenGLESContext::useContext();
+}
+
+SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context)
+{
+    if (strokeImage != nullptr)
+    {
+        strokeImage->release();
+        strokeImage = nullptr;
+    }
+
+    auto* strokes = context.inputImage->clone();
+
+    if (strokes == nullptr || ! strokes->hasPixels())
+    {
+        if (strokes != nullptr)
+            strokes->release();
+
+        return nullptr;
+    }
+
+    for (size_t i = 0, n = strokes->getNumBytes(); i < n; i += 4)
+        strokes->pixels[i] = 0;
+
+    strokeImage = strokes;
+    return strokes;
+}
+
+SpriteSheet* ChalkEffect::loadStrokeSheet (const LayerRenderContext& context, StrokeAtlas& atlas)
+{
+    atlas.density = getStrokeDensity();
+    atlas.sizeFactor = 1.0f;
+    atlas.pressureFactor = 1.0f;
+    atlas.atlasScale = 1.0f;
+    juce::String description;
+
+    auto* image = createStrokeAtlas (atlas.density, atlas.sizeFactor, atlas.pressureFactor,
+                                     description, context, atlas.atlasScale);
+    auto* sheet = new SpriteSheet();
+    sheet->loadSpriteSheet (image, description, atlas.atlasScale);
+    return sheet;
+}
+
+namespace
+{
+    // Everything a render makes and drops: the sheet, the grain.
+    struct SheetHolder
+    {
+        ~SheetHolder() { delete sheet; }
+        SpriteSheet* sheet = nullptr;
+    };
+
+    bool canRender (const LayerRenderContext& context)
+    {
+        return hasPixels (context.inputImage) && hasPixels (context.baseImage)
+                && context.inputImage->width == context.baseImage->width
+                && context.inputImage->height == context.baseImage->height;
+    }
+}
+
+void ChalkEffect::dropStrokeImages()
+{
+    if (strokeImage != nullptr)
+        strokeImage->release();
+
+    if (smudgeImage != nullptr)
+        smudgeImage->release();
+
+    strokeImage = nullptr;
+    smudgeImage = nullptr;
+}
+
+void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const float strokeScale = context.preview ? s * 2.0f : s;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return;
+
+    OwnedRgba directionHolder;
+    auto directions = makeDirectionMap (base, directionHolder);
+
+    applyArtisticFinish (*colours, context);
+    applyMediaTint (context, *colours);
+
+    OwnedRgba background;
+
+    if (backgroundStrength != 0.0f)
+    {
+        background.reset (colours->clone());
+        applyBackgroundFill (context, *colours, *background);
+    }
+
+    colours->multiplyAlphaByImageAlpha (base);
+    const float k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    SheetHolder sheet;
+    sheet.sheet = loadStrokeSheet (context, atlas);
+
+    const float pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
+
+    chalkgrid::Settings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.spriteSize = (mBrushSize * 25.0f + 15.0f) * strokeScale * atlas.sizeFactor;
+    settings.pressure = pressure;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.seed = getSeedInteger();
+    settings.colours = { colours.get(), k };
+    settings.directions = directions;
+
+    if (strokeColorShift != 0.0f)
+        settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
+
+    auto grid = chalkgrid::buildFillGrid (*sheet.sheet, settings);
+    directionHolder.reset();
+
+    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, strokeScale, paperScale, spill);
+
+    colours.reset();
+    setStrokeSeed (getSeedInteger() + 1000);
+    grid.sprites.clear();
+
+    composeBackground (background, *strokes, backgroundStrength);
+    buildSmudgeImage (context, grain.get(), paperScale);
+}
+
+void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return;
+
+    applyArtisticFinish (*colours, context);
+
+    // The edges come from the colours before the tint.
+    OwnedAlpha edges (new SxImageAlphaByte (*colours));
+
+    if (! edges)
+        return;
+
+    applyMediaTint (context, *colours);
+
+    OwnedRgba background;
+
+    if (backgroundStrength != 0.0f)
+    {
+        // Laid here directly: a medium's own background hook plays no part.
+        background.reset (colours->clone());
+        ChalkEffect::applyBackgroundFill (context, *colours, *background);
+    }
+
+    float k = 1.0f, radius = 0.0f, curve = 0.0f;
+
+    if (context.preview)
+    {
+        radius = s * ((outlineSize * 0.2f + 0.8f) * 30.0f);
+        curve = 1.4f;
+    }
+    else
+    {
+        k = fitToWorkingSize (colours, *context.inputImage);
+        edges->resize (colours->width, colours->height, 1);
+        radius = s * k * ((outlineSize * 0.9f + 0.1f) * 10.0f);
+        curve = 1.0f;
+    }
+
+    if (! edges || edges->width != colours->width || edges->height != colours->height)
+        return;
+
+    extractSketch (*edges, *edges, radius, curve);
+    invert (*edges);
+
+    // Only where the colour source is opaque.
+    for (int y = 0; y < edges->height; ++y)
+    {
+        uint8_t* e = edges->getRow (y);
+        const uint8_t* c = colours->getRow (y);
+
+        for (int x = 0; x < edges->width; ++x, c += 4)
+            e[x] = (uint8_t) ((int) e[x] * (int) c[0] / 255);
+    }
+
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    if (context.preview)
+    {
+        if (effectStyleType == 1)
+            strokes->paintColorThroughMask (charcoalColor, *edges);
+        else
+            strokes->compositeThroughMask (*colours, *edges);
+
+        float paperScale = 0.75f, pressureScale = 0.9f;
+        OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+        if (grain)
+            applyPaperTexture (*strokes, *strokes, *grain, true, s * paperScale,
+                               bristleStrength * 0.25f * pressureScale + 0.01f);
+
+        buildSmudgeImage (context, grain.get(), paperScale);
+        grain.reset();
+        composeBackground (background, *strokes, backgroundStrength);
+        return;
+    }
+
+    OwnedRgba directionHolder;
+    auto directions = makeDirectionMap (base, directionHolder);
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    SheetHolder sheet;
+    sheet.sheet = loadStrokeSheet (context, atlas);
+
+    chalkgrid::Settings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.spriteSize = (mBrushSize * 15.0f + 15.0f) * s * atlas.sizeFactor;
+    settings.pressure = (bristleStrength * 0.75f + 0.25f) * atlas.pressureFactor * pressureScale;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.seed = getSeedInteger();
+    settings.colours = { colours.get(), k };
+    settings.directions = directions;
+
+    chalkgrid::DetailSettings detail;
+    detail.edges = edges.get();
+    detail.useMediaColour = effectStyleType == 1;
+    detail.mediaColour = charcoalColor;
+    detail.darkOpacity = effectStyleType != 0;
+
+    auto grid = chalkgrid::buildDetailGrid (*sheet.sheet, settings, detail);
+    edges.reset();
+    directionHolder.reset();
+
+    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, s, paperScale, spill);
+
+    colours.reset();
+    setStrokeSeed (getSeedInteger() + 1000);
+    grid.sprites.clear();
+
+    // Unlike the other renderers the smudge image is made before the background goes under the strokes.
+    buildSmudgeImage (context, grain.get(), paperScale);
+    grain.reset();
+    composeBackground (background, *strokes, backgroundStrength);
+}
+
+void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return;
+
+    applyArtisticFinish (*colours, context);
+    applyMediaTint (context, *colours);
+
+    OwnedRgba background;
+
+    if (backgroundStrength != 0.0f)
+    {
+        background.reset (colours->clone());
+        applyBackgroundFill (context, *colours, *background);
+    }
+
+    colours->multiplyAlphaByImageAlpha (base);
+    const float k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    SheetHolder sheet;
+    sheet.sheet = loadStrokeSheet (context, atlas);
+
+    chalkgrid::Settings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.spriteSize = (mBrushSize * 25.0f + 15.0f) * s * atlas.sizeFactor;
+    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.seed = getSeedInteger();
+    settings.colours = { colours.get(), k };
+
+    if (strokeColorShift != 0.0f)
+        settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
+
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = shadeStyle;
+    hatch.shadeDirection = shadeDirection;
+
+    auto grid = chalkgrid::buildHatchGrid (*sheet.sheet, settings, hatch);
+
+    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, s, paperScale, spill);
+
+    colours.reset();
+    setStrokeSeed (getSeedInteger() + 1000);
+    grid.sprites.clear();
+
+    composeBackground (background, *strokes, backgroundStrength);
+    buildSmudgeImage (context, grain.get(), paperScale);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SxPropertySet;
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+// Helpers of the chalk family for reading settings and resources.
+namespace chalksettings
+{
+    // An integer setting: a missing key, or text that is not an integer,
+    // gives the default.
+    int readInt (const SxPropertySet& dictionary, const juce::String& key, int missingDefault);
+
+    // A float setting limited to its control's range: a missing key, text
+    // that is not a number and a non-finite value give the default.
+    float readFloat (const SxPropertySet& dictionary, const juce::String& key, float missingDefault,
+                     float minimum, float maximum);
+
+    // The atlas image of the category and the description text of the
+    // "Charcoal" category. No atlas (and the description left as it was)
+    // when the description is missing or empty.
+    SxImageRgbaBytes* loadStrokeAtlas (const juce::String& category, const juce::String& imageEntry,
+                                       const juce::String& descriptionEntry, juce::String& description);
+
+    // A private copy of the "Canvas" grey entry, owned by the caller; null when missing.
+    SxImageAlphaByte* copyPaperGrain (const juce::String& entry);
+}
