@@ -1,0 +1,322 @@
+#include "layers/ChalkEffectGrid.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "gpu/SpriteSheet.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+    constexpr double quarterTurn = 1.5707963267948966;
+
+    // A sheet of square frames of the given sides, laid side by side.
+    std::unique_ptr<SpriteSheet> makeSheet (std::vector<std::pair<int, int>> frames)
+    {
+        SxPropertySet description;
+        description.setInt ("count", (int) frames.size());
+        int x = 0;
+
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            const juce::String k ((int) i + 1);
+            description.setInt (k + "_x", x);
+            description.setInt (k + "_y", 0);
+            description.setInt (k + "_width", frames[i].first);
+            description.setInt (k + "_height", frames[i].second);
+            x += frames[i].first;
+        }
+
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->loadSpriteSheet (new SxImageRgbaBytes (juce::jmax (1, x), 64), description, 1.0f);
+        return sheet;
+    }
+
+    std::vector<float> strokeSequence (int seed, int count)
+    {
+        setStrokeSeed (seed);
+        std::vector<float> values;
+
+        for (int i = 0; i < count; ++i)
+            values.push_back (nextStrokeRandom());
+
+        return values;
+    }
+
+    // Where a sprite is centred, rounded to whole pixels (the builders centre on integers).
+    std::pair<int, int> centreOf (const Sprite& sprite)
+    {
+        return { (int) std::lround (sprite.position[0] + sprite.size[0] * 0.5f),
+                 (int) std::lround (sprite.position[1] + sprite.size[1] * 0.5f) };
+    }
+
+    // A 20 x 20 layer, one square 10-pixel frame, no variation: 2 x 2 steps,
+    // so 3 x 3 cells (both bounds inclusive).
+    chalkgrid::Settings smallSettings (int seed)
+    {
+        chalkgrid::Settings settings;
+        settings.width = 20.0f;
+        settings.height = 20.0f;
+        settings.spriteSize = 10.0f;
+        settings.pressure = 0.0f;
+        settings.density = 1.0f;
+        settings.variation = 0.0f;
+        settings.seed = seed;
+        return settings;
+    }
+}
+
+TEST (ChalkGrid, PicksIndicesWithinRange)
+{
+    const struct { float r; int n; int expected; } cases[] = {
+        { 0.0f, 4, 0 }, { 0.5f, 4, 2 }, { 0.99f, 4, 3 }, { 1.0f, 4, 3 }, { 1.0f, 1, 0 }, { 0.7f, 10, 7 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chalkgrid::pickIndex (c.r, c.n), c.expected) << c.r << " x " << c.n;
+}
+
+TEST (ChalkGrid, RoundsSeedsHalfAwayFromZero)
+{
+    const struct { float seed; int expected; } cases[] = {
+        { 12.4f, 12 }, { 12.5f, 13 }, { 12.6f, 13 }, { 0.0f, 0 }, { 99.5f, 100 }, { -0.5f, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chalkgrid::roundSeed (c.seed), c.expected) << c.seed;
+}
+
+TEST (ChalkGrid, GridSizeHasAtLeastOneCellAndRefusesDegenerateSteps)
+{
+    const struct { float w, h, step, m, density; bool ok; int cols, rows; } cases[] = {
+        { 100.0f, 50.0f, 10.0f, 1.0f, 1.0f, true, 10, 5 },
+        { 100.0f, 50.0f, 10.0f, 1.25f, 1.1f, true, 13, 6 },   // 13.75 and 6.875 truncated
+        { 5.0f, 5.0f, 10.0f, 1.0f, 1.0f, true, 1, 1 },        // smaller than one cell
+        { 0.0f, 0.0f, 10.0f, 1.0f, 1.0f, true, 1, 1 },
+        { 100.0f, 50.0f, 0.0f, 1.0f, 1.0f, false, 0, 0 },
+        { 100.0f, 50.0f, NAN, 1.0f, 1.0f, false, 0, 0 },
+        { 1.0e6f, 1.0e6f, 0.001f, 1.0f, 1.0f, false, 0, 0 },  // unbounded grid
+    };
+
+    for (const auto& c : cases)
+    {
+        chalkgrid::GridSize size;
+        ASSERT_EQ (chalkgrid::computeGridSize (c.w, c.h, c.step, c.m, c.density, size), c.ok) << c.w << " " << c.step;
+
+        if (c.ok)
+        {
+            EXPECT_EQ (size.cols, c.cols);
+            EXPECT_EQ (size.rows, c.rows);
+        }
+    }
+}
+
+TEST (ChalkGrid, ColourSourceClampsScaledPositions)
+{
+    SxImageRgbaBytes source (3, 2);
+
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            source.setPixel (packed::make (255, (uint8_t) (x * 10), (uint8_t) (y * 10), 0), x, y);
+
+    // k = 0.5: stroke position 5 samples column 2, 100 the last column, -3 column 0.
+    const chalkgrid::ColourSource colours { &source, 0.5f };
+    const struct { int x, y; int cx, cy; } cases[] = {
+        { 0, 0, 0, 0 }, { 5, 1, 2, 0 }, { 3, 3, 1, 1 }, { 100, 100, 2, 1 }, { -3, -7, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int cx = -1, cy = -1;
+        colours.clampedPosition (c.x, c.y, cx, cy);
+        EXPECT_EQ (cx, c.cx) << c.x;
+        EXPECT_EQ (cy, c.cy) << c.y;
+        EXPECT_EQ (colours.colourAt (c.x, c.y), source.getPixel (c.cx, c.cy));
+    }
+}
+
+TEST (ChalkGrid, BrightnessWeighsChannels)
+{
+    EXPECT_FLOAT_EQ (chalkgrid::brightnessOf (packed::make (255, 0, 0, 0)), 0.0f);
+    EXPECT_NEAR (chalkgrid::brightnessOf (packed::make (255, 255, 255, 255)), 1.0f, 1e-6f);
+    EXPECT_NEAR (chalkgrid::brightnessOf (packed::make (255, 255, 0, 0)), std::sqrt (0.241f), 1e-6f);
+    EXPECT_NEAR (chalkgrid::brightnessOf (packed::make (0, 0, 255, 0)), std::sqrt (0.691f), 1e-6f);
+}
+
+TEST (ChalkGrid, FillGridDrawsInTheFixedOrder)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    const int cells = 9, drawsPerCell = 5;
+    // Offsets, five draws per cell, then one per entry for the shuffle.
+    const auto r = strokeSequence (7, 2 + cells * drawsPerCell + cells + 1);
+
+    setStrokeSeed (1234);  // the builder seeds itself
+    auto grid = chalkgrid::buildFillGrid (*sheet, smallSettings (7));
+
+    ASSERT_EQ (grid.sprites.size(), (size_t) cells);
+    EXPECT_FLOAT_EQ (grid.offset[0], r[0] * 20.0f);
+    EXPECT_FLOAT_EQ (grid.offset[1], r[1] * 20.0f);
+    // The shuffle took exactly one draw per sprite.
+    EXPECT_EQ (nextStrokeRandom(), r.back());
+
+    // Cell (row, c) uses rx, ry at 2 + 5 i; centred on int (rx Sz - Sz / 2 + c step).
+    std::multiset<std::pair<int, int>> expected, actual;
+
+    for (int row = 0; row <= 2; ++row)
+    {
+        for (int c = 0; c <= 2; ++c)
+        {
+            const size_t i = (size_t) (2 + (row * 3 + c) * drawsPerCell);
+            const int x = (int) (r[i] * 10.0f - 5.0f + (float) (c * 10));
+            const int y = (int) (r[i + 1] * 10.0f - 5.0f + (float) (row * 10));
+            expected.insert ({ x, y });
+        }
+    }
+
+    for (const auto& sprite : grid.sprites)
+    {
+        actual.insert (centreOf (*sprite));
+        EXPECT_FLOAT_EQ (sprite->size[0], 10.0f);
+        EXPECT_FLOAT_EQ (sprite->size[1], 10.0f);
+        EXPECT_FLOAT_EQ (sprite->opacity, 1.0f);
+        // No direction map: the angle 0 turned a quarter.
+        EXPECT_FLOAT_EQ (sprite->rotation, (float) quarterTurn);
+        // Texture strength rand x 0.85 P + 0.15 with P = 0.
+        EXPECT_FLOAT_EQ (sprite->textureStrength, 0.15f);
+    }
+
+    EXPECT_EQ (actual, expected);
+}
+
+TEST (ChalkGrid, SameSeedSameGridAndJitterConsumesItsDraws)
+{
+    auto sheet = makeSheet ({ { 30, 10 }, { 10, 20 }, { 12, 12 } });
+    auto settings = smallSettings (42);
+    settings.width = 64.0f;
+    settings.height = 48.0f;
+    settings.variation = 0.5f;
+
+    auto describe = [] (const chalkgrid::Grid& grid)
+    {
+        std::vector<std::tuple<float, float, float, float, int>> list;
+
+        for (const auto& s : grid.sprites)
+            list.emplace_back (s->position[0], s->position[1], s->size[0], s->size[1], s->frameIndex);
+
+        return list;
+    };
+
+    const auto first = chalkgrid::buildFillGrid (*sheet, settings);
+    const float after = nextStrokeRandom();
+    const auto second = chalkgrid::buildFillGrid (*sheet, settings);
+    EXPECT_EQ (describe (first), describe (second));
+    EXPECT_EQ (first.offset[0], second.offset[0]);
+    EXPECT_EQ (after, nextStrokeRandom());
+
+    // A jitter that draws twice moves every later draw: the grid differs, and
+    // the colour it writes reaches the sprite.
+    settings.jitter = [] (PackedColor& c) { nextStrokeRandom(); nextStrokeRandom(); c = packed::make (255, 1, 2, 3); };
+    const auto jittered = chalkgrid::buildFillGrid (*sheet, settings);
+    EXPECT_NE (describe (jittered), describe (first));
+    EXPECT_EQ (jittered.sprites.front()->color, packed::make (255, 1, 2, 3));
+}
+
+TEST (ChalkGrid, SheetWithoutFramesDrawsNothingAndTakesNoDraws)
+{
+    SpriteSheet empty;
+    setStrokeSeed (99);
+    const auto expected = strokeSequence (99, 1).front();
+
+    setStrokeSeed (99);
+    EXPECT_TRUE (chalkgrid::buildFillGrid (empty, smallSettings (5)).sprites.empty());
+    EXPECT_TRUE (chalkgrid::buildDetailGrid (empty, smallSettings (5), {}).sprites.empty());
+    EXPECT_TRUE (chalkgrid::buildHatchGrid (empty, smallSettings (5), {}).sprites.empty());
+    EXPECT_EQ (nextStrokeRandom(), expected);
+}
+
+TEST (ChalkGrid, DetailOffsetContinuesThePreviousSequenceAndEdgesDropSprites)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    SxImageRgbaBytes colours (20, 20);
+    colours.fill (packed::make (255, 255, 255, 255));
+
+    // Left half: edge bytes of 2 (opacity 2 / 255 < 0.01, dropped); right half 255.
+    SxImageAlphaByte edges (20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            edges.getRow (y)[x] = x < 10 ? 2 : 255;
+
+    auto settings = smallSettings (3);
+    settings.colours = { &colours, 1.0f };
+
+    chalkgrid::DetailSettings detail;
+    detail.edges = &edges;
+
+    const auto before = strokeSequence (500, 2);
+    setStrokeSeed (500);
+    auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+
+    EXPECT_FLOAT_EQ (grid.offset[0], before[0] * 20.0f);
+    EXPECT_FLOAT_EQ (grid.offset[1], before[1] * 20.0f);
+    ASSERT_FALSE (grid.sprites.empty());
+
+    for (const auto& sprite : grid.sprites)
+    {
+        EXPECT_GE (centreOf (*sprite).first, 10);
+        EXPECT_FLOAT_EQ (sprite->opacity, 1.0f);
+        EXPECT_EQ (sprite->color, packed::make (255, 255, 255, 255));
+    }
+
+    // The media colour with darker-is-stronger opacity: white gives nothing.
+    detail.useMediaColour = true;
+    detail.mediaColour = packed::make (255, 34, 34, 34);
+    detail.darkOpacity = true;
+    EXPECT_TRUE (chalkgrid::buildDetailGrid (*sheet, settings, detail).sprites.empty());
+
+    colours.fill (packed::make (255, 0, 0, 0));
+    grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+    ASSERT_FALSE (grid.sprites.empty());
+    EXPECT_EQ (grid.sprites.front()->color, packed::make (255, 34, 34, 34));
+}
+
+TEST (ChalkGrid, HatchSpacingAndCrossHatching)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (11);
+    settings.width = 120.0f;
+    settings.height = 60.0f;
+
+    // Style 1: spacing 3 cells -> 4 x 2 steps -> 5 x 3 cells, one sprite each.
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 1;
+    hatch.shadeDirection = 0.25f;
+    auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    EXPECT_EQ (grid.sprites.size(), (size_t) 15);
+
+    for (const auto& sprite : grid.sprites)
+        EXPECT_FLOAT_EQ (sprite->rotation, (float) (0.25 + quarterTurn));
+
+    // Style 2: spacing 2.5 -> 4.8 x 2.4 steps -> 5 x 3 cells.
+    hatch.shadeStyle = 2;
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 15);
+    settings.width = 150.0f;   // 6 steps at 2.5, 5 at 3
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 21);
+    hatch.shadeStyle = 1;
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 18);
+
+    // Style 0: two sprites a cell, the second a further quarter turn.
+    hatch.shadeStyle = 0;
+    grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    ASSERT_EQ (grid.sprites.size(), (size_t) 36);
+    int turned = 0;
+
+    for (const auto& sprite : grid.sprites)
+        if (sprite->rotation == (float) (0.25 + quarterTurn + quarterTurn))
+            ++turned;
+
+    EXPECT_EQ (turned, 18);
+}
