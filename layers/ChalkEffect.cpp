@@ -17,7 +17,7 @@ ChalkEffect::ChalkEffect()
     setDefaultStrokeSettings();
     opacity = 1.0f;
     overlayStrength = 0.0f;
-    overlayTextureFileName = "Artistic_01";
+    setOverlayTextureFileName ("Artistic_01");
     StudioBaseEffect::randomizeSettings();
 }
 
@@ -55,7 +55,7 @@ void ChalkEffect::resetToDefaults()
     setDefaultStrokeSettings();
     opacity = 1.0f;
     overlayStrength = 0.0f;
-    overlayTextureFileName = "Artistic_01";
+    setOverlayTextureFileName ("Artistic_01");
     StudioBaseEffect::randomizeSettings();
 }
 
@@ -323,11 +323,7 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
 
 void ChalkEffect::buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale)
 {
-    if (smudgeImage != nullptr)
-    {
-        smudgeImage->release();
-        smudgeImage = nullptr;
-    }
+    replaceSmudgeImage (nullptr);
 
     if (strokeImage == nullptr || ! strokeImage->hasPixels())
         return;
@@ -349,5 +345,5 @@ void ChalkEffect::buildSmudgeImage (const LayerRenderContext& context, const SxI
         applyPaperTexture (*smudge, *smudge, *grain, true, paperScale, 1.25f);
 
     smudge->blendWith (*strokeImage, 0.1f);
-    smudgeImage = smudge;
+    replaceSmudgeImage (smudge);
 }

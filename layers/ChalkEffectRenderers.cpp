@@ -177,12 +177,7 @@ void ChalkEffect::render (LayerRenderContext& context)
 
 SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context)
 {
-    if (strokeImage != nullptr)
-    {
-        strokeImage->release();
-        strokeImage = nullptr;
-    }
-
+    replaceStrokeImage (nullptr);
     auto* strokes = context.inputImage->clone();
 
     if (strokes == nullptr || ! strokes->hasPixels())
@@ -196,7 +191,7 @@ SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& contex
     for (size_t i = 0, n = strokes->getNumBytes(); i < n; i += 4)
         strokes->pixels[i] = 0;
 
-    strokeImage = strokes;
+    replaceStrokeImage (strokes);
     return strokes;
 }
 
@@ -234,14 +229,8 @@ namespace
 
 void ChalkEffect::dropStrokeImages()
 {
-    if (strokeImage != nullptr)
-        strokeImage->release();
-
-    if (smudgeImage != nullptr)
-        smudgeImage->release();
-
-    strokeImage = nullptr;
-    smudgeImage = nullptr;
+    replaceStrokeImage (nullptr);
+    replaceSmudgeImage (nullptr);
 }
 
 void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)

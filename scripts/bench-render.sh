@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Times headless renders of the sample photo (or a given one) through one chalk
+# layer: the working-size preview and the full-size picture, on two cores and
+# on all cores, with peak memory; and ImageMagick's `convert -charcoal 2` on
+# the same photo for comparison. Builds first unless LUMIVALE_NO_BUILD=1.
+# Usage: scripts/bench-render.sh [photo] [extra lumivale-render options...]
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+if [ "${LUMIVALE_NO_BUILD:-0}" != "1" ]; then
+  "$REPO_ROOT/scripts/build.sh" >/dev/null
+fi
+
+photo="${1:-}"
+[ -n "$photo" ] || photo="$("$REPO_ROOT/scripts/sample-photo.sh")"
+shift || true
+
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+render="$BUILD_DIR/bin/lumivale-render"
+cores="$(nproc)"
+runs="${LUMIVALE_BENCH_RUNS:-3}"
+
+measure() { # label, command...
+  local label="$1"; shift
+  for i in $(seq "$runs"); do
+    /usr/bin/time -f "%e %M" -o "$out/time" "$@" >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
+    read -r seconds kb <"$out/time"
+    echo "$label run $i: ${seconds} s, peak $((kb / 1024)) MB"
+  done
+}
+
+for mode in working full; do
+  flag=""; [ "$mode" = working ] && flag="--working"
+  LP_NUM_THREADS=2 measure "$mode, 2 cores" taskset -c 0,1 "$render" $flag "$@" "$photo" "$out/$mode.png"
+  grep -v '^total' "$out/log" | sed 's/^/    /'
+  measure "$mode, $cores cores" "$render" $flag "$@" "$photo" "$out/$mode.png"
+  sed 's/^/    /' "$out/log"
+done
+
+measure "convert -charcoal 2 (PNG), 2 cores" taskset -c 0,1 convert "$photo" -charcoal 2 "$out/im.png"
+measure "convert -charcoal 2 (PNG), $cores cores" convert "$photo" -charcoal 2 "$out/im.png"
