@@ -1,5 +1,11 @@
 #include "LayerKinds.h"
 #include "LayerRegistry.h"
+#include "ChalkEffect.h"
+#include "ChalkSmudgeEffect.h"
+#include "CharcoalEffect.h"
+#include "ColoredPencilEffect.h"
+#include "CrayonEffect.h"
+#include "GraphitePencilEffect.h"
 #include <mutex>
 
 void registerLayerKinds()
@@ -8,9 +14,15 @@ void registerLayerKinds()
 
     std::call_once (once, []
     {
-        // The order is the application's: "CanvasEffectV2", "PastelEffect",
+        // The application's order: "CanvasEffectV2", "PastelEffect",
         // "ChalkEffect", "CharcoalEffect", "ConteEffect", "ColoredPencilEffect",
         // "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect",
         // "SignatureLayer". Each kind is added here as it is built.
+        registerLayerPrototype (new ChalkEffect());
+        registerLayerPrototype (new CharcoalEffect());
+        registerLayerPrototype (new ColoredPencilEffect());
+        registerLayerPrototype (new GraphitePencilEffect());
+        registerLayerPrototype (new CrayonEffect());
+        registerLayerPrototype (new ChalkSmudgeEffect());
     });
 }

@@ -1,0 +1,335 @@
+#include "layers/ChalkEffect.h"
+#include "layers/CharcoalEffect.h"
+#include "layers/ChalkSmudgeEffect.h"
+#include "layers/ColoredPencilEffect.h"
+#include "layers/CrayonEffect.h"
+#include "layers/GraphitePencilEffect.h"
+#include "layers/LayerKinds.h"
+#include "layers/LayerRegistry.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    std::vector<float> strokeSequence (int seed, int count)
+    {
+        setStrokeSeed (seed);
+        std::vector<float> values;
+
+        for (int i = 0; i < count; ++i)
+            values.push_back (nextStrokeRandom());
+
+        return values;
+    }
+
+    struct ChalkTest : public ::testing::Test
+    {
+        HeadlessAppComponent app;
+    };
+}
+
+TEST_F (ChalkTest, KindsAreRegisteredByClassNameWithTheirNamesAndStyles)
+{
+    registerLayerKinds();
+
+    const struct { const char* className; const char* displayName; int style; } kinds[] = {
+        { "ChalkEffect", "Chalk", 0 },
+        { "CharcoalEffect", "Charcoal", 1 },
+        { "ColoredPencilEffect", "Colored Pencil", 0 },
+        { "GraphitePencilEffect", "Pencil", 1 },
+        { "CrayonEffect", "Crayon", 0 },
+        { "ChalkSmudgeEffect", "Fill Brush", 0 },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        std::unique_ptr<Layer> layer (createLayerByClassName (kind.className));
+        ASSERT_NE (layer, nullptr) << kind.className;
+        EXPECT_EQ (layer->getClassName(), kind.className);
+        EXPECT_EQ (layer->getDisplayName(), kind.displayName);
+
+        auto* chalk = dynamic_cast<ChalkEffect*> (layer.get());
+        ASSERT_NE (chalk, nullptr);
+        EXPECT_EQ (chalk->effectStyleType, kind.style) << kind.className;
+        EXPECT_FALSE (layer->dependsOnInput);
+        EXPECT_EQ (layer->exportable, juce::String (kind.className) != "ChalkSmudgeEffect");
+        EXPECT_TRUE (chalk->hasSmudgeMask());
+
+        // A reset keeps the style and the renderer.
+        chalk->drawType = 1;
+        chalk->effectStyleType = kind.style;
+        chalk->mBrushSize = 0.9f;
+        chalk->resetToDefaults();
+        EXPECT_EQ (chalk->drawType, 1);
+        EXPECT_EQ (chalk->effectStyleType, kind.style);
+    }
+}
+
+TEST_F (ChalkTest, NewLayerHasTheTableValues)
+{
+    ChalkEffect chalk;
+    EXPECT_EQ (chalk.drawType, 0);
+    EXPECT_EQ (chalk.effectStyleType, 0);
+    EXPECT_FLOAT_EQ (chalk.mBrushSize, 0.25f);
+    EXPECT_FLOAT_EQ (chalk.brushThickness, 0.75f);
+    EXPECT_FLOAT_EQ (chalk.mVariation, 0.125f);
+    EXPECT_FLOAT_EQ (chalk.seed, 0.0f);
+    EXPECT_FLOAT_EQ (chalk.bristleStrength, 0.35f);
+    EXPECT_FLOAT_EQ (chalk.backgroundStrength, 0.0f);
+    EXPECT_FLOAT_EQ (chalk.spill, 0.35f);
+    EXPECT_FLOAT_EQ (chalk.outlineSize, 0.25f);
+    EXPECT_NEAR (chalk.shadeDirection, 7.0 * 3.14159265358979 / 4.0, 1e-5);
+    EXPECT_EQ (chalk.charcoalColor, packed::make (255, 34, 34, 34));
+    EXPECT_FLOAT_EQ (chalk.getOpacity(), 1.0f);
+    EXPECT_GE (chalk.colorEnhance, 0.0f);
+    EXPECT_LT (chalk.colorEnhance, 0.35f);
+}
+
+TEST_F (ChalkTest, LoadingUsesMissingKeyDefaultsAndClampsToTheControls)
+{
+    ChalkEffect chalk;
+    chalk.spill = 0.9f;
+    chalk.mBrushSize = 0.9f;
+    chalk.charcoalColor = packed::make (1, 2, 3, 4);
+
+    SxPropertySet empty;
+    chalk.loadState (empty, LayerStateOptions());
+    EXPECT_FLOAT_EQ (chalk.spill, 0.3f);          // not the new-layer 0.35
+    EXPECT_FLOAT_EQ (chalk.mBrushSize, 0.0f);
+    EXPECT_FLOAT_EQ (chalk.shadeDirection, 0.0f);
+    EXPECT_EQ (chalk.charcoalColor, (PackedColor) 0);
+
+    SxPropertySet odd;
+    odd.setValue ("spill", "nan");
+    odd.setValue ("mBrushSize", "7");
+    odd.setValue ("brushThickness", "-2");
+    odd.setValue ("seed", "250.5");
+    odd.setValue ("mVariation", "inf");
+    odd.setValue ("outlineSize", "not a number");
+    odd.setValue ("drawType", "5");
+    odd.setValue ("charcoalColor.red", "300");     // low eight bits: 44
+    odd.setValue ("charcoalColor.alpha", "255");
+    chalk.loadState (odd, LayerStateOptions());
+    EXPECT_FLOAT_EQ (chalk.spill, 0.3f);
+    EXPECT_FLOAT_EQ (chalk.mBrushSize, 1.0f);
+    EXPECT_FLOAT_EQ (chalk.brushThickness, 0.0f);
+    EXPECT_FLOAT_EQ (chalk.seed, 100.0f);
+    EXPECT_FLOAT_EQ (chalk.mVariation, 0.0f);
+    EXPECT_FLOAT_EQ (chalk.outlineSize, 0.0f);
+    EXPECT_EQ (chalk.drawType, 5);
+    EXPECT_EQ (chalk.charcoalColor, packed::make (255, 44, 0, 0));
+}
+
+TEST_F (ChalkTest, SavedSettingsLoadBackUnchanged)
+{
+    ChalkEffect source;
+    source.drawType = 2;
+    source.effectStyleType = 1;
+    source.mBrushSize = 0.333333f;
+    source.brushThickness = 0.6f;
+    source.brushStyle = 1;
+    source.mVariation = 0.2f;
+    source.seed = 42.5f;
+    source.strokeColorShift = 0.15f;
+    source.bristleStrength = 0.8f;
+    source.backgroundStrength = 0.7f;
+    source.spill = 0.45f;
+    source.outlineSize = 0.55f;
+    source.shadeStyle = 2;
+    source.shadeDirection = 1.25f;
+    source.charcoalColor = packed::make (200, 10, 20, 30);
+
+    SxPropertySet saved;
+    source.saveState (saved, LayerStateOptions());
+
+    CharcoalEffect target;
+    target.loadState (saved, LayerStateOptions());
+
+    SxPropertySet again;
+    target.saveState (again, LayerStateOptions());
+
+    for (const auto* key : { "drawType", "seed", "mBrushSize", "brushThickness", "brushStyle", "mVariation",
+                             "strokeColorShift", "bristleStrength", "backgroundStrength", "effectStyleType",
+                             "charcoalColor.red", "charcoalColor.green", "charcoalColor.blue", "charcoalColor.alpha",
+                             "outlineSize", "spill", "shadeStyle", "shadeDirection" })
+        EXPECT_EQ (again.getValue (key), saved.getValue (key)) << key;
+
+    EXPECT_EQ (target.charcoalColor, source.charcoalColor);
+    EXPECT_FLOAT_EQ (target.mBrushSize, 0.333333f);
+
+    // A charcoal layer read from a dictionary without a style behaves as chalk.
+    SxPropertySet withoutStyle (saved);
+    withoutStyle.removeValue ("effectStyleType");
+    target.loadState (withoutStyle, LayerStateOptions());
+    EXPECT_EQ (target.effectStyleType, 0);
+}
+
+TEST_F (ChalkTest, RandomiseDrawsWithinEachMediumsRanges)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        ChalkEffect chalk;
+        chalk.drawType = 1;
+        chalk.randomizeSettings();
+        EXPECT_EQ (chalk.drawType, 1);
+        EXPECT_GE (chalk.mBrushSize, 0.25f);  EXPECT_LE (chalk.mBrushSize, 0.6f);
+        EXPECT_GE (chalk.brushThickness, 0.5f); EXPECT_LE (chalk.brushThickness, 1.0f);
+        EXPECT_GE (chalk.bristleStrength, 0.25f); EXPECT_LE (chalk.bristleStrength, 1.0f);
+        EXPECT_GE (chalk.seed, 0.0f); EXPECT_LE (chalk.seed, 100.0f);
+        EXPECT_GE (chalk.backgroundStrength, 0.65f); EXPECT_LE (chalk.backgroundStrength, 1.0f);
+        EXPECT_GE (chalk.spill, 0.2f); EXPECT_LE (chalk.spill, 0.7f);
+
+        ColoredPencilEffect pencil;
+        pencil.spill = 0.123f;
+        pencil.randomizeSettings();
+        EXPECT_FLOAT_EQ (pencil.spill, 0.123f);
+        EXPECT_GE (pencil.mBrushSize, 0.15f); EXPECT_LE (pencil.mBrushSize, 0.35f);
+        EXPECT_GE (pencil.brushThickness, 0.65f); EXPECT_LE (pencil.brushThickness, 0.9f);
+        EXPECT_GE (pencil.bristleStrength, 0.75f); EXPECT_LE (pencil.bristleStrength, 1.0f);
+
+        // The fill brush's reset draws new settings instead of restoring fixed ones.
+        ChalkSmudgeEffect fill;
+        fill.effectStyleType = 3;
+        fill.resetToDefaults();
+        EXPECT_EQ (fill.effectStyleType, 3);
+        EXPECT_GE (fill.backgroundStrength, 0.65f);
+        EXPECT_GE (fill.spill, 0.2f); EXPECT_LE (fill.spill, 0.7f);
+    }
+}
+
+TEST_F (ChalkTest, HookValuesOfEachMedium)
+{
+    ChalkEffect chalk;
+    CrayonEffect crayon;
+    ColoredPencilEffect pencil;
+    ChalkSmudgeEffect fill;
+
+    for (ChalkEffect* layer : std::initializer_list<ChalkEffect*> { &chalk, &crayon, &pencil, &fill })
+        layer->brushThickness = 0.5f;
+
+    chalk.drawType = 2;
+    EXPECT_FLOAT_EQ (chalk.getStrokeDensity(), 0.5f * 1.1f + 0.8f);
+    chalk.drawType = 0;
+    EXPECT_FLOAT_EQ (chalk.getStrokeDensity(), 0.5f * 0.9f + 0.4f);
+    EXPECT_FLOAT_EQ (crayon.getStrokeDensity(), 0.5f * 0.4f + 0.8f);
+    EXPECT_FLOAT_EQ (fill.getStrokeDensity(), 0.5f * 0.7f + 0.7f);
+
+    pencil.drawType = 1;
+    pencil.brushStyle = 1;
+    EXPECT_FLOAT_EQ (pencil.getStrokeDensity(), 0.5f * 1.3f + 0.8f);
+    EXPECT_FLOAT_EQ (pencil.getStrokeLengthFactor(), 2.0f);
+    pencil.brushStyle = 0;
+    EXPECT_FLOAT_EQ (pencil.getStrokeDensity(), 0.5f * 0.9f + 0.4f);
+    EXPECT_FLOAT_EQ (pencil.getStrokeLengthFactor(), 1.0f);
+    pencil.drawType = 2;
+    pencil.brushStyle = 1;
+    EXPECT_FLOAT_EQ (pencil.getStrokeDensity(), 0.5f * 1.1f + 0.8f);
+    EXPECT_FLOAT_EQ (pencil.getStrokeLengthFactor(), 1.0f);
+
+    EXPECT_FLOAT_EQ (chalk.getStrokePressure (0.5f), 0.5f);
+    EXPECT_FLOAT_EQ (crayon.getStrokePressure (0.5f), 0.9f);
+    EXPECT_FLOAT_EQ (crayon.getStrokeLengthFactor(), 1.65f);
+
+    // Paper scales: the callers preset 0.5 and 0.9.
+    const struct { ChalkEffect* layer; int style; float paperScale, pressureScale; } papers[] = {
+        { &chalk, 0, 0.25f, 0.8f },
+        { &pencil, 0, 0.25f, 0.9f },
+        { &crayon, 0, 0.25f, 1.8f },
+        { &fill, 1, 0.25f, 0.8f },
+        { &fill, 2, 0.25f, 0.9f },
+    };
+
+    for (const auto& p : papers)
+    {
+        p.layer->effectStyleType = p.style;
+        float paperScale = 0.5f, pressureScale = 0.9f;
+        std::unique_ptr<SxImageAlphaByte, void (*) (SxImageAlphaByte*)> grain (
+            p.layer->createStrokePaper (paperScale, pressureScale), [] (SxImageAlphaByte* g) { if (g) g->release(); });
+        EXPECT_FLOAT_EQ (paperScale, p.paperScale) << p.layer->getDisplayName();
+        EXPECT_FLOAT_EQ (pressureScale, p.pressureScale) << p.layer->getDisplayName();
+        EXPECT_NE (grain, nullptr) << p.layer->getDisplayName();
+    }
+}
+
+TEST_F (ChalkTest, AtlasHooksPickEntriesAndFactors)
+{
+    ChalkEffect chalk;
+    ColoredPencilEffect pencil;
+    CrayonEffect crayon;
+    ChalkSmudgeEffect fill;
+    LayerRenderContext context;
+
+    struct Case
+    {
+        ChalkEffect* layer;
+        int drawType, brushStyle;
+        bool preview;
+        bool hasAtlas;
+        float density, sizeFactor, pressureFactor, atlasScale;
+    };
+
+    const Case cases[] = {
+        { &chalk, 0, 0, false, true, 1.0f, 1.0f, 1.0f, 1.0f },
+        { &chalk, 2, 0, true, true, 1.0f, 1.0f, 1.0f, 0.25f },
+        { &chalk, 5, 0, false, false, 1.0f, 1.0f, 1.0f, 1.0f },
+        { &pencil, 0, 1, false, true, 1.1f, 1.0f, 0.85f, 1.0f },
+        { &pencil, 1, 0, false, true, 1.1f * 0.9f, 1.0f, 0.85f, 1.0f },
+        { &pencil, 1, 1, false, true, 1.1f * 0.9f, 1.5f, 0.85f, 1.0f },
+        { &pencil, 1, 2, false, false, 1.1f, 1.0f, 0.85f, 1.0f },
+        { &crayon, 0, 2, false, true, 0.85f, 1.0f, 1.0f, 1.0f },
+        { &crayon, 0, 3, false, false, 0.85f, 1.0f, 1.0f, 1.0f },
+        { &fill, 0, 0, false, true, 2.0f, 2.25f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.layer->drawType = c.drawType;
+        c.layer->brushStyle = c.brushStyle;
+        context.preview = c.preview;
+
+        float density = 1.0f, sizeFactor = 1.0f, pressureFactor = 1.0f, atlasScale = 1.0f;
+        juce::String description ("unchanged");
+        auto* atlas = c.layer->createStrokeAtlas (density, sizeFactor, pressureFactor, description, context, atlasScale);
+        const auto label = c.layer->getDisplayName() + " drawType " + juce::String (c.drawType)
+                            + " style " + juce::String (c.brushStyle);
+
+        EXPECT_EQ (atlas != nullptr, c.hasAtlas) << label;
+        EXPECT_EQ (description == "unchanged", ! c.hasAtlas) << label;
+        EXPECT_FLOAT_EQ (density, c.density) << label;
+        EXPECT_FLOAT_EQ (sizeFactor, c.sizeFactor) << label;
+        EXPECT_FLOAT_EQ (pressureFactor, c.pressureFactor) << label;
+        EXPECT_FLOAT_EQ (atlasScale, c.atlasScale) << label;
+
+        if (atlas != nullptr)
+            atlas->release();
+    }
+}
+
+TEST_F (ChalkTest, ColourJitterDrawsOnceOrTwiceAndWrapsTheHue)
+{
+    ChalkEffect chalk;
+    chalk.strokeColorShift = 1.0f;
+    const auto r = strokeSequence (21, 3);
+
+    // Chalk: one draw, the hue moved by (r - 0.5) x 100 byte units.
+    setStrokeSeed (21);
+    PackedColor colour = packed::make (77, 200, 40, 40);
+    chalk.jitterStrokeColor (colour);
+    EXPECT_EQ (nextStrokeRandom(), r[1]);
+    EXPECT_EQ (packed::alpha (colour), 77);
+
+    // Charcoal: two draws, only the value changes (a grey stays grey).
+    chalk.effectStyleType = 1;
+    setStrokeSeed (21);
+    colour = packed::make (255, 100, 100, 100);
+    chalk.jitterStrokeColor (colour);
+    EXPECT_EQ (nextStrokeRandom(), r[2]);
+    const int value = juce::jlimit (0, 255, (int) ((r[0] - 0.5f) * 255.0f + 100.0f));
+    EXPECT_EQ (colour, packed::make (255, (uint8_t) value, (uint8_t) value, (uint8_t) value));
+}

@@ -1,0 +1,331 @@
+#include "layers/ChalkEffect.h"
+#include "layers/ChalkSmudgeEffect.h"
+#include "layers/CharcoalEffect.h"
+#include "layers/CrayonEffect.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/StaticImageLayer.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+// Renders of the chalk engine on the GPU, on a small photo with small working
+// bounds so that every render stays quick.
+namespace
+{
+    class SmallAppComponent : public GenericAppComponent
+    {
+    public:
+        SmallAppComponent()  { setAppComponent (this); }
+        ~SmallAppComponent() override { setAppComponent (nullptr); }
+
+        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 160, 160); }
+        int getMaximumLayerCount() const override          { return 10; }
+    };
+
+    struct Host : public LayerCallback,
+                  public LayerManagerCallback
+    {
+        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
+        float getRenderScale() override               { return 0.5f; }
+        SxImageRgbaBytes* photo = nullptr;
+    };
+
+    // A light gradient with a dark disc and a white bar: edges, darks and lights.
+    SxImageRgbaBytes* makePhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+
+        for (int y = 0; y < photo->height; ++y)
+        {
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const float dx = (float) x - 70.0f, dy = (float) y - 64.0f;
+                PackedColor c = packed::make (255, (uint8_t) (120 + x / 3), (uint8_t) (150 + y / 3), 90);
+
+                if (dx * dx + dy * dy < 40.0f * 40.0f)
+                    c = packed::make (255, 40, 30, 60);
+                else if (x > 130 && x < 170 && y > 20 && y < 110)
+                    c = packed::make (255, 250, 250, 250);
+
+                photo->setPixel (c, x, y);
+            }
+        }
+
+        return photo;
+    }
+
+    // A chalk layer that counts the hook calls the engine makes.
+    template <class Base>
+    class Counting : public Base
+    {
+    public:
+        void jitterStrokeColor (PackedColor& colour) override
+        {
+            ++jitters;
+            Base::jitterStrokeColor (colour);
+        }
+
+        void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colours,
+                                  SxImageRgbaBytes& background) override
+        {
+            ++backgroundFills;
+            Base::applyBackgroundFill (context, colours, background);
+        }
+
+        int jitters = 0, backgroundFills = 0;
+    };
+
+    struct ChalkRenderTest : public ::testing::Test
+    {
+        ChalkRenderTest()
+        {
+            photo = makePhoto();
+            host.photo = photo;
+            manager.setCallback (&host);
+            base = new StaticImageLayer();
+            base->setImage (photo);
+            manager.appendLayer (base);
+        }
+
+        ~ChalkRenderTest() override
+        {
+            manager.removeAllLayers (true, true);
+            photo->release();
+        }
+
+        template <class Kind>
+        Kind* add()
+        {
+            auto* layer = new Kind();
+            layer->setLayerCallback (&host);
+            layer->seed = 7.0f;
+            layer->colorEnhance = 0.0f;
+            layer->overlayStrength = 0.0f;
+            manager.appendLayer (layer);
+            return layer;
+        }
+
+        // Renders the stack and answers a copy of the layer's stroke image.
+        std::vector<uint8_t> strokesOf (ChalkEffect* layer, bool preview = false)
+        {
+            layer->setDirty (true);
+
+            if (preview)
+            {
+                LayerRenderContext context;
+                context.renderScale = 0.5f;
+                context.preview = true;
+                manager.setPendingRenderContext (context);
+            }
+
+            manager.composeLayers (nullptr, false, false);
+            const auto* strokes = layer->getStrokeImage();
+
+            if (strokes == nullptr || ! strokes->hasPixels())
+                return {};
+
+            return std::vector<uint8_t> (strokes->pixels, strokes->pixels + strokes->getNumBytes());
+        }
+
+        static int coveredPixels (const std::vector<uint8_t>& strokes)
+        {
+            int covered = 0;
+
+            for (size_t i = 0; i < strokes.size(); i += 4)
+                covered += strokes[i] > 0 ? 1 : 0;
+
+            return covered;
+        }
+
+        SmallAppComponent app;
+        Host host;
+        LayerManager manager;
+        StaticImageLayer* base = nullptr;
+        SxImageRgbaBytes* photo = nullptr;
+    };
+}
+
+TEST_F (ChalkRenderTest, TheSeedFixesThePicture)
+{
+    auto* chalk = add<ChalkEffect>();
+
+    for (int drawType : { 0, 2 })
+    {
+        chalk->drawType = drawType;
+        chalk->seed = 12.4f;
+        const auto first = strokesOf (chalk);
+        ASSERT_GT (coveredPixels (first), 1000) << drawType;
+
+        // The generator's state before the render plays no part.
+        setStrokeSeed (31337);
+        EXPECT_EQ (strokesOf (chalk), first) << drawType;
+
+        chalk->seed = 12.0f;
+        EXPECT_EQ (strokesOf (chalk), first) << drawType;
+
+        chalk->seed = 12.6f;
+        const auto thirteen = strokesOf (chalk);
+        EXPECT_NE (thirteen, first) << drawType;
+        chalk->seed = 13.0f;
+        EXPECT_EQ (strokesOf (chalk), thirteen) << drawType;
+    }
+}
+
+TEST_F (ChalkRenderTest, RenderLeavesTheGeneratorAtSeedPlusAThousand)
+{
+    auto* chalk = add<ChalkEffect>();
+    chalk->seed = 12.6f;
+    const float expected = [] { setStrokeSeed (1013); return nextStrokeRandom(); }();
+
+    for (int drawType : { 0, 1, 2 })
+    {
+        chalk->drawType = drawType;
+        strokesOf (chalk);
+        EXPECT_EQ (nextStrokeRandom(), expected) << drawType;
+    }
+}
+
+TEST_F (ChalkRenderTest, DetailStrokesDependOnTheGeneratorOnlyThroughThePaperOffset)
+{
+    auto* chalk = add<ChalkEffect>();
+    chalk->drawType = 1;
+
+    setStrokeSeed (5);
+    const auto first = strokesOf (chalk);
+    ASSERT_GT (coveredPixels (first), 100);
+    setStrokeSeed (5);
+    EXPECT_EQ (strokesOf (chalk), first);
+
+    // Another state before the render moves the paper under the same strokes:
+    // the covered area stays about the same.
+    setStrokeSeed (6);
+    const auto moved = strokesOf (chalk);
+    EXPECT_NE (moved, first);
+    EXPECT_NEAR (coveredPixels (moved), coveredPixels (first), coveredPixels (first) / 5);
+}
+
+TEST_F (ChalkRenderTest, DetailPreviewPaintsTheEdgesWithoutSprites)
+{
+    auto* charcoal = add<CharcoalEffect>();
+    charcoal->drawType = 1;
+    charcoal->charcoalColor = packed::make (255, 200, 20, 40);
+    charcoal->bristleStrength = 1.0f;
+
+    setStrokeSeed (77);
+    const float untouched = [] { setStrokeSeed (77); return nextStrokeRandom(); }();
+    setStrokeSeed (77);
+    const auto strokes = strokesOf (charcoal, true);
+    ASSERT_GT (coveredPixels (strokes), 50);
+
+    // No sprite grid: the generator was not touched.
+    EXPECT_EQ (nextStrokeRandom(), untouched);
+
+    // The media colour, within the rounding of compositing it onto transparency.
+    for (size_t i = 0; i < strokes.size(); i += 4)
+    {
+        if (strokes[i] > 0)
+        {
+            ASSERT_NEAR (strokes[i + 1], 200, 1);
+            ASSERT_NEAR (strokes[i + 2], 20, 1);
+            ASSERT_NEAR (strokes[i + 3], 40, 1);
+        }
+    }
+}
+
+TEST_F (ChalkRenderTest, HooksAreCalledOnlyWhenTheirSettingsAskForThem)
+{
+    auto* chalk = add<Counting<ChalkEffect>>();
+
+    for (int drawType : { 0, 2 })
+    {
+        chalk->drawType = drawType;
+        chalk->jitters = chalk->backgroundFills = 0;
+        chalk->strokeColorShift = 0.0f;
+        chalk->backgroundStrength = 0.0f;
+        strokesOf (chalk);
+        EXPECT_EQ (chalk->jitters, 0);
+        EXPECT_EQ (chalk->backgroundFills, 0);
+
+        chalk->strokeColorShift = 0.5f;
+        chalk->backgroundStrength = 1.0f;
+        strokesOf (chalk);
+        EXPECT_GT (chalk->jitters, 100);
+        EXPECT_EQ (chalk->backgroundFills, 1);
+    }
+
+    // Detail strokes fill the background themselves and never jitter.
+    chalk->drawType = 1;
+    chalk->jitters = chalk->backgroundFills = 0;
+    strokesOf (chalk);
+    EXPECT_EQ (chalk->jitters, 0);
+    EXPECT_EQ (chalk->backgroundFills, 0);
+}
+
+TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersAtMost)
+{
+    auto* chalk = add<ChalkEffect>();
+    chalk->bristleStrength = 1.0f;
+    const auto without = strokesOf (chalk);
+
+    chalk->backgroundStrength = 1.0f;
+    const auto with = strokesOf (chalk);
+    EXPECT_GT (coveredPixels (with), coveredPixels (without));
+
+    // Where no stroke lies the background alone shows, at 0.75 of its alpha at most.
+    int backgroundOnly = 0;
+
+    for (size_t i = 0; i < with.size(); i += 4)
+    {
+        if (without[i] == 0 && with[i] > 0)
+        {
+            ++backgroundOnly;
+            EXPECT_LE (with[i], 192);
+        }
+    }
+
+    EXPECT_GT (backgroundOnly, 0);
+}
+
+TEST_F (ChalkRenderTest, NoAtlasMeansNoStrokes)
+{
+    auto* crayon = add<CrayonEffect>();
+    crayon->brushStyle = 3;
+    const auto strokes = strokesOf (crayon);
+    ASSERT_FALSE (strokes.empty());
+    EXPECT_EQ (coveredPixels (strokes), 0);
+
+    // drawType 5 is hatching, for which chalk has no atlas either.
+    auto* chalk = add<ChalkEffect>();
+    chalk->drawType = 5;
+    EXPECT_EQ (coveredPixels (strokesOf (chalk)), 0);
+}
+
+TEST_F (ChalkRenderTest, NewFillBrushShowsNothingAndStaysOutOfLayerPresets)
+{
+    auto* chalk = add<ChalkEffect>();
+    manager.composeLayers (nullptr, false, false);
+    std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> below (
+        chalk->getOutputImage()->clone(), [] (SxImageRgbaBytes* i) { i->release(); });
+
+    auto* fill = add<ChalkSmudgeEffect>();
+    const auto* composed = manager.composeLayers (nullptr, false, false);
+    ASSERT_NE (composed, nullptr);
+    ASSERT_EQ (composed->getNumBytes(), below->getNumBytes());
+    EXPECT_EQ (std::memcmp (composed->pixels, below->pixels, below->getNumBytes()), 0);
+    // It did draw: its strokes wait for the restore brush.
+    EXPECT_GT (coveredPixels (strokesOf (fill)), 1000);
+
+    manager.selectLayer (fill, false);
+    manager.selectLayer (chalk, false);
+    SxPropertySet preset;
+    manager.writeLayerPreset (preset);
+    EXPECT_EQ (preset.getValue ("ClassName0"), "ChalkEffect");
+    EXPECT_FALSE (preset.containsKey ("ClassName1"));
+}
