@@ -1,11 +1,6 @@
 #include "LayerKinds.h"
 #include "LayerRegistry.h"
-#include "ChalkEffect.h"
-#include "ChalkSmudgeEffect.h"
-#include "CharcoalEffect.h"
-#include "ColoredPencilEffect.h"
-#include "CrayonEffect.h"
-#include "GraphitePencilEffect.h"
+#include "CanvasEffectV2.h"
 #include <mutex>
 
 void registerLayerKinds()
@@ -18,11 +13,6 @@ void registerLayerKinds()
         // "ChalkEffect", "CharcoalEffect", "ConteEffect", "ColoredPencilEffect",
         // "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect",
         // "SignatureLayer". Each kind is added here as it is built.
-        registerLayerPrototype (new ChalkEffect());
-        registerLayerPrototype (new CharcoalEffect());
-        registerLayerPrototype (new ColoredPencilEffect());
-        registerLayerPrototype (new GraphitePencilEffect());
-        registerLayerPrototype (new CrayonEffect());
-        registerLayerPrototype (new ChalkSmudgeEffect());
+        registerLayerPrototype (new CanvasEffectV2());
     });
 }
