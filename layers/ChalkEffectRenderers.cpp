@@ -3,6 +3,7 @@
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -12,6 +13,7 @@
 #include "gpu/SpriteSheet.h"
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
+#include <cstring>
 
 namespace
 {
@@ -112,16 +114,35 @@ namespace
         return colourSource;
     }
 
-    // The stroke-direction map of the photo, and the ratios into it.
+    // The stroke-direction map of the photo, and the ratios into it. The map
+    // job fits a copy of the photo into 1000 x 1000 (bilinear) before it
+    // works; the copy is made at that size straight away, which gives the same
+    // pixels without a full-size copy of the photo.
     chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base, OwnedRgba& holder)
     {
         chalkgrid::DirectionMap map;
-        holder.reset (base.clone());
+        int fw = base.width, fh = base.height;
+        const int64_t tall = (int64_t) base.height * 1000 / base.width;
+
+        if (tall <= 1000)
+        {
+            fw = 1000;
+            fh = (int) juce::jmax ((int64_t) 1, tall);
+        }
+        else
+        {
+            fw = (int) juce::jmax ((int64_t) 1, (int64_t) base.width * 1000 / base.height);
+            fh = 1000;
+        }
+
+        holder.reset (new SxImageRgbaBytes (fw, fh));
 
         if (! holder)
             return map;
 
-        computeStrokeDirectionMap (*holder, false, 1.0f, 12.0f);
+        holder->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
+                                ImageRegion::of (0.0f, 0.0f, (float) (fw - 1), (float) (fh - 1)), 1);
+        computeStrokeDirectionMap (*holder, true, 1.0f, 12.0f);
         map.image = holder.get();
         map.mx = (float) holder->width / (float) base.width;
         map.my = (float) holder->height / (float) base.height;
@@ -178,18 +199,29 @@ void ChalkEffect::render (LayerRenderContext& context)
 SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context)
 {
     replaceStrokeImage (nullptr);
-    auto* strokes = context.inputImage->clone();
 
-    if (strokes == nullptr || ! strokes->hasPixels())
+    const auto& input = *context.inputImage;
+    auto* strokes = new SxImageRgbaBytes (input.width, input.height);
+
+    if (! strokes->hasPixels())
     {
-        if (strokes != nullptr)
-            strokes->release();
-
+        strokes->release();
         return nullptr;
     }
 
-    for (size_t i = 0, n = strokes->getNumBytes(); i < n; i += 4)
-        strokes->pixels[i] = 0;
+    // The input's colours with every alpha 0, in one pass.
+    parallelForRows (input.height, input.width, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+        {
+            const uint8_t* in = input.getRow (y);
+            uint8_t* out = strokes->getRow (y);
+            std::memcpy (out, in, (size_t) input.width * 4);
+
+            for (int x = 0; x < input.width; ++x)
+                out[x * 4] = 0;
+        }
+    });
 
     replaceStrokeImage (strokes);
     return strokes;

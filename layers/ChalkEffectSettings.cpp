@@ -5,11 +5,56 @@
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxText.h"
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace chalksettings
 {
     namespace
     {
+        // Decoded atlases by pack file, category and entry, kept for the
+        // process: decoding one takes longer than the rest of a small render,
+        // and a sheet changes its atlas, so every render gets a copy.
+        struct AtlasCache
+        {
+            std::mutex lock;
+            std::map<juce::String, SxImageRgbaBytes*> images;
+        };
+
+        AtlasCache& getAtlasCache()
+        {
+            static auto* cache = new AtlasCache();
+            return *cache;
+        }
+
+        SxImageRgbaBytes* copyOfAtlas (const juce::String& category, const juce::String& entry)
+        {
+            auto& cache = getAtlasCache();
+            const auto key = resourcepack::findPackFile().getFullPathName() + "|" + category + "|" + entry;
+            const std::lock_guard<std::mutex> guard (cache.lock);
+            auto found = cache.images.find (key);
+
+            if (found == cache.images.end())
+            {
+                auto* decoded = loadResourceRgba (category, entry);
+
+                if (decoded == nullptr)
+                    return nullptr;
+
+                found = cache.images.emplace (key, decoded).first;
+            }
+
+            auto* copy = found->second->clone();
+
+            if (copy != nullptr && ! copy->hasPixels())
+            {
+                copy->release();
+                return nullptr;
+            }
+
+            return copy;
+        }
+
         bool readNumber (const SxPropertySet& dictionary, const juce::String& key, double& value)
         {
             if (! dictionary.containsKey (key))
@@ -59,7 +104,7 @@ namespace chalksettings
             return nullptr;
 
         description = text;
-        return loadResourceRgba (category, imageEntry);
+        return copyOfAtlas (category, imageEntry);
     }
 
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry)
