@@ -1,5 +1,6 @@
 #include "PaperGrains.h"
 #include "TileNoise.h"
+#include <cmath>
 
 namespace gen
 {
@@ -204,8 +205,8 @@ namespace gen
     const std::vector<GrainSpec>& getGrainSpecs()
     {
         static const std::vector<GrainSpec> specs {
-            { "Charcoal_Uneven_t",  unevenCharcoal },
-            { "SketchPaper_t",      sketchPaper },
+            { "Charcoal_Uneven_t",  unevenCharcoal, 2.0f },
+            { "SketchPaper_t",      sketchPaper, 2.0f },
             { "Canvas_2_Large_t",   canvasLarge },
             { "Parchment_t",        parchment },
             { "Charcoal_Course_t",  coarseCharcoal },
@@ -219,6 +220,11 @@ namespace gen
     {
         Plane p = spec.draw (grainSize, seedFromName (spec.name));
         stretchToRange (p);
+
+        if (spec.toneExponent != 1.0f)
+            for (auto& x : p.v)
+                x = std::pow (x, spec.toneExponent);
+
         return p;
     }
 }

@@ -10,6 +10,11 @@ namespace gen
     {
         const char* name;
         Plane (*draw) (int size, uint64_t seed);
+        // Applied after stretching to the full range: above 1 the grain is
+        // mostly dark with sparse light pits. The chalk family's shader lays
+        // chalk where the grain is dark, so its papers take a solid stroke
+        // and show their tooth as speckle.
+        float toneExponent = 1.0f;
     };
 
     constexpr int grainSize = 1024;
