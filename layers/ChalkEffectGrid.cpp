@@ -1,10 +1,13 @@
 #include "ChalkEffectGrid.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace chalkgrid
 {
@@ -123,6 +126,45 @@ namespace chalkgrid
         size.cols = juce::jmax (1, truncToInt (cols));
         size.rows = juce::jmax (1, truncToInt (rows));
         return ((double) size.cols + 1.0) * ((double) size.rows + 1.0) <= maxCells;
+    }
+
+    uint64_t digestOf (const SxImageRgbaBytes& image)
+    {
+        std::vector<uint64_t> rows ((size_t) image.height);
+
+        parallelForRows (image.height, image.width, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                const uint8_t* row = image.getRow (y);
+                const size_t bytes = (size_t) image.width * 4;
+                uint64_t h = 0x9e3779b97f4a7c15ull ^ (uint64_t) y;
+                size_t i = 0;
+
+                for (; i + 8 <= bytes; i += 8)
+                {
+                    uint64_t word;
+                    std::memcpy (&word, row + i, 8);
+                    h = (h ^ word) * 0xff51afd7ed558ccdull;
+                    h ^= h >> 29;
+                }
+
+                for (; i < bytes; ++i)
+                    h = (h ^ row[i]) * 0x100000001b3ull;
+
+                rows[(size_t) y] = h;
+            }
+        });
+
+        uint64_t digest = ((uint64_t) (uint32_t) image.width << 32) | (uint32_t) image.height;
+
+        for (auto h : rows)
+        {
+            digest = (digest ^ h) * 0xc4ceb9fe1a85ec53ull;
+            digest ^= digest >> 31;
+        }
+
+        return digest;
     }
 
     void shuffleSprites (SpriteList& sprites)

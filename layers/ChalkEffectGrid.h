@@ -57,6 +57,10 @@ namespace chalkgrid
     // steps (0, not finite) that would make the grid unbounded give no grid.
     bool computeGridSize (float width, float height, float cellStep, float m, float density, GridSize& size) noexcept;
 
+    // A 64-bit digest of an image's size and pixels (for recognising a photo
+    // seen before).
+    uint64_t digestOf (const SxImageRgbaBytes& image);
+
     // Swaps entry i with entry int (rand x n) for i from 0 (step H).
     void shuffleSprites (SpriteList& sprites);
 

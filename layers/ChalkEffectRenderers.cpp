@@ -114,13 +114,33 @@ namespace
         return colourSource;
     }
 
-    // The stroke-direction map of the photo, and the ratios into it. The map
-    // job fits a copy of the photo into 1000 x 1000 (bilinear) before it
-    // works; the copy is made at that size straight away, which gives the same
-    // pixels without a full-size copy of the photo.
-    chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base, OwnedRgba& holder)
+    // The stroke-direction map depends on the photo alone, while a settings
+    // change redraws the strokes: the maps of the last two photos (the
+    // working image and the full-size photo) are kept, shared by every chalk
+    // layer. Renders are serialised by glLock, which the callers hold.
+    struct DirectionMapCache
     {
-        chalkgrid::DirectionMap map;
+        struct Entry
+        {
+            uint64_t digest = 0;
+            SxImageRgbaBytes* map = nullptr;
+        };
+
+        Entry entries[2];
+        int next = 0;
+    };
+
+    DirectionMapCache& getDirectionMapCache()
+    {
+        static auto* cache = new DirectionMapCache();
+        return *cache;
+    }
+
+    // The map job fits a copy of the photo into 1000 x 1000 (bilinear) before
+    // it works; the copy is made at that size straight away, which gives the
+    // same pixels without a full-size copy of the photo.
+    SxImageRgbaBytes* computeDirectionMap (const SxImageRgbaBytes& base)
+    {
         int fw = base.width, fh = base.height;
         const int64_t tall = (int64_t) base.height * 1000 / base.width;
 
@@ -135,18 +155,57 @@ namespace
             fh = 1000;
         }
 
-        holder.reset (new SxImageRgbaBytes (fw, fh));
+        auto* map = new SxImageRgbaBytes (fw, fh);
 
-        if (! holder)
-            return map;
+        if (! map->hasPixels())
+        {
+            map->release();
+            return nullptr;
+        }
 
-        holder->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
-                                ImageRegion::of (0.0f, 0.0f, (float) (fw - 1), (float) (fh - 1)), 1);
-        computeStrokeDirectionMap (*holder, true, 1.0f, 12.0f);
-        map.image = holder.get();
-        map.mx = (float) holder->width / (float) base.width;
-        map.my = (float) holder->height / (float) base.height;
+        map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
+                             ImageRegion::of (0.0f, 0.0f, (float) (fw - 1), (float) (fh - 1)), 1);
+        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
         return map;
+    }
+
+    // The stroke-direction map of the photo, and the ratios into it; the map
+    // is borrowed from the cache.
+    chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base)
+    {
+        chalkgrid::DirectionMap directions;
+        auto& cache = getDirectionMapCache();
+        const auto digest = chalkgrid::digestOf (base);
+        SxImageRgbaBytes* map = nullptr;
+
+        for (auto& entry : cache.entries)
+            if (entry.map != nullptr && entry.digest == digest)
+                map = entry.map;
+
+        // Without a GPU the job leaves the copy as it was: nothing worth keeping.
+        if (map == nullptr && GPUImageOpenGLESContext::useContext())
+        {
+            map = computeDirectionMap (base);
+
+            if (map != nullptr)
+            {
+                auto& slot = cache.entries[cache.next];
+                cache.next = 1 - cache.next;
+
+                if (slot.map != nullptr)
+                    slot.map->release();
+
+                slot = { digest, map };
+            }
+        }
+
+        if (map == nullptr)
+            return directions;
+
+        directions.image = map;
+        directions.mx = (float) map->width / (float) base.width;
+        directions.my = (float) map->height / (float) base.height;
+        return directions;
     }
 
     void invert (SxImageAlphaByte& image) noexcept
@@ -279,8 +338,7 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     if (! colours)
         return;
 
-    OwnedRgba directionHolder;
-    auto directions = makeDirectionMap (base, directionHolder);
+    auto directions = makeDirectionMap (base);
 
     applyArtisticFinish (*colours, context);
     applyMediaTint (context, *colours);
@@ -325,7 +383,6 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
     auto grid = chalkgrid::buildFillGrid (*sheet.sheet, settings);
-    directionHolder.reset();
 
     drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, strokeScale, paperScale, spill);
 
@@ -425,8 +482,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         return;
     }
 
-    OwnedRgba directionHolder;
-    auto directions = makeDirectionMap (base, directionHolder);
+    auto directions = makeDirectionMap (base);
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -454,7 +510,6 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     auto grid = chalkgrid::buildDetailGrid (*sheet.sheet, settings, detail);
     edges.reset();
-    directionHolder.reset();
 
     drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, s, paperScale, spill);
 

@@ -6,6 +6,7 @@
 #include "gpu/SpriteSheet.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -319,4 +320,34 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
             ++turned;
 
     EXPECT_EQ (turned, 18);
+}
+
+TEST (ChalkGrid, DigestTellsPhotosApart)
+{
+    auto photo = [] (int w, int h)
+    {
+        auto image = std::make_unique<SxImageRgbaBytes> (w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->setPixel (packed::make (255, (uint8_t) (x * 7), (uint8_t) (y * 3), (uint8_t) (x ^ y)), x, y);
+        return image;
+    };
+
+    const auto a = photo (301, 200);
+    const auto same = photo (301, 200);
+    EXPECT_EQ (chalkgrid::digestOf (*a), chalkgrid::digestOf (*same));
+
+    // One byte anywhere, including the odd bytes at a row's end.
+    for (const auto& [x, y, channel] : { std::tuple<int, int, int> { 0, 0, 0 }, { 150, 100, 2 }, { 300, 199, 3 }, { 300, 37, 1 } })
+    {
+        const auto changed = photo (301, 200);
+        changed->getRow (y)[x * 4 + channel] ^= 1;
+        EXPECT_NE (chalkgrid::digestOf (*changed), chalkgrid::digestOf (*a)) << x << " " << y;
+    }
+
+    // The same bytes in another shape.
+    SxImageRgbaBytes wide (200, 301), flat (301, 200);
+    std::memcpy (wide.pixels, a->pixels, a->getNumBytes());
+    std::memcpy (flat.pixels, a->pixels, a->getNumBytes());
+    EXPECT_NE (chalkgrid::digestOf (wide), chalkgrid::digestOf (flat));
 }
