@@ -102,6 +102,8 @@ protected:
     SxImageRgbaBytes* makeStrokeImage (const LayerRenderContext& context);
     // Nothing to draw from: the layer shows the picture below it.
     void dropStrokeImages();
+    // buildSmudgeImage, unless the render cannot show the smudge image.
+    void makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
 
     // The colour source tinted by the media colour's hue at a fixed value, then sharpened.
     void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);

@@ -318,6 +318,21 @@ namespace
     }
 }
 
+// A full-size render composes without a stroke being painted, so without
+// smudge strokes its smudge image would never show: it is not made (it is
+// among the largest costs of such a render).
+void ChalkEffect::makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain,
+                                          float paperScale)
+{
+    if (context.releaseBuffers && getSmudgeStrokes().empty())
+    {
+        replaceSmudgeImage (nullptr);
+        return;
+    }
+
+    buildSmudgeImage (context, grain, paperScale);
+}
+
 void ChalkEffect::dropStrokeImages()
 {
     replaceStrokeImage (nullptr);
@@ -391,7 +406,7 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     grid.sprites.clear();
 
     composeBackground (background, *strokes, backgroundStrength);
-    buildSmudgeImage (context, grain.get(), paperScale);
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
 }
 
 void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
@@ -476,7 +491,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
             applyPaperTexture (*strokes, *strokes, *grain, true, s * paperScale,
                                bristleStrength * 0.25f * pressureScale + 0.01f);
 
-        buildSmudgeImage (context, grain.get(), paperScale);
+        makeSmudgeImageIfShown (context, grain.get(), paperScale);
         grain.reset();
         composeBackground (background, *strokes, backgroundStrength);
         return;
@@ -518,7 +533,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     grid.sprites.clear();
 
     // Unlike the other renderers the smudge image is made before the background goes under the strokes.
-    buildSmudgeImage (context, grain.get(), paperScale);
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
     grain.reset();
     composeBackground (background, *strokes, backgroundStrength);
 }
@@ -588,5 +603,5 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
     grid.sprites.clear();
 
     composeBackground (background, *strokes, backgroundStrength);
-    buildSmudgeImage (context, grain.get(), paperScale);
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
 }

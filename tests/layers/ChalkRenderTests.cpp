@@ -82,6 +82,25 @@ namespace
         int jitters = 0, backgroundFills = 0;
     };
 
+    // A chalk layer with a smudge stroke over its whole picture.
+    class SmudgedChalk : public ChalkEffect
+    {
+    public:
+        void addSmudgeStroke (int width, int height)
+        {
+            MaskStroke stroke;
+            stroke.imageSize = { (float) width, (float) height };
+            stroke.brushSize = 400.0f;
+            stroke.opacity = 1.0f;
+
+            for (int x = 0; x <= width; x += 20)
+                stroke.points.add ({ (float) x, (float) height * 0.5f });
+
+            const std::lock_guard<std::recursive_mutex> lock (maskLock);
+            smudgeStrokes.push_back (stroke);
+        }
+    };
+
     struct ChalkRenderTest : public ::testing::Test
     {
         ChalkRenderTest()
@@ -291,6 +310,42 @@ TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersA
     }
 
     EXPECT_GT (backgroundOnly, 0);
+}
+
+TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
+{
+    auto* chalk = add<SmudgedChalk>();
+
+    // Without smudge strokes the full-size render makes no smudge image; with
+    // them the smudge shows there as it does in the preview.
+    for (bool smudged : { false, true })
+    {
+        if (smudged)
+            chalk->addSmudgeStroke (photo->width, photo->height);
+
+        for (int drawType : { 0, 1 })
+        {
+            chalk->drawType = drawType;
+            manager.setReleaseBuffers (false);
+            chalk->setDirty (true);
+            std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> preview (
+                manager.composeLayers (nullptr, false, true), [] (SxImageRgbaBytes* i) { i->release(); });
+
+            manager.setReleaseBuffers (true);
+            chalk->setDirty (true);
+            std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> fullSize (
+                manager.composeLayers (nullptr, false, true), [] (SxImageRgbaBytes* i) { i->release(); });
+
+            ASSERT_NE (preview, nullptr);
+            ASSERT_NE (fullSize, nullptr);
+            ASSERT_EQ (preview->getNumBytes(), fullSize->getNumBytes());
+            EXPECT_EQ (std::memcmp (preview->pixels, fullSize->pixels, preview->getNumBytes()), 0)
+                << "smudged " << smudged << ", drawType " << drawType;
+            EXPECT_EQ (chalk->getSmudgeImage(), nullptr);
+        }
+    }
+
+    manager.setReleaseBuffers (false);
 }
 
 TEST_F (ChalkRenderTest, NoAtlasMeansNoStrokes)
