@@ -1,6 +1,13 @@
 #include "LayerKinds.h"
 #include "LayerRegistry.h"
 #include "CanvasEffectV2.h"
+#include "ChalkEffect.h"
+#include "ChalkSmudgeEffect.h"
+#include "CharcoalEffect.h"
+#include "ColoredPencilEffect.h"
+#include "CrayonEffect.h"
+#include "GraphitePencilEffect.h"
+#include "PastelEffect.h"
 #include <mutex>
 
 void registerLayerKinds()
@@ -14,5 +21,12 @@ void registerLayerKinds()
         // "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect",
         // "SignatureLayer". Each kind is added here as it is built.
         registerLayerPrototype (new CanvasEffectV2());
+        registerLayerPrototype (new PastelEffect());
+        registerLayerPrototype (new ChalkEffect());
+        registerLayerPrototype (new CharcoalEffect());
+        registerLayerPrototype (new ColoredPencilEffect());
+        registerLayerPrototype (new GraphitePencilEffect());
+        registerLayerPrototype (new CrayonEffect());
+        registerLayerPrototype (new ChalkSmudgeEffect());
     });
 }
