@@ -5,6 +5,7 @@
 #include "ChalkSmudgeEffect.h"
 #include "CharcoalEffect.h"
 #include "ColoredPencilEffect.h"
+#include "ConteEffect.h"
 #include "CrayonEffect.h"
 #include "GraphitePencilEffect.h"
 #include "PastelEffect.h"
@@ -24,6 +25,7 @@ void registerLayerKinds()
         registerLayerPrototype (new PastelEffect());
         registerLayerPrototype (new ChalkEffect());
         registerLayerPrototype (new CharcoalEffect());
+        registerLayerPrototype (new ConteEffect());
         registerLayerPrototype (new ColoredPencilEffect());
         registerLayerPrototype (new GraphitePencilEffect());
         registerLayerPrototype (new CrayonEffect());
