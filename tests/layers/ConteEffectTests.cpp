@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+#include "layers/ConteEffect.h"
+#include "layers/ConteEffectGrid.h"
+#include "layers/LayerKinds.h"
+#include "layers/LayerRegistry.h"
+#include "layers/LayerStateOptions.h"
+#include "foundation/PlatformHelpers.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxResourcePack.h"
+#include "gpu/SpriteSheet.h"
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// The conte layer's settings, palette, hooks, shade-area mask and stroke
+// grids; none of it needs the GPU.
+namespace
+{
+    constexpr double pi = 3.14159265358979323846;
+
+    struct Releaser
+    {
+        template <class Image>
+        void operator() (Image* image) const noexcept { if (image != nullptr) image->release(); }
+    };
+
+    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
+    using AlphaPtr = std::unique_ptr<SxImageAlphaByte, Releaser>;
+
+    const PackedColor white = packed::make (255, 255, 255, 255);
+
+    // One 10 x 10 frame.
+    void loadOneFrameSheet (SpriteSheet& sheet)
+    {
+        SxPropertySet description;
+        description.setInt ("count", 1);
+        description.setString ("1_name", "square");
+        description.setInt ("1_x", 0);
+        description.setInt ("1_y", 0);
+        description.setInt ("1_width", 10);
+        description.setInt ("1_height", 10);
+        sheet.loadSpriteSheet (new SxImageRgbaBytes (10, 10), description, 1.0f);
+    }
+
+    std::vector<float> drawsAfterSeed (int seed, int count)
+    {
+        setStrokeSeed (seed);
+        std::vector<float> draws;
+
+        for (int i = 0; i < count; ++i)
+            draws.push_back (nextStrokeRandom());
+
+        return draws;
+    }
+
+    // 40 x 40 strokes of 10, P = 0, g = 1. A mask at the stroke image's size
+    // (ratio 1) that shows the left half only.
+    struct GridFixture
+    {
+        GridFixture()
+        {
+            loadOneFrameSheet (sheet);
+            mask.reset (new SxImageAlphaByte (40, 40));
+            colours.reset (new SxImageRgbaBytes (40, 40));
+            colours->fill (packed::make (255, 128, 128, 128));
+
+            for (int y = 0; y < 40; ++y)
+                std::memset (mask->getRow (y), 255, 20);
+
+            settings.width = 40.0f;
+            settings.height = 40.0f;
+            settings.strokeSize = 10.0f;
+            settings.pressure = 0.0f;
+            settings.density = 1.0f;
+            settings.variation = 0.3f;
+            settings.seed = 6;
+            settings.colour = packed::make (255, 61, 43, 31);
+            settings.mask = mask.get();
+            settings.colours = colours.get();
+        }
+
+        SpriteSheet sheet;
+        AlphaPtr mask;
+        RgbaPtr colours;
+        contegrid::Settings settings;
+    };
+
+    float centreX (const Sprite& sprite) { return sprite.position[0] + sprite.size[0] * 0.5f; }
+    float centreY (const Sprite& sprite) { return sprite.position[1] + sprite.size[1] * 0.5f; }
+}
+
+//==============================================================================
+TEST (ConteEffect, NewLayerResetAndRandomise)
+{
+    ConteEffect layer;
+    EXPECT_EQ (layer.getDisplayName(), "Conte");
+    EXPECT_TRUE (layer.hasSmudgeMask());
+    EXPECT_EQ (layer.color, white);
+    EXPECT_EQ (layer.currentSegmentColor, 0);
+    EXPECT_EQ (layer.shadeArea, ConteEffect::highlights);
+    EXPECT_FLOAT_EQ (layer.blendArea, 0.25f);
+    EXPECT_EQ (layer.drawType, 0);
+    EXPECT_EQ (layer.shadeStyle, 0);
+    EXPECT_FLOAT_EQ (layer.mBrushSize, 0.25f);
+    EXPECT_FLOAT_EQ (layer.bristleStrength, 0.35f);
+
+    // Reset keeps Texture Size, Blend and the custom colour.
+    const auto custom = packed::make (255, 1, 2, 3);
+    layer.color = custom;
+    layer.currentSegmentColor = 5;
+    layer.shadeArea = ConteEffect::shadows;
+    layer.drawType = 1;
+    layer.blendArea = 0.7f;
+    layer.mBrushSize = 0.9f;
+    layer.resetToDefaults();
+    EXPECT_EQ (layer.currentSegmentColor, 0);
+    EXPECT_EQ (layer.shadeArea, ConteEffect::highlights);
+    EXPECT_EQ (layer.drawType, 1);
+    EXPECT_FLOAT_EQ (layer.blendArea, 0.7f);
+    EXPECT_EQ (layer.color, custom);
+    EXPECT_FLOAT_EQ (layer.mBrushSize, 0.25f);
+
+    // Randomise picks one of the first four palette colours with its band and
+    // leaves the shade style, its direction and Texture Size alone.
+    layer.shadeStyle = 3;
+    layer.shadeDirection = 1.25f;
+    bool seen[ConteEffect::numPaletteColours] = {};
+
+    for (int i = 0; i < 300; ++i)
+    {
+        layer.randomizeSettings();
+        ASSERT_GE (layer.currentSegmentColor, 0);
+        ASSERT_LE (layer.currentSegmentColor, 3);
+        seen[layer.currentSegmentColor] = true;
+        EXPECT_EQ (layer.color, ConteEffect::getPaletteColour (layer.currentSegmentColor));
+        EXPECT_EQ (layer.shadeArea, ConteEffect::getPaletteShadeArea (layer.currentSegmentColor));
+        EXPECT_GE (layer.blendArea, 0.4f);
+        EXPECT_LE (layer.blendArea, 0.65f);
+        EXPECT_EQ (layer.shadeStyle, 3);
+        EXPECT_FLOAT_EQ (layer.shadeDirection, 1.25f);
+        EXPECT_EQ (layer.drawType, 1);
+    }
+
+    EXPECT_TRUE (seen[0] && seen[1] && seen[2] && seen[3]);
+}
+
+TEST (ConteEffect, PaletteSegmentsSetColourAndBand)
+{
+    const struct { int segment; int red, green, blue; int band; } palette[] = {
+        { 0, 255, 255, 255, ConteEffect::highlights },
+        { 1, 61, 43, 31,    ConteEffect::shadows },
+        { 2, 124, 48, 48,   ConteEffect::shadows },
+        { 3, 181, 195, 198, ConteEffect::midTones },
+        { 4, 236, 172, 0,   ConteEffect::midTones },
+    };
+
+    ConteEffect layer;
+    juce::Component colourRow ("colorSegment"), otherRow ("shadeAreaSegmentController");
+
+    for (const auto& p : palette)
+    {
+        layer.currentSegmentColor = p.segment;
+        layer.controlChanged (&colourRow);
+        EXPECT_EQ (layer.color, packed::make (255, (uint8_t) p.red, (uint8_t) p.green, (uint8_t) p.blue)) << p.segment;
+        EXPECT_EQ (layer.shadeArea, p.band) << p.segment;
+        EXPECT_EQ (layer.getStrokeColour(), layer.color) << p.segment;
+    }
+
+    // The sixth segment keeps the colour and the band; so does another sender.
+    layer.currentSegmentColor = 1;
+    layer.controlChanged (&colourRow);
+    layer.shadeArea = ConteEffect::highlights;
+    layer.currentSegmentColor = 5;
+    layer.controlChanged (&colourRow);
+    EXPECT_EQ (layer.color, packed::make (255, 61, 43, 31));
+    EXPECT_EQ (layer.shadeArea, ConteEffect::highlights);
+
+    layer.currentSegmentColor = 3;
+    layer.controlChanged (&otherRow);
+    EXPECT_EQ (layer.color, packed::make (255, 61, 43, 31));
+
+    // A colour from the picker (already in color) selects the custom segment.
+    layer.color = packed::make (255, 9, 99, 199);
+    layer.colorPicked (nullptr, layer.color);
+    EXPECT_EQ (layer.currentSegmentColor, 5);
+    EXPECT_EQ (layer.color, packed::make (255, 9, 99, 199));
+    EXPECT_EQ (layer.getStrokeColour(), packed::make (255, 9, 99, 199));
+}
+
+TEST (ConteEffect, RegisteredByClassName)
+{
+    registerLayerKinds();
+    std::unique_ptr<Layer> layer (createLayerByClassName ("ConteEffect"));
+    ASSERT_NE (dynamic_cast<ConteEffect*> (layer.get()), nullptr);
+    EXPECT_EQ (getClassNameOf (*layer), "ConteEffect");
+}
+
+TEST (ConteEffect, SettingsRoundTripAndMissingKeys)
+{
+    ConteEffect saved;
+    saved.color = packed::make (200, 10, 20, 30);
+    saved.currentSegmentColor = 5;
+    saved.shadeArea = ConteEffect::midTones;
+    saved.blendArea = 0.6f;
+    saved.shadeStyle = 2;
+    saved.shadeDirection = 0.5f;
+    saved.drawType = 1;
+
+    SxPropertySet dictionary;
+    saved.saveState (dictionary, LayerStateOptions());
+    EXPECT_EQ (dictionary.getValue ("color.red"), "10");
+    EXPECT_EQ (dictionary.getValue ("color.alpha"), "200");
+    EXPECT_EQ (dictionary.getValue ("currentSegmentColor"), "5");
+    EXPECT_EQ (dictionary.getValue ("blendArea"), "0.6");
+    EXPECT_EQ (dictionary.getValue ("shadeStyle"), "2");
+
+    ConteEffect loaded;
+    loaded.loadState (dictionary, LayerStateOptions());
+    EXPECT_EQ (loaded.color, saved.color);
+    EXPECT_EQ (loaded.currentSegmentColor, 5);
+    EXPECT_EQ (loaded.shadeArea, ConteEffect::midTones);
+    EXPECT_FLOAT_EQ (loaded.blendArea, 0.6f);
+    EXPECT_EQ (loaded.shadeStyle, 2);
+    EXPECT_FLOAT_EQ (loaded.shadeDirection, 0.5f);
+    EXPECT_EQ (loaded.drawType, 1);
+
+    // Without the conte keys: white strokes (segment 0), band Shadows, Blend
+    // 0 and a custom colour of 0, 0, 0 with alpha 0.
+    loaded.loadState (SxPropertySet(), LayerStateOptions());
+    EXPECT_EQ (loaded.currentSegmentColor, 0);
+    EXPECT_EQ (loaded.getStrokeColour(), white);
+    EXPECT_EQ (loaded.shadeArea, ConteEffect::shadows);
+    EXPECT_FLOAT_EQ (loaded.blendArea, 0.0f);
+    EXPECT_EQ (loaded.color, packed::make (0, 0, 0, 0));
+}
+
+TEST (ConteEffect, StoredValuesAreLimitedToTheirControls)
+{
+    const struct { const char* key; const char* text; } cases[] = {
+        { "currentSegmentColor", "9" }, { "currentSegmentColor", "-2" },
+        { "shadeArea", "7" }, { "shadeArea", "-1" },
+        { "blendArea", "3" }, { "blendArea", "nan" }, { "blendArea", "-inf" },
+        { "color.red", "300" }, { "color.green", "-5" },
+        { "shadeStyle", "9" }, { "shadeStyle", "-3" }, { "drawType", "5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SxPropertySet dictionary;
+        dictionary.setString (c.key, c.text);
+        ConteEffect layer;
+        layer.loadState (dictionary, LayerStateOptions());
+
+        EXPECT_GE (layer.currentSegmentColor, 0) << c.key << " = " << c.text;
+        EXPECT_LE (layer.currentSegmentColor, 5) << c.key << " = " << c.text;
+        EXPECT_GE (layer.shadeArea, 0) << c.key << " = " << c.text;
+        EXPECT_LE (layer.shadeArea, 2) << c.key << " = " << c.text;
+        EXPECT_TRUE (layer.blendArea >= 0.0f && layer.blendArea <= 1.0f) << c.key << " = " << c.text;
+        EXPECT_GE (layer.shadeStyle, 0) << c.key << " = " << c.text;
+        EXPECT_LE (layer.shadeStyle, 4) << c.key << " = " << c.text;
+        EXPECT_GE (layer.drawType, 0) << c.key << " = " << c.text;
+        EXPECT_LE (layer.drawType, 1) << c.key << " = " << c.text;
+    }
+
+    SxPropertySet dictionary;
+    dictionary.setString ("color.red", "300");
+    dictionary.setString ("color.green", "-5");
+    dictionary.setString ("blendArea", "3");
+    ConteEffect layer;
+    layer.loadState (dictionary, LayerStateOptions());
+    EXPECT_EQ (packed::red (layer.color), 255);
+    EXPECT_EQ (packed::green (layer.color), 0);
+    EXPECT_FLOAT_EQ (layer.blendArea, 1.0f);
+}
+
+TEST (ConteEffect, ShadeStylesPickAtlasDensityAndSize)
+{
+    const struct { int style; const char* image; float size; float density; } cases[] = {
+        { 0, "charcoal_brushes",           1.0f, 0.5f * 0.8f + 0.4f },
+        { 1, "charcoal_diaganol_brushes",  1.0f, 0.5f * 0.5f + 1.0f },
+        { 2, "charcoal_diaganol_brushes",  1.0f, 0.5f * 0.5f + 1.0f },
+        { 3, "charcoal_scumble_1_brushes", 2.0f, 0.5f * 0.5f + 1.4f },
+        { 4, "charcoal_scumble_2_brushes", 1.5f, 0.5f * 0.55f + 2.1f },
+    };
+
+    ConteEffect layer;
+    layer.brushThickness = 0.5f;
+
+    for (int drawType : { 0, 1 })
+    {
+        layer.drawType = drawType;
+
+        for (const auto& c : cases)
+        {
+            layer.shadeStyle = c.style;
+            EXPECT_FLOAT_EQ (layer.getStrokeDensity(), c.density) << c.style;
+
+            float density = 3.0f, size = 1.0f, pressure = 1.0f, scale = 1.0f;
+            juce::String description;
+            LayerRenderContext context;
+            RgbaPtr atlas (layer.createStrokeAtlas (density, size, pressure, description, context, scale));
+            RgbaPtr expected (loadResourceRgba ("Charcoal", c.image));
+
+            ASSERT_NE (atlas, nullptr) << c.style;
+            ASSERT_NE (expected, nullptr) << c.image;
+            EXPECT_EQ (atlas->width, expected->width) << c.style;
+            EXPECT_EQ (atlas->height, expected->height) << c.style;
+            EXPECT_EQ (0, std::memcmp (atlas->pixels, expected->pixels, atlas->getNumBytes())) << c.style;
+            EXPECT_FLOAT_EQ (size, c.size) << c.style;
+            EXPECT_FLOAT_EQ (density, 3.0f) << c.style;
+            EXPECT_FLOAT_EQ (pressure, drawType == 1 ? 0.85f : 1.0f) << c.style;
+            EXPECT_FLOAT_EQ (scale, 1.0f) << c.style;
+
+            context.preview = true;
+            RgbaPtr small (layer.createStrokeAtlas (density, size, pressure, description, context, scale));
+            ASSERT_NE (small, nullptr) << c.style;
+            EXPECT_FLOAT_EQ (scale, 0.25f) << c.style;
+            EXPECT_LT (small->width, atlas->width) << c.style;
+        }
+    }
+
+    // Texture Size picks the paper; the pressure scale is 0.85 for both.
+    for (int drawType : { 0, 1 })
+    {
+        layer.drawType = drawType;
+        float paperScale = 0.5f, pressureScale = 0.9f;
+        AlphaPtr paper (layer.createStrokePaper (paperScale, pressureScale));
+        const auto* expected = loadResourceGrayCached ("Canvas", drawType == 0 ? "Charcoal_Uneven_t" : "SketchPaper_t");
+
+        ASSERT_NE (paper, nullptr);
+        ASSERT_NE (expected, nullptr);
+        EXPECT_FLOAT_EQ (paperScale, 0.25f);
+        EXPECT_FLOAT_EQ (pressureScale, 0.85f);
+        ASSERT_EQ (paper->getNumBytes(), expected->getNumBytes());
+        EXPECT_EQ (0, std::memcmp (paper->pixels, expected->pixels, paper->getNumBytes())) << drawType;
+    }
+}
+
+//==============================================================================
+TEST (ConteGrid, ShadeAreaBands)
+{
+    // One row of greys across the band edges; no blur.
+    const int greys[] = { 0, 74, 75, 99, 100, 154, 155, 174, 175, 254, 255 };
+    const int count = (int) std::size (greys);
+    RgbaPtr colours (new SxImageRgbaBytes (count, 1));
+
+    for (int x = 0; x < count; ++x)
+        colours->setPixel (packed::make (255, (uint8_t) greys[x], (uint8_t) greys[x], (uint8_t) greys[x]), x, 0);
+
+    const struct { int band; std::vector<int> inside; } cases[] = {
+        { ConteEffect::shadows,    { 0, 74 } },
+        { ConteEffect::midTones,   { 100, 154 } },
+        { ConteEffect::highlights, { 175, 254 } },   // pure white lies outside
+        { 7,                       { 175, 254 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        AlphaPtr mask (contegrid::buildShadeAreaMask (*colours, c.band, 0.0f));
+        ASSERT_NE (mask, nullptr);
+
+        for (int x = 0; x < count; ++x)
+        {
+            const bool inside = std::find (c.inside.begin(), c.inside.end(), greys[x]) != c.inside.end();
+            EXPECT_EQ (mask->getRow (0)[x], inside ? 255 : 0) << "band " << c.band << ", grey " << greys[x];
+        }
+    }
+
+    // The band is averaged by the grey of the three channels, in whole numbers.
+    colours->setPixel (packed::make (255, 225, 0, 0), 0, 0);   // (225 + 0 + 0) / 3 = 75
+    AlphaPtr mask (contegrid::buildShadeAreaMask (*colours, ConteEffect::shadows, 0.0f));
+    EXPECT_EQ (mask->getRow (0)[0], 0);
+}
+
+TEST (ConteGrid, BlurredBandEdgeIsLifted)
+{
+    // A band edge blurred by a box three pixels wide: either side of the edge
+    // the blur gives 255 x 2 / 3 = 170 and 255 / 3 = 85, which the lift takes
+    // to 170 + 85 x 170 / 255 = 226 and 85 + 170 x 85 / 255 = 141.
+    RgbaPtr colours (new SxImageRgbaBytes (12, 1));
+
+    for (int x = 0; x < 12; ++x)
+    {
+        const uint8_t g = x < 6 ? 20 : 120;
+        colours->setPixel (packed::make (255, g, g, g), x, 0);
+    }
+
+    AlphaPtr mask (contegrid::buildShadeAreaMask (*colours, ConteEffect::shadows, 1.0f));
+    ASSERT_NE (mask, nullptr);
+    EXPECT_EQ (mask->getRow (0)[2], 255);
+    EXPECT_EQ (mask->getRow (0)[5], 226);
+    EXPECT_EQ (mask->getRow (0)[6], 141);
+    EXPECT_EQ (mask->getRow (0)[9], 0);
+}
+
+TEST (ConteGrid, FillDrawsFivePerStrokeAndShowsOnlyInsideTheBand)
+{
+    GridFixture f;
+    RgbaPtr directions (new SxImageRgbaBytes (40, 40));
+    directions->fill (packed::make (0, 128, 255, 128));   // a quarter turn everywhere
+    const chalkgrid::DirectionMap map { directions.get(), 1.0f, 1.0f };
+
+    const auto grid = contegrid::buildFillGrid (f.sheet, f.settings, map);
+    const float after = nextStrokeRandom();
+
+    // int (40 / 10 x 1 x 1) = 4 columns and rows: 5 x 5 strokes, 5 draws each
+    // after the two of the paper offset, then one for each kept stroke (the shuffle).
+    const auto r = drawsAfterSeed (6, 2 + 25 * 5);
+    EXPECT_FLOAT_EQ (grid.offset[0], r[0] * 40.0f);
+    EXPECT_FLOAT_EQ (grid.offset[1], r[1] * 40.0f);
+
+    int expectedKept = 0;
+
+    for (int k = 0; k < 25; ++k)
+    {
+        const float* d = &r[(size_t) (2 + 5 * k)];
+        const int x = (int) (d[0] * 10.0f - 5.0f + (float) (int) ((float) (k % 5) * 10.0f));
+        expectedKept += x < 20 ? 1 : 0;
+    }
+
+    ASSERT_EQ ((int) grid.sprites.size(), expectedKept);
+    ASSERT_GT (expectedKept, 0);
+    EXPECT_EQ (after, drawsAfterSeed (6, 2 + 25 * 5 + expectedKept + 1).back());
+
+    for (const auto& sprite : grid.sprites)
+    {
+        EXPECT_LT (std::lround (centreX (*sprite)), 20);
+        EXPECT_FLOAT_EQ (sprite->opacity, 1.0f);
+        EXPECT_EQ (sprite->color, packed::make (255, 61, 43, 31));
+        EXPECT_NEAR (sprite->options[0], 128.0f / 255.0f, 1.0e-5f);
+        EXPECT_NEAR (sprite->rotation, (float) pi, 1.0e-5f);
+        EXPECT_FLOAT_EQ (sprite->textureStrength, 0.15f);   // P = 0: no spread
+    }
+}
+
+TEST (ConteGrid, HatchStylesAnglesAndSpacing)
+{
+    const float direction = 0.3f;
+    const struct { int style; int cells; int drawsPerCell; double low, high; bool cross; } cases[] = {
+        // Crosshatch and Hatch space the grid by 3 cells (int (40 / 30) = 1: 2 x 2 cells),
+        // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
+        { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true },
+        { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false },
+        { ConteEffect::scribble,   9, 6,  direction + pi / 2, direction + 3 * pi / 2, false },
+        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        GridFixture f;
+
+        for (int y = 0; y < 40; ++y)
+            std::memset (f.mask->getRow (y), 255, 40);
+
+        const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, c.style, direction);
+        const float after = nextStrokeRandom();
+        const int strokes = c.cells * (c.cross ? 2 : 1);
+        ASSERT_EQ ((int) grid.sprites.size(), strokes) << c.style;
+        // The draws of the cells, then one for each stroke (the shuffle).
+        EXPECT_EQ (after, drawsAfterSeed (6, 2 + c.cells * c.drawsPerCell + strokes + 1).back()) << c.style;
+
+        int firsts = 0, seconds = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            EXPECT_EQ (sprite->color, packed::make (255, 61, 43, 31));
+            EXPECT_FLOAT_EQ (sprite->options[0], 0.0f);
+            EXPECT_GE (sprite->textureStrength, 1.3f);
+
+            if (c.cross && std::abs (sprite->rotation - (float) (direction + pi)) < 1.0e-5f)
+            {
+                ++seconds;
+                continue;
+            }
+
+            ++firsts;
+            EXPECT_GE (sprite->rotation, (float) c.low - 1.0e-5f) << c.style;
+            EXPECT_LE (sprite->rotation, (float) c.high + 1.0e-5f) << c.style;
+        }
+
+        EXPECT_EQ (firsts, c.cells) << c.style;
+        EXPECT_EQ (seconds, c.cross ? c.cells : 0) << c.style;
+    }
+}
+
+TEST (ConteGrid, NoFramesMeansNoStrokesAndNoDraws)
+{
+    GridFixture f;
+    SpriteSheet empty;
+    setStrokeSeed (77);
+    const chalkgrid::DirectionMap none;
+    EXPECT_TRUE (contegrid::buildFillGrid (empty, f.settings, none).sprites.empty());
+    EXPECT_TRUE (contegrid::buildHatchGrid (empty, f.settings, ConteEffect::crosshatch, 0.0f).sprites.empty());
+    const float next = nextStrokeRandom();
+    EXPECT_EQ (next, drawsAfterSeed (77, 1)[0]);
+}
+
+TEST (ConteGrid, MaskLookupThroughTheRatio)
+{
+    GridFixture f;
+    f.settings.ratio = 0.5f;   // the mask is at half the stroke image's size
+
+    EXPECT_FLOAT_EQ (contegrid::maskOpacity (f.settings, 39, 0), 1.0f);   // mask column 19
+    EXPECT_FLOAT_EQ (contegrid::maskOpacity (f.settings, 40, 0), 0.0f);   // mask column 20
+    EXPECT_FLOAT_EQ (contegrid::maskOpacity (f.settings, -30, -30), 1.0f); // clamped to 0
+    EXPECT_FLOAT_EQ (contegrid::maskOpacity (f.settings, 5000, 5000), 0.0f);
+}

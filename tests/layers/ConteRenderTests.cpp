@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include "layers/ConteEffect.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerManagerCallback.h"
+#include "layers/StaticImageLayer.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <vector>
+
+// Renders of the conte layer on the GPU, on a small photo with small working
+// bounds so that every render stays quick.
+namespace
+{
+    class SmallAppComponent : public GenericAppComponent
+    {
+    public:
+        SmallAppComponent()  { setAppComponent (this); }
+        ~SmallAppComponent() override { setAppComponent (nullptr); }
+
+        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 120, 120); }
+        int getMaximumLayerCount() const override          { return 10; }
+    };
+
+    struct Host : public LayerCallback,
+                  public LayerManagerCallback
+    {
+        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
+        float getRenderScale() override               { return 0.5f; }
+        SxImageRgbaBytes* photo = nullptr;
+    };
+
+    // Pure white on the left half, a light grey (inside the Highlights band)
+    // with a dark disc on the right.
+    SxImageRgbaBytes* makePhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (144, 96);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const float dx = (float) x - 110.0f, dy = (float) y - 48.0f;
+                uint8_t g = x < 72 ? 255 : 200;
+
+                if (dx * dx + dy * dy < 20.0f * 20.0f)
+                    g = 30;
+
+                photo->setPixel (packed::make (255, g, g, g), x, y);
+            }
+
+        return photo;
+    }
+
+    // Counts the renderers run and records the atlas the render asked for.
+    class CountingConte : public ConteEffect
+    {
+    public:
+        void renderFillStrokes (const LayerRenderContext& context) override
+        {
+            ++fills;
+            ConteEffect::renderFillStrokes (context);
+        }
+
+        void renderHatchStrokes (const LayerRenderContext& context) override
+        {
+            ++hatches;
+            ConteEffect::renderHatchStrokes (context);
+        }
+
+        SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                             juce::String& description, const LayerRenderContext& context,
+                                             float& atlasScale) override
+        {
+            auto* atlas = ConteEffect::createStrokeAtlas (density, sizeFactor, pressureFactor, description, context, atlasScale);
+            lastAtlasScale = atlasScale;
+            return atlas;
+        }
+
+        int fills = 0, hatches = 0;
+        float lastAtlasScale = 0.0f;
+    };
+
+    struct ConteRenderTest : public ::testing::Test
+    {
+        ConteRenderTest()
+        {
+            photo = makePhoto();
+            host.photo = photo;
+            manager.setCallback (&host);
+            auto* base = new StaticImageLayer();
+            base->setImage (photo);
+            manager.appendLayer (base);
+
+            conte = new CountingConte();
+            conte->setLayerCallback (&host);
+            conte->seed = 7.0f;
+            conte->colorEnhance = 0.0f;
+            conte->overlayStrength = 0.0f;
+            manager.appendLayer (conte);
+        }
+
+        ~ConteRenderTest() override
+        {
+            manager.removeAllLayers (true, true);
+            photo->release();
+        }
+
+        std::vector<uint8_t> strokes (bool preview = false)
+        {
+            conte->setDirty (true);
+
+            if (preview)
+            {
+                LayerRenderContext context;
+                context.renderScale = 0.5f;
+                context.preview = true;
+                manager.setPendingRenderContext (context);
+            }
+
+            manager.composeLayers (nullptr, false, false);
+            const auto* image = conte->getStrokeImage();
+
+            if (image == nullptr || ! image->hasPixels())
+                return {};
+
+            return std::vector<uint8_t> (image->pixels, image->pixels + image->getNumBytes());
+        }
+
+        int alphaAt (const std::vector<uint8_t>& bytes, int x, int y) const
+        {
+            return bytes[(size_t) (y * photo->width + x) * 4];
+        }
+
+        SmallAppComponent app;
+        Host host;
+        LayerManager manager;
+        CountingConte* conte = nullptr;
+        SxImageRgbaBytes* photo = nullptr;
+    };
+}
+
+TEST_F (ConteRenderTest, ShadeStylePicksTheRendererTextureSizeNever)
+{
+    for (int drawType : { 0, 1 })
+        for (int style = 0; style <= 4; ++style)
+        {
+            conte->drawType = drawType;
+            conte->shadeStyle = style;
+            conte->fills = conte->hatches = 0;
+            EXPECT_FALSE (strokes().empty());
+            EXPECT_EQ (conte->fills, style == 0 ? 1 : 0) << style;
+            EXPECT_EQ (conte->hatches, style == 0 ? 0 : 1) << style;
+        }
+}
+
+TEST_F (ConteRenderTest, HighlightsLeavePureWhiteBareAndTheSeedFixesThePicture)
+{
+    // White strokes in the Highlights band: the light grey gets strokes, the
+    // pure white and the dark disc get none beyond the band's blurred edge.
+    for (int style : { 0, 2 })
+    {
+        conte->shadeStyle = style;
+        conte->seed = 12.4f;
+        const auto first = strokes();
+        ASSERT_FALSE (first.empty());
+
+        const float after = nextStrokeRandom();
+        setStrokeSeed (1012);
+        EXPECT_EQ (after, nextStrokeRandom()) << style;
+
+        int rightCovered = 0;
+
+        for (int y = 0; y < photo->height; ++y)
+        {
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ (alphaAt (first, x, y), 0) << style << " at " << x << ", " << y;
+
+            for (int x = 76; x < photo->width; ++x)
+                rightCovered += alphaAt (first, x, y) > 0 ? 1 : 0;
+        }
+
+        EXPECT_GT (rightCovered, 500) << style;
+        EXPECT_EQ (alphaAt (first, 110, 48), 0) << style;
+
+        setStrokeSeed (31337);
+        EXPECT_EQ (strokes(), first) << style;
+        conte->seed = 12.6f;
+        EXPECT_NE (strokes(), first) << style;
+    }
+}
+
+TEST_F (ConteRenderTest, FillStoresThePaletteColourPreviewTakesTheSmallAtlas)
+{
+    conte->currentSegmentColor = 2;
+    conte->color = packed::make (255, 1, 2, 3);
+    strokes();
+    EXPECT_EQ (conte->color, ConteEffect::getPaletteColour (2));
+    EXPECT_FLOAT_EQ (conte->lastAtlasScale, 1.0f);
+
+    // The hatch renderer leaves the custom colour alone.
+    conte->shadeStyle = 1;
+    conte->color = packed::make (255, 1, 2, 3);
+    strokes();
+    EXPECT_EQ (conte->color, packed::make (255, 1, 2, 3));
+
+    EXPECT_FALSE (strokes (true).empty());
+    EXPECT_FLOAT_EQ (conte->lastAtlasScale, 0.25f);
+}
