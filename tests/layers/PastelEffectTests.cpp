@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include "layers/LayerKinds.h"
+#include "layers/LayerRegistry.h"
 #include "layers/LayerStateOptions.h"
 #include "layers/PastelEffect.h"
 #include "layers/PastelEffectStamps.h"
 #include "foundation/ColorAdjustments.h"
+#include "foundation/PlatformHelpers.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -119,6 +122,17 @@ TEST (PastelEffect, NewResetAndRandomisedSettings)
     layer.setOpacity (0.3f);
     layer.resetToDefaults();
     expectDefaults ("reset");
+}
+
+TEST (PastelEffect, RegisteredByClassName)
+{
+    registerLayerKinds();
+    std::unique_ptr<Layer> layer (createLayerByClassName ("PastelEffect"));
+    ASSERT_NE (dynamic_cast<PastelEffect*> (layer.get()), nullptr);
+    EXPECT_EQ (getClassNameOf (*layer), "PastelEffect");
+
+    std::unique_ptr<Layer> copy (layer->createInstance());
+    EXPECT_NE (dynamic_cast<PastelEffect*> (copy.get()), nullptr);
 }
 
 TEST (PastelEffect, SettingsRoundTripAndMissingKeysReadAsZero)
