@@ -11,7 +11,10 @@
 #include "layers/StaticImageLayer.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <cmath>
+#include <vector>
+#include <csetjmp>
 #include <memory>
+#include <png.h>
 
 namespace
 {
@@ -435,6 +438,64 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     return outcome;
 }
 
+namespace
+{
+    // PNG through libpng with light compression: zlib's default level takes
+    // seconds on a full-size picture and saves little on a drawing.
+    bool writePng (const SxImageRgbaBytes& picture, juce::OutputStream& stream)
+    {
+        png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+
+        if (png == nullptr)
+            return false;
+
+        png_infop info = png_create_info_struct (png);
+        std::vector<uint8_t> row ((size_t) picture.width * 4);
+
+        if (info == nullptr || setjmp (png_jmpbuf (png)))
+        {
+            png_destroy_write_struct (&png, &info);
+            return false;
+        }
+
+        png_set_write_fn (png, &stream,
+                          [] (png_structp p, png_bytep data, png_size_t length)
+                          {
+                              auto* out = static_cast<juce::OutputStream*> (png_get_io_ptr (p));
+
+                              if (! out->write (data, length))
+                                  png_error (p, "write failed");
+                          },
+                          [] (png_structp p) { static_cast<juce::OutputStream*> (png_get_io_ptr (p))->flush(); });
+        png_set_IHDR (png, info, (png_uint_32) picture.width, (png_uint_32) picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level (png, 2);
+        png_set_filter (png, 0, PNG_FILTER_SUB);
+        png_write_info (png, info);
+
+        for (int y = 0; y < picture.height; ++y)
+        {
+            const uint8_t* in = picture.getRow (y);
+
+            // A, R, G, B bytes to R, G, B, A.
+            for (int x = 0; x < picture.width; ++x, in += 4)
+            {
+                uint8_t* out = row.data() + x * 4;
+                out[0] = in[1];
+                out[1] = in[2];
+                out[2] = in[3];
+                out[3] = in[0];
+            }
+
+            png_write_row (png, row.data());
+        }
+
+        png_write_end (png, info);
+        png_destroy_write_struct (&png, &info);
+        return true;
+    }
+}
+
 juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file)
 {
     const bool jpeg = file.hasFileExtension ("jpg;jpeg");
@@ -452,7 +513,6 @@ juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& fi
         toWrite = flattened.get();
     }
 
-    const auto image = toWrite->createJuceImage();
     juce::TemporaryFile temporary (file);
 
     {
@@ -467,12 +527,11 @@ juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& fi
         {
             juce::JPEGImageFormat format;
             format.setQuality (0.92f);
-            written = format.writeImageToStream (image, *stream);
+            written = format.writeImageToStream (toWrite->createJuceImage(), *stream);
         }
         else
         {
-            juce::PNGImageFormat format;
-            written = format.writeImageToStream (image, *stream);
+            written = writePng (*toWrite, *stream);
         }
 
         stream->flush();
