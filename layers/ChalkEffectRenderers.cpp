@@ -245,6 +245,10 @@ void ChalkEffect::render (LayerRenderContext& context)
 
     const GLLock::ScopedLockType lock (glLock);
 
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return dropStrokeImages();
+
     if (drawType == 0)
         renderFillStrokes (context);
     else if (drawType == 1)

@@ -7,6 +7,7 @@
 #include "layers/LayerManagerCallback.h"
 #include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -346,6 +347,24 @@ TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
     }
 
     manager.setReleaseBuffers (false);
+}
+
+TEST_F (ChalkRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
+{
+    auto* chalk = add<ChalkEffect>();
+    auto* charcoal = add<CharcoalEffect>();
+    manager.composeLayers (nullptr, false, false);
+    std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> below (
+        chalk->getOutputImage()->clone(), [] (SxImageRgbaBytes* i) { i->release(); });
+
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    charcoal->setDirty (true);
+    const auto* composed = manager.composeLayers (nullptr, false, false);
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+
+    ASSERT_NE (composed, nullptr);
+    EXPECT_EQ (charcoal->getStrokeImage(), nullptr);
+    EXPECT_EQ (std::memcmp (composed->pixels, below->pixels, below->getNumBytes()), 0);
 }
 
 TEST_F (ChalkRenderTest, NoAtlasMeansNoStrokes)
