@@ -2,6 +2,7 @@
 #include "layers/LayerCallback.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerManagerCallback.h"
+#include "layers/ConteEffect.h"
 #include "layers/PastelEffect.h"
 #include "layers/PastelEffectUnderpainting.h"
 #include "layers/StaticImageLayer.h"
@@ -12,12 +13,14 @@
 #include "maincomponent/GenericAppComponent.h"
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
-// One pastel layer (table defaults, fixed seed, no finish) over a photo on
-// canvas paper, rendered again and again as the application redraws it after
-// a settings change: the working-size preview (1501 pixels on the long side)
-// and the full-size render (buffers freed as in the application); and its
-// underpainting alone, exact and reduced. The photo is the sample photograph
+// One pastel or conte layer (table defaults, fixed seed, no finish; conte in
+// the dark brown of the shadows) over a photo on canvas paper, rendered again
+// and again as the application redraws it after a settings change: the
+// working-size preview (1501 pixels on the long side) and the full-size render
+// (buffers freed as in the application); and the pastel underpainting alone,
+// exact and reduced. The photo is the sample photograph
 // when it is in the cache (scripts/sample-photo.sh), else a synthetic one of
 // its size. GPU work follows LP_NUM_THREADS.
 namespace
@@ -61,10 +64,11 @@ namespace
         return working;
     }
 
-    struct PastelScene : public LayerCallback,
-                         public LayerManagerCallback
+    template <class Medium>
+    struct DrawingScene : public LayerCallback,
+                          public LayerManagerCallback
     {
-        explicit PastelScene (bool fullSize)
+        explicit DrawingScene (bool fullSize)
         {
             photo.reset (loadBenchPhoto());
             working.reset (fitWorkingImage (*photo));
@@ -79,16 +83,23 @@ namespace
             settings.setFloat ("canvasDepth", 0.35f);
             settings.setFloat ("canvasScale", 0.75f);
 
-            pastel = new PastelEffect();
-            pastel->setLayerCallback (this);
-            pastel->seed = 3.0f;
-            pastel->colorEnhance = 0.0f;
-            pastel->overlayStrength = 0.0f;
-            manager.appendLayer (pastel);
+            layer = new Medium();
+            layer->setLayerCallback (this);
+            layer->seed = 3.0f;
+            layer->colorEnhance = 0.0f;
+            layer->overlayStrength = 0.0f;
+
+            if constexpr (std::is_same_v<Medium, ConteEffect>)
+            {
+                layer->currentSegmentColor = 1;
+                layer->applyColourSegment();
+            }
+
+            manager.appendLayer (layer);
             manager.setReleaseBuffers (fullSize);
         }
 
-        ~PastelScene() override
+        ~DrawingScene() override
         {
             manager.removeAllLayers (true, true);
         }
@@ -104,35 +115,44 @@ namespace
         RgbaPtr photo, working;
         LayerManager manager;
         StaticImageLayer* base = nullptr;
-        PastelEffect* pastel = nullptr;
+        Medium* layer = nullptr;
     };
-}
 
-static void BM_PastelRenderWorkingSize (benchmark::State& state)
-{
-    PastelScene scene (false);
-
-    for (auto _ : state)
+    template <class Medium>
+    void renderWorkingSize (benchmark::State& state)
     {
-        scene.pastel->setDirty (true);
-        benchmark::DoNotOptimize (scene.manager.composeLayers (nullptr, false, false));
+        DrawingScene<Medium> scene (false);
+
+        for (auto _ : state)
+        {
+            scene.layer->setDirty (true);
+            benchmark::DoNotOptimize (scene.manager.composeLayers (nullptr, false, false));
+        }
+    }
+
+    template <class Medium>
+    void renderFullSize (benchmark::State& state)
+    {
+        DrawingScene<Medium> scene (true);
+
+        for (auto _ : state)
+        {
+            scene.layer->setDirty (true);
+            auto* result = scene.manager.composeLayers (nullptr, false, true);
+            benchmark::DoNotOptimize (result);
+            result->release();
+        }
     }
 }
+
+static void BM_PastelRenderWorkingSize (benchmark::State& state)  { renderWorkingSize<PastelEffect> (state); }
+static void BM_PastelRenderFullSize (benchmark::State& state)     { renderFullSize<PastelEffect> (state); }
+static void BM_ConteRenderWorkingSize (benchmark::State& state)   { renderWorkingSize<ConteEffect> (state); }
+static void BM_ConteRenderFullSize (benchmark::State& state)      { renderFullSize<ConteEffect> (state); }
 BENCHMARK (BM_PastelRenderWorkingSize)->Unit (benchmark::kMillisecond)->MinTime (3.0);
-
-static void BM_PastelRenderFullSize (benchmark::State& state)
-{
-    PastelScene scene (true);
-
-    for (auto _ : state)
-    {
-        scene.pastel->setDirty (true);
-        auto* result = scene.manager.composeLayers (nullptr, false, true);
-        benchmark::DoNotOptimize (result);
-        result->release();
-    }
-}
 BENCHMARK (BM_PastelRenderFullSize)->Unit (benchmark::kMillisecond)->MinTime (5.0);
+BENCHMARK (BM_ConteRenderWorkingSize)->Unit (benchmark::kMillisecond)->MinTime (3.0);
+BENCHMARK (BM_ConteRenderFullSize)->Unit (benchmark::kMillisecond)->MinTime (5.0);
 
 // The underpainting of the working-size colour source. The exact form runs
 // the 26 x 26 window four times over every pixel: tens of seconds on
