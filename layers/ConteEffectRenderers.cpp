@@ -148,6 +148,10 @@ void ConteEffect::render (LayerRenderContext& context)
 
     const GLLock::ScopedLockType lock (glLock);
 
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return dropStrokeImages();
+
     // Texture Size never picks the renderer.
     if (shadeStyle == fill)
         renderFillStrokes (context);

@@ -163,6 +163,11 @@ void PastelEffect::render (LayerRenderContext& context)
     StudioBaseEffect::render (context);
 
     const GLLock::ScopedLockType lock (glLock);
+
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return replaceStrokeImage (nullptr);
+
     drawPastel (context);
     GPUImageOpenGLESContext::useContext();
 }

@@ -6,6 +6,7 @@
 #include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <vector>
 
@@ -206,4 +207,19 @@ TEST_F (ConteRenderTest, FillStoresThePaletteColourPreviewTakesTheSmallAtlas)
 
     EXPECT_FALSE (strokes (true).empty());
     EXPECT_FLOAT_EQ (conte->lastAtlasScale, 0.25f);
+}
+
+TEST_F (ConteRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
+{
+    conte->setDirty (true);
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    const auto* composed = manager.composeLayers (nullptr, false, false);
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+
+    // Directly above the base the picture below is transparency.
+    ASSERT_NE (composed, nullptr);
+    EXPECT_EQ (conte->getStrokeImage(), nullptr);
+
+    for (size_t i = 0; i < composed->getNumBytes(); i += 4)
+        ASSERT_EQ (composed->pixels[i], 0) << i / 4;
 }

@@ -7,6 +7,7 @@
 #include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GLLock.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -294,4 +295,19 @@ TEST (PastelUnderpainting, TheReducedFormKeepsEdgesWhereTheyAre)
         EXPECT_GT (packed::red (reduced->getPixel (edge - 1, y)), 170) << y;
         EXPECT_LT (packed::red (reduced->getPixel (edge, y)), 70) << y;
     }
+}
+
+TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
+{
+    pastel->setDirty (true);
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    const auto* composed = manager.composeLayers (nullptr, false, false);
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+
+    // Directly above the base the picture below is transparency.
+    ASSERT_NE (composed, nullptr);
+    EXPECT_EQ (pastel->getStrokeImage(), nullptr);
+
+    for (size_t i = 0; i < composed->getNumBytes(); i += 4)
+        ASSERT_EQ (composed->pixels[i], 0) << i / 4;
 }
