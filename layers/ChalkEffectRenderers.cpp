@@ -1,119 +1,22 @@
 #include "ChalkEffect.h"
 #include "ChalkEffectGrid.h"
+#include "DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
-#include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
-#include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
-#include "gpu/TiledImageJobs.h"
-#include "maincomponent/GenericAppComponent.h"
 #include <cstring>
+#include <memory>
+
+using namespace drawingsteps;
 
 namespace
 {
-    // One reference to an image, dropped at the end of the scope.
-    template <class Image>
-    struct Owned
-    {
-        Owned() = default;
-        explicit Owned (Image* i) : image (i) {}
-        ~Owned() { reset(); }
-        Owned (const Owned&) = delete;
-        Owned& operator= (const Owned&) = delete;
-
-        void reset (Image* replacement = nullptr)
-        {
-            if (image != nullptr)
-                image->release();
-
-            image = replacement;
-        }
-
-        Image* get() const noexcept         { return image; }
-        Image* operator->() const noexcept  { return image; }
-        Image& operator*() const noexcept   { return *image; }
-        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
-
-        Image* image = nullptr;
-    };
-
-    using OwnedRgba = Owned<SxImageRgbaBytes>;
-    using OwnedAlpha = Owned<SxImageAlphaByte>;
-
-    bool hasPixels (const SxImageRgbaBytes* image) noexcept
-    {
-        return image != nullptr && image->hasPixels();
-    }
-
-    // Step B: the colour source brought to the working size (one pixel larger
-    // than the working bounds the input's aspect fits into). Answers k, the
-    // ratio of its width to the input's.
-    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
-    {
-        auto* app = getAppComponent();
-
-        if (app == nullptr)
-            return 1.0f;
-
-        const auto bounds = app->getWorkingImageBounds();
-        const int64_t bw = truncToInt ((double) (bounds.right - bounds.left));
-        const int64_t bh = truncToInt ((double) (bounds.bottom - bounds.top));
-        const int64_t w1 = input.width - 1, h1 = input.height - 1;
-        int64_t fw = w1, fh = h1;
-
-        if (w1 != 0 && h1 != 0)
-        {
-            fh = bw * h1 / w1;
-
-            if (bh < fh)
-            {
-                fw = w1 * bh / h1;
-                fh = bh;
-            }
-            else
-            {
-                fw = bw;
-            }
-        }
-
-        auto* fitted = new SxImageRgbaBytes ((int) juce::jmax ((int64_t) 1, fw + 1), (int) juce::jmax ((int64_t) 1, fh + 1));
-
-        if (! fitted->hasPixels())
-        {
-            fitted->release();
-            return 1.0f;
-        }
-
-        const auto& source = *colourSource;
-        fitted->resampleRegion (source,
-                                ImageRegion::of (0.0f, 0.0f, (float) (source.width - 1), (float) (source.height - 1)),
-                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
-                                3);
-        colourSource.reset (fitted);
-        return (float) fitted->width / (float) input.width;
-    }
-
-    // Step A: the colour source, the photo with its saturation changed.
-    SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float amount)
-    {
-        auto* colourSource = new SxImageRgbaBytes (context.inputImage->width, context.inputImage->height);
-
-        if (! colourSource->hasPixels())
-        {
-            colourSource->release();
-            return nullptr;
-        }
-
-        adjustSaturation (*context.baseImage, *colourSource, amount);
-        return colourSource;
-    }
-
     // The stroke-direction map depends on the photo alone, while a settings
     // change redraws the strokes: the maps of the last two photos (the
     // working image and the full-size photo) are kept, shared by every chalk
@@ -136,42 +39,9 @@ namespace
         return *cache;
     }
 
-    // The map job fits a copy of the photo into 1000 x 1000 (bilinear) before
-    // it works; the copy is made at that size straight away, which gives the
-    // same pixels without a full-size copy of the photo.
-    SxImageRgbaBytes* computeDirectionMap (const SxImageRgbaBytes& base)
-    {
-        int fw = base.width, fh = base.height;
-        const int64_t tall = (int64_t) base.height * 1000 / base.width;
-
-        if (tall <= 1000)
-        {
-            fw = 1000;
-            fh = (int) juce::jmax ((int64_t) 1, tall);
-        }
-        else
-        {
-            fw = (int) juce::jmax ((int64_t) 1, (int64_t) base.width * 1000 / base.height);
-            fh = 1000;
-        }
-
-        auto* map = new SxImageRgbaBytes (fw, fh);
-
-        if (! map->hasPixels())
-        {
-            map->release();
-            return nullptr;
-        }
-
-        map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
-                             ImageRegion::of (0.0f, 0.0f, (float) (fw - 1), (float) (fh - 1)), 1);
-        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
-        return map;
-    }
-
     // The stroke-direction map of the photo, and the ratios into it; the map
     // is borrowed from the cache.
-    chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base)
+    chalkgrid::DirectionMap makeCachedDirectionMap (const SxImageRgbaBytes& base)
     {
         chalkgrid::DirectionMap directions;
         auto& cache = getDirectionMapCache();
@@ -185,7 +55,7 @@ namespace
         // Without a GPU the job leaves the copy as it was: nothing worth keeping.
         if (map == nullptr && GPUImageOpenGLESContext::useContext())
         {
-            map = computeDirectionMap (base);
+            map = drawingsteps::makeDirectionMap (base);
 
             if (map != nullptr)
             {
@@ -212,18 +82,6 @@ namespace
     {
         for (size_t i = 0, n = image.getNumBytes(); i < n; ++i)
             image.pixels[i] = (uint8_t) (255 - image.pixels[i]);
-    }
-
-    // Step E: every sprite in one call over the paper grain.
-    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const chalkgrid::Grid& grid,
-                      const SxImageAlphaByte* grain, const SxImageRgbaBytes& colourSource,
-                      float strokeScale, float paperScale, float spill)
-    {
-        if (grid.sprites.empty())
-            return;
-
-        SpriteRendererCharcoal renderer (&sheet, grain, grid.offset, &colourSource, strokeScale * paperScale, spill);
-        renderer.renderSprites (target, grid.sprites, true, nullptr, true, 0.0f, 1.0f, true);
     }
 
     // Step G: the background laid under the strokes.
@@ -305,23 +163,6 @@ SpriteSheet* ChalkEffect::loadStrokeSheet (const LayerRenderContext& context, St
     return sheet;
 }
 
-namespace
-{
-    // Everything a render makes and drops: the sheet, the grain.
-    struct SheetHolder
-    {
-        ~SheetHolder() { delete sheet; }
-        SpriteSheet* sheet = nullptr;
-    };
-
-    bool canRender (const LayerRenderContext& context)
-    {
-        return hasPixels (context.inputImage) && hasPixels (context.baseImage)
-                && context.inputImage->width == context.baseImage->width
-                && context.inputImage->height == context.baseImage->height;
-    }
-}
-
 // A full-size render composes without a stroke being painted, so without
 // smudge strokes its smudge image would never show: it is not made (it is
 // among the largest costs of such a render).
@@ -357,7 +198,7 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     if (! colours)
         return;
 
-    auto directions = makeDirectionMap (base);
+    auto directions = makeCachedDirectionMap (base);
 
     applyArtisticFinish (*colours, context);
     applyMediaTint (context, *colours);
@@ -381,8 +222,7 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
     StrokeAtlas atlas;
-    SheetHolder sheet;
-    sheet.sheet = loadStrokeSheet (context, atlas);
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
     const float pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
 
@@ -401,9 +241,9 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
-    auto grid = chalkgrid::buildFillGrid (*sheet.sheet, settings);
+    auto grid = chalkgrid::buildFillGrid (*sheet, settings);
 
-    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, strokeScale, paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
 
     colours.reset();
     setStrokeSeed (getSeedInteger() + 1000);
@@ -501,14 +341,13 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         return;
     }
 
-    auto directions = makeDirectionMap (base);
+    auto directions = makeCachedDirectionMap (base);
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
     StrokeAtlas atlas;
-    SheetHolder sheet;
-    sheet.sheet = loadStrokeSheet (context, atlas);
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
     chalkgrid::Settings settings;
     settings.width = (float) strokes->width;
@@ -527,10 +366,10 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     detail.mediaColour = charcoalColor;
     detail.darkOpacity = effectStyleType != 0;
 
-    auto grid = chalkgrid::buildDetailGrid (*sheet.sheet, settings, detail);
+    auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
     edges.reset();
 
-    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, s, paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
 
     colours.reset();
     setStrokeSeed (getSeedInteger() + 1000);
@@ -577,8 +416,7 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
     StrokeAtlas atlas;
-    SheetHolder sheet;
-    sheet.sheet = loadStrokeSheet (context, atlas);
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
     chalkgrid::Settings settings;
     settings.width = (float) strokes->width;
@@ -598,9 +436,9 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
     hatch.shadeStyle = shadeStyle;
     hatch.shadeDirection = shadeDirection;
 
-    auto grid = chalkgrid::buildHatchGrid (*sheet.sheet, settings, hatch);
+    auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
 
-    drawSprites (*strokes, *sheet.sheet, grid, grain.get(), *colours, s, paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
 
     colours.reset();
     setStrokeSeed (getSeedInteger() + 1000);

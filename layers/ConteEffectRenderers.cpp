@@ -1,143 +1,32 @@
 #include "ConteEffect.h"
 #include "ConteEffectGrid.h"
-#include "foundation/ColorAdjustments.h"
-#include "foundation/FloatToInt.h"
+#include "DrawingRenderSteps.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
-#include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
-#include "gpu/TiledImageJobs.h"
-#include "maincomponent/GenericAppComponent.h"
+#include <climits>
 #include <memory>
+
+using namespace drawingsteps;
 
 namespace
 {
-    // One reference to an image, dropped at the end of the scope.
-    template <class Image>
-    struct Owned
-    {
-        Owned() = default;
-        explicit Owned (Image* i) : image (i) {}
-        ~Owned() { reset(); }
-        Owned (const Owned&) = delete;
-        Owned& operator= (const Owned&) = delete;
-
-        void reset (Image* replacement = nullptr)
-        {
-            if (image != nullptr)
-                image->release();
-
-            image = replacement;
-        }
-
-        Image* get() const noexcept             { return image; }
-        Image* operator->() const noexcept      { return image; }
-        Image& operator*() const noexcept       { return *image; }
-        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
-
-        Image* image = nullptr;
-    };
-
-    using OwnedRgba = Owned<SxImageRgbaBytes>;
-    using OwnedAlpha = Owned<SxImageAlphaByte>;
-
-    bool hasPixels (const SxImageRgbaBytes* image) noexcept
-    {
-        return image != nullptr && image->hasPixels();
-    }
-
-    bool canRender (const LayerRenderContext& context)
-    {
-        return hasPixels (context.inputImage) && hasPixels (context.baseImage)
-                && context.inputImage->width == context.baseImage->width
-                && context.inputImage->height == context.baseImage->height;
-    }
-
-    // The colour source brought to the working size (the input's aspect
-    // fitted into the working bounds, one pixel larger each way) by area
-    // averaging. Answers q, the ratio of its width to the input's.
-    float fitToWorkingSize (OwnedRgba& colours, const SxImageRgbaBytes& input)
-    {
-        auto* app = getAppComponent();
-
-        if (app == nullptr)
-            return 1.0f;
-
-        const auto bounds = app->getWorkingImageBounds();
-        const int64_t bw = truncToInt ((double) (bounds.right - bounds.left));
-        const int64_t bh = truncToInt ((double) (bounds.bottom - bounds.top));
-        const int64_t a = input.width - 1, b = input.height - 1;
-        int64_t fw = a, fh = b;
-
-        if (a > 0 && b > 0)
-        {
-            fw = bw;
-            fh = bw * b / a;
-
-            if (fh > bh)
-            {
-                fh = bh;
-                fw = a * bh / b;
-            }
-        }
-
-        OwnedRgba fitted (new SxImageRgbaBytes ((int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, fw + 1),
-                                                (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, fh + 1)));
-
-        if (! fitted)
-            return 1.0f;
-
-        fitted->resampleRegion (*colours,
-                                ImageRegion::of (0.0f, 0.0f, (float) (colours->width - 1), (float) (colours->height - 1)),
-                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
-                                3);
-        const float q = (float) fitted->width / (float) input.width;
-        colours.reset (fitted.image);
-        fitted.image = nullptr;
-        return q;
-    }
-
-    // The stroke-direction map of the photo, and the ratios into it. The job
-    // fits its image into 1000 x 1000 (bilinear) first; the copy is made at
-    // that size straight away, which gives the same map without a full-size
-    // copy of the photo.
+    // The stroke-direction map of the photo, and the ratios into it.
     chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base, OwnedRgba& holder)
     {
         chalkgrid::DirectionMap map;
-        int fw = 0, fh = 0;
-        tiledjobs::fittedDirectionMapSize (base.width, base.height, fw, fh);
-        holder.reset (new SxImageRgbaBytes (juce::jmax (1, fw), juce::jmax (1, fh)));
+        holder.reset (drawingsteps::makeDirectionMap (base));
 
         if (! holder)
             return map;
 
-        holder->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
-                                ImageRegion::of (0.0f, 0.0f, (float) (holder->width - 1), (float) (holder->height - 1)), 1);
-        computeStrokeDirectionMap (*holder, true, 1.0f, 12.0f);
         map.image = holder.get();
         map.mx = (float) holder->width / (float) base.width;
         map.my = (float) holder->height / (float) base.height;
         return map;
-    }
-
-    struct SheetHolder
-    {
-        ~SheetHolder() { delete sheet; }
-        SpriteSheet* sheet = nullptr;
-    };
-
-    void drawStrokes (SxImageRgbaBytes& strokes, const SpriteSheet& sheet, const chalkgrid::Grid& grid,
-                      const SxImageAlphaByte* grain, const SxImageRgbaBytes& colours, float canvasScale,
-                      float endFraction)
-    {
-        if (grid.sprites.empty())
-            return;
-
-        SpriteRendererCharcoal renderer (&sheet, grain, grid.offset, &colours, canvasScale, 0.0f);
-        renderer.renderSprites (strokes, grid.sprites, true, nullptr, true, 0.0f, endFraction, true);
     }
 }
 
@@ -192,8 +81,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
     StrokeAtlas atlas;
-    SheetHolder sheet;
-    sheet.sheet = loadStrokeSheet (context, atlas);
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
     const auto colour = getStrokeColour();
 
@@ -214,11 +102,11 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     settings.colours = colours.get();
     settings.ratio = q;
 
-    auto grid = contegrid::buildFillGrid (*sheet.sheet, settings, directions);
+    auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
     directionHolder.reset();
 
-    drawStrokes (*strokes, *sheet.sheet, grid, grain.get(), *colours, s * paperScale, 1.0f);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f);
 
     colours.reset();
     setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) getSeedInteger() + 1000));
@@ -235,12 +123,11 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     const float s = context.renderScale;
     const auto& base = *context.baseImage;
 
-    OwnedRgba colours (new SxImageRgbaBytes (base.width, base.height));
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
 
     if (! colours)
         return dropStrokeImages();
 
-    adjustSaturation (base, *colours, strokeColorShift * 0.25f + getEffectiveColorEnhance());
     applyArtisticFinish (*colours, context);
     colours->multiplyAlphaByImageAlpha (base);
 
@@ -256,8 +143,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
     StrokeAtlas atlas;
-    SheetHolder sheet;
-    sheet.sheet = loadStrokeSheet (context, atlas);
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
     contegrid::Settings settings;
     settings.width = (float) strokes->width;
@@ -273,10 +159,10 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     settings.colours = colours.get();
     settings.ratio = q;
 
-    auto grid = contegrid::buildHatchGrid (*sheet.sheet, settings, shadeStyle, shadeDirection);
+    auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
 
     // Only the first half of the shuffled strokes is drawn.
-    drawStrokes (*strokes, *sheet.sheet, grid, grain.get(), *colours, s * paperScale, 0.5f);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, 0.5f);
 
     colours.reset();
     setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) getSeedInteger() + 1000));

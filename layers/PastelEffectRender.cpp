@@ -1,4 +1,5 @@
 #include "PastelEffect.h"
+#include "DrawingRenderSteps.h"
 #include "PastelEffectStamps.h"
 #include "PastelEffectUnderpainting.h"
 #include "CanvasEffectV2.h"
@@ -12,98 +13,13 @@
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
-#include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/TiledImageJobs.h"
-#include "maincomponent/GenericAppComponent.h"
+
+using namespace drawingsteps;
 
 namespace
 {
-    // One reference to an image, dropped at the end of the scope.
-    template <class Image>
-    struct Owned
-    {
-        Owned() = default;
-        explicit Owned (Image* i) : image (i) {}
-        ~Owned() { reset(); }
-        Owned (const Owned&) = delete;
-        Owned& operator= (const Owned&) = delete;
-
-        void reset (Image* replacement = nullptr)
-        {
-            if (image != nullptr)
-                image->release();
-
-            image = replacement;
-        }
-
-        Image* release() noexcept
-        {
-            auto* i = image;
-            image = nullptr;
-            return i;
-        }
-
-        Image* get() const noexcept             { return image; }
-        Image* operator->() const noexcept      { return image; }
-        Image& operator*() const noexcept       { return *image; }
-        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
-
-        Image* image = nullptr;
-    };
-
-    using OwnedRgba = Owned<SxImageRgbaBytes>;
-    using OwnedAlpha = Owned<SxImageAlphaByte>;
-
-    bool hasPixels (const SxImageRgbaBytes* image) noexcept
-    {
-        return image != nullptr && image->hasPixels();
-    }
-
-    // The colour source brought to the working size by area averaging.
-    // Answers the ratio of its width to the input's (1 when it keeps its size).
-    float fitToWorkingSize (OwnedRgba& colours, const SxImageRgbaBytes& input)
-    {
-        auto* app = getAppComponent();
-
-        if (app == nullptr)
-            return 1.0f;
-
-        const auto bounds = app->getWorkingImageBounds();
-        const auto size = pastel::fittedWorkingSize (input.width, input.height,
-                                                     truncToInt ((double) (bounds.right - bounds.left)),
-                                                     truncToInt ((double) (bounds.bottom - bounds.top)));
-        OwnedRgba fitted (new SxImageRgbaBytes (size.x, size.y));
-
-        if (! fitted)
-            return 1.0f;
-
-        fitted->resampleRegion (*colours,
-                                ImageRegion::of (0.0f, 0.0f, (float) (colours->width - 1), (float) (colours->height - 1)),
-                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
-                                3);
-        colours.reset (fitted.release());
-        return (float) colours->width / (float) input.width;
-    }
-
-    // The stroke-direction map of the photo. The job fits its image into
-    // 1000 x 1000 (bilinear) first; the copy is made at that size straight
-    // away, which gives the same map without a full-size copy of the photo.
-    SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base)
-    {
-        int fw = 0, fh = 0;
-        tiledjobs::fittedDirectionMapSize (base.width, base.height, fw, fh);
-        OwnedRgba map (new SxImageRgbaBytes (juce::jmax (1, fw), juce::jmax (1, fh)));
-
-        if (! map)
-            return nullptr;
-
-        map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
-                             ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
-        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
-        return map.release();
-    }
-
     // The picture lit by the relief of the chosen paper; the grain style also
     // darkens it by the grain itself.
     void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
@@ -187,15 +103,13 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     const float s = context.renderScale;
 
     // The colour source: the photo with its saturation changed.
-    OwnedRgba colours (new SxImageRgbaBytes (input->width, input->height));
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
 
     if (! colours)
     {
         replaceStrokeImage (nullptr);
         return;
     }
-
-    adjustSaturation (*base, *colours, strokeColorShift * 0.25f + getEffectiveColorEnhance());
 
     // The direction field of the photo's structure, and the ratios into it.
     OwnedRgba directions (makeDirectionMap (*base));
@@ -286,11 +200,8 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
-    if (! grid.sprites.empty())
-    {
-        SpriteRendererCharcoal renderer (&sheet, grain.get(), grid.paperOffset, colours.get(), (paperScale + 0.05f) * s, 1.0f);
-        renderer.renderSprites (*strokes, grid.sprites, true, strokes, true, 0.0f, 1.0f, true);
-    }
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), *colours, (paperScale + 0.05f) * s, 1.0f,
+                 1.0f, strokes);
 
     colours.reset();
     setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seedInteger + 1000));

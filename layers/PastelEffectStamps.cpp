@@ -57,28 +57,6 @@ namespace pastel
         return truncToInt (std::round ((double) seed));
     }
 
-    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept
-    {
-        const int64_t w1 = inputWidth - 1, h1 = inputHeight - 1;
-        const int64_t bw = boundsWidth, bh = boundsHeight;
-
-        if (w1 <= 0 || h1 <= 0)
-            return { inputWidth, inputHeight };
-
-        int64_t wf = bw;
-        int64_t hf = bw * h1 / w1;
-
-        if (hf > bh)
-        {
-            wf = w1 * bh / h1;
-            hf = bh;
-        }
-
-        // Bounds too small to hold a pixel still give one.
-        return { (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, wf + 1),
-                 (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, hf + 1) };
-    }
-
     float brightnessOf (PackedColor colour) noexcept
     {
         const float r = packed::red (colour), g = packed::green (colour), b = packed::blue (colour);

@@ -8,8 +8,8 @@ class SpriteSheet;
 class SxImageRgbaBytes;
 class SxPropertySet;
 
-// The parts of the pastel render that need no GPU: the working-size fit, the
-// stamp grid, the paper the Paper layer publishes and the relief styles.
+// The parts of the pastel render that need no GPU: the stamp grid, the paper
+// the Paper layer publishes and the relief styles.
 namespace pastel
 {
     // An index from a draw that may be exactly 1: min (int (r x n), n - 1).
@@ -17,11 +17,6 @@ namespace pastel
 
     // The nearest integer, halves away from zero; limited to the int range.
     int roundSeed (float seed) noexcept;
-
-    // The size the colour source takes: the input's aspect fitted into the
-    // working bounds (bw x bh), one pixel larger each way. An input one pixel
-    // wide or high keeps its size.
-    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept;
 
     // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
     float brightnessOf (PackedColor colour) noexcept;
