@@ -109,5 +109,7 @@ protected:
     void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
 
 private:
+    void renderGridStrokes (const LayerRenderContext& context, bool hatching);
+
     JUCE_DECLARE_NON_COPYABLE (ChalkEffect)
 };

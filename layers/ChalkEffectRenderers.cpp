@@ -186,11 +186,23 @@ void ChalkEffect::dropStrokeImages()
 
 void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
 {
+    renderGridStrokes (context, false);
+}
+
+void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
+{
+    renderGridStrokes (context, true);
+}
+
+// Fill strokes and hatching differ only in their grid: fill strokes turn
+// along the photo's stroke directions and are drawn twice as large in a preview.
+void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hatching)
+{
     if (! canRender (context))
         return dropStrokeImages();
 
     const float s = context.renderScale;
-    const float strokeScale = context.preview ? s * 2.0f : s;
+    const float strokeScale = context.preview && ! hatching ? s * 2.0f : s;
     const auto& base = *context.baseImage;
 
     OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
@@ -198,7 +210,10 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     if (! colours)
         return;
 
-    auto directions = makeCachedDirectionMap (base);
+    chalkgrid::DirectionMap directions;
+
+    if (! hatching)
+        directions = makeCachedDirectionMap (base);
 
     applyArtisticFinish (*colours, context);
     applyMediaTint (context, *colours);
@@ -224,13 +239,11 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     StrokeAtlas atlas;
     std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
-    const float pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
-
     chalkgrid::Settings settings;
     settings.width = (float) strokes->width;
     settings.height = (float) strokes->height;
     settings.spriteSize = (mBrushSize * 25.0f + 15.0f) * strokeScale * atlas.sizeFactor;
-    settings.pressure = pressure;
+    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
     settings.density = atlas.density;
     settings.variation = mVariation;
     settings.lengthFactor = getStrokeLengthFactor();
@@ -241,7 +254,12 @@ void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
-    auto grid = chalkgrid::buildFillGrid (*sheet, settings);
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = shadeStyle;
+    hatch.shadeDirection = shadeDirection;
+
+    auto grid = hatching ? chalkgrid::buildHatchGrid (*sheet, settings, hatch)
+                         : chalkgrid::buildFillGrid (*sheet, settings);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
 
@@ -379,71 +397,4 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     makeSmudgeImageIfShown (context, grain.get(), paperScale);
     grain.reset();
     composeBackground (background, *strokes, backgroundStrength);
-}
-
-void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
-{
-    if (! canRender (context))
-        return dropStrokeImages();
-
-    const float s = context.renderScale;
-    const auto& base = *context.baseImage;
-
-    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
-
-    if (! colours)
-        return;
-
-    applyArtisticFinish (*colours, context);
-    applyMediaTint (context, *colours);
-
-    OwnedRgba background;
-
-    if (backgroundStrength != 0.0f)
-    {
-        background.reset (colours->clone());
-        applyBackgroundFill (context, *colours, *background);
-    }
-
-    colours->multiplyAlphaByImageAlpha (base);
-    const float k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
-    auto* strokes = makeStrokeImage (context);
-
-    if (strokes == nullptr)
-        return;
-
-    float paperScale = 0.5f, pressureScale = 0.9f;
-    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
-
-    StrokeAtlas atlas;
-    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
-
-    chalkgrid::Settings settings;
-    settings.width = (float) strokes->width;
-    settings.height = (float) strokes->height;
-    settings.spriteSize = (mBrushSize * 25.0f + 15.0f) * s * atlas.sizeFactor;
-    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
-    settings.density = atlas.density;
-    settings.variation = mVariation;
-    settings.lengthFactor = getStrokeLengthFactor();
-    settings.seed = getSeedInteger();
-    settings.colours = { colours.get(), k };
-
-    if (strokeColorShift != 0.0f)
-        settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
-
-    chalkgrid::HatchSettings hatch;
-    hatch.shadeStyle = shadeStyle;
-    hatch.shadeDirection = shadeDirection;
-
-    auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
-
-    colours.reset();
-    setStrokeSeed (getSeedInteger() + 1000);
-    grid.sprites.clear();
-
-    composeBackground (background, *strokes, backgroundStrength);
-    makeSmudgeImageIfShown (context, grain.get(), paperScale);
 }
