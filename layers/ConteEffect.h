@@ -2,6 +2,8 @@
 
 #include "ChalkEffect.h"
 
+namespace contegrid { struct Settings; }
+
 // The conte layer ("Conte"): the photo as conte-crayon shading in one colour.
 // It is a chalk-family layer whose renderers draw every stroke in one colour
 // (one of five palette colours or a custom one) and only where the photo's
@@ -61,5 +63,11 @@ public:
     float blendArea = 0.25f;        // softness of the band's edges
 
 private:
+    // What both stroke grids are built from: colours and mask share one size,
+    // into which ratio maps stroke-image positions.
+    contegrid::Settings makeGridSettings (const SxImageRgbaBytes& strokes, const StrokeAtlas& atlas, float renderScale,
+                                          float pressureScale, const SxImageAlphaByte* mask,
+                                          const SxImageRgbaBytes& colours, float ratio);
+
     JUCE_DECLARE_NON_COPYABLE (ConteEffect)
 };

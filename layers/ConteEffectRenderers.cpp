@@ -88,20 +88,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (currentSegmentColor >= 0 && currentSegmentColor < numPaletteColours)
         color = colour;
 
-    contegrid::Settings settings;
-    settings.width = (float) strokes->width;
-    settings.height = (float) strokes->height;
-    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
-    settings.strokeSize = (mBrushSize * 25.0f + 15.0f) * s * atlas.sizeFactor;
-    settings.density = atlas.density;
-    settings.variation = mVariation;
-    settings.lengthFactor = getStrokeLengthFactor();
-    settings.seed = getSeedInteger();
-    settings.colour = colour;
-    settings.mask = mask.get();
-    settings.colours = colours.get();
-    settings.ratio = q;
-
+    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
     directionHolder.reset();
@@ -145,20 +132,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     StrokeAtlas atlas;
     std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
-    contegrid::Settings settings;
-    settings.width = (float) strokes->width;
-    settings.height = (float) strokes->height;
-    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
-    settings.strokeSize = (mBrushSize * 25.0f + 15.0f) * s * atlas.sizeFactor;
-    settings.density = atlas.density;
-    settings.variation = mVariation;
-    settings.lengthFactor = getStrokeLengthFactor();
-    settings.seed = getSeedInteger();
-    settings.colour = getStrokeColour();
-    settings.mask = mask.get();
-    settings.colours = colours.get();
-    settings.ratio = q;
-
+    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
     auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
 
     // Only the first half of the shuffled strokes is drawn.
@@ -177,4 +151,25 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     }
 
     makeSmudgeImageIfShown (context, grain.get(), paperScale);
+}
+
+contegrid::Settings ConteEffect::makeGridSettings (const SxImageRgbaBytes& strokes, const StrokeAtlas& atlas,
+                                                   float renderScale, float pressureScale,
+                                                   const SxImageAlphaByte* mask, const SxImageRgbaBytes& colours,
+                                                   float ratio)
+{
+    contegrid::Settings settings;
+    settings.width = (float) strokes.width;
+    settings.height = (float) strokes.height;
+    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
+    settings.strokeSize = (mBrushSize * 25.0f + 15.0f) * renderScale * atlas.sizeFactor;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.seed = getSeedInteger();
+    settings.colour = getStrokeColour();
+    settings.mask = mask;
+    settings.colours = &colours;
+    settings.ratio = ratio;
+    return settings;
 }
