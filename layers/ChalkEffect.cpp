@@ -186,13 +186,7 @@ SxImageRgbaBytes* ChalkEffect::createStrokeAtlas (float& density, float& sizeFac
                                                   juce::String& description, const LayerRenderContext& context,
                                                   float& atlasScale)
 {
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     sizeFactor = 1.0f;
 

@@ -1,4 +1,5 @@
 #include "ChalkEffectSettings.h"
+#include "LayerRenderContext.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -105,6 +106,15 @@ namespace chalksettings
 
         description = text;
         return copyOfAtlas (category, imageEntry);
+    }
+
+    juce::String getStrokeAtlasCategory (const LayerRenderContext& context, float& atlasScale)
+    {
+        if (! context.preview)
+            return "Charcoal";
+
+        atlasScale = 0.25f;
+        return "Charcoal_Small";
     }
 
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry)

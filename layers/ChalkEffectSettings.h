@@ -5,8 +5,9 @@
 class SxPropertySet;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
+struct LayerRenderContext;
 
-// Helpers of the chalk family for reading settings and resources.
+// Helpers of the chalk family and the pastel for reading settings and resources.
 namespace chalksettings
 {
     // An integer setting: a missing key, or text that is not an integer,
@@ -23,6 +24,10 @@ namespace chalksettings
     // when the description is missing or empty.
     SxImageRgbaBytes* loadStrokeAtlas (const juce::String& category, const juce::String& imageEntry,
                                        const juce::String& descriptionEntry, juce::String& description);
+
+    // The pack category of the stroke atlases: the small atlases, at a
+    // quarter of the scale, for a preview.
+    juce::String getStrokeAtlasCategory (const LayerRenderContext& context, float& atlasScale);
 
     // A private copy of the "Canvas" grey entry, owned by the caller; null when missing.
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry);

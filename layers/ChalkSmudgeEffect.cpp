@@ -35,13 +35,7 @@ SxImageRgbaBytes* ChalkSmudgeEffect::createStrokeAtlas (float& density, float& s
                                                         juce::String& description, const LayerRenderContext& context,
                                                         float& atlasScale)
 {
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     auto* atlas = chalksettings::loadStrokeAtlas (category, "charcoal_background_brushes",
                                                   "Charcoal_background_brushes_atlas", description);

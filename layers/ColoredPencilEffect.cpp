@@ -43,13 +43,7 @@ SxImageRgbaBytes* ColoredPencilEffect::createStrokeAtlas (float& density, float&
                                                           juce::String& description, const LayerRenderContext& context,
                                                           float& atlasScale)
 {
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     density *= 1.1f;
     sizeFactor = 1.0f;

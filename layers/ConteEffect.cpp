@@ -160,13 +160,7 @@ SxImageRgbaBytes* ConteEffect::createStrokeAtlas (float&, float& sizeFactor, flo
                                                   juce::String& description, const LayerRenderContext& context,
                                                   float& atlasScale)
 {
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     if (drawType == 1)
         pressureFactor = 0.85f;

@@ -18,13 +18,7 @@ SxImageRgbaBytes* CrayonEffect::createStrokeAtlas (float& density, float& sizeFa
                                                    juce::String& description, const LayerRenderContext& context,
                                                    float& atlasScale)
 {
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     density *= 0.85f;
     sizeFactor = 1.0f;

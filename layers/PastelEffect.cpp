@@ -1,4 +1,5 @@
 #include "PastelEffect.h"
+#include "ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -172,13 +173,7 @@ SxImageRgbaBytes* PastelEffect::createStrokeAtlas (float& density, float& sizeFa
     density *= densityFactor;
     description = text;
 
-    juce::String category ("Charcoal");
-
-    if (context.preview)
-    {
-        category = "Charcoal_Small";
-        atlasScale = 0.25f;
-    }
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
 
     return loadResourceRgba (category, "charcoal_brushes");
 }
