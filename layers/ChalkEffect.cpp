@@ -14,11 +14,7 @@
 
 ChalkEffect::ChalkEffect()
 {
-    setDefaultStrokeSettings();
-    opacity = 1.0f;
-    overlayStrength = 0.0f;
-    setOverlayTextureFileName ("Artistic_01");
-    StudioBaseEffect::randomizeSettings();
+    ChalkEffect::resetToDefaults();
 }
 
 ChalkEffect::~ChalkEffect() = default;

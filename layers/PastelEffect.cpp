@@ -1,56 +1,13 @@
 #include "PastelEffect.h"
 #include "ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
-#include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxText.h"
-#include <cmath>
-#include <cstdlib>
-
-namespace
-{
-    // A number stored as text: the whole text must be one finite number.
-    bool readNumber (const SxPropertySet& dictionary, const char* key, double& value)
-    {
-        if (! dictionary.containsKey (key))
-            return false;
-
-        const auto text = dictionary.getValue (key).trim();
-        const auto* start = text.toRawUTF8();
-        char* end = nullptr;
-        value = std::strtod (start, &end);
-        return end != start && *end == 0 && std::isfinite (value);
-    }
-
-    // A float limited to its control's range; a missing, unreadable or
-    // non-finite value gives the missing-key default.
-    float readFloat (const SxPropertySet& dictionary, const char* key, float minimum, float maximum)
-    {
-        double value = 0.0;
-        return readNumber (dictionary, key, value) ? juce::jlimit (minimum, maximum, (float) value) : 0.0f;
-    }
-
-    int readInt (const SxPropertySet& dictionary, const char* key)
-    {
-        double value = 0.0;
-
-        if (! readNumber (dictionary, key, value) || value != std::floor (value)
-             || value < -2147483648.0 || value > 2147483647.0)
-            return 0;
-
-        return (int) value;
-    }
-}
 
 PastelEffect::PastelEffect()
 {
-    setDefaultStrokeSettings();
-    opacity = 1.0f;
-    overlayStrength = 0.0f;
-    setOverlayTextureFileName ("Artistic_01");
-    StudioBaseEffect::randomizeSettings();
+    PastelEffect::resetToDefaults();
 }
 
 PastelEffect::~PastelEffect() = default;
@@ -133,12 +90,14 @@ void PastelEffect::loadState (const SxPropertySet& dictionary, const LayerStateO
 {
     // The sliders run from 0 to 1, "Stroke Variation" to 100. mVariation has
     // no slider; its randomised values lie in 0..1 too.
-    seed = readFloat (dictionary, "seed", 0.0f, 100.0f);
-    mBrushSize = readFloat (dictionary, "mBrushSize", 0.0f, 1.0f);
-    brushThickness = readFloat (dictionary, "brushThickness", 0.0f, 1.0f);
-    brushStyle = readInt (dictionary, "brushStyle");
-    mVariation = readFloat (dictionary, "mVariation", 0.0f, 1.0f);
-    strokeColorShift = readFloat (dictionary, "strokeColorShift", 0.0f, 1.0f);
+    using namespace chalksettings;
+
+    seed = readFloat (dictionary, "seed", 0.0f, 0.0f, 100.0f);
+    mBrushSize = readFloat (dictionary, "mBrushSize", 0.0f, 0.0f, 1.0f);
+    brushThickness = readFloat (dictionary, "brushThickness", 0.0f, 0.0f, 1.0f);
+    brushStyle = readInt (dictionary, "brushStyle", 0);
+    mVariation = readFloat (dictionary, "mVariation", 0.0f, 0.0f, 1.0f);
+    strokeColorShift = readFloat (dictionary, "strokeColorShift", 0.0f, 0.0f, 1.0f);
 
     StudioBaseEffect::loadState (dictionary, options);
 }
@@ -196,19 +155,5 @@ float PastelEffect::getStrokeLengthFactor()
 SxImageAlphaByte* PastelEffect::createStrokePaper (float& paperScale, float&)
 {
     paperScale = 0.25f;
-
-    const auto* cached = loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
-
-    if (cached == nullptr || ! cached->hasPixels())
-        return nullptr;
-
-    auto* copy = new SxImageAlphaByte (*cached);
-
-    if (! copy->hasPixels())
-    {
-        copy->release();
-        return nullptr;
-    }
-
-    return copy;
+    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
 }
