@@ -1,4 +1,5 @@
 #include "PastelEffect.h"
+#include "ChalkEffectGrid.h"
 #include "DrawingRenderSteps.h"
 #include "PastelEffectStamps.h"
 #include "PastelEffectUnderpainting.h"
@@ -175,7 +176,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     sheet.loadSpriteSheet (atlas, description, atlasScale);
 
     const float T = (mBrushSize * 20.0f + 20.0f) * s * sizeFactor;
-    const int seedInteger = pastel::roundSeed (seed);
+    const int seedInteger = chalkgrid::roundSeed (seed);
     setStrokeSeed (seedInteger);
 
     pastel::StampSettings settings;

@@ -1,4 +1,5 @@
 #include "PastelEffectStamps.h"
+#include "ChalkEffectGrid.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/StrokeRandom.h"
@@ -19,18 +20,6 @@ namespace pastel
 
         float rand() { return nextStrokeRandom(); }
 
-        // A stroke-image position into an image of the size, through the ratio:
-        // negative values give 0, others are truncated and limited to the last pixel.
-        int clampedSample (float position, float ratio, int size) noexcept
-        {
-            const float v = position * ratio;
-
-            if (! (v > 0.0f))
-                return 0;
-
-            return juce::jmin (truncToInt ((double) v), size - 1);
-        }
-
         float readPaperValue (const SxPropertySet& settings, const char* key)
         {
             const float value = settings.getFloatValue (key, 0.0f);
@@ -45,22 +34,6 @@ namespace pastel
             { "Watercolor_Large_t", 0.2f,  1.0f,  false, false },
             { "Canvas_Small_t",     0.75f, 0.5f,  true,  false },
         };
-    }
-
-    int pickIndex (float r, int n) noexcept
-    {
-        return juce::jlimit (0, juce::jmax (0, n - 1), truncToInt ((double) (r * (float) n)));
-    }
-
-    int roundSeed (float seed) noexcept
-    {
-        return truncToInt (std::round ((double) seed));
-    }
-
-    float brightnessOf (PackedColor colour) noexcept
-    {
-        const float r = packed::red (colour), g = packed::green (colour), b = packed::blue (colour);
-        return juce::jlimit (0.0f, 1.0f, std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) / 255.0f);
     }
 
     int gridCount (float size, float cell, float opacity, float density) noexcept
@@ -97,8 +70,8 @@ namespace pastel
         const float rowStep = H / (float) rows;
         const float T = settings.stampSize;
         const float strengthSpread = settings.opacity * 0.85f;
-        const auto* colours = settings.colours != nullptr && settings.colours->hasPixels() ? settings.colours : nullptr;
-        const auto* directions = settings.directions != nullptr && settings.directions->hasPixels() ? settings.directions : nullptr;
+        const chalkgrid::ColourSource colours { settings.colours, settings.colourRatio };
+        const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
         grid.sprites.reserve ((size_t) (rows + 2) * (size_t) (cols + 2));
 
@@ -110,7 +83,7 @@ namespace pastel
             {
                 const float a = rand();
                 const float b = rand();
-                const int frame = pickIndex (rand(), frames);
+                const int frame = chalkgrid::pickIndex (rand(), frames);
 
                 auto sprite = std::make_unique<Sprite>();
                 const auto fitted = sheet.fitSizeToFrame (frame, T, T);
@@ -126,13 +99,8 @@ namespace pastel
 
                 sprite->setTextureStrength (rand() * strengthSpread + 0.15f);
 
-                PackedColor colour = 0;
-
-                if (colours != nullptr)
-                    colour = colours->getPixel (clampedSample ((float) x, settings.colourRatio, colours->width),
-                                                clampedSample ((float) y, settings.colourRatio, colours->height));
-
-                sprite->setOptions (brightnessOf (colour), 0.0f, 0.0f);
+                auto colour = colours.colourAt (x, y);
+                sprite->setOptions (chalkgrid::brightnessOf (colour), 0.0f, 0.0f);
 
                 if (settings.colorShift != 0.0f)
                 {
@@ -144,15 +112,7 @@ namespace pastel
                 sprite->setColor (colour);
                 sprite->setOpacity (1.0f);
 
-                float angle = 0.0f;
-
-                if (directions != nullptr)
-                {
-                    const float xc = juce::jlimit (0.0f, juce::jmax (0.0f, W - 1.0f), (float) x);
-                    const float yc = juce::jlimit (0.0f, juce::jmax (0.0f, H - 1.0f), (float) y);
-                    angle = directions->getStrokeDirection (xc * settings.directionRatioX, yc * settings.directionRatioY);
-                }
-
+                const float angle = directions.angleAt (x, y, W, H);
                 sprite->setRotation ((float) ((double) angle + quarterTurn));
                 grid.sprites.push_back (std::move (sprite));
             }

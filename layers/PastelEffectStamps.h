@@ -12,15 +12,6 @@ class SxPropertySet;
 // the Paper layer publishes and the relief styles.
 namespace pastel
 {
-    // An index from a draw that may be exactly 1: min (int (r x n), n - 1).
-    int pickIndex (float r, int n) noexcept;
-
-    // The nearest integer, halves away from zero; limited to the int range.
-    int roundSeed (float seed) noexcept;
-
-    // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
-    float brightnessOf (PackedColor colour) noexcept;
-
     // Columns or rows of the stamp grid: int (size / cell x (0.25 o + 1.2) x
     // density), at least 1. Zero when the cell or the product is not a
     // usable number (no grid).
