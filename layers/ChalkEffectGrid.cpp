@@ -58,6 +58,20 @@ namespace chalkgrid
             sprite.setOpacity (1.0f);
         }
 
+        void keepIfShown (Grid& grid, std::unique_ptr<Sprite> sprite)
+        {
+            if (sprite->opacity > 0.01f && keepsShape (*sprite))
+                grid.sprites.push_back (std::move (sprite));
+        }
+
+        // Turned along the photo's strokes at (x, y), then kept if it shows.
+        void turnAndKeep (Grid& grid, std::unique_ptr<Sprite> sprite, const Settings& settings, int x, int y)
+        {
+            const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
+            sprite->setRotation ((float) ((double) angle + quarterTurn));
+            keepIfShown (grid, std::move (sprite));
+        }
+
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
             sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
@@ -215,12 +229,7 @@ namespace chalkgrid
                 centreOn (*sprite, x, y);
                 sprite->setTextureStrength (rand() * strength + 0.15f);
                 colourFromSource (*sprite, settings, x, y);
-
-                const float angle = settings.directions.angleAt (x, y, W, H);
-                sprite->setRotation ((float) ((double) angle + quarterTurn));
-
-                if (sprite->opacity > 0.01f && keepsShape (*sprite))
-                    grid.sprites.push_back (std::move (sprite));
+                turnAndKeep (grid, std::move (sprite), settings, x, y);
             }
         }
 
@@ -302,11 +311,7 @@ namespace chalkgrid
                     sprite->setOpacity ((float) e / 255.0f);
                 }
 
-                const float angle = settings.directions.angleAt (x, y, W, H);
-                sprite->setRotation ((float) ((double) angle + quarterTurn));
-
-                if (sprite->opacity > 0.01f && keepsShape (*sprite))
-                    grid.sprites.push_back (std::move (sprite));
+                turnAndKeep (grid, std::move (sprite), settings, x, y);
             }
         }
 
@@ -359,9 +364,7 @@ namespace chalkgrid
                 sprite->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
                 colourFromSource (*sprite, settings, x, y);
                 sprite->setRotation (rotation);
-
-                if (sprite->opacity > 0.01f && keepsShape (*sprite))
-                    grid.sprites.push_back (std::move (sprite));
+                keepIfShown (grid, std::move (sprite));
 
                 if (! crossHatch)
                     continue;
