@@ -1,3 +1,4 @@
+#include "StrokeMediaTestSupport.h"
 #include "layers/ChalkEffectGrid.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -35,17 +36,6 @@ namespace
         auto sheet = std::make_unique<SpriteSheet>();
         sheet->loadSpriteSheet (new SxImageRgbaBytes (juce::jmax (1, x), 64), description, 1.0f);
         return sheet;
-    }
-
-    std::vector<float> strokeSequence (int seed, int count)
-    {
-        setStrokeSeed (seed);
-        std::vector<float> values;
-
-        for (int i = 0; i < count; ++i)
-            values.push_back (nextStrokeRandom());
-
-        return values;
     }
 
     // Where a sprite is centred, rounded to whole pixels (the builders centre on integers).

@@ -1,3 +1,4 @@
+#include "StrokeMediaTestSupport.h"
 #include "layers/ChalkEffect.h"
 #include "layers/CharcoalEffect.h"
 #include "layers/ChalkSmudgeEffect.h"
@@ -17,17 +18,6 @@
 
 namespace
 {
-    std::vector<float> strokeSequence (int seed, int count)
-    {
-        setStrokeSeed (seed);
-        std::vector<float> values;
-
-        for (int i = 0; i < count; ++i)
-            values.push_back (nextStrokeRandom());
-
-        return values;
-    }
-
     struct ChalkTest : public ::testing::Test
     {
         HeadlessAppComponent app;

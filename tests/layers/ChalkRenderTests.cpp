@@ -1,17 +1,12 @@
+#include "StrokeMediaTestSupport.h"
 #include "layers/ChalkEffect.h"
 #include "layers/ChalkSmudgeEffect.h"
 #include "layers/CharcoalEffect.h"
 #include "layers/CrayonEffect.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-#include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "maincomponent/GenericAppComponent.h"
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,24 +15,6 @@
 // bounds so that every render stays quick.
 namespace
 {
-    class SmallAppComponent : public GenericAppComponent
-    {
-    public:
-        SmallAppComponent()  { setAppComponent (this); }
-        ~SmallAppComponent() override { setAppComponent (nullptr); }
-
-        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 160, 160); }
-        int getMaximumLayerCount() const override          { return 10; }
-    };
-
-    struct Host : public LayerCallback,
-                  public LayerManagerCallback
-    {
-        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
-        float getRenderScale() override               { return 0.5f; }
-        SxImageRgbaBytes* photo = nullptr;
-    };
-
     // A light gradient with a dark disc and a white bar: edges, darks and lights.
     SxImageRgbaBytes* makePhoto()
     {
@@ -102,57 +79,9 @@ namespace
         }
     };
 
-    struct ChalkRenderTest : public ::testing::Test
+    struct ChalkRenderTest : public StrokeRenderTest
     {
-        ChalkRenderTest()
-        {
-            photo = makePhoto();
-            host.photo = photo;
-            manager.setCallback (&host);
-            base = new StaticImageLayer();
-            base->setImage (photo);
-            manager.appendLayer (base);
-        }
-
-        ~ChalkRenderTest() override
-        {
-            manager.removeAllLayers (true, true);
-            photo->release();
-        }
-
-        template <class Kind>
-        Kind* add()
-        {
-            auto* layer = new Kind();
-            layer->setLayerCallback (&host);
-            layer->seed = 7.0f;
-            layer->colorEnhance = 0.0f;
-            layer->overlayStrength = 0.0f;
-            manager.appendLayer (layer);
-            return layer;
-        }
-
-        // Renders the stack and answers a copy of the layer's stroke image.
-        std::vector<uint8_t> strokesOf (ChalkEffect* layer, bool preview = false)
-        {
-            layer->setDirty (true);
-
-            if (preview)
-            {
-                LayerRenderContext context;
-                context.renderScale = 0.5f;
-                context.preview = true;
-                manager.setPendingRenderContext (context);
-            }
-
-            manager.composeLayers (nullptr, false, false);
-            const auto* strokes = layer->getStrokeImage();
-
-            if (strokes == nullptr || ! strokes->hasPixels())
-                return {};
-
-            return std::vector<uint8_t> (strokes->pixels, strokes->pixels + strokes->getNumBytes());
-        }
+        ChalkRenderTest() : StrokeRenderTest (makePhoto(), 160) {}
 
         static int coveredPixels (const std::vector<uint8_t>& strokes)
         {
@@ -163,77 +92,71 @@ namespace
 
             return covered;
         }
-
-        SmallAppComponent app;
-        Host host;
-        LayerManager manager;
-        StaticImageLayer* base = nullptr;
-        SxImageRgbaBytes* photo = nullptr;
     };
 }
 
 TEST_F (ChalkRenderTest, TheSeedFixesThePicture)
 {
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
 
     for (int drawType : { 0, 2 })
     {
         chalk->drawType = drawType;
         chalk->seed = 12.4f;
-        const auto first = strokesOf (chalk);
+        const auto first = renderStrokes (*chalk);
         ASSERT_GT (coveredPixels (first), 1000) << drawType;
 
         // The generator's state before the render plays no part.
         setStrokeSeed (31337);
-        EXPECT_EQ (strokesOf (chalk), first) << drawType;
+        EXPECT_EQ (renderStrokes (*chalk), first) << drawType;
 
         chalk->seed = 12.0f;
-        EXPECT_EQ (strokesOf (chalk), first) << drawType;
+        EXPECT_EQ (renderStrokes (*chalk), first) << drawType;
 
         chalk->seed = 12.6f;
-        const auto thirteen = strokesOf (chalk);
+        const auto thirteen = renderStrokes (*chalk);
         EXPECT_NE (thirteen, first) << drawType;
         chalk->seed = 13.0f;
-        EXPECT_EQ (strokesOf (chalk), thirteen) << drawType;
+        EXPECT_EQ (renderStrokes (*chalk), thirteen) << drawType;
     }
 }
 
 TEST_F (ChalkRenderTest, RenderLeavesTheGeneratorAtSeedPlusAThousand)
 {
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
     chalk->seed = 12.6f;
     const float expected = [] { setStrokeSeed (1013); return nextStrokeRandom(); }();
 
     for (int drawType : { 0, 1, 2 })
     {
         chalk->drawType = drawType;
-        strokesOf (chalk);
+        renderStrokes (*chalk);
         EXPECT_EQ (nextStrokeRandom(), expected) << drawType;
     }
 }
 
 TEST_F (ChalkRenderTest, DetailStrokesDependOnTheGeneratorOnlyThroughThePaperOffset)
 {
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
     chalk->drawType = 1;
 
     setStrokeSeed (5);
-    const auto first = strokesOf (chalk);
+    const auto first = renderStrokes (*chalk);
     ASSERT_GT (coveredPixels (first), 100);
     setStrokeSeed (5);
-    EXPECT_EQ (strokesOf (chalk), first);
+    EXPECT_EQ (renderStrokes (*chalk), first);
 
     // Another state before the render moves the paper under the same strokes:
     // the covered area stays about the same.
     setStrokeSeed (6);
-    const auto moved = strokesOf (chalk);
+    const auto moved = renderStrokes (*chalk);
     EXPECT_NE (moved, first);
     EXPECT_NEAR (coveredPixels (moved), coveredPixels (first), coveredPixels (first) / 5);
 }
 
 TEST_F (ChalkRenderTest, DetailPreviewPaintsTheEdgesWithoutSprites)
 {
-    auto* charcoal = add<CharcoalEffect>();
+    auto* charcoal = addMedium<CharcoalEffect>();
     charcoal->drawType = 1;
     charcoal->charcoalColor = packed::make (255, 200, 20, 40);
     charcoal->bristleStrength = 1.0f;
@@ -241,7 +164,7 @@ TEST_F (ChalkRenderTest, DetailPreviewPaintsTheEdgesWithoutSprites)
     setStrokeSeed (77);
     const float untouched = [] { setStrokeSeed (77); return nextStrokeRandom(); }();
     setStrokeSeed (77);
-    const auto strokes = strokesOf (charcoal, true);
+    const auto strokes = renderStrokes (*charcoal, true);
     ASSERT_GT (coveredPixels (strokes), 50);
 
     // No sprite grid: the generator was not touched.
@@ -261,7 +184,7 @@ TEST_F (ChalkRenderTest, DetailPreviewPaintsTheEdgesWithoutSprites)
 
 TEST_F (ChalkRenderTest, HooksAreCalledOnlyWhenTheirSettingsAskForThem)
 {
-    auto* chalk = add<Counting<ChalkEffect>>();
+    auto* chalk = addMedium<Counting<ChalkEffect>>();
 
     for (int drawType : { 0, 2 })
     {
@@ -269,13 +192,13 @@ TEST_F (ChalkRenderTest, HooksAreCalledOnlyWhenTheirSettingsAskForThem)
         chalk->jitters = chalk->backgroundFills = 0;
         chalk->strokeColorShift = 0.0f;
         chalk->backgroundStrength = 0.0f;
-        strokesOf (chalk);
+        renderStrokes (*chalk);
         EXPECT_EQ (chalk->jitters, 0);
         EXPECT_EQ (chalk->backgroundFills, 0);
 
         chalk->strokeColorShift = 0.5f;
         chalk->backgroundStrength = 1.0f;
-        strokesOf (chalk);
+        renderStrokes (*chalk);
         EXPECT_GT (chalk->jitters, 100);
         EXPECT_EQ (chalk->backgroundFills, 1);
     }
@@ -283,19 +206,19 @@ TEST_F (ChalkRenderTest, HooksAreCalledOnlyWhenTheirSettingsAskForThem)
     // Detail strokes fill the background themselves and never jitter.
     chalk->drawType = 1;
     chalk->jitters = chalk->backgroundFills = 0;
-    strokesOf (chalk);
+    renderStrokes (*chalk);
     EXPECT_EQ (chalk->jitters, 0);
     EXPECT_EQ (chalk->backgroundFills, 0);
 }
 
 TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersAtMost)
 {
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
     chalk->bristleStrength = 1.0f;
-    const auto without = strokesOf (chalk);
+    const auto without = renderStrokes (*chalk);
 
     chalk->backgroundStrength = 1.0f;
-    const auto with = strokesOf (chalk);
+    const auto with = renderStrokes (*chalk);
     EXPECT_GT (coveredPixels (with), coveredPixels (without));
 
     // Where no stroke lies the background alone shows, at 0.75 of its alpha at most.
@@ -315,7 +238,7 @@ TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersA
 
 TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
 {
-    auto* chalk = add<SmudgedChalk>();
+    auto* chalk = addMedium<SmudgedChalk>();
 
     // Without smudge strokes the full-size render makes no smudge image; with
     // them the smudge shows there as it does in the preview.
@@ -351,8 +274,8 @@ TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
 
 TEST_F (ChalkRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
-    auto* chalk = add<ChalkEffect>();
-    auto* charcoal = add<CharcoalEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
+    auto* charcoal = addMedium<CharcoalEffect>();
     manager.composeLayers (nullptr, false, false);
     std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> below (
         chalk->getOutputImage()->clone(), [] (SxImageRgbaBytes* i) { i->release(); });
@@ -369,32 +292,32 @@ TEST_F (ChalkRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 
 TEST_F (ChalkRenderTest, NoAtlasMeansNoStrokes)
 {
-    auto* crayon = add<CrayonEffect>();
+    auto* crayon = addMedium<CrayonEffect>();
     crayon->brushStyle = 3;
-    const auto strokes = strokesOf (crayon);
+    const auto strokes = renderStrokes (*crayon);
     ASSERT_FALSE (strokes.empty());
     EXPECT_EQ (coveredPixels (strokes), 0);
 
     // drawType 5 is hatching, for which chalk has no atlas either.
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
     chalk->drawType = 5;
-    EXPECT_EQ (coveredPixels (strokesOf (chalk)), 0);
+    EXPECT_EQ (coveredPixels (renderStrokes (*chalk)), 0);
 }
 
 TEST_F (ChalkRenderTest, NewFillBrushShowsNothingAndStaysOutOfLayerPresets)
 {
-    auto* chalk = add<ChalkEffect>();
+    auto* chalk = addMedium<ChalkEffect>();
     manager.composeLayers (nullptr, false, false);
     std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> below (
         chalk->getOutputImage()->clone(), [] (SxImageRgbaBytes* i) { i->release(); });
 
-    auto* fill = add<ChalkSmudgeEffect>();
+    auto* fill = addMedium<ChalkSmudgeEffect>();
     const auto* composed = manager.composeLayers (nullptr, false, false);
     ASSERT_NE (composed, nullptr);
     ASSERT_EQ (composed->getNumBytes(), below->getNumBytes());
     EXPECT_EQ (std::memcmp (composed->pixels, below->pixels, below->getNumBytes()), 0);
     // It did draw: its strokes wait for the restore brush.
-    EXPECT_GT (coveredPixels (strokesOf (fill)), 1000);
+    EXPECT_GT (coveredPixels (renderStrokes (*fill)), 1000);
 
     manager.selectLayer (fill, false);
     manager.selectLayer (chalk, false);

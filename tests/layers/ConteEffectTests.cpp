@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "StrokeMediaTestSupport.h"
 #include "layers/ConteEffect.h"
 #include "layers/ConteEffectGrid.h"
 #include "layers/LayerKinds.h"
@@ -22,15 +23,6 @@ namespace
 {
     constexpr double pi = 3.14159265358979323846;
 
-    struct Releaser
-    {
-        template <class Image>
-        void operator() (Image* image) const noexcept { if (image != nullptr) image->release(); }
-    };
-
-    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
-    using AlphaPtr = std::unique_ptr<SxImageAlphaByte, Releaser>;
-
     const PackedColor white = packed::make (255, 255, 255, 255);
 
     // One 10 x 10 frame.
@@ -44,17 +36,6 @@ namespace
         description.setInt ("1_width", 10);
         description.setInt ("1_height", 10);
         sheet.loadSpriteSheet (new SxImageRgbaBytes (10, 10), description, 1.0f);
-    }
-
-    std::vector<float> drawsAfterSeed (int seed, int count)
-    {
-        setStrokeSeed (seed);
-        std::vector<float> draws;
-
-        for (int i = 0; i < count; ++i)
-            draws.push_back (nextStrokeRandom());
-
-        return draws;
     }
 
     // 40 x 40 strokes of 10, P = 0, g = 1. A mask at the stroke image's size
@@ -409,7 +390,7 @@ TEST (ConteGrid, FillDrawsFivePerStrokeAndShowsOnlyInsideTheBand)
 
     // int (40 / 10 x 1 x 1) = 4 columns and rows: 5 x 5 strokes, 5 draws each
     // after the two of the paper offset, then one for each kept stroke (the shuffle).
-    const auto r = drawsAfterSeed (6, 2 + 25 * 5);
+    const auto r = strokeSequence (6, 2 + 25 * 5);
     EXPECT_FLOAT_EQ (grid.offset[0], r[0] * 40.0f);
     EXPECT_FLOAT_EQ (grid.offset[1], r[1] * 40.0f);
 
@@ -424,7 +405,7 @@ TEST (ConteGrid, FillDrawsFivePerStrokeAndShowsOnlyInsideTheBand)
 
     ASSERT_EQ ((int) grid.sprites.size(), expectedKept);
     ASSERT_GT (expectedKept, 0);
-    EXPECT_EQ (after, drawsAfterSeed (6, 2 + 25 * 5 + expectedKept + 1).back());
+    EXPECT_EQ (after, strokeSequence (6, 2 + 25 * 5 + expectedKept + 1).back());
 
     for (const auto& sprite : grid.sprites)
     {
@@ -461,7 +442,7 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
         const int strokes = c.cells * (c.cross ? 2 : 1);
         ASSERT_EQ ((int) grid.sprites.size(), strokes) << c.style;
         // The draws of the cells, then one for each stroke (the shuffle).
-        EXPECT_EQ (after, drawsAfterSeed (6, 2 + c.cells * c.drawsPerCell + strokes + 1).back()) << c.style;
+        EXPECT_EQ (after, strokeSequence (6, 2 + c.cells * c.drawsPerCell + strokes + 1).back()) << c.style;
 
         int firsts = 0, seconds = 0;
 
@@ -496,7 +477,7 @@ TEST (ConteGrid, NoFramesMeansNoStrokesAndNoDraws)
     EXPECT_TRUE (contegrid::buildFillGrid (empty, f.settings, none).sprites.empty());
     EXPECT_TRUE (contegrid::buildHatchGrid (empty, f.settings, ConteEffect::crosshatch, 0.0f).sprites.empty());
     const float next = nextStrokeRandom();
-    EXPECT_EQ (next, drawsAfterSeed (77, 1)[0]);
+    EXPECT_EQ (next, strokeSequence (77, 1)[0]);
 }
 
 TEST (ConteGrid, MaskLookupThroughTheRatio)

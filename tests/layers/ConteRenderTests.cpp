@@ -1,37 +1,13 @@
-#include <gtest/gtest.h>
+#include "StrokeMediaTestSupport.h"
 #include "layers/ConteEffect.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-#include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "gpu/GPUImageOpenGLESContext.h"
-#include "maincomponent/GenericAppComponent.h"
 #include <vector>
 
 // Renders of the conte layer on the GPU, on a small photo with small working
 // bounds so that every render stays quick.
 namespace
 {
-    class SmallAppComponent : public GenericAppComponent
-    {
-    public:
-        SmallAppComponent()  { setAppComponent (this); }
-        ~SmallAppComponent() override { setAppComponent (nullptr); }
-
-        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 120, 120); }
-        int getMaximumLayerCount() const override          { return 10; }
-    };
-
-    struct Host : public LayerCallback,
-                  public LayerManagerCallback
-    {
-        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
-        float getRenderScale() override               { return 0.5f; }
-        SxImageRgbaBytes* photo = nullptr;
-    };
-
     // Pure white on the left half, a light grey (inside the Highlights band)
     // with a dark disc on the right.
     SxImageRgbaBytes* makePhoto()
@@ -82,62 +58,19 @@ namespace
         float lastAtlasScale = 0.0f;
     };
 
-    struct ConteRenderTest : public ::testing::Test
+    struct ConteRenderTest : public StrokeRenderTest
     {
-        ConteRenderTest()
+        ConteRenderTest() : StrokeRenderTest (makePhoto(), 120)
         {
-            photo = makePhoto();
-            host.photo = photo;
-            manager.setCallback (&host);
-            auto* base = new StaticImageLayer();
-            base->setImage (photo);
-            manager.appendLayer (base);
-
-            conte = new CountingConte();
-            conte->setLayerCallback (&host);
-            conte->seed = 7.0f;
-            conte->colorEnhance = 0.0f;
-            conte->overlayStrength = 0.0f;
-            manager.appendLayer (conte);
-        }
-
-        ~ConteRenderTest() override
-        {
-            manager.removeAllLayers (true, true);
-            photo->release();
+            conte = addMedium<CountingConte>();
         }
 
         std::vector<uint8_t> strokes (bool preview = false)
         {
-            conte->setDirty (true);
-
-            if (preview)
-            {
-                LayerRenderContext context;
-                context.renderScale = 0.5f;
-                context.preview = true;
-                manager.setPendingRenderContext (context);
-            }
-
-            manager.composeLayers (nullptr, false, false);
-            const auto* image = conte->getStrokeImage();
-
-            if (image == nullptr || ! image->hasPixels())
-                return {};
-
-            return std::vector<uint8_t> (image->pixels, image->pixels + image->getNumBytes());
+            return renderStrokes (*conte, preview);
         }
 
-        int alphaAt (const std::vector<uint8_t>& bytes, int x, int y) const
-        {
-            return bytes[(size_t) (y * photo->width + x) * 4];
-        }
-
-        SmallAppComponent app;
-        Host host;
-        LayerManager manager;
         CountingConte* conte = nullptr;
-        SxImageRgbaBytes* photo = nullptr;
     };
 }
 
@@ -211,15 +144,5 @@ TEST_F (ConteRenderTest, FillStoresThePaletteColourPreviewTakesTheSmallAtlas)
 
 TEST_F (ConteRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
-    conte->setDirty (true);
-    GPUImageOpenGLESContext::setDisabledForTesting (true);
-    const auto* composed = manager.composeLayers (nullptr, false, false);
-    GPUImageOpenGLESContext::setDisabledForTesting (false);
-
-    // Directly above the base the picture below is transparency.
-    ASSERT_NE (composed, nullptr);
-    EXPECT_EQ (conte->getStrokeImage(), nullptr);
-
-    for (size_t i = 0; i < composed->getNumBytes(); i += 4)
-        ASSERT_EQ (composed->pixels[i], 0) << i / 4;
+    expectTransparencyWithoutGpu (*conte);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "StrokeMediaTestSupport.h"
 #include "layers/LayerKinds.h"
 #include "layers/LayerRegistry.h"
 #include "layers/LayerStateOptions.h"
@@ -20,15 +21,6 @@ namespace
 {
     constexpr double quarterTurn = 1.5707963267948966;
 
-    struct Releaser
-    {
-        template <class Image>
-        void operator() (Image* image) const noexcept { if (image != nullptr) image->release(); }
-    };
-
-    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
-    using AlphaPtr = std::unique_ptr<SxImageAlphaByte, Releaser>;
-
     // A sheet of two frames: a 10 x 10 square and a 20 x 10 bar.
     void loadTwoFrameSheet (SpriteSheet& sheet)
     {
@@ -47,17 +39,6 @@ namespace
         }
 
         sheet.loadSpriteSheet (new SxImageRgbaBytes (30, 10), description, 1.0f);
-    }
-
-    std::vector<float> drawsAfterSeed (int seed, int count)
-    {
-        setStrokeSeed (seed);
-        std::vector<float> draws;
-
-        for (int i = 0; i < count; ++i)
-            draws.push_back (nextStrokeRandom());
-
-        return draws;
     }
 
     // 40 x 30 stroke image, stamps of 10, cell 10, o = 0.4: int (40 / 10 x
@@ -220,11 +201,11 @@ TEST (PastelEffect, Hooks)
     EXPECT_FLOAT_EQ (layer.getStrokeLengthFactor(), 1.0f);
 
     // One draw r: r x (x x 0.85) + 0.15.
-    const float r = drawsAfterSeed (9, 1)[0];
+    const float r = strokeSequence (9, 1)[0];
     setStrokeSeed (9);
     EXPECT_FLOAT_EQ (layer.getStrokePressure (0.95f), r * (0.95f * 0.85f) + 0.15f);
     const float next = nextStrokeRandom();
-    EXPECT_EQ (next, drawsAfterSeed (9, 2)[1]);
+    EXPECT_EQ (next, strokeSequence (9, 2)[1]);
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     AlphaPtr paper (layer.createStrokePaper (paperScale, pressureScale));
@@ -311,7 +292,7 @@ TEST (PastelStamps, GridDrawsInItsOrderAndTheSeedFixesIt)
 
     // Two draws for the paper offset, then a, b, frame, variation and texture
     // strength for each stamp, rows outer.
-    const auto r = drawsAfterSeed (3, 2 + 24 * 5 + 1);
+    const auto r = strokeSequence (3, 2 + 24 * 5 + 1);
     EXPECT_FLOAT_EQ (grid.paperOffset[0], r[0] * 40.0f);
     EXPECT_FLOAT_EQ (grid.paperOffset[1], r[1] * 30.0f);
 
@@ -413,9 +394,9 @@ TEST (PastelStamps, ColourShiftDrawsOneMoreNumberPerStamp)
     const auto shifted = pastel::buildStampGrid (sheet, settings);
     const float afterShifted = nextStrokeRandom();
 
-    const auto r = drawsAfterSeed (4, 2 + 24 * 6 + 1);
+    const auto r = strokeSequence (4, 2 + 24 * 6 + 1);
     EXPECT_EQ (afterShifted, r.back());
-    EXPECT_EQ (afterPlain, drawsAfterSeed (4, 2 + 24 * 5 + 1).back());
+    EXPECT_EQ (afterPlain, strokeSequence (4, 2 + 24 * 5 + 1).back());
 
     // The second stamp starts one draw later, so the layout moves on.
     const float* d = &r[2 + 6];
@@ -440,7 +421,7 @@ TEST (PastelStamps, NoFramesMeansNoStampsAndNoDraws)
     const auto grid = pastel::buildStampGrid (empty, settings);
     EXPECT_TRUE (grid.sprites.empty());
     const float next = nextStrokeRandom();
-    EXPECT_EQ (next, drawsAfterSeed (8, 1)[0]);
+    EXPECT_EQ (next, strokeSequence (8, 1)[0]);
 }
 
 TEST (PastelStamps, PublishedPaper)

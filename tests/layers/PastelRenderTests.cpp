@@ -1,16 +1,10 @@
-#include <gtest/gtest.h>
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
+#include "StrokeMediaTestSupport.h"
 #include "layers/PastelEffect.h"
 #include "layers/PastelEffectUnderpainting.h"
-#include "layers/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "gpu/GPUImageOpenGLESContext.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GLLock.h"
-#include "maincomponent/GenericAppComponent.h"
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -20,31 +14,6 @@
 // bounds so that every render stays quick.
 namespace
 {
-    class SmallAppComponent : public GenericAppComponent
-    {
-    public:
-        SmallAppComponent()  { setAppComponent (this); }
-        ~SmallAppComponent() override { setAppComponent (nullptr); }
-
-        ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 120, 120); }
-        int getMaximumLayerCount() const override          { return 10; }
-    };
-
-    struct Host : public LayerCallback,
-                  public LayerManagerCallback
-    {
-        SxImageRgbaBytes* getWorkingImage() override  { return photo; }
-        float getRenderScale() override               { return 0.5f; }
-        SxImageRgbaBytes* photo = nullptr;
-    };
-
-    struct Releaser
-    {
-        void operator() (SxImageRgbaBytes* image) const noexcept { if (image != nullptr) image->release(); }
-    };
-
-    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
-
     // A light gradient with a dark disc; the last four columns are transparent.
     SxImageRgbaBytes* makePhoto (int width = 144, int height = 96)
     {
@@ -86,65 +55,22 @@ namespace
         int lastAtlasWidth = 0;
     };
 
-    struct PastelRenderTest : public ::testing::Test
+    struct PastelRenderTest : public StrokeRenderTest
     {
-        PastelRenderTest()
+        PastelRenderTest() : StrokeRenderTest (makePhoto(), 120)
         {
-            photo = makePhoto();
-            host.photo = photo;
-            manager.setCallback (&host);
-            auto* base = new StaticImageLayer();
-            base->setImage (photo);
-            manager.appendLayer (base);
-
-            pastel = new RecordingPastel();
-            pastel->setLayerCallback (&host);
-            pastel->seed = 7.0f;
-            pastel->colorEnhance = 0.0f;
-            pastel->overlayStrength = 0.0f;
-            manager.appendLayer (pastel);
-        }
-
-        ~PastelRenderTest() override
-        {
-            manager.removeAllLayers (true, true);
-            photo->release();
+            pastel = addMedium<RecordingPastel>();
         }
 
         // Renders the stack from a fixed generator state and answers the stroke image's bytes.
         std::vector<uint8_t> strokes (bool preview = false)
         {
-            pastel->setDirty (true);
-
-            if (preview)
-            {
-                LayerRenderContext context;
-                context.renderScale = 0.5f;
-                context.preview = true;
-                manager.setPendingRenderContext (context);
-            }
-
             setStrokeSeed (99);
-            manager.composeLayers (nullptr, false, false);
-            const auto* image = pastel->getStrokeImage();
-
-            if (image == nullptr || ! image->hasPixels())
-                return {};
-
-            return std::vector<uint8_t> (image->pixels, image->pixels + image->getNumBytes());
+            return renderStrokes (*pastel, preview);
         }
 
-        SmallAppComponent app;
-        Host host;
-        LayerManager manager;
         RecordingPastel* pastel = nullptr;
-        SxImageRgbaBytes* photo = nullptr;
     };
-
-    int alphaAt (const std::vector<uint8_t>& bytes, int width, int x, int y)
-    {
-        return bytes[(size_t) (y * width + x) * 4];
-    }
 }
 
 TEST_F (PastelRenderTest, TheSeedFixesThePictureAndLeavesTheGeneratorAtSeedPlusAThousand)
@@ -179,8 +105,8 @@ TEST_F (PastelRenderTest, ThePictureCoversThePhotoAndKeepsItsTransparency)
 
         for (int y = 0; y < photo->height; y += 5)
         {
-            EXPECT_EQ (alphaAt (bytes, photo->width, 10, y), 255) << style << " at row " << y;
-            EXPECT_EQ (alphaAt (bytes, photo->width, photo->width - 1, y), 0) << style << " at row " << y;
+            EXPECT_EQ (alphaAt (bytes, 10, y), 255) << style << " at row " << y;
+            EXPECT_EQ (alphaAt (bytes, photo->width - 1, y), 0) << style << " at row " << y;
         }
     }
 
@@ -228,7 +154,7 @@ TEST_F (PastelRenderTest, PublishedPaperValuesOfAnySortRender)
 
 TEST (PastelRender, TinyPicturesAndNoManager)
 {
-    SmallAppComponent app;
+    SmallAppComponent app (120);
 
     for (auto size : { juce::Point<int> (1, 1), juce::Point<int> (1, 9), juce::Point<int> (9, 1), juce::Point<int> (2, 2) })
     {
@@ -299,15 +225,5 @@ TEST (PastelUnderpainting, TheReducedFormKeepsEdgesWhereTheyAre)
 
 TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
-    pastel->setDirty (true);
-    GPUImageOpenGLESContext::setDisabledForTesting (true);
-    const auto* composed = manager.composeLayers (nullptr, false, false);
-    GPUImageOpenGLESContext::setDisabledForTesting (false);
-
-    // Directly above the base the picture below is transparency.
-    ASSERT_NE (composed, nullptr);
-    EXPECT_EQ (pastel->getStrokeImage(), nullptr);
-
-    for (size_t i = 0; i < composed->getNumBytes(); i += 4)
-        ASSERT_EQ (composed->pixels[i], 0) << i / 4;
+    expectTransparencyWithoutGpu (*pastel);
 }

@@ -1,0 +1,70 @@
+#include "StrokeMediaTestSupport.h"
+#include "foundation/StrokeRandom.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+
+std::vector<float> strokeSequence (int seed, int count)
+{
+    setStrokeSeed (seed);
+    std::vector<float> values;
+
+    for (int i = 0; i < count; ++i)
+        values.push_back (nextStrokeRandom());
+
+    return values;
+}
+
+StrokeRenderTest::StrokeRenderTest (SxImageRgbaBytes* photoToOwn, int workingSide)
+    : app (workingSide), photo (photoToOwn)
+{
+    host.photo = photo;
+    manager.setCallback (&host);
+    base = new StaticImageLayer();
+    base->setImage (photo);
+    manager.appendLayer (base);
+}
+
+StrokeRenderTest::~StrokeRenderTest()
+{
+    manager.removeAllLayers (true, true);
+    photo->release();
+}
+
+std::vector<uint8_t> StrokeRenderTest::renderStrokes (StudioBaseEffect& medium, bool preview)
+{
+    medium.setDirty (true);
+
+    if (preview)
+    {
+        LayerRenderContext context;
+        context.renderScale = 0.5f;
+        context.preview = true;
+        manager.setPendingRenderContext (context);
+    }
+
+    manager.composeLayers (nullptr, false, false);
+    const auto* strokes = medium.getStrokeImage();
+
+    if (strokes == nullptr || ! strokes->hasPixels())
+        return {};
+
+    return std::vector<uint8_t> (strokes->pixels, strokes->pixels + strokes->getNumBytes());
+}
+
+int StrokeRenderTest::alphaAt (const std::vector<uint8_t>& bytes, int x, int y) const
+{
+    return bytes[(size_t) (y * photo->width + x) * 4];
+}
+
+void StrokeRenderTest::expectTransparencyWithoutGpu (StudioBaseEffect& medium)
+{
+    medium.setDirty (true);
+    GPUImageOpenGLESContext::setDisabledForTesting (true);
+    const auto* composed = manager.composeLayers (nullptr, false, false);
+    GPUImageOpenGLESContext::setDisabledForTesting (false);
+
+    ASSERT_NE (composed, nullptr);
+    EXPECT_EQ (medium.getStrokeImage(), nullptr);
+
+    for (size_t i = 0; i < composed->getNumBytes(); i += 4)
+        ASSERT_EQ (composed->pixels[i], 0) << i / 4;
+}
