@@ -3,41 +3,17 @@
 // '<'), loaded into one of the six chalk kinds (picked by the input's last
 // byte) over a small working image, saved, and loaded into a second layer of
 // the same kind. What the layer writes must load back unchanged.
+#include "FuzzRoundTrip.h"
 #include "layers/ChalkEffect.h"
 #include "layers/ChalkSmudgeEffect.h"
 #include "layers/CharcoalEffect.h"
 #include "layers/ColoredPencilEffect.h"
 #include "layers/CrayonEffect.h"
 #include "layers/GraphitePencilEffect.h"
-#include "layers/LayerCallback.h"
-#include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxPropertySet.h"
-#include "foundation/SxText.h"
-#include "maincomponent/GenericAppComponent.h"
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
-    struct Host : public LayerCallback
-    {
-        Host() { working.allocate (30, 20); }
-        SxImageRgbaBytes* getWorkingImage() override { return &working; }
-        SxImageRgbaBytes working;
-    };
-
-    struct Setup
-    {
-        HeadlessAppComponent app;
-        Host host;
-    };
-
-    Setup& setup()
-    {
-        static Setup instance;
-        return instance;
-    }
-
     std::unique_ptr<ChalkEffect> makeKind (int kind)
     {
         switch (kind % 6)
@@ -50,42 +26,13 @@ namespace
             default: return std::make_unique<CrayonEffect>();
         }
     }
-
-    SxPropertySet saved (ChalkEffect& layer)
-    {
-        SxPropertySet set;
-        layer.saveState (set, {});
-        return set;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    setup();
-    SxPropertySet stored;
-
-    if (size > 0 && data[0] == '<')
-    {
-        stored.loadFromXmlString (stringFromUntrustedUTF8 (reinterpret_cast<const char*> (data), size));
-    }
-    else
-    {
-        juce::MemoryInputStream in (data, size, false);
-        stored.loadFromStream (in);
-    }
-
+    auto& host = fuzzing::layerHost();
+    const auto stored = fuzzing::readDictionary (data, size);
     const int kind = size > 0 ? data[size - 1] : 0;
-    auto first = makeKind (kind);
-    first->setLayerCallback (&setup().host);
-    first->loadState (stored, {});
-    const auto once = saved (*first);
-
-    auto second = makeKind (kind);
-    second->setLayerCallback (&setup().host);
-    second->loadState (once, {});
-
-    if (saved (*second).getAllProperties() != once.getAllProperties())
-        std::abort();
-
+    fuzzing::requireRoundTrip (stored, host, [kind] { return makeKind (kind); });
     return 0;
 }

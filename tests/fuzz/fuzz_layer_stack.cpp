@@ -2,6 +2,7 @@
 // and host settings bring them: the binary form (or the XML form when the
 // input starts with '<'), read into a stack over a small photo, composed,
 // written again and read back. What the stack writes must load back unchanged.
+#include "FuzzRoundTrip.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
@@ -9,7 +10,6 @@
 #include "layers/SubLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxText.h"
 #include "maincomponent/GenericAppComponent.h"
 
 namespace
@@ -52,17 +52,7 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     setup();
-    SxPropertySet stored;
-
-    if (size > 0 && data[0] == '<')
-    {
-        stored.loadFromXmlString (stringFromUntrustedUTF8 (reinterpret_cast<const char*> (data), size));
-    }
-    else
-    {
-        juce::MemoryInputStream in (data, size, false);
-        stored.loadFromStream (in);
-    }
+    const auto stored = fuzzing::readDictionary (data, size);
 
     LayerManager manager;
     resetStack (manager);
@@ -77,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     resetStack (reloaded);
     reloaded.readLayerStack (first, nullptr, {});
 
-    if (written (reloaded, {}).getAllProperties() != first.getAllProperties())
-        __builtin_trap();
+    fuzzing::requireSame (first, written (reloaded, {}));
 
     // As an undo snapshot (fast path or rebuild), then as a layer preset.
     LayerStateOptions snapshot;
