@@ -45,6 +45,28 @@ struct RegionSpan
     }
 };
 
+// The source rows (or columns) an area-average target row (or column) draws
+// from, the target's edges at a and b in source pixels: start <= i < end,
+// end limited to the source size. Empty when an edge is not a number.
+struct AreaSpan
+{
+    int start = 0, end = 0;
+
+    int count() const noexcept { return end > start ? end - start : 0; }
+
+    static AreaSpan of (float a, float b, int sourceSize) noexcept
+    {
+        float end = a < b ? b : a + 1.0f;
+        end = std::min (end, (float) sourceSize);
+
+        if (! (a == a) || ! (end == end))
+            return {};
+
+        // Integers i with i < end are those below ceil (end).
+        return { truncToInt (a), truncToInt (std::ceil ((double) end)) };
+    }
+};
+
 // Rounded division by 255 for 0 <= v <= 65025.
 inline int div255 (int v) noexcept
 {

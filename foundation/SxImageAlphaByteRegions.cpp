@@ -127,23 +127,6 @@ namespace
         return mode == 2 ? sampleBicubic (image, x, y) : sampleBilinearFixed (image, x, y);
     }
 
-    struct AreaSpan
-    {
-        int start = 0, end = 0;
-        int count() const noexcept { return end > start ? end - start : 0; }
-    };
-
-    AreaSpan areaSpan (float a, float b, int sourceSize) noexcept
-    {
-        float end = a < b ? b : a + 1.0f;
-        end = std::min (end, (float) sourceSize);
-
-        if (! (a == a) || ! (end == end))
-            return {};
-
-        return { truncToInt (a), truncToInt (std::ceil ((double) end)) };
-    }
-
     // Regions already truncated to whole numbers.
     void resampleRegionBlock (const ByteBlock& target, const ByteBlock& source, const ImageRegion& s, const ImageRegion& d, int mode)
     {
@@ -219,7 +202,7 @@ namespace
         {
             const float a = (float) (x - d.left) * sourceWidth / targetWidth + s.left;
             const float b = (float) (x + 1 - d.left) * sourceWidth / targetWidth + s.left;
-            auto cs = areaSpan (a, b, source.width);
+            auto cs = AreaSpan::of (a, b, source.width);
             cs.start = std::max (cs.start, 0);   // only whole source bytes count
             columnSpans[(size_t) (x - span.x0)] = cs;
 
@@ -240,7 +223,7 @@ namespace
             {
                 const float a = (float) (y - d.top) * sourceHeight / targetHeight + s.top;
                 const float b = (float) (y + 1 - d.top) * sourceHeight / targetHeight + s.top;
-                const auto rs = areaSpan (a, b, source.height);
+                const auto rs = AreaSpan::of (a, b, source.height);
 
                 // A row whose span holds no source row keeps what it had.
                 if (rs.count() == 0)

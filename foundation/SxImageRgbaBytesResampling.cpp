@@ -105,26 +105,6 @@ namespace
         return result;
     }
 
-    // The source rows (or columns) an area-average target row (or column)
-    // draws from: start <= i < end, end limited to the source size.
-    struct AreaSpan
-    {
-        int start = 0, end = 0;
-        int count() const noexcept { return end > start ? end - start : 0; }
-    };
-
-    AreaSpan areaSpan (float a, float b, int sourceSize) noexcept
-    {
-        float end = a < b ? b : a + 1.0f;
-        end = std::min (end, (float) sourceSize);
-
-        if (! (a == a) || ! (end == end))
-            return {};
-
-        // Integers i with i < end are those below ceil (end).
-        return { truncToInt (a), truncToInt (std::ceil ((double) end)) };
-    }
-
     void resampleRegionBlock (const RgbaBlock& target, const RgbaBlock& source,
                               const ImageRegion& s, const ImageRegion& d, int mode)
     {
@@ -269,7 +249,7 @@ namespace
         {
             const float a = ((float) x - d.left) * kx + s.left;
             const float b = ((float) (x + 1) - d.left) * kx + s.left;
-            const auto cs = areaSpan (a, b, source.width);
+            const auto cs = AreaSpan::of (a, b, source.width);
             columnSpans[(size_t) (x - span.x0)] = cs;
 
             if (cs.end > std::max (cs.start, 0))
@@ -290,7 +270,7 @@ namespace
             {
                 const float a = ((float) y - d.top) * ky + s.top;
                 const float b = ((float) (y + 1) - d.top) * ky + s.top;
-                const auto rs = areaSpan (a, b, source.height);
+                const auto rs = AreaSpan::of (a, b, source.height);
                 uint8_t* out = target.row (y) + (size_t) span.x0 * 4;
 
                 if (rs.count() == 0)
