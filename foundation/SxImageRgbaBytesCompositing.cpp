@@ -78,31 +78,44 @@ void SxImageRgbaBytes::fillRegion (const ImageRegion& region, PackedColor color)
     fillRegion (copy, color);
 }
 
+namespace
+{
+    // Source over target in the region of both, each source pixel at the
+    // alpha alphaOf (its own alpha) gives.
+    template <class AlphaOf>
+    void compositeOverBy (SxImageRgbaBytes& target, const SxImageRgbaBytes& source,
+                          const std::optional<ImageRegion>& region, AlphaOf alphaOf)
+    {
+        const auto span = RegionSpan::of (region, std::min (target.width, source.width),
+                                          std::min (target.height, source.height));
+
+        forEachRow (span, [&] (int y, int x0, int x1)
+        {
+            const uint8_t* s = source.getRow (y) + x0 * 4;
+            uint8_t* d = target.getRow (y) + x0 * 4;
+
+            for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+            {
+                const int sa = alphaOf (s[0]);
+
+                if (sa == 0)
+                    continue;
+
+                if (sa == 255)
+                    std::memcpy (d, s, 4);
+                else
+                    blendOver (d, sa, s[1], s[2], s[3]);
+            }
+        });
+    }
+}
+
 void SxImageRgbaBytes::compositeOver (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region)
 {
     if (! hasPixels() || ! other.hasPixels())
         return;
 
-    const auto span = RegionSpan::of (region, std::min (width, other.width), std::min (height, other.height));
-
-    forEachRow (span, [&] (int y, int x0, int x1)
-    {
-        const uint8_t* s = other.getRow (y) + x0 * 4;
-        uint8_t* d = getRow (y) + x0 * 4;
-
-        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
-        {
-            const int sa = s[0];
-
-            if (sa == 0)
-                continue;
-
-            if (sa == 255)
-                std::memcpy (d, s, 4);
-            else
-                blendOver (d, sa, s[1], s[2], s[3]);
-        }
-    });
+    compositeOverBy (*this, other, region, [] (int alpha) { return alpha; });
 }
 
 void SxImageRgbaBytes::compositeOverWithOpacity (const SxImageRgbaBytes& other, const std::optional<ImageRegion>& region,
@@ -116,26 +129,7 @@ void SxImageRgbaBytes::compositeOverWithOpacity (const SxImageRgbaBytes& other, 
     if (f == 0)
         return;
 
-    const auto span = RegionSpan::of (region, std::min (width, other.width), std::min (height, other.height));
-
-    forEachRow (span, [&] (int y, int x0, int x1)
-    {
-        const uint8_t* s = other.getRow (y) + x0 * 4;
-        uint8_t* d = getRow (y) + x0 * 4;
-
-        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
-        {
-            const int sa = div255 (s[0] * f);
-
-            if (sa == 0)
-                continue;
-
-            if (sa == 255)
-                std::memcpy (d, s, 4);
-            else
-                blendOver (d, sa, s[1], s[2], s[3]);
-        }
-    });
+    compositeOverBy (*this, other, region, [f] (int alpha) { return div255 (alpha * f); });
 }
 
 void SxImageRgbaBytes::paintColorThroughMask (PackedColor color, const SxImageAlphaByte& mask,
