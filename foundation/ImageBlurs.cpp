@@ -373,82 +373,77 @@ void boxBlurAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& target, flo
 }
 
 //==============================================================================
+namespace
+{
+    // From a radius of 3 on, two box passes of half the radius; below, the
+    // blur of the whole part of the radius moved towards that of the next
+    // whole radius by the fraction.
+    template <class Image>
+    void fractionalBoxBlurWith (const Image& source, Image& target, float radius,
+                                void (*boxBlur) (const Image&, Image&, float),
+                                void (*blendTowards) (Image&, const Image&, float))
+    {
+        if (! source.hasPixels() || ! target.hasPixels())
+            return;
+
+        if (! (radius > 0.0f))
+        {
+            copyCommonArea (planeOf (source), planeOf (target));
+            return;
+        }
+
+        if (radius >= 3.0f)
+        {
+            boxBlur (source, target, radius * 0.5f);
+            boxBlur (target, target, radius * 0.5f);
+            return;
+        }
+
+        const float ceiling = std::ceil (radius);
+        const float f = 1.0f - (ceiling - radius);
+
+        if (f == 1.0f)
+        {
+            boxBlur (source, target, radius);
+            return;
+        }
+
+        // The ceiling blur reads the source before the target (maybe the same image) changes.
+        Image upper (source);
+        boxBlur (upper, upper, ceiling);
+        boxBlur (source, target, (float) (int) radius);
+        blendTowards (target, upper, f);
+    }
+
+    void blendTowards (SxImageRgbaBytes& blurred, const SxImageRgbaBytes& upper, float f)
+    {
+        blurred.blendWith (upper, f);
+    }
+
+    void blendTowards (SxImageAlphaByte& blurred, const SxImageAlphaByte& upper, float f)
+    {
+        const int m = (int) (f * 256.0f);
+        const int w = std::min (blurred.width, upper.width), h = std::min (blurred.height, upper.height);
+
+        for (int y = 0; y < h; ++y)
+        {
+            uint8_t* t = blurred.getRow (y);
+            const uint8_t* u = upper.getRow (y);
+
+            for (int x = 0; x < w; ++x)
+                t[x] = (uint8_t) ((t[x] * (256 - m) + u[x] * m + 127) >> 8);
+        }
+    }
+}
+
 void fractionalBoxBlur (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float radius)
 {
-    if (! source.hasPixels() || ! target.hasPixels())
-        return;
-
-    if (! (radius > 0.0f))
-    {
-        copyCommonArea (planeOf (source), planeOf (target));
-        return;
-    }
-
-    if (radius >= 3.0f)
-    {
-        boxBlurRgba (source, target, radius * 0.5f);
-        boxBlurRgba (target, target, radius * 0.5f);
-        return;
-    }
-
-    const float ceiling = std::ceil (radius);
-    const float f = 1.0f - (ceiling - radius);
-
-    if (f == 1.0f)
-    {
-        boxBlurRgba (source, target, radius);
-        return;
-    }
-
-    // The ceiling blur reads the source before the target (maybe the same image) changes.
-    SxImageRgbaBytes upper (source);
-    boxBlurRgba (upper, upper, ceiling);
-    boxBlurRgba (source, target, (float) (int) radius);
-    target.blendWith (upper, f);
+    fractionalBoxBlurWith (source, target, radius, boxBlurRgba, blendTowards);
 }
 
 void fractionalBoxBlurAlpha (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius)
 {
-    if (! source.hasPixels() || ! target.hasPixels())
-        return;
-
-    if (! (radius > 0.0f))
-    {
-        copyCommonArea (planeOf (source), planeOf (target));
-        return;
-    }
-
-    if (radius >= 3.0f)
-    {
-        boxBlurAlpha (source, target, radius * 0.5f);
-        boxBlurAlpha (target, target, radius * 0.5f);
-        return;
-    }
-
-    const float ceiling = std::ceil (radius);
-    const float f = 1.0f - (ceiling - radius);
-
-    if (f == 1.0f)
-    {
-        boxBlurAlpha (source, target, radius);
-        return;
-    }
-
-    SxImageAlphaByte upper (source);
-    boxBlurAlpha (upper, upper, ceiling);
-    boxBlurAlpha (source, target, (float) (int) radius);
-
-    const int m = (int) (f * 256.0f);
-    const int w = std::min (target.width, upper.width), h = std::min (target.height, upper.height);
-
-    for (int y = 0; y < h; ++y)
-    {
-        uint8_t* t = target.getRow (y);
-        const uint8_t* u = upper.getRow (y);
-
-        for (int x = 0; x < w; ++x)
-            t[x] = (uint8_t) ((t[x] * (256 - m) + u[x] * m + 127) >> 8);
-    }
+    fractionalBoxBlurWith (source, target, radius, boxBlurAlpha, blendTowards);
 }
 
 //==============================================================================
