@@ -228,10 +228,10 @@ void GPUImageFilter::drawQuad (int positionAttrib, int coordinateAttrib, const f
     glDisableVertexAttribArray ((GLuint) coordinateAttrib);
 }
 
-void GPUImageFilter::renderToTexture (const float* vertices, const float* textureCoords, uint32_t sourceTexture)
+bool GPUImageFilter::beginDraw()
 {
     if (readingBack || program == nullptr || ! GPUImageOpenGLESContext::useContext())
-        return;
+        return false;
 
     bindFramebuffer();
     program->use();
@@ -239,6 +239,13 @@ void GPUImageFilter::renderToTexture (const float* vertices, const float* textur
 
     glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
     glClear (GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void GPUImageFilter::renderToTexture (const float* vertices, const float* textureCoords, uint32_t sourceTexture)
+{
+    if (! beginDraw())
+        return;
 
     glActiveTexture (GL_TEXTURE2);
     glBindTexture (GL_TEXTURE_2D, sourceTexture);

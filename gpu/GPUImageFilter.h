@@ -70,6 +70,10 @@ protected:
     static void deleteFramebuffer (uint32_t& name);
     static void deleteTexture (uint32_t& name);
     static void drawQuad (int positionAttrib, int coordinateAttrib, const float* vertices, const float* textureCoords);
+    // The output framebuffer bound and cleared to transparency, with the program
+    // and its saved uniforms in use; false (nothing bound) when there is no
+    // program or context, or while reading back.
+    bool beginDraw();
     // The one read-back buffer of the process.
     static uint8_t* allocateReadBackBuffer (size_t numBytes);
     static void freeReadBackBuffer();

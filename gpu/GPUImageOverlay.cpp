@@ -1,7 +1,6 @@
 #include "GPUImageOverlay.h"
 #include "GLHeaders.h"
 #include "GLProgram.h"
-#include "GPUImageOpenGLESContext.h"
 #include "ShaderTexts.h"
 #include "foundation/SxImageRgbaBytes.h"
 
@@ -55,15 +54,8 @@ void GPUImageOverlay::setSourceImage (SxImageRgbaBytes* image)
 
 void GPUImageOverlay::renderToTexture (const float* vertices, const float* textureCoords, uint32_t source)
 {
-    if (readingBack || program == nullptr || ! GPUImageOpenGLESContext::useContext())
+    if (! beginDraw())
         return;
-
-    bindFramebuffer();
-    program->use();
-    applySavedUniforms();
-
-    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-    glClear (GL_COLOR_BUFFER_BIT);
 
     glActiveTexture (GL_TEXTURE0);
     glBindTexture (GL_TEXTURE_2D, source);
