@@ -4,7 +4,6 @@
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
-#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GLLock.h"
@@ -264,7 +263,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
 
     colours.reset();
-    setStrokeSeed (getSeedInteger() + 1000);
+    restartStrokesAfterRender (getSeedInteger());
     grid.sprites.clear();
 
     composeBackground (background, *strokes, backgroundStrength);
@@ -390,7 +389,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
 
     colours.reset();
-    setStrokeSeed (getSeedInteger() + 1000);
+    restartStrokesAfterRender (getSeedInteger());
     grid.sprites.clear();
 
     // Unlike the other renderers the smudge image is made before the background goes under the strokes.

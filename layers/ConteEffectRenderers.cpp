@@ -1,13 +1,11 @@
 #include "ConteEffect.h"
 #include "ConteEffectGrid.h"
 #include "DrawingRenderSteps.h"
-#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
-#include <climits>
 #include <memory>
 
 using namespace drawingsteps;
@@ -96,7 +94,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f);
 
     colours.reset();
-    setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) getSeedInteger() + 1000));
+    restartStrokesAfterRender (getSeedInteger());
     grid.sprites.clear();
 
     makeSmudgeImageIfShown (context, grain.get(), paperScale);
@@ -139,7 +137,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, 0.5f);
 
     colours.reset();
-    setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) getSeedInteger() + 1000));
+    restartStrokesAfterRender (getSeedInteger());
     grid.sprites.clear();
 
     if (mask)

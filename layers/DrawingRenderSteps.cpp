@@ -1,6 +1,7 @@
 #include "DrawingRenderSteps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
@@ -92,6 +93,11 @@ namespace drawingsteps
                              ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
         computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
         return map.release();
+    }
+
+    void restartStrokesAfterRender (int seed)
+    {
+        setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seed + 1000));
     }
 
     void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,

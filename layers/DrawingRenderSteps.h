@@ -7,8 +7,9 @@
 class SpriteSheet;
 
 // The render steps the stroke media (chalk family, conte, pastel) share:
-// the colour source, its fit to the working size, the stroke-direction map
-// and the one GPU call that draws a list of sprites.
+// the colour source, its fit to the working size, the stroke-direction map,
+// the one GPU call that draws a list of sprites, and the stroke generator's
+// state after a render.
 namespace drawingsteps
 {
     // One reference to an image, dropped at the end of the scope.
@@ -71,6 +72,10 @@ namespace drawingsteps
     // copy is made at that size straight away, which gives the same map
     // without a full-size copy of the photo.
     SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base);
+
+    // Restarts the stroke generator from seed + 1000 (held in the int range),
+    // where every render leaves it once its strokes are drawn.
+    void restartStrokesAfterRender (int seed);
 
     // Every sprite from the start of the list up to endFraction of it, in one
     // call over the paper grain (offset by paperOffset, scaled by grainScale);

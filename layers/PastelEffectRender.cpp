@@ -205,7 +205,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
                  1.0f, strokes);
 
     colours.reset();
-    setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seedInteger + 1000));
+    restartStrokesAfterRender (seedInteger);
     grid.sprites.clear();
 
     applyPaperRelief (*strokes, paper, paperScale, s, getReliefFactor (context, *strokes));
