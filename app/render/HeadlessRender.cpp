@@ -2,6 +2,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"
+#include "layers/DrawingRenderSteps.h"
 #include "layers/Layer.h"
 #include "layers/LayerAttachedComponent.h"
 #include "layers/LayerCallback.h"
@@ -338,26 +339,11 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
     return {};
 }
 
+// The drawing layers fit their colour sources the same way, so the working
+// image and those sources share one size.
 juce::Point<int> getFittedWorkingSize (int width, int height, const juce::Rectangle<int>& bounds)
 {
-    const int sw = width - 1;
-    const int sh = height - 1;
-
-    if (sw == 0 || sh == 0)
-        return { width, height };
-
-    const int bw = bounds.getWidth();
-    const int bh = bounds.getHeight();
-    int w = bw;
-    int h = (int) ((int64_t) sh * bw / sw);
-
-    if (h > bh)
-    {
-        w = (int) ((int64_t) sw * bh / sh);
-        h = bh;
-    }
-
-    return { w + 1, h + 1 };
+    return drawingsteps::fittedWorkingSize (width, height, bounds.getWidth(), bounds.getHeight());
 }
 
 RenderOutcome renderPhoto (const RenderOptions& options)
