@@ -32,20 +32,6 @@ namespace chalkgrid
             return sprite.size[0] >= 1.0f && sprite.size[1] >= 1.0f;
         }
 
-        // rand for the frame, the fitted size times the length factor, rand
-        // for the size variation; the sprite takes the frame and the size.
-        void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize,
-                               float lengthFactor, float variation)
-        {
-            const int frame = pickIndex (rand(), sheet.getNumFrames());
-            const auto fitted = sheet.fitSizeToFrame (frame, spriteSize, spriteSize);
-            const float fw = fitted.x * lengthFactor;
-            const float fh = fitted.y;
-            const float v = rand() * 0.2f * variation;
-            sprite.setFrame (sheet, frame);
-            sprite.setSize (fw * (1.0f + v), fh * (1.0f + v));
-        }
-
         void colourFromSource (Sprite& sprite, const Settings& settings, int x, int y)
         {
             auto colour = settings.colours.colourAt (x, y);
@@ -179,6 +165,18 @@ namespace chalkgrid
         }
 
         return digest;
+    }
+
+    void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
+                           float variation)
+    {
+        const int frame = pickIndex (rand(), sheet.getNumFrames());
+        const auto fitted = sheet.fitSizeToFrame (frame, spriteSize, spriteSize);
+        const float fw = fitted.x * lengthFactor;
+        const float fh = fitted.y;
+        const float v = rand() * 0.2f * variation;
+        sprite.setFrame (sheet, frame);
+        sprite.setSize (fw * (1.0f + v), fh * (1.0f + v));
     }
 
     void shuffleSprites (SpriteList& sprites)

@@ -64,6 +64,12 @@ namespace chalkgrid
     // Swaps entry i with entry int (rand x n) for i from 0 (step H).
     void shuffleSprites (SpriteList& sprites);
 
+    // Two draws: the frame, then the size variation v. The sprite takes the
+    // frame and its fitted size, the width times the length factor, both
+    // times 1 + v.
+    void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
+                           float variation);
+
     using ColourJitter = std::function<void (PackedColor&)>;
 
     struct Settings

@@ -17,17 +17,11 @@ namespace contegrid
 
         float rand() { return nextStrokeRandom(); }
 
-        // The frame, its fitted size times the length factor, and the size
-        // variation: two draws. The sprite is centred on (x, y).
+        // The frame and the size (two draws), centred on (x, y).
         std::unique_ptr<Sprite> makeStroke (const SpriteSheet& sheet, const Settings& settings, int x, int y)
         {
             auto sprite = std::make_unique<Sprite>();
-            const int frame = chalkgrid::pickIndex (rand(), sheet.getNumFrames());
-            const auto fitted = sheet.fitSizeToFrame (frame, settings.strokeSize, settings.strokeSize);
-            const float fw = fitted.x * settings.lengthFactor;
-            const float v = rand() * 0.2f * settings.variation;
-            sprite->setFrame (sheet, frame);
-            sprite->setSize (fw * (1.0f + v), fitted.y * (1.0f + v));
+            chalkgrid::drawFrameAndSize (sheet, *sprite, settings.strokeSize, settings.lengthFactor, settings.variation);
             sprite->setPosition ((float) x - sprite->size[0] * 0.5f, (float) y - sprite->size[1] * 0.5f);
             return sprite;
         }

@@ -83,15 +83,8 @@ namespace pastel
             {
                 const float a = rand();
                 const float b = rand();
-                const int frame = chalkgrid::pickIndex (rand(), frames);
-
                 auto sprite = std::make_unique<Sprite>();
-                const auto fitted = sheet.fitSizeToFrame (frame, T, T);
-                const float w = fitted.x * settings.lengthFactor;
-                const float h = fitted.y;
-                const float v = rand() * 0.2f * settings.variation;
-                sprite->setFrame (sheet, frame);
-                sprite->setSize (w * (1.0f + v), h * (1.0f + v));
+                chalkgrid::drawFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation);
 
                 const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
                 const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
