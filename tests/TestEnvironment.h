@@ -32,4 +32,11 @@ namespace lumivale::test
     private:
         juce::File home;
     };
+
+    // A folder no other test program writes to: files a test makes there cannot
+    // be overwritten or deleted by a test running beside it.
+    inline juce::File scratchFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestEnvironment.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -118,8 +119,7 @@ namespace
         }
 
         HeadlessAppComponent app;
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("lumivale-pack-test", "", false);
+        juce::File folder = lumivale::test::scratchFolder().getNonexistentChildFile ("lumivale-pack-test", "", false);
     };
 
     const Bytes notFound { 0xde, 0xad };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestEnvironment.h"
 #include "TestLayers.h"
 #include "layers/CanvasEffectV2.h"
 #include "layers/StaticImageLayer.h"
@@ -72,8 +73,7 @@ namespace
             writer.addEntry ("GessoroStudio_CanvasPapers", "Red.png", colourPng (4, 4, juce::Colour (200, 10, 10)));
             writer.addEntry ("GessoroStudio_Thumbnail_CanvasPapers", "Red.png", colourPng (2, 2, juce::Colour (200, 10, 10)));
 
-            file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("paper-pack", ".bin", false);
+            file = lumivale::test::scratchFolder().getNonexistentChildFile ("paper-pack", ".bin", false);
             EXPECT_TRUE (writer.writeTo (file));
             resourcepack::setPackFile (file);
         }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestEnvironment.h"
 #include "resources/ResourcePackWriter.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxPropertySet.h"
@@ -19,7 +20,7 @@ namespace
 
 TEST (ResourcePackWriter, WritesTheLayoutTheReaderReads)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("pack-writer", "", false);
+    const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("pack-writer", "", false);
     folder.createDirectory();
 
     for (int version : { 0, 1 })
