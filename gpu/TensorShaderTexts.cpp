@@ -11,7 +11,7 @@ namespace tensorshader
 const highp float tensorRange = 0.75;
 highp vec2 packTensorComponent(in highp float v)
 {
-    highp float c = 0.5 + 0.5 * sign(v) * sqrt(min(abs(v) / tensorRange, 1.0));
+    highp float c = 0.5 + 0.5 * sign(v) * sqrt(sqrt(min(abs(v) / tensorRange, 1.0)));
     highp float q = c * 255.0;
     highp float hi = floor(q + 0.5);
     return vec2((hi + 0.25) / 255.0, q - hi + 0.5);
@@ -19,7 +19,7 @@ highp vec2 packTensorComponent(in highp float v)
 highp float unpackTensorComponent(in highp vec2 p)
 {
     highp float t = (p.x * 255.0 + p.y - 0.5) / 127.5 - 1.0;
-    return sign(t) * t * t * tensorRange;
+    return sign(t) * t * t * t * t * tensorRange;
 }
 highp vec4 packTensor(in highp vec2 v)
 {
@@ -70,8 +70,13 @@ void main()
     highp vec3 right = swizzleIn(texture2D(inputImageTexture, textureCoordinate1)).rgb;
     highp vec3 below = swizzleIn(texture2D(inputImageTexture, textureCoordinate2)).rgb;
     highp vec3 above = swizzleIn(texture2D(inputImageTexture, textureCoordinate3)).rgb;
-    highp vec3 gx = (right - left) * 0.5;
-    highp vec3 gy = (below - above) * 0.5;
+    // In shadows gradients count relative to the local brightness: a dark
+    // passage holds as much structure for the eye as a light one, though
+    // its values differ less. From mid-grey up they count as they are.
+    highp float level = dot(left + right + below + above, vec3(0.0833333));
+    highp float gain = 0.22 / (min(level, 0.2) + 0.02);
+    highp vec3 gx = (right - left) * 0.5 * gain;
+    highp vec3 gy = (below - above) * 0.5 * gain;
     gl_FragColor = packTensor(vec2(dot(gx, gx) - dot(gy, gy), 2.0 * dot(gx, gy)));
 }
 )";

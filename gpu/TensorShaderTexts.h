@@ -7,9 +7,12 @@
 //
 // Between the filters a pixel carries the tensor's orientation part as the
 // doubled-angle vector v = (Ixx - Iyy, 2 Ixy), summed over red, green and
-// blue. Each component is companded (signed square root over its range, so
-// faint structure keeps its resolution) and stored in two 8-bit channels,
-// a high byte and the remainder, which linear filtering blends correctly.
+// blue. In shadows (below a fifth of full brightness) the gradients are
+// taken relative to the local brightness, so dark, textured passages show
+// their structure instead of falling back to the flat default. Each
+// component is companded (signed fourth root over its range, so faint
+// structure keeps its resolution) and stored in two 8-bit channels, a high
+// byte and the remainder, which linear filtering blends correctly.
 //
 // The angle map writes the gradient direction d = (cos a, sin a), a = half
 // the angle of v, as red = 0.5 + d.x / 2, green = 0.5 + d.y / 2,

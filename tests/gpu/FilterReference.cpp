@@ -8,10 +8,13 @@ namespace filterref
 {
     namespace
     {
-        // Constants shared with the tensor and relief shaders (gpu/GPUImageTensorShaders.cpp,
+        // Constants shared with the tensor and relief shaders (gpu/TensorShaderTexts.cpp,
         // gpu/PaperLightingShaders.cpp): a change there must be made here too.
         constexpr float tensorWeights[7] = { 1.0f / 64, 6.0f / 64, 15.0f / 64, 20.0f / 64, 15.0f / 64, 6.0f / 64, 1.0f / 64 };
         constexpr float flatStructure = 0.0002f;
+        // Gradients in shadows are taken relative to the local brightness:
+        // gain = knee / (min (level, knee - floor) + floor), 1 from the knee up.
+        constexpr float shadowKnee = 0.22f, shadowFloor = 0.02f;
 
         int clampIndex (int i, int n) { return std::min (std::max (i, 0), n - 1); }
 
@@ -242,10 +245,16 @@ namespace filterref
                 const float* t = blurred.at (x, clampIndex (y - 1, h));
                 const float* b = blurred.at (x, clampIndex (y + 1, h));
                 float e = 0, f = 0, g = 0;
+                float level = 0;
+
+                for (int k = 0; k < 3; ++k)
+                    level += (l[k] + r[k] + t[k] + b[k]) / 12.0f;
+
+                const float gain = shadowKnee / (std::min (level, shadowKnee - shadowFloor) + shadowFloor);
 
                 for (int k = 0; k < 3; ++k)
                 {
-                    const float gx = (r[k] - l[k]) * 0.5f, gy = (b[k] - t[k]) * 0.5f;
+                    const float gx = (r[k] - l[k]) * 0.5f * gain, gy = (b[k] - t[k]) * 0.5f * gain;
                     e += gx * gx; f += gx * gy; g += gy * gy;
                 }
 
