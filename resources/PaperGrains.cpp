@@ -43,20 +43,31 @@ namespace gen
             return p;
         }
 
-        // Drawing paper: a close, even tooth of small rounded hills.
+        // Bilinear lookup of a tile at a position in its pixels, wrapping around.
+        float sampleWrapped (const Plane& p, float x, float y)
+        {
+            const float fx = std::floor (x), fy = std::floor (y);
+            const int x0 = (int) fx, y0 = (int) fy;
+            const float tx = x - fx, ty = y - fy;
+            const float top = lerp (p.wrapped (x0, y0), p.wrapped (x0 + 1, y0), tx);
+            const float bottom = lerp (p.wrapped (x0, y0 + 1), p.wrapped (x0 + 1, y0 + 1), tx);
+            return lerp (top, bottom, ty);
+        }
+
+        // Drawing paper: a close, even tooth of small grains of uneven size
+        // over a faint cloudiness; no two grains alike and no pattern.
         Plane sketchPaper (int n, uint64_t seed)
         {
             TileNoise noise (seed);
-            const Plane fine = fbmPlane (noise, n, n, 200, 200, 2, 0.5f, 0.3f, 0.9f);
+            const Plane tooth = fbmPlane (noise, n, n, 72, 72, 3, 0.6f, 0.3f, 0.9f);
+            const Plane grit = fbmPlane (noise, n, n, 180, 180, 1, 0.5f, 0.61f, 0.23f);
             const Plane mottle = fbmPlane (noise, n, n, 8, 8, 3, 0.5f);
-            return fill (n, [&] (float u, float v)
-            {
-                float f1, f2;
-                noise.worley (u, v, 150, f1, f2, 0.9f);
-                const float hills = 1.0f - std::min (1.0f, f1 * 1.1f);
-                const int x = (int) (u * (float) n), y = (int) (v * (float) n);
-                return 0.55f * hills * hills + 0.25f * fine.at (x, y) + 0.15f * mottle.at (x, y);
-            });
+            Plane p (n, n);
+
+            for (size_t i = 0; i < p.v.size(); ++i)
+                p.v[i] = 0.7f * tooth.v[i] + 0.18f * grit.v[i] + 0.12f * mottle.v[i];
+
+            return p;
         }
 
         // Plain-woven canvas: `threads` threads each way across the tile,
@@ -72,9 +83,11 @@ namespace gen
 
             auto across = [] (float f, float thickness)
             {
-                // Round thread profile: high in the middle, a dark gap between threads.
-                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.6f, std::min (1.25f, thickness));
-                return d >= 1.0f ? 0.0f : std::sqrt (1.0f - d * d);
+                // Flattened thread profile, pressed against its neighbours: the
+                // gaps between threads are narrow and shallow, as in a primed
+                // canvas, not the open holes of a mesh.
+                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.7f, std::min (1.3f, thickness * 1.12f));
+                return d >= 1.0f ? 0.0f : std::pow (1.0f - d * d, 0.3f);
             };
 
             const Plane wanderU = fbmPlane (noise, n, n, 3, 12, 2);
@@ -102,10 +115,12 @@ namespace gen
                 const float warpHeight = warp * (warpOnTop ? 0.55f + 0.45f * std::sin (pi * fy) : 0.45f);
                 const float weftHeight = weft * (warpOnTop ? 0.45f : 0.55f + 0.45f * std::sin (pi * fx));
                 const bool warpShows = warpHeight >= weftHeight;
-                const float twist = 0.08f * std::sin (2.0f * pi * (warpShows ? fy * 3.0f + fx * 1.2f : fx * 3.0f + fy * 1.2f));
-                const float fibre = 0.10f * fibres.at (px, py);
-                const float mottle = 0.08f * mottles.at (px, py);
-                return std::max (warpHeight, weftHeight) + twist * std::max (warpHeight, weftHeight) + fibre + mottle;
+                const float twist = 0.03f * std::sin (2.0f * pi * (warpShows ? fy * 3.0f + fx * 1.2f : fx * 3.0f + fy * 1.2f));
+                const float fibre = 0.14f * fibres.at (px, py);
+                const float mottle = 0.12f * mottles.at (px, py);
+                const float top = std::max (warpHeight, weftHeight);
+                // Size and primer fill the gaps part way.
+                return 0.3f + 0.7f * top + twist * top + fibre + mottle;
             });
         }
 
@@ -152,7 +167,7 @@ namespace gen
             Random rnd (seed ^ 0x1234u);
 
             for (int i = 0; i < 900; ++i)
-                splatFibre (fibres, rnd, rnd.uniform() < 0.7f ? rnd.range (0.04f, 0.14f) : -rnd.range (0.03f, 0.08f));
+                splatFibre (fibres, rnd, rnd.uniform() < 0.7f ? rnd.range (0.015f, 0.06f) : -rnd.range (0.01f, 0.035f));
 
             const Plane clouds = fbmPlane (noise, n, n, 3, 3, 6, 0.6f);
             const Plane fine = fbmPlane (noise, n, n, 160, 96, 2, 0.5f, 0.7f, 0.1f);
@@ -165,22 +180,31 @@ namespace gen
             return p;
         }
 
-        // Coarse charcoal paper: a pitted, cell-like surface with strong hills.
+        // Coarse charcoal paper: a heavy tooth of rounded hills of many sizes,
+        // pushed about by a slow warp so that none repeats another, with
+        // pits sunk where a finer field is lowest.
         Plane coarseCharcoal (int n, uint64_t seed)
         {
             TileNoise noise (seed);
-            const Plane rough = fbmPlane (noise, n, n, 64, 64, 3, 0.55f);
-            const Plane mottle = fbmPlane (noise, n, n, 6, 6, 3, 0.5f, 0.9f, 0.0f);
-            return fill (n, [&] (float u, float v)
-            {
-                float f1, f2, g1, g2;
-                noise.worley (u, v, 56, f1, f2, 0.85f);
-                noise.worley (u + 0.31f, v + 0.57f, 112, g1, g2, 1.0f);
-                const float cells = smoothstep (0.0f, 0.45f, f2 - f1);
-                const float small = 1.0f - std::min (1.0f, g1);
-                const int x = (int) (u * (float) n), y = (int) (v * (float) n);
-                return 0.5f * cells + 0.3f * small + 0.25f * rough.at (x, y) + 0.2f * mottle.at (x, y);
-            });
+            const Plane hills = fbmPlane (noise, n, n, 36, 36, 3, 0.55f);
+            const Plane pitField = fbmPlane (noise, n, n, 80, 80, 2, 0.5f, 0.37f, 0.11f);
+            const Plane warpU = fbmPlane (noise, n, n, 10, 10, 2, 0.5f, 0.17f, 0.61f);
+            const Plane warpV = fbmPlane (noise, n, n, 10, 10, 2, 0.5f, 0.73f, 0.29f);
+            const Plane fine = fbmPlane (noise, n, n, 150, 150, 2, 0.5f, 0.41f, 0.07f);
+            const Plane mottle = fbmPlane (noise, n, n, 5, 5, 3, 0.5f, 0.9f, 0.0f);
+            const float reach = (float) n * 0.012f;
+            Plane p (n, n);
+
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                {
+                    const float wx = (float) x + reach * warpU.at (x, y), wy = (float) y + reach * warpV.at (x, y);
+                    const float pits = smoothstep (-0.3f, -0.8f, sampleWrapped (pitField, wx, wy));
+                    p.at (x, y) = 0.55f * sampleWrapped (hills, wx, wy) + 0.2f * fine.at (x, y)
+                                + 0.15f * mottle.at (x, y) - 0.3f * pits;
+                }
+
+            return p;
         }
 
         // Cold-pressed watercolour paper: rounded bumps of many sizes.
@@ -209,7 +233,7 @@ namespace gen
             { "SketchPaper_t",      sketchPaper, 2.0f },
             { "Canvas_2_Large_t",   canvasLarge },
             { "Parchment_t",        parchment },
-            { "Charcoal_Course_t",  coarseCharcoal },
+            { "Charcoal_Course_t",  coarseCharcoal, 0.6f },
             { "Watercolor_Large_t", watercolour },
             { "Canvas_Small_t",     canvasSmall },
         };

@@ -13,7 +13,9 @@ namespace gen
         // Applied after stretching to the full range: above 1 the grain is
         // mostly dark with sparse light pits. The chalk family's shader lays
         // chalk where the grain is dark, so its papers take a solid stroke
-        // and show their tooth as speckle.
+        // and show their tooth as speckle. Below 1 it is mostly light with
+        // sparse dark pits: a paper that is multiplied by its grain stays
+        // light and shows its tooth as pits.
         float toneExponent = 1.0f;
     };
 
