@@ -29,7 +29,7 @@ namespace gen
             float tilt;                    // pressure difference from one side of the stick to the other
         };
 
-        const StrokeStyle strokeStyle      { 0.72f, 0.90f, 0.80f, 0.97f, 0.9f, 0.85f, 1.00f, 0.35f, 0.30f, 0.28f, 0.02f, 0.10f, 0.04f, 0.14f, 0.25f, 0.16f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f };
+        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.88f, 0.99f, 0.9f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.10f, 0.04f, 0.14f, 0.50f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f };
         const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f };
         const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f };
         const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f };
