@@ -149,10 +149,20 @@ namespace gen
 
                 if (s.hatch > 0)
                 {
-                    // A band of parallel strokes carries the drawing out into the border.
-                    const float lines = 0.5f + 0.5f * std::sin ((u + v) * pi * 140.0f + 3.0f * hatchWander.at (x, y));
-                    const float band = smoothstep (-1.2f * s.transition, 0.0f, d) * (1.0f - smoothstep (0.0f, s.transition, d));
-                    m = std::max (m, band * smoothstep (0.55f, 0.75f, lines));
+                    // Hatch strokes carry the drawing out into the border, each
+                    // drawn on its own: uneven spacing, width and reach, broken
+                    // where the hand lifted.
+                    const float lanePos = (u + v) * 70.0f + 0.8f * hatchWander.at (x, y);
+                    const float laneFloor = std::floor (lanePos);
+                    const auto lane = (uint32_t) (int32_t) laneFloor;
+                    auto laneValue = [&] (uint32_t salt) { return (float) (noise.hash ((int32_t) lane, 17, salt) & 0xffff) / 65536.0f; };
+                    const float centre = 0.3f + 0.4f * laneValue (1);
+                    const float halfWidth = 0.12f + 0.22f * laneValue (2);
+                    const float reach = 0.5f + 1.1f * laneValue (3);
+                    const float across = std::abs (lanePos - laneFloor - centre);
+                    const float dash = smoothstep (0.3f, 0.45f, valueNoise1D (seedFromName ("Edges") + lane * 131u, (u - v) * 18.0f, 1 << 20));
+                    const float band = smoothstep (-reach * s.transition, 0.0f, d) * (1.0f - smoothstep (0.0f, s.transition, d));
+                    m = std::max (m, band * dash * (1.0f - smoothstep (halfWidth * 0.6f, halfWidth, across)));
                 }
 
                 // The border is drawn with a dry medium, so the paper's tooth breaks it.
