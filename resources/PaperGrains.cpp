@@ -233,7 +233,7 @@ namespace gen
             { "SketchPaper_t",      sketchPaper, 2.0f },
             { "Canvas_2_Large_t",   canvasLarge },
             { "Parchment_t",        parchment },
-            { "Charcoal_Course_t",  coarseCharcoal, 0.6f },
+            { "Charcoal_Course_t",  coarseCharcoal, 0.35f },
             { "Watercolor_Large_t", watercolour },
             { "Canvas_Small_t",     canvasSmall },
         };
