@@ -131,3 +131,29 @@ TEST (FilterReference, ReliefLightsSlopesFacingTheLight)
     EXPECT_FLOAT_EQ (unchanged.at (16, 16)[0], 0.5f);
     EXPECT_FLOAT_EQ (lit.at (16, 16)[3], 0.5f);
 }
+
+TEST (FilterReference, FaintStructureInShadowsIsFollowedAndInMidTonesIsCalm)
+{
+    // The same faint stripes (amplitude 0.01): in a shadow they count
+    // relative to their brightness and set the direction; at mid-grey they
+    // are too faint and the calm default holds.
+    struct Case { float level; bool followed; };
+    const Case cases[] = { { 0.04f, true }, { 0.5f, false } };
+    const float angle = 0.5f;
+
+    for (auto& c : cases)
+    {
+        const float cs = std::cos (angle), sn = std::sin (angle);
+        auto image = patterns::grayImage (64, 64, [&] (float x, float y)
+        {
+            return c.level + 0.01f * std::sin ((x * cs + y * sn) * 2.0f * (float) M_PI / 9.0f);
+        });
+        const auto angles = strokeDirectionAngles (fromImage (*image), 1.0f, 12.0f);
+
+        for (int y = 16; y < 48; y += 7)
+            for (int x = 16; x < 48; x += 7)
+                EXPECT_LT (patterns::orientationDifference (angles[(size_t) (y * 64 + x)], c.followed ? angle : flatAreaDirection()),
+                           c.followed ? 0.15f : 0.1f)
+                    << "level " << c.level << " at " << x << "," << y;
+    }
+}

@@ -113,6 +113,22 @@ TEST_F (TiledJobs, DirectionMapTurnsStrokesAlongContours)
     EXPECT_NEAR (directionAt (*step, 56, 10), filterref::flatAreaDirection(), 0.01f);
 }
 
+TEST_F (TiledJobs, DirectionMapFollowsFaintStructureInShadows)
+{
+    // Faint stripes in a shadow (dark foliage) set the direction on the GPU
+    // too; under an absolute threshold they fell back to the calm diagonal.
+    const float angle = 0.5f, cs = std::cos (angle), sn = std::sin (angle);
+    auto image = patterns::grayImage (64, 64, [&] (float x, float y)
+    {
+        return 0.04f + 0.01f * std::sin ((x * cs + y * sn) * 2.0f * (float) M_PI / 9.0f);
+    });
+    computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
+
+    for (int y = 16; y < 48; y += 7)
+        for (int x = 16; x < 48; x += 7)
+            EXPECT_LT (patterns::orientationDifference (directionAt (*image, x, y), angle), 0.15f) << x << "," << y;
+}
+
 TEST_F (TiledJobs, DirectionMapIsFittedUnlessTheSizeIsKept)
 {
     auto image = patterns::grayImage (90, 60, patterns::disc (45, 30, 20));
