@@ -27,17 +27,25 @@ namespace gen
             float speckSize;               // px of a speck
             float peak;                    // largest alpha
             float tilt;                    // pressure difference from one side of the stick to the other
+            float skirt;                   // deposit of the dust beside and beyond the mark, reaching the frame's edge
+            int lanesLo, lanesHi;          // parallel lines the stick's worn face lays along the mark
+            float laneDepth;               // how much lighter the deposit is between those lines
         };
 
-        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.88f, 0.99f, 0.9f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.10f, 0.04f, 0.14f, 0.50f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f };
-        const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f };
-        const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f };
-        const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f };
-        const StrokeStyle scribbleStyle    { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.68f, 0.92f, 0.40f, 0.22f, 0.35f, 0.00f, 0.00f, 0.05f, 0.10f, 0.60f, 0.13f, 0.45f, 5.0f, 4.0f, 1.00f, 0.00f };
+        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.9f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.06f, 0.12f, 0.04f, 0.14f, 0.50f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f, 0.80f, 3, 5, 0.40f };
+        const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f, 0.00f, 2, 3, 0.30f };
+        const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f, 0.35f, 4, 6, 0.30f };
+        const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f, 0.00f, 2, 3, 0.30f };
+        const StrokeStyle scribbleStyle    { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.68f, 0.92f, 0.40f, 0.22f, 0.35f, 0.00f, 0.00f, 0.05f, 0.10f, 0.60f, 0.13f, 0.45f, 5.0f, 4.0f, 1.00f, 0.00f, 0.00f, 1, 1, 0.00f };
 
         constexpr float twoPi = 6.28318531f;
 
         int frameMargin (int frameHeight) { return std::max (4, (frameHeight / 16) / 4 * 4); }
+
+        // Straight marks leave only four pixels (one in the quarter-size
+        // atlas, enough for linear sampling): a wider empty border opens a
+        // clean gap of paper between neighbouring stamps.
+        constexpr int straightMargin = 4;
 
         // The paper tooth the stick rubs over while drawing: streaks along
         // the stroke (x) mixed with specks. About 0..1.
@@ -60,7 +68,8 @@ namespace gen
 
         // Deposit (pressure where the stick touches) becomes coverage where
         // it beats the tooth, as charcoal catches on the paper's peaks.
-        void depositToAlpha (const Plane& deposit, const Plane& tooth, const StrokeStyle& s, Plane& out, int margin)
+        void depositToAlpha (const Plane& deposit, const Plane& tooth, const StrokeStyle& s, Plane& out, int margin,
+                             const Plane* film = nullptr, const Plane* dust = nullptr)
         {
             const int w = out.width, h = out.height;
 
@@ -72,8 +81,9 @@ namespace gen
                 for (int x = 0; x < w; ++x)
                 {
                     const float d = deposit.at (x, y);
+                    const float thin = dust != nullptr ? dust->at (x, y) : 0.0f;
 
-                    if (d <= 0.0f)
+                    if (d <= 0.0f && thin <= 0.0f)
                         continue;
 
                     const float wx = smoothstep ((float) margin, (float) margin + 2.0f, (float) x)
@@ -81,7 +91,10 @@ namespace gen
                     const float g = tooth.at (x, y);
                     const float cover = smoothstep (g - s.grainContrast, g + s.grainContrast, d);
                     // Light pressure also leaves a thinner film where it does cover.
-                    out.at (x, y) = std::max (out.at (x, y), s.peak * cover * (0.55f + 0.45f * clamp01 (d * 1.25f)) * wx * wy);
+                    const float layer = (0.55f + 0.45f * clamp01 (d * 1.25f)) * (film != nullptr ? film->at (x, y) : 1.0f);
+                    // Dust is a thin film everywhere it lies, thicker in the paper's pits.
+                    const float dustAlpha = thin * (1.25f - 0.5f * g);
+                    out.at (x, y) = std::max (out.at (x, y), s.peak * std::max (cover * layer, dustAlpha) * wx * wy);
                 }
             }
         }
@@ -91,7 +104,7 @@ namespace gen
             Random rnd (seed);
             TileNoise noise (seed ^ 0x5bd1e995u);
             const int w = frame.width, h = frame.height;
-            const int margin = frameMargin (h);
+            const int margin = straightMargin;
             const float usableHalf = (float) h * 0.5f - (float) margin - 1.0f;
             const float halfWidth = usableHalf * rnd.range (s.widthLo, s.widthHi);
             const float room = std::max (0.0f, usableHalf - halfWidth * (1.0f + s.edgeRaggedness) - 1.0f);
@@ -100,24 +113,25 @@ namespace gen
             const float usableLength = (float) (w - 2 * margin) - 4.0f;
             const float length = usableLength * rnd.range (s.lengthLo, s.lengthHi);
             const float xs = (float) margin + 2.0f + rnd.uniform() * (usableLength - length);
+            const float xe = xs + length;
             const float pressure = rnd.range (s.pressureLo, s.pressureHi);
             const float tiltSign = rnd.uniform() < 0.5f ? -1.0f : 1.0f;
             const uint64_t pressureSeed = rnd.next(), wobbleSeed = rnd.next(), widthSeed = rnd.next();
             const uint64_t startSeed = rnd.next(), endSeed = rnd.next(), dipSeed = rnd.next();
+            const uint64_t laneSeed = rnd.next(), laneDriftSeed = rnd.next();
             const float fibres = rnd.range (7.0f, 16.0f);
             const float startJag = s.startJag * rnd.range (0.5f, 1.3f), endJag = s.endJag * rnd.range (0.6f, 1.4f);
+            const float lanes = (float) rnd.integer (s.lanesLo, s.lanesHi);
+            const float lanePhase = rnd.uniform();
 
             const Plane tooth = makeToothField (w, h, s, rnd.next());
-            Plane deposit (w, h);
+            Plane deposit (w, h), film (w, h, 1.0f), dust (w, h);
             const Plane edgeField = fbmPlane (noise, w, h, std::max (2, w / 10), std::max (2, h / 8), 3, 0.55f);
+            const Plane dustField = fbmPlane (noise, w, h, std::max (2, w / 24), std::max (2, h / 24), 2, 0.5f, 0.31f, 0.57f);
 
             for (int x = 0; x < w; ++x)
             {
                 const float t = ((float) x + 0.5f - xs) / length;
-
-                if (t < -0.05f || t > 1.05f)
-                    continue;
-
                 const float tc = clamp01 (t);
                 const float centre = (float) h * 0.5f
                                    + bow * (4.0f * tc * (1.0f - tc) - 0.5f) * 2.0f
@@ -130,28 +144,52 @@ namespace gen
                 press *= 1.0f - 0.35f * s.pressureVariation * smoothstep (0.72f, 0.95f, valueNoise1D (dipSeed, tc * 7.0f, 1 << 20));
                 press *= 1.0f + 0.25f * std::exp (-tc / 0.07f);
 
+                // Dust rubbed off beside the mark and carried past its ends,
+                // thinning out towards the frame's edge: neighbouring marks
+                // meet in grain instead of leaving a clean gap of paper.
+                const float dustAlong = smoothstep ((float) margin, xs, (float) x) * smoothstep ((float) (w - margin), xe, (float) x);
+                const float dustReach = std::max (1.0f, (float) h * 0.5f - (float) margin - widthHere + std::abs (centre - (float) h * 0.5f));
+                // The worn face of the stick lays a few parallel lines that drift a little along the mark.
+                const float laneShift = lanePhase + 0.35f * (valueNoise1D (laneDriftSeed, tc * 2.0f, 1 << 20) - 0.5f);
+
                 for (int y = 0; y < h; ++y)
                 {
-                    const float v = ((float) y + 0.5f - centre) / std::max (0.5f, widthHere);
+                    const float offset = (float) y + 0.5f - centre;
+                    const float v = offset / std::max (0.5f, widthHere);
+                    float d = 0.0f;
 
-                    if (std::abs (v) > 1.0f + 2.0f * s.edgeRaggedness + s.edgeSoftness)
-                        continue;
+                    if (std::abs (v) <= 1.0f + 2.0f * s.edgeRaggedness + s.edgeSoftness && t > -0.05f && t < 1.05f)
+                    {
+                        const float edgeNoise = s.edgeRaggedness * edgeField.at (x, y);
+                        const float body = 1.0f - smoothstep (1.0f - s.edgeSoftness, 1.0f, std::abs (v) - edgeNoise);
 
-                    const float edgeNoise = s.edgeRaggedness * edgeField.at (x, y);
-                    const float body = 1.0f - smoothstep (1.0f - s.edgeSoftness, 1.0f, std::abs (v) - edgeNoise);
+                        // Each fibre of the mark starts and stops on its own: broken, ragged ends.
+                        const float lane = (v + 1.5f) * 0.5f * fibres;
+                        const float tStart = startJag * valueNoise1D (startSeed, lane, 1 << 20);
+                        const float tEnd = 1.0f - endJag * valueNoise1D (endSeed, lane, 1 << 20);
+                        const float ends = smoothstep (tStart, tStart + s.startRamp, t) * smoothstep (tEnd, tEnd - s.endRamp, t);
 
-                    // Each fibre of the mark starts and stops on its own: broken, ragged ends.
-                    const float lane = (v + 1.5f) * 0.5f * fibres;
-                    const float tStart = startJag * valueNoise1D (startSeed, lane, 1 << 20);
-                    const float tEnd = 1.0f - endJag * valueNoise1D (endSeed, lane, 1 << 20);
-                    const float ends = smoothstep (tStart, tStart + s.startRamp, t) * smoothstep (tEnd, tEnd - s.endRamp, t);
+                        const float u = (v + 1.0f) * 0.5f * lanes + laneShift;
+                        const float ridge = 0.5f - 0.5f * std::cos (twoPi * u);
+                        const float lanePressure = 1.0f + 0.5f * s.laneDepth * (valueNoise1D (laneSeed + (uint64_t) (int64_t) std::floor (u) * 7919u, tc * 3.0f, 1 << 20) - 0.5f) * 2.0f;
+                        const float lines = clamp01 ((1.0f - s.laneDepth * (1.0f - ridge)) * lanePressure);
 
-                    const float d = press * body * ends * (1.0f + s.tilt * tiltSign * v * 0.5f);
+                        d = press * body * ends * (1.0f + s.tilt * tiltSign * v * 0.5f);
+                        film.at (x, y) = lines;
+                    }
+
+                    if (s.skirt > 0.0f)
+                    {
+                        const float beside = std::max (0.0f, std::abs (offset) - widthHere);
+                        dust.at (x, y) = s.skirt * pressure * dustAlong * (1.0f - 0.35f * smoothstep (0.0f, dustReach, beside))
+                                       * (0.7f + 0.6f * dustField.at (x, y));
+                    }
+
                     deposit.at (x, y) = std::max (0.0f, d);
                 }
             }
 
-            depositToAlpha (deposit, tooth, s, frame, margin);
+            depositToAlpha (deposit, tooth, s, frame, margin, &film, &dust);
         }
 
         struct PathPoint { float x, y, halfWidth, pressure; };

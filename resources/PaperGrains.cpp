@@ -20,27 +20,60 @@ namespace gen
 
         float fract (float x) { return x - std::floor (x); }
 
-        // Charcoal paper with an uneven surface: broad mottling, faint laid
-        // lines from the mould and a fine tooth.
+        // The value below which the given fraction of a plane lies.
+        float quantile (const Plane& p, float fraction)
+        {
+            std::vector<float> values (p.v);
+            const auto k = (size_t) ((float) (values.size() - 1) * fraction);
+            std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) k, values.end());
+            return values[k];
+        }
+
+        // The tops of the paper's tooth as light specks on dark: strokes are
+        // multiplied by this paper, so a dry stick covers the valleys and
+        // skips the tops, and the paper shows through as irregular speckle
+        // rather than as a veil over the whole mark. `bare` is about the
+        // fraction of the surface that stays light, `softness` how gradually
+        // the specks fade into the deposit.
+        Plane toothTops (const Plane& height, const Plane& density, float bare, float softness)
+        {
+            Plane p (height.width, height.height);
+
+            for (size_t i = 0; i < p.v.size(); ++i)
+                p.v[i] = height.v[i] + 0.15f * density.v[i];
+
+            const float top = quantile (p, 1.0f - bare);
+            const float low = quantile (p, 0.02f);
+
+            // The rest of the surface keeps a faint relief of its own.
+            for (auto& x : p.v)
+                x = 0.75f * smoothstep (top - softness, top + softness, x) + 0.25f * smoothstep (low, top + softness, x);
+
+            return p;
+        }
+
+        // Charcoal paper with an uneven surface: a coarse, broken tooth of
+        // lumps and grains, more open in some places than others, and faint
+        // laid lines from the mould.
         Plane unevenCharcoal (int n, uint64_t seed)
         {
             TileNoise noise (seed);
             const Plane mottle = fbmPlane (noise, n, n, 6, 6, 4, 0.55f);
-            const Plane tooth = fbmPlane (noise, n, n, 128, 128, 2, 0.5f, 0.13f, 0.71f);
+            const Plane tooth = fbmPlane (noise, n, n, 96, 96, 2, 0.5f, 0.13f, 0.71f);
             const Plane lumps = fbmPlane (noise, n, n, 32, 32, 2, 0.5f, 0.5f, 0.2f);
             const Plane wander = fbmPlane (noise, n, n, 4, 4, 2);
             const Plane laidStrength = fbmPlane (noise, n, n, 8, 8, 1, 0.5f, 0.3f, 0.6f);
-            Plane p (n, n);
+            Plane height (n, n);
 
             for (int y = 0; y < n; ++y)
                 for (int x = 0; x < n; ++x)
                 {
                     const float v = ((float) y + 0.5f) / (float) n;
                     const float laid = std::sin (2.0f * pi * (v * 48.0f + 0.35f * wander.at (x, y))) * (0.5f + 0.3f * laidStrength.at (x, y));
-                    p.at (x, y) = 0.35f * mottle.at (x, y) + 0.30f * lumps.at (x, y) + 0.45f * tooth.at (x, y) + 0.12f * laid;
+                    height.at (x, y) = 0.30f * lumps.at (x, y) + 0.60f * tooth.at (x, y) + 0.10f * laid;
                 }
 
-            return p;
+            return toothTops (height, mottle, 0.10f, 0.18f);
         }
 
         // Bilinear lookup of a tile at a position in its pixels, wrapping around.
@@ -54,20 +87,20 @@ namespace gen
             return lerp (top, bottom, ty);
         }
 
-        // Drawing paper: a close, even tooth of small grains of uneven size
-        // over a faint cloudiness; no two grains alike and no pattern.
+        // Drawing paper: a close, even tooth of small grains of uneven size,
+        // a little more open here and there; no two grains alike and no pattern.
         Plane sketchPaper (int n, uint64_t seed)
         {
             TileNoise noise (seed);
             const Plane tooth = fbmPlane (noise, n, n, 72, 72, 3, 0.6f, 0.3f, 0.9f);
             const Plane grit = fbmPlane (noise, n, n, 180, 180, 1, 0.5f, 0.61f, 0.23f);
             const Plane mottle = fbmPlane (noise, n, n, 8, 8, 3, 0.5f);
-            Plane p (n, n);
+            Plane height (n, n);
 
-            for (size_t i = 0; i < p.v.size(); ++i)
-                p.v[i] = 0.7f * tooth.v[i] + 0.18f * grit.v[i] + 0.12f * mottle.v[i];
+            for (size_t i = 0; i < height.v.size(); ++i)
+                height.v[i] = 0.75f * tooth.v[i] + 0.25f * grit.v[i];
 
-            return p;
+            return toothTops (height, mottle, 0.08f, 0.15f);
         }
 
         // Plain-woven canvas: `threads` threads each way across the tile,
@@ -229,8 +262,8 @@ namespace gen
     const std::vector<GrainSpec>& getGrainSpecs()
     {
         static const std::vector<GrainSpec> specs {
-            { "Charcoal_Uneven_t",  unevenCharcoal, 2.0f },
-            { "SketchPaper_t",      sketchPaper, 2.0f },
+            { "Charcoal_Uneven_t",  unevenCharcoal },
+            { "SketchPaper_t",      sketchPaper },
             { "Canvas_2_Large_t",   canvasLarge },
             { "Parchment_t",        parchment },
             { "Charcoal_Course_t",  coarseCharcoal, 0.35f },
