@@ -47,7 +47,7 @@ namespace gen
 
             // The rest of the surface keeps a faint relief of its own.
             for (auto& x : p.v)
-                x = 0.75f * smoothstep (top - softness, top + softness, x) + 0.25f * smoothstep (low, top + softness, x);
+                x = 0.8f * smoothstep (top - softness, top + 3.0f * softness, x) + 0.2f * smoothstep (low, top + softness, x);
 
             return p;
         }
@@ -59,8 +59,8 @@ namespace gen
         {
             TileNoise noise (seed);
             const Plane mottle = fbmPlane (noise, n, n, 6, 6, 4, 0.55f);
-            const Plane tooth = fbmPlane (noise, n, n, 96, 96, 2, 0.5f, 0.13f, 0.71f);
-            const Plane lumps = fbmPlane (noise, n, n, 32, 32, 2, 0.5f, 0.5f, 0.2f);
+            const Plane tooth = fbmPlane (noise, n, n, 160, 160, 2, 0.5f, 0.13f, 0.71f);
+            const Plane lumps = fbmPlane (noise, n, n, 48, 48, 2, 0.5f, 0.5f, 0.2f);
             const Plane wander = fbmPlane (noise, n, n, 4, 4, 2);
             const Plane laidStrength = fbmPlane (noise, n, n, 8, 8, 1, 0.5f, 0.3f, 0.6f);
             Plane height (n, n);
@@ -70,10 +70,10 @@ namespace gen
                 {
                     const float v = ((float) y + 0.5f) / (float) n;
                     const float laid = std::sin (2.0f * pi * (v * 48.0f + 0.35f * wander.at (x, y))) * (0.5f + 0.3f * laidStrength.at (x, y));
-                    height.at (x, y) = 0.30f * lumps.at (x, y) + 0.60f * tooth.at (x, y) + 0.10f * laid;
+                    height.at (x, y) = 0.22f * lumps.at (x, y) + 0.68f * tooth.at (x, y) + 0.10f * laid;
                 }
 
-            return toothTops (height, mottle, 0.10f, 0.18f);
+            return toothTops (height, mottle, 0.16f, 0.18f);
         }
 
         // Bilinear lookup of a tile at a position in its pixels, wrapping around.
@@ -92,15 +92,15 @@ namespace gen
         Plane sketchPaper (int n, uint64_t seed)
         {
             TileNoise noise (seed);
-            const Plane tooth = fbmPlane (noise, n, n, 72, 72, 3, 0.6f, 0.3f, 0.9f);
-            const Plane grit = fbmPlane (noise, n, n, 180, 180, 1, 0.5f, 0.61f, 0.23f);
+            const Plane tooth = fbmPlane (noise, n, n, 200, 200, 2, 0.5f, 0.3f, 0.9f);
+            const Plane grit = fbmPlane (noise, n, n, 400, 400, 1, 0.5f, 0.61f, 0.23f);
             const Plane mottle = fbmPlane (noise, n, n, 8, 8, 3, 0.5f);
             Plane height (n, n);
 
             for (size_t i = 0; i < height.v.size(); ++i)
                 height.v[i] = 0.75f * tooth.v[i] + 0.25f * grit.v[i];
 
-            return toothTops (height, mottle, 0.08f, 0.15f);
+            return toothTops (height, mottle, 0.14f, 0.16f);
         }
 
         // Plain-woven canvas: `threads` threads each way across the tile,
