@@ -196,7 +196,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     settings.directionRatioY = dirY;
 
     auto grid = pastel::buildStampGrid (sheet, settings);
-    shuffleSprites (grid.sprites);
+    chalkgrid::shuffleSprites (grid.sprites);
     directions.reset();
 
     strokes->multiplyAlphaByImageAlpha (*base);

@@ -417,17 +417,6 @@ juce::String StudioBaseEffect::getEffectiveOverlayName() const
     return getOverlayTextureFileName();
 }
 
-void StudioBaseEffect::shuffleSprites (SpriteList& sprites)
-{
-    const int count = (int) sprites.size();
-
-    for (int i = 0; i < count; ++i)
-    {
-        const int j = juce::jmin (truncToInt (nextStrokeRandom() * (float) count), count - 1);
-        std::swap (sprites[(size_t) i], sprites[(size_t) j]);
-    }
-}
-
 //==============================================================================
 Layer* StudioBaseEffect::createInstance()
 {

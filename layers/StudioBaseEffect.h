@@ -4,7 +4,6 @@
 #include "MaskStroke.h"
 #include "document/SxBrushLineTool.h"
 #include "document/SxBrushLineToolCallback.h"
-#include "gpu/Sprite.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -104,10 +103,6 @@ public:
     float getEffectiveColorEnhance() const;
     float getEffectiveFinishStrength() const;
     juce::String getEffectiveOverlayName() const;
-
-    // Swaps every entry i with entry int (nextStrokeRandom() x count), so the
-    // order follows the stroke seed. Call under glLock.
-    static void shuffleSprites (SpriteList& sprites);
 
     //==============================================================================
     // The images a medium draws into: the new image replaces (and releases)

@@ -6,6 +6,7 @@
 #include "foundation/SxPropertySet.h"
 #include "gpu/SpriteSheet.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -128,6 +129,38 @@ TEST (ChalkGrid, ColourSourceClampsScaledPositions)
         EXPECT_EQ (cy, c.cy) << c.y;
         EXPECT_EQ (colours.colourAt (c.x, c.y), source.getPixel (c.cx, c.cy));
     }
+}
+
+TEST (ChalkGrid, ShuffleFollowsTheStrokeSeed)
+{
+    auto orderAfterShuffle = [] (int seed)
+    {
+        SpriteList sprites;
+
+        for (int i = 0; i < 50; ++i)
+        {
+            sprites.push_back (std::make_unique<Sprite>());
+            sprites.back()->frameIndex = i;
+        }
+
+        setStrokeSeed (seed);
+        chalkgrid::shuffleSprites (sprites);
+
+        std::vector<int> order;
+        for (auto& s : sprites)
+            order.push_back (s->frameIndex);
+
+        return order;
+    };
+
+    const auto a = orderAfterShuffle (7);
+    EXPECT_EQ (a, orderAfterShuffle (7));
+    EXPECT_NE (a, orderAfterShuffle (8));
+
+    auto sorted = a;
+    std::sort (sorted.begin(), sorted.end());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ (sorted[(size_t) i], i);
 }
 
 TEST (ChalkGrid, BrightnessWeighsChannels)

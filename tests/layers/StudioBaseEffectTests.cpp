@@ -236,38 +236,6 @@ TEST_F (DrawingLayerTest, NewLayersCarryRandomEnhanceAndSometimesAFinish)
     EXPECT_LT (withFinish, 180);
 }
 
-TEST_F (DrawingLayerTest, ShuffleFollowsTheStrokeSeed)
-{
-    auto orderAfterShuffle = [] (int seed)
-    {
-        SpriteList sprites;
-
-        for (int i = 0; i < 50; ++i)
-        {
-            sprites.push_back (std::make_unique<Sprite>());
-            sprites.back()->frameIndex = i;
-        }
-
-        setStrokeSeed (seed);
-        StudioBaseEffect::shuffleSprites (sprites);
-
-        std::vector<int> order;
-        for (auto& s : sprites)
-            order.push_back (s->frameIndex);
-
-        return order;
-    };
-
-    const auto a = orderAfterShuffle (7);
-    EXPECT_EQ (a, orderAfterShuffle (7));
-    EXPECT_NE (a, orderAfterShuffle (8));
-
-    auto sorted = a;
-    std::sort (sorted.begin(), sorted.end());
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ (sorted[(size_t) i], i);
-}
-
 //==============================================================================
 TEST_F (DrawingLayerTest, LinkingColourEnhanceSharesOneValueAcrossLayers)
 {
