@@ -984,7 +984,6 @@ void StudioBaseEffect::saveState (SxPropertySet& dictionary, const LayerStateOpt
     dictionary.setBool ("artisticFinishLinked", shared.finishLinked);
     dictionary.setFloat ("colorEnhanceStrengthGlobal", shared.colorEnhance);
     dictionary.setFloat ("artisticFinishStrengthGlobal", shared.finishStrength);
-    dictionary.setString ("artisticFinishFilenameGlobal", sharedName);
     dictionary.setFloat ("saturation", colorEnhance);
 
     const std::lock_guard<std::recursive_mutex> lock (maskLock);
