@@ -16,67 +16,6 @@ using namespace drawingsteps;
 
 namespace
 {
-    // The stroke-direction map depends on the photo alone, while a settings
-    // change redraws the strokes: the maps of the last two photos (the
-    // working image and the full-size photo) are kept, shared by every chalk
-    // layer. Renders are serialised by glLock, which the callers hold.
-    struct DirectionMapCache
-    {
-        struct Entry
-        {
-            uint64_t digest = 0;
-            SxImageRgbaBytes* map = nullptr;
-        };
-
-        Entry entries[2];
-        int next = 0;
-    };
-
-    DirectionMapCache& getDirectionMapCache()
-    {
-        static auto* cache = new DirectionMapCache();
-        return *cache;
-    }
-
-    // The stroke-direction map of the photo, and the ratios into it; the map
-    // is borrowed from the cache.
-    chalkgrid::DirectionMap makeCachedDirectionMap (const SxImageRgbaBytes& base)
-    {
-        chalkgrid::DirectionMap directions;
-        auto& cache = getDirectionMapCache();
-        const auto digest = chalkgrid::digestOf (base);
-        SxImageRgbaBytes* map = nullptr;
-
-        for (auto& entry : cache.entries)
-            if (entry.map != nullptr && entry.digest == digest)
-                map = entry.map;
-
-        // Without a GPU the job leaves the copy as it was: nothing worth keeping.
-        if (map == nullptr && GPUImageOpenGLESContext::useContext())
-        {
-            map = drawingsteps::makeDirectionMap (base);
-
-            if (map != nullptr)
-            {
-                auto& slot = cache.entries[cache.next];
-                cache.next = 1 - cache.next;
-
-                if (slot.map != nullptr)
-                    slot.map->release();
-
-                slot = { digest, map };
-            }
-        }
-
-        if (map == nullptr)
-            return directions;
-
-        directions.image = map;
-        directions.mx = (float) map->width / (float) base.width;
-        directions.my = (float) map->height / (float) base.height;
-        return directions;
-    }
-
     void invert (SxImageAlphaByte& image) noexcept
     {
         for (size_t i = 0, n = image.getNumBytes(); i < n; ++i)
@@ -212,7 +151,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     chalkgrid::DirectionMap directions;
 
     if (! hatching)
-        directions = makeCachedDirectionMap (base);
+        directions = getDirectionMap (base);
 
     applyArtisticFinish (*colours, context);
     applyMediaTint (context, *colours);
@@ -358,7 +297,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         return;
     }
 
-    auto directions = makeCachedDirectionMap (base);
+    auto directions = getDirectionMap (base);
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));

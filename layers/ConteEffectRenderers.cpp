@@ -10,24 +10,6 @@
 
 using namespace drawingsteps;
 
-namespace
-{
-    // The stroke-direction map of the photo, and the ratios into it.
-    chalkgrid::DirectionMap makeDirectionMap (const SxImageRgbaBytes& base, OwnedRgba& holder)
-    {
-        chalkgrid::DirectionMap map;
-        holder.reset (drawingsteps::makeDirectionMap (base));
-
-        if (! holder)
-            return map;
-
-        map.image = holder.get();
-        map.mx = (float) holder->width / (float) base.width;
-        map.my = (float) holder->height / (float) base.height;
-        return map;
-    }
-}
-
 //==============================================================================
 void ConteEffect::render (LayerRenderContext& context)
 {
@@ -62,8 +44,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (! colours)
         return dropStrokeImages();
 
-    OwnedRgba directionHolder;
-    const auto directions = makeDirectionMap (base, directionHolder);
+    const auto directions = getDirectionMap (base);
 
     const float q = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
     auto* strokes = makeStrokeImage (context);
@@ -89,7 +70,6 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
-    directionHolder.reset();
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f);
 

@@ -3,10 +3,32 @@
 #include "foundation/FloatToInt.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <climits>
+
+namespace
+{
+    struct DirectionMapCache
+    {
+        struct Entry
+        {
+            uint64_t digest = 0;
+            SxImageRgbaBytes* map = nullptr;
+        };
+
+        Entry entries[2];
+        int next = 0;
+    };
+
+    DirectionMapCache& getDirectionMapCache()
+    {
+        static auto* cache = new DirectionMapCache();
+        return *cache;
+    }
+}
 
 namespace drawingsteps
 {
@@ -93,6 +115,43 @@ namespace drawingsteps
                              ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
         computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
         return map.release();
+    }
+
+    chalkgrid::DirectionMap getDirectionMap (const SxImageRgbaBytes& base)
+    {
+        chalkgrid::DirectionMap directions;
+        auto& cache = getDirectionMapCache();
+        const auto digest = chalkgrid::digestOf (base);
+        SxImageRgbaBytes* map = nullptr;
+
+        for (auto& entry : cache.entries)
+            if (entry.map != nullptr && entry.digest == digest)
+                map = entry.map;
+
+        // Without a GPU the job leaves the copy as it was: nothing worth keeping.
+        if (map == nullptr && GPUImageOpenGLESContext::useContext())
+        {
+            map = makeDirectionMap (base);
+
+            if (map != nullptr)
+            {
+                auto& slot = cache.entries[cache.next];
+                cache.next = 1 - cache.next;
+
+                if (slot.map != nullptr)
+                    slot.map->release();
+
+                slot = { digest, map };
+            }
+        }
+
+        if (map == nullptr)
+            return directions;
+
+        directions.image = map;
+        directions.mx = (float) map->width / (float) base.width;
+        directions.my = (float) map->height / (float) base.height;
+        return directions;
     }
 
     void restartStrokesAfterRender (int seed)

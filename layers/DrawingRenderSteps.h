@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChalkEffectGrid.h"
 #include "LayerRenderContext.h"
 #include "gpu/Sprite.h"
 #include <juce_graphics/juce_graphics.h>
@@ -72,6 +73,14 @@ namespace drawingsteps
     // copy is made at that size straight away, which gives the same map
     // without a full-size copy of the photo.
     SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base);
+
+    // The stroke-direction map of the photo and the ratios into it, borrowed
+    // from a cache shared by every drawing layer: the map depends on the photo
+    // alone while a settings change redraws the strokes, so the maps of the
+    // last two photos (the working image and the full-size photo) are kept.
+    // No map without a GPU or memory. Call under glLock, which serialises
+    // the cache.
+    chalkgrid::DirectionMap getDirectionMap (const SxImageRgbaBytes& base);
 
     // Restarts the stroke generator from seed + 1000 (held in the int range),
     // where every render leaves it once its strokes are drawn.

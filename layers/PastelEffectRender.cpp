@@ -113,14 +113,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     }
 
     // The direction field of the photo's structure, and the ratios into it.
-    OwnedRgba directions (makeDirectionMap (*base));
-    float dirX = 1.0f, dirY = 1.0f;
-
-    if (directions)
-    {
-        dirX = (float) directions->width / (float) base->width;
-        dirY = (float) directions->height / (float) base->height;
-    }
+    const auto directions = getDirectionMap (*base);
 
     applyArtisticFinish (*colours, context);
     colours->multiplyAlphaByImageAlpha (*base);
@@ -191,13 +184,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     settings.colorShift = strokeColorShift;
     settings.colours = colours.get();
     settings.colourRatio = colourRatio;
-    settings.directions = directions.get();
-    settings.directionRatioX = dirX;
-    settings.directionRatioY = dirY;
+    settings.directions = directions.image;
+    settings.directionRatioX = directions.mx;
+    settings.directionRatioY = directions.my;
 
     auto grid = pastel::buildStampGrid (sheet, settings);
     chalkgrid::shuffleSprites (grid.sprites);
-    directions.reset();
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
