@@ -155,8 +155,7 @@ TEST_F (StackDictionaryTest, SnapshotKeepsLayerDictionariesAsChildSets)
 {
     buildSampleStack();
 
-    LayerStateOptions snapshot;
-    snapshot.snapshot = true;
+    const auto snapshot = undoSnapshotOptions();
     SxPropertySet written;
     manager.writeLayerStack (written, snapshot);
 
@@ -179,11 +178,8 @@ TEST_F (StackDictionaryTest, UndoWithTheSameLayersReloadsOnlyTheActiveOne)
     buildSampleStack();
     const auto before = manager.getLayers();
 
-    LayerStateOptions snapshot;
-    snapshot.snapshot = true;
-    SxPropertySet undo;
-    manager.writeLayerStack (undo, snapshot);
-    undo.setInt ("ActiveUndoLayer", 2);
+    const auto snapshot = undoSnapshotOptions();
+    auto undo = writeUndoSnapshot (manager, 2);
 
     auto* tint = dynamic_cast<TintTestLayer*> (before[2]);
     auto* stroke = dynamic_cast<StrokeTestLayer*> (before[3]);
@@ -215,11 +211,8 @@ TEST_F (StackDictionaryTest, UndoRedrawsTheLayersAboveThatReadTheReloadedOne)
     manager.appendLayer (dependent);
     manager.selectLayer (stroke, true);
 
-    LayerStateOptions snapshot;
-    snapshot.snapshot = true;
-    SxPropertySet undo;
-    manager.writeLayerStack (undo, snapshot);
-    undo.setInt ("ActiveUndoLayer", 1);
+    const auto snapshot = undoSnapshotOptions();
+    auto undo = writeUndoSnapshot (manager, 1);
     markAllClean();
 
     manager.readLayerStack (undo, &layerHost, snapshot);
@@ -265,11 +258,8 @@ TEST_F (StackDictionaryTest, UndoOfValuesSharedByEveryLayerMarksEveryLayerDirty)
         stack.appendLayer (drawing);
         stack.selectLayer (reloaded, true);
 
-        LayerStateOptions snapshot;
-        snapshot.snapshot = true;
-        SxPropertySet undo;
-        stack.writeLayerStack (undo, snapshot);
-        undo.setInt ("ActiveUndoLayer", 1);
+        const auto snapshot = undoSnapshotOptions();
+        auto undo = writeUndoSnapshot (stack, 1);
 
         // The layer as it was published at the time of the snapshot.
         reloaded->loadState (undo.getChildSet ("EffectDictionary1"), snapshot);
@@ -290,11 +280,8 @@ TEST_F (StackDictionaryTest, SnapshotsThatDoNotMatchTheStackRebuildIt)
 {
     buildSampleStack();
 
-    LayerStateOptions snapshot;
-    snapshot.snapshot = true;
-    SxPropertySet matching;
-    manager.writeLayerStack (matching, snapshot);
-    matching.setInt ("ActiveUndoLayer", 2);
+    const auto snapshot = undoSnapshotOptions();
+    auto matching = writeUndoSnapshot (manager, 2);
 
     struct Case
     {

@@ -644,11 +644,8 @@ TEST_F (DrawingLayerTest, UndoThatChangesTheLinkStateRedrawsEveryLayer)
         stack.appendLayer (other);
         stack.selectLayer (reloaded, true);
 
-        LayerStateOptions snapshot;
-        snapshot.snapshot = true;
-        SxPropertySet undo;
-        stack.writeLayerStack (undo, snapshot);
-        undo.setInt ("ActiveUndoLayer", 1);
+        const auto snapshot = undoSnapshotOptions();
+        auto undo = writeUndoSnapshot (stack, 1);
 
         c.changeAfterSnapshot();
 

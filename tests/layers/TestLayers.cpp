@@ -19,6 +19,21 @@ void registerTestLayers()
     });
 }
 
+LayerStateOptions undoSnapshotOptions()
+{
+    LayerStateOptions options;
+    options.snapshot = true;
+    return options;
+}
+
+SxPropertySet writeUndoSnapshot (LayerManager& stack, int activeLayer)
+{
+    SxPropertySet undo;
+    stack.writeLayerStack (undo, undoSnapshotOptions());
+    undo.setInt ("ActiveUndoLayer", activeLayer);
+    return undo;
+}
+
 SxImageRgbaBytes* makeTestPhoto (int width, int height)
 {
     auto* photo = new SxImageRgbaBytes (width, height);

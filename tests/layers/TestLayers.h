@@ -159,6 +159,13 @@ struct ImageReleaser
 
 using OwnedImage = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
 
+// The options of an undo snapshot.
+LayerStateOptions undoSnapshotOptions();
+
+// The stack as an undo step records it, with the index of the layer the step
+// belongs to as "ActiveUndoLayer".
+SxPropertySet writeUndoSnapshot (LayerManager& stack, int activeLayer);
+
 // A small photo whose pixels are easy to work out by hand: pixel (x, y) is
 // opaque with red 10 * x, green 10 * y and blue 200.
 SxImageRgbaBytes* makeTestPhoto (int width, int height);
