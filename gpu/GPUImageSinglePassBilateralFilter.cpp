@@ -3,7 +3,6 @@
 #include "GLProgram.h"
 #include "GPUImageOpenGLESContext.h"
 #include "ShaderTexts.h"
-#include "foundation/SxImageRgbaBytes.h"
 
 juce::String GPUImageSinglePassBilateralFilter::vertexText()
 {
@@ -183,7 +182,8 @@ void GPUImageSinglePassBilateralFilter::renderToTexture (const float* vertices, 
     }
 }
 
-void GPUImageSinglePassBilateralFilter::bindLastPassFramebuffer()
+// The framebuffer the last pass drew into is the one read back.
+void GPUImageSinglePassBilateralFilter::bindOutputFramebuffer()
 {
     bindFramebuffer(); // makes the framebuffers when they do not exist yet
 
@@ -191,42 +191,25 @@ void GPUImageSinglePassBilateralFilter::bindLastPassFramebuffer()
         glBindFramebuffer (GL_FRAMEBUFFER, secondFramebuffer);
 }
 
-uint8_t* GPUImageSinglePassBilateralFilter::readPixels (int& rowLength)
-{
-    rowLength = 0;
-
-    if (! GPUImageOpenGLESContext::useContext())
-        return nullptr;
-
-    glFinish();
-    glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    bindLastPassFramebuffer();
-    readingBack = true;
-    const int w = (int) getFramebufferSize().width, h = (int) getFramebufferSize().height;
-
-    if (w <= 0 || h <= 0)
-        return nullptr;
-
-    rowLength = w * 4;
-    auto* bytes = allocateReadBackBuffer ((size_t) w * (size_t) h * 4);
-    glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
-    return bytes;
-}
-
-void GPUImageSinglePassBilateralFilter::readPixelsIntoImage (SxImageRgbaBytes& image)
+void GPUImageSinglePassBilateralFilter::finishPasses()
 {
     if (! GPUImageOpenGLESContext::useContext())
         return;
 
     glFinish();
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    bindLastPassFramebuffer();
-    const auto size = getFramebufferSize();
+}
 
-    if (image.hasPixels() && image.width == (int) size.width && image.height == (int) size.height)
-        glReadPixels (0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+uint8_t* GPUImageSinglePassBilateralFilter::readPixels (int& rowLength)
+{
+    finishPasses();
+    return GPUImageFilter::readPixels (rowLength);
+}
 
-    readingBack = false;
+void GPUImageSinglePassBilateralFilter::readPixelsIntoImage (SxImageRgbaBytes& image)
+{
+    finishPasses();
+    GPUImageFilter::readPixelsIntoImage (image);
 }
 
 void GPUImageSinglePassBilateralFilter::releaseGpuResources()

@@ -15,6 +15,7 @@ public:
     void destroyFramebuffer() override;
     void deleteOutputTexture() override;
     void renderToTexture (const float* vertices, const float* textureCoords, uint32_t sourceTexture) override;
+    void bindOutputFramebuffer() override;
     uint8_t* readPixels (int& rowLength) override;
     void readPixelsIntoImage (SxImageRgbaBytes& image) override;
     void releaseGpuResources() override;
@@ -41,6 +42,6 @@ public:
     int windowTaps = fullWindowTaps;
 
 private:
-    void bindLastPassFramebuffer();
+    void finishPasses();
     void sendFloat (int location, float value);
 };
