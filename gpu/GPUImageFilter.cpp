@@ -170,17 +170,6 @@ void GPUImageFilter::deleteFramebuffer (uint32_t& name)
     name = 0;
 }
 
-void GPUImageFilter::deleteTexture (uint32_t& name)
-{
-    if (name != 0 && GPUImageOpenGLESContext::useContext())
-    {
-        const GLuint t = name;
-        glDeleteTextures (1, &t);
-    }
-
-    name = 0;
-}
-
 void GPUImageFilter::createFramebuffer (GPUImageSize size)
 {
     if (GPUImageOpenGLESContext::useContext())

@@ -68,7 +68,6 @@ protected:
     // Texture storage of the size attached to a new framebuffer; returns it.
     static uint32_t makeFramebufferFor (uint32_t texture, GPUImageSize size);
     static void deleteFramebuffer (uint32_t& name);
-    static void deleteTexture (uint32_t& name);
     static void drawQuad (int positionAttrib, int coordinateAttrib, const float* vertices, const float* textureCoords);
     // The output framebuffer bound and cleared to transparency, with the program
     // and its saved uniforms in use; false (nothing bound) when there is no

@@ -85,15 +85,20 @@ void GPUImageOutput::removeAllTargets()
     targetTextureIndices.clear();
 }
 
-void GPUImageOutput::deleteOutputTexture()
+void GPUImageOutput::deleteTexture (uint32_t& name)
 {
-    if (outputTexture != 0 && GPUImageOpenGLESContext::useContext())
+    if (name != 0 && GPUImageOpenGLESContext::useContext())
     {
-        const GLuint texture = outputTexture;
-        glDeleteTextures (1, &texture);
+        const GLuint t = name;
+        glDeleteTextures (1, &t);
     }
 
-    outputTexture = 0;
+    name = 0;
+}
+
+void GPUImageOutput::deleteOutputTexture()
+{
+    deleteTexture (outputTexture);
 }
 
 uint8_t* GPUImageOutput::readPixels (int& rowLength)

@@ -43,4 +43,6 @@ protected:
     // A texture with linear filtering, clamped to the edge, made on the unit
     // given; 0 when there is no GPU context.
     static uint32_t makeTexture (int unit);
+    // Deletes the texture when there is one and a context, and zeroes the name.
+    static void deleteTexture (uint32_t& name);
 };
