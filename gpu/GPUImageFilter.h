@@ -47,6 +47,9 @@ public:
     // The full-viewport quad as a 4-vertex triangle strip, and its coordinates.
     static const float imageVertices[8];
     static const float textureCoordinates[8];
+    // Draws the quad with client-side arrays on the two attributes (nothing
+    // when either is missing); the program and textures are the caller's.
+    static void drawQuad (int positionAttrib, int coordinateAttrib, const float* vertices, const float* textureCoords);
 
     uint32_t inputTexture = 0;
     uint32_t framebuffer = 0;
@@ -68,7 +71,6 @@ protected:
     // Texture storage of the size attached to a new framebuffer; returns it.
     static uint32_t makeFramebufferFor (uint32_t texture, GPUImageSize size);
     static void deleteFramebuffer (uint32_t& name);
-    static void drawQuad (int positionAttrib, int coordinateAttrib, const float* vertices, const float* textureCoords);
     // The output framebuffer bound and cleared to transparency, with the program
     // and its saved uniforms in use; false (nothing bound) when there is no
     // program or context, or while reading back.

@@ -1,6 +1,7 @@
 #include "SpriteRenderer.h"
 #include "GLHeaders.h"
 #include "GLProgram.h"
+#include "GPUImageFilter.h"
 #include "GPUImageOpenGLESContext.h"
 #include "ShaderTexts.h"
 #include "SpriteSheet.h"
@@ -8,9 +9,6 @@
 
 namespace
 {
-    const GLfloat quadVertices[] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
-    const GLfloat quadTexCoords[] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
-
     const char* const uploadFragment = R"(
 varying highp vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
@@ -63,15 +61,7 @@ void main()
         glActiveTexture (GL_TEXTURE1);
         glBindTexture (GL_TEXTURE_2D, texture);
         glUniform1i (pass.uniformIndex ("inputImageTexture"), 1);
-
-        glBindBuffer (GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray (0);
-        glEnableVertexAttribArray (1);
-        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, quadVertices);
-        glVertexAttribPointer (1, 2, GL_FLOAT, GL_FALSE, 0, quadTexCoords);
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray (0);
-        glDisableVertexAttribArray (1);
+        GPUImageFilter::drawQuad (0, 1, GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
     }
 
     void setLinearClamped()

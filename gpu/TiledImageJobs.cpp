@@ -410,16 +410,8 @@ namespace
         glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
         glClear (GL_COLOR_BUFFER_BIT);
 
-        const int position = program->attributeIndex ("position");
-        const int coordinate = program->attributeIndex ("inputTextureCoordinate");
-        glBindBuffer (GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray ((GLuint) position);
-        glEnableVertexAttribArray ((GLuint) coordinate);
-        glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::imageVertices);
-        glVertexAttribPointer ((GLuint) coordinate, 2, GL_FLOAT, GL_FALSE, 0, GPUImageFilter::textureCoordinates);
-        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray ((GLuint) position);
-        glDisableVertexAttribArray ((GLuint) coordinate);
+        GPUImageFilter::drawQuad (program->attributeIndex ("position"), program->attributeIndex ("inputTextureCoordinate"),
+                                  GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
 
         glPixelStorei (GL_PACK_ALIGNMENT, 4);
         glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, target);
