@@ -63,14 +63,6 @@ void main()
         glUniform1i (pass.uniformIndex ("inputImageTexture"), 1);
         GPUImageFilter::drawQuad (0, 1, GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
     }
-
-    void setLinearClamped()
-    {
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
 }
 
 SpriteRenderer::SpriteRenderer (const SpriteSheet* s) : sheet (s) {}
@@ -133,6 +125,14 @@ std::vector<SpriteRenderer::Quadrant> SpriteRenderer::getQuadrants (int width, i
              { halfW, 0, remW, halfH },
              { 0, halfH, halfW, remH },
              { halfW, halfH, remW, remH } };
+}
+
+void SpriteRenderer::setLinearClamped()
+{
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 uint32_t SpriteRenderer::createFramebuffer (int width, int height, uint32_t& textureOut)

@@ -58,6 +58,9 @@ public:
     static std::vector<Quadrant> getQuadrants (int width, int height, int maxSize);
 
 protected:
+    // Linear filtering, clamped to the edge, for the texture bound on the active unit.
+    static void setLinearClamped();
+
     // The image passes shared by the renderers: upload turns an image's A, R,
     // G, B bytes into premultiplied R, G, B, A in a framebuffer; download turns
     // it back to straight A, R, G, B (zero where alpha is zero).

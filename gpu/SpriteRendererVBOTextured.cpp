@@ -189,10 +189,7 @@ void SpriteRendererVBOTextured::uploadCanvasTexture()
     // One channel is all the stages read (its red), so it goes up as it lies.
     glGenTextures (1, &canvasTextureObject);
     glBindTexture (GL_TEXTURE_2D, canvasTextureObject);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setLinearClamped();
     glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D (GL_TEXTURE_2D, 0, GL_R8, canvasTexture->width, canvasTexture->height, 0,
                   GL_RED, GL_UNSIGNED_BYTE, canvasTexture->pixels);
