@@ -269,21 +269,12 @@ namespace
         if (! rgba.hasPixels())
             return nullptr;
 
-        auto* gray = new SxImageAlphaByte (rgba.width, rgba.height);
+        auto* gray = new SxImageAlphaByte (rgba);
 
         if (! gray->hasPixels())
         {
             gray->release();
             return nullptr;
-        }
-
-        for (int y = 0; y < rgba.height; ++y)
-        {
-            const uint8_t* src = rgba.getRow (y);
-            uint8_t* dst = gray->getRow (y);
-
-            for (int x = 0; x < rgba.width; ++x, src += 4)
-                dst[x] = (uint8_t) ((src[1] + src[2] + src[3]) / 3);
         }
 
         return gray;
