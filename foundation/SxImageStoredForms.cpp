@@ -86,6 +86,21 @@ namespace
         return text.isNotEmpty() && decodeUntrustedBase64 (text, block);
     }
 
+    // A new image of the size holding the bytes, or null when it cannot be made.
+    template <class Image>
+    Image* makeImageWithBytes (int width, int height, const void* bytes, size_t numBytes)
+    {
+        auto* image = new Image (width, height);
+        if (image->pixels == nullptr)
+        {
+            image->release();
+            return nullptr;
+        }
+
+        std::memcpy (image->pixels, bytes, numBytes);
+        return image;
+    }
+
     template <class Image>
     Image* readCompressed (const SxPropertySet& set, const juce::String& prefix, int bytesPerPixel)
     {
@@ -98,14 +113,9 @@ namespace
         if (! readPayload (source, bytesPerPixel, payload))
             return nullptr;
 
-        auto* image = new Image (payload.width, payload.height);
-        if (image->pixels == nullptr)
-        {
-            image->release();
+        auto* image = makeImageWithBytes<Image> (payload.width, payload.height, payload.pixels.getData(), payload.pixels.getSize());
+        if (image == nullptr)
             return nullptr;
-        }
-
-        std::memcpy (image->pixels, payload.pixels.getData(), payload.pixels.getSize());
 
         if (payload.reversed && bytesPerPixel == 4)
         {
@@ -130,15 +140,7 @@ namespace
         if (numBytes == 0 || ! decodeBase64 (set.getValue (prefix + "_data"), block) || block.getSize() < numBytes)
             return nullptr;
 
-        auto* image = new Image ((int) w, (int) h);
-        if (image->pixels == nullptr)
-        {
-            image->release();
-            return nullptr;
-        }
-
-        std::memcpy (image->pixels, block.getData(), numBytes);
-        return image;
+        return makeImageWithBytes<Image> ((int) w, (int) h, block.getData(), numBytes);
     }
 
     void writeToDictionary (SxPropertySet& set, const juce::String& prefix, bool raw,
@@ -227,15 +229,8 @@ SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream)
     }
 
     // The legacy chunk never reversed its pixels, whatever its flag says.
-    auto* image = new SxImageRgbaBytes (payload.width, payload.height);
-    if (image->pixels == nullptr)
-    {
-        image->release();
-        return nullptr;
-    }
-
-    std::memcpy (image->pixels, payload.pixels.getData(), payload.pixels.getSize());
-    return image;
+    return makeImageWithBytes<SxImageRgbaBytes> (payload.width, payload.height, payload.pixels.getData(),
+                                                 payload.pixels.getSize());
 }
 
 juce::File getSwapFile (const juce::String& fileName)
