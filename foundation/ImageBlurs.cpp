@@ -338,19 +338,14 @@ namespace
 
         const int r = truncToInt (radius + 0.5f);
 
-        const bool small = r <= 127;
-        const PrivateCopy* copy = nullptr;
         std::unique_ptr<PrivateCopy> kept;
 
         if (source.pixels == target.pixels)
-        {
             kept = std::make_unique<PrivateCopy> (source);
-            copy = kept.get();
-        }
 
-        const Plane& from = copy != nullptr ? copy->plane : source;
+        const Plane& from = kept != nullptr ? kept->plane : source;
 
-        if (small)
+        if (r <= 127)
             runBoxBlur<SmallSums> (from, target, r);
         else
             runBoxBlur<Sums> (from, target, r);
