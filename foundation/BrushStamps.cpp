@@ -3,7 +3,6 @@
 #include "FloatToInt.h"
 #include "ParallelRows.h"
 #include "RegionSpan.h"
-#include <vector>
 
 namespace
 {
@@ -118,7 +117,7 @@ void applyPaperTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& target
     if (! grain.hasPixels())
         return;
 
-    // Alpha kept for every grain byte, and the alpha products, worked out once.
+    // Alpha kept for every grain byte, worked out once.
     const int threshold = truncToInt (255.0f - strength * 255.0f);
     uint8_t kept[256];
 
@@ -132,15 +131,7 @@ void applyPaperTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& target
             kept[t] = (uint8_t) clampToByte ((float) (t - threshold) / (float) (255 - threshold) * 255.0f);
     }
 
-    std::vector<uint8_t> products (256 * 256);
-    for (int g = 0; g < 256; ++g)
-    {
-        const float f = (float) g / 255.0f;
-
-        for (int a = 0; a < 256; ++a)
-            products[(size_t) (g * 256 + a)] = (uint8_t) (int) ((float) a * f);
-    }
-
+    const auto& products = getAlphaProducts();
     const int w = target.width, h = target.height;
 
     parallelForRows (h, w, [&] (int begin, int end)
@@ -158,7 +149,7 @@ void applyPaperTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& target
                 if (x < sourceColumns)
                 {
                     const uint8_t* s = src + x * 4;
-                    const uint8_t a = products[(size_t) (kept[grainRow[gx]] * 256 + s[0])];
+                    const uint8_t a = products.values[kept[grainRow[gx]]][s[0]];
                     out[1] = s[1];
                     out[2] = s[2];
                     out[3] = s[3];

@@ -73,3 +73,27 @@ inline int div255 (int v) noexcept
     const int t = v + 128;
     return (t + (t >> 8)) >> 8;
 }
+
+// alpha x (other / 255) truncated, in single precision, for every pair of
+// bytes: values[other][alpha]. Built once for the process.
+struct AlphaProductTable
+{
+    uint8_t values[256][256];
+
+    AlphaProductTable() noexcept
+    {
+        for (int o = 0; o < 256; ++o)
+        {
+            const float f = (float) o / 255.0f;
+
+            for (int a = 0; a < 256; ++a)
+                values[o][a] = (uint8_t) (int) ((float) a * f);
+        }
+    }
+};
+
+inline const AlphaProductTable& getAlphaProducts()
+{
+    static const AlphaProductTable table;
+    return table;
+}

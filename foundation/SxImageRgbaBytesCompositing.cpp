@@ -262,32 +262,6 @@ void SxImageRgbaBytes::flattenOntoColor (PackedColor background)
     });
 }
 
-namespace
-{
-    // alpha x (other / 255) for every pair of bytes, in single precision.
-    struct AlphaProductTable
-    {
-        uint8_t values[256][256];
-
-        AlphaProductTable() noexcept
-        {
-            for (int o = 0; o < 256; ++o)
-            {
-                const float f = (float) o / 255.0f;
-
-                for (int a = 0; a < 256; ++a)
-                    values[o][a] = (uint8_t) (int) ((float) a * f);
-            }
-        }
-    };
-
-    const AlphaProductTable& getAlphaProducts()
-    {
-        static const AlphaProductTable table;
-        return table;
-    }
-}
-
 void SxImageRgbaBytes::multiplyAlphaByMask (const SxImageAlphaByte& mask)
 {
     if (! hasPixels() || ! mask.hasPixels())
