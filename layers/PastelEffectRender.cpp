@@ -1,5 +1,6 @@
 #include "PastelEffect.h"
 #include "ChalkEffectGrid.h"
+#include "ChalkEffectSettings.h"
 #include "DrawingRenderSteps.h"
 #include "PastelEffectStamps.h"
 #include "PastelEffectUnderpainting.h"
@@ -11,7 +12,6 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
@@ -31,7 +31,7 @@ namespace
         if (! pastel::getReliefStyle (paper.style, style))
             return;
 
-        OwnedAlpha relief (loadResourceAlpha ("Canvas", style.grainName));
+        OwnedAlpha relief (chalksettings::copyPaperGrain (style.grainName));
 
         if (! relief)
             return;
