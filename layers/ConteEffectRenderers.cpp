@@ -38,15 +38,13 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     const float s = context.renderScale;
     const auto& base = *context.baseImage;
 
-    // The photo itself decides where strokes go: no saturation change, no finish.
-    OwnedRgba colours (base.clone());
-
-    if (! colours)
-        return dropStrokeImages();
-
     const auto directions = getDirectionMap (base);
 
-    const float q = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    // The photo itself decides where strokes go: no saturation change, no
+    // finish. It is only read, so it is copied only to bring it to the working size.
+    OwnedRgba fitted (context.preview ? nullptr : makeWorkingSizeCopy (base, *context.inputImage));
+    const auto& colours = fitted ? *fitted : base;
+    const float q = fitted ? (float) fitted->width / (float) context.inputImage->width : 1.0f;
     auto* strokes = makeStrokeImage (context);
 
     if (strokes == nullptr)
@@ -54,7 +52,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
 
     // The band's blur is meant for the picture at the render's scale; the
     // mask is made on the fitted colour source, so it is scaled by q too.
-    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -67,13 +65,13 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (currentSegmentColor >= 0 && currentSegmentColor < numPaletteColours)
         color = colour;
 
-    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
+    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), colours, q);
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
 
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
 
-    colours.reset();
+    fitted.reset();
     restartStrokesAfterRender (getSeedInteger());
     grid.sprites.clear();
 

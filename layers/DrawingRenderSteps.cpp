@@ -77,12 +77,12 @@ namespace drawingsteps
                  (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, hf + 1) };
     }
 
-    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
+    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)
     {
         auto* app = getAppComponent();
 
         if (app == nullptr)
-            return 1.0f;
+            return nullptr;
 
         const auto bounds = app->getWorkingImageBounds();
         const auto size = fittedWorkingSize (input.width, input.height,
@@ -91,13 +91,22 @@ namespace drawingsteps
         OwnedRgba fitted (new SxImageRgbaBytes (size.x, size.y));
 
         if (! fitted)
-            return 1.0f;
+            return nullptr;
 
-        const auto& source = *colourSource;
         fitted->resampleRegion (source,
                                 ImageRegion::of (0.0f, 0.0f, (float) (source.width - 1), (float) (source.height - 1)),
                                 ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
                                 3);
+        return fitted.release();
+    }
+
+    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
+    {
+        OwnedRgba fitted (makeWorkingSizeCopy (*colourSource, input));
+
+        if (! fitted)
+            return 1.0f;
+
         colourSource.reset (fitted.release());
         return (float) colourSource->width / (float) input.width;
     }

@@ -64,6 +64,10 @@ namespace drawingsteps
     // wide or high keeps its size.
     juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept;
 
+    // A copy of the source at the working size the input fits (area
+    // averaging); null without an application or memory.
+    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input);
+
     // The colour source brought to the working size by area averaging.
     // Answers the ratio of its width to the input's (1 when it keeps its size).
     float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input);
