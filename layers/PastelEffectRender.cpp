@@ -120,9 +120,37 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     const float colourRatio = context.preview ? 1.0f : fitToWorkingSize (colours, *input);
 
-    // The stroke image: a copy of the output, of the input's size.
-    SxImageRgbaBytes* strokes = hasPixels (outputImage) ? outputImage->clone()
-                                                        : new SxImageRgbaBytes (input->width, input->height);
+    replaceStrokeImage (nullptr);
+
+    // The underpainting: the colour source smoothed with its edges kept,
+    // brought to the input's size. The smoothing runs in its reduced form:
+    // the exact one costs tens of seconds on the CPU-rendered GPU of a
+    // small machine, for a picture that differs by a few levels.
+    OwnedRgba underpainting (colours->clone());
+
+    if (underpainting)
+    {
+        smoothUnderpainting (*underpainting, true);
+        underpainting->resize (input->width, input->height, 4);
+    }
+
+    // The stroke image, of the input's size, starts as the underpainting;
+    // without one, as a copy of the output.
+    SxImageRgbaBytes* strokes = nullptr;
+
+    if (underpainting && underpainting->width == input->width && underpainting->height == input->height)
+    {
+        strokes = underpainting.release();
+    }
+    else
+    {
+        strokes = hasPixels (outputImage) ? outputImage->clone() : new SxImageRgbaBytes (input->width, input->height);
+
+        if (underpainting && hasPixels (strokes))
+            strokes->copyPixelsFrom (*underpainting);
+    }
+
+    underpainting.reset();
     replaceStrokeImage (strokes);
 
     if (! hasPixels (strokes))
@@ -133,21 +161,6 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
-
-    // The underpainting: the colour source smoothed with its edges kept,
-    // brought to the input's size. The smoothing runs in its reduced form:
-    // the exact one costs tens of seconds on the CPU-rendered GPU of a
-    // small machine, for a picture that differs by a few levels.
-    {
-        OwnedRgba underpainting (colours->clone());
-
-        if (underpainting)
-        {
-            smoothUnderpainting (*underpainting, true);
-            underpainting->resize (input->width, input->height, 4);
-            strokes->copyPixelsFrom (*underpainting);
-        }
-    }
 
     pastel::PaperChoice paper;
 
