@@ -66,7 +66,14 @@ void SxPropertySet::releaseLists()
 }
 
 void SxPropertySet::setInt (juce::StringRef key, int value)          { juce::PropertySet::setValue (key, juce::String (value)); }
-void SxPropertySet::setFloat (juce::StringRef key, float value)      { juce::PropertySet::setValue (key, juce::String ((double) value)); }
+
+// Negative zero is written as "0": the reader takes "-0" back as 0, and a value
+// must read back as the one written.
+void SxPropertySet::setFloat (juce::StringRef key, float value)
+{
+    juce::PropertySet::setValue (key, juce::String (value == 0.0f ? 0.0 : (double) value));
+}
+
 void SxPropertySet::setBool (juce::StringRef key, bool value)        { juce::PropertySet::setValue (key, juce::String (value ? "1" : "0")); }
 void SxPropertySet::setString (juce::StringRef key, const juce::String& value) { juce::PropertySet::setValue (key, value); }
 

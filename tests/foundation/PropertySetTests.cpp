@@ -38,7 +38,7 @@ TEST (PropertySet, FloatsUseSixSignificantDigits)
 {
     const std::pair<float, const char*> cases[] = {
         { 0.5f, "0.5" }, { 1000.0f, "1000" }, { 1.0f / 3.0f, "0.333333" },
-        { 1234567.0f, "1.23457e+06" }, { 0.00001f, "1e-05" }, { -2.25f, "-2.25" }, { 0.0f, "0" },
+        { 1234567.0f, "1.23457e+06" }, { 0.00001f, "1e-05" }, { -2.25f, "-2.25" }, { 0.0f, "0" }, { -0.0f, "0" },
     };
 
     for (auto& [value, text] : cases)
