@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <memory>
 
 class SxPropertySet;
 
@@ -26,3 +27,26 @@ public:
 protected:
     int refCount = 1;
 };
+
+// Drops the one reference a holder keeps and empties the holder.
+template <typename Object>
+void releaseAndClear (Object*& object) noexcept
+{
+    if (object != nullptr)
+        object->release();
+
+    object = nullptr;
+}
+
+// Lets a std::unique_ptr hold one reference and drop it when it goes.
+struct SxReleaser
+{
+    void operator() (SxSmartPtr* object) const noexcept
+    {
+        if (object != nullptr)
+            object->release();
+    }
+};
+
+template <typename Object>
+using SxOwned = std::unique_ptr<Object, SxReleaser>;

@@ -14,15 +14,6 @@
 
 namespace
 {
-    template <typename Image>
-    void releaseImage (Image*& image) noexcept
-    {
-        if (image != nullptr)
-            image->release();
-
-        image = nullptr;
-    }
-
     // Numbers from files that drive sizes and loops stay within their control's
     // range; one that is not a number reads as the missing-key default.
     float readFloat (const SxPropertySet& dictionary, const char* key, float defaultValue,
@@ -294,15 +285,15 @@ void CanvasEffectV2::publish()
 
 void CanvasEffectV2::releaseEdgeImage()
 {
-    releaseImage (edgeImage);
+    releaseAndClear (edgeImage);
     edgeImageLoadedName = {};
 }
 
 void CanvasEffectV2::releaseDerivedImages()
 {
-    releaseImage (edgeMask);
-    releaseImage (paperImage);
-    releaseImage (dragPreview);
+    releaseAndClear (edgeMask);
+    releaseAndClear (paperImage);
+    releaseAndClear (dragPreview);
 }
 
 //==============================================================================
@@ -394,7 +385,7 @@ void CanvasEffectV2::loadState (const SxPropertySet& dictionary, const LayerStat
 
 void CanvasEffectV2::sourceImageChanged (SxImageRgbaBytes* workingImage, bool flag)
 {
-    releaseImage (paperImage);
+    releaseAndClear (paperImage);
     ++edgeImageGeneration;
 
     Layer::sourceImageChanged (workingImage, flag);
@@ -449,11 +440,11 @@ void CanvasEffectV2::render (LayerRenderContext& context)
 
     renderEdgeMask (context);
 
-    releaseImage (dragPreview);
+    releaseAndClear (dragPreview);
     dragPreview = new SxImageRgbaBytes (juce::jmax (1, outputImage->width / 2), juce::jmax (1, outputImage->height / 2));
 
     // A full-size render builds its paper straight into the picture it returns.
-    releaseImage (paperImage);
+    releaseAndClear (paperImage);
 
     if (! context.releaseBuffers)
     {
@@ -462,7 +453,7 @@ void CanvasEffectV2::render (LayerRenderContext& context)
         if (paperImage->hasPixels())
             buildPaper (*paperImage, takePaperSettings(), context.renderScale, context.preview);
         else
-            releaseImage (paperImage);
+            releaseAndClear (paperImage);
     }
 
     // The layers above draw on nothing.
@@ -494,7 +485,7 @@ void CanvasEffectV2::loadEdgeImage (const LayerRenderContext& context)
     edgeImage = loadResourceAlpha (context.preview ? "Thumbnail_Edges" : "Edges", name);
 
     if (edgeImage != nullptr && ! edgeImage->hasPixels())
-        releaseImage (edgeImage);
+        releaseAndClear (edgeImage);
 
     if (edgeImage == nullptr)
         return;
@@ -511,7 +502,7 @@ void CanvasEffectV2::loadEdgeImage (const LayerRenderContext& context)
 
 void CanvasEffectV2::renderEdgeMask (const LayerRenderContext& context)
 {
-    releaseImage (edgeMask);
+    releaseAndClear (edgeMask);
 
     if (edgeImage == nullptr || outputImage == nullptr || ! outputImage->hasPixels())
         return;
@@ -520,7 +511,7 @@ void CanvasEffectV2::renderEdgeMask (const LayerRenderContext& context)
 
     if (! edgeMask->hasPixels())
     {
-        releaseImage (edgeMask);
+        releaseAndClear (edgeMask);
         return;
     }
 
@@ -571,13 +562,13 @@ SxImageRgbaBytes* CanvasEffectV2::postProcessComposition (LayerRenderContext& co
     // A paper left over from a full-size render, or none at all: build the one this picture needs.
     if (! context.releaseBuffers && ! paperFits())
     {
-        releaseImage (paperImage);
+        releaseAndClear (paperImage);
         paperImage = new SxImageRgbaBytes (result.width, result.height);
 
         if (paperImage->hasPixels())
             buildPaper (*paperImage, settings, context.renderScale, context.preview);
         else
-            releaseImage (paperImage);
+            releaseAndClear (paperImage);
     }
 
     const bool paperFitsResult = paperFits();

@@ -11,14 +11,8 @@
 
 namespace
 {
-    struct ImageReleaser
-    {
-        template <typename Image>
-        void operator() (Image* image) const noexcept { image->release(); }
-    };
-
-    using AlphaImagePtr = std::unique_ptr<SxImageAlphaByte, ImageReleaser>;
-    using RgbaImagePtr = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
+    using AlphaImagePtr = SxOwned<SxImageAlphaByte>;
+    using RgbaImagePtr = SxOwned<SxImageRgbaBytes>;
 
     constexpr CanvasEffectV2::PaperStyle paperStyles[CanvasEffectV2::numPaperStyles] =
     {

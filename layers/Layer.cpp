@@ -16,32 +16,24 @@
 
 namespace
 {
-    void releaseImage (SxImageRgbaBytes*& image) noexcept
-    {
-        if (image != nullptr)
-            image->release();
-
-        image = nullptr;
-    }
-
     // Keeps the buffer (with its contents) when it already has the input's size,
     // otherwise replaces it by a transparent black one of that size.
     void allocateLikeInput (SxImageRgbaBytes*& image, const SxImageRgbaBytes* input)
     {
         if (input == nullptr || ! input->hasPixels())
         {
-            releaseImage (image);
+            releaseAndClear (image);
             return;
         }
 
         if (image != nullptr && image->hasPixels() && image->width == input->width && image->height == input->height)
             return;
 
-        releaseImage (image);
+        releaseAndClear (image);
         image = new SxImageRgbaBytes (input->width, input->height);
 
         if (! image->hasPixels())
-            releaseImage (image);
+            releaseAndClear (image);
     }
 
     // Opacity drives blending only, yet a non-finite value would spread through every pixel.
@@ -59,9 +51,9 @@ Layer::Layer()
 
 Layer::~Layer()
 {
-    releaseImage (outputImage);
-    releaseImage (secondImage);
-    releaseImage (workImage);
+    releaseAndClear (outputImage);
+    releaseAndClear (secondImage);
+    releaseAndClear (workImage);
 
     for (auto* component : attachedComponents)
         delete component;
@@ -567,17 +559,17 @@ void Layer::allocateSecondImage (const LayerRenderContext& context)
 
 void Layer::releaseOutputImage()
 {
-    releaseImage (outputImage);
+    releaseAndClear (outputImage);
 }
 
 void Layer::releaseSecondImage()
 {
-    releaseImage (secondImage);
+    releaseAndClear (secondImage);
 }
 
 void Layer::releaseWorkImage()
 {
-    releaseImage (workImage);
+    releaseAndClear (workImage);
 }
 
 SxImageRgbaBytes* Layer::takeOutputImage() noexcept

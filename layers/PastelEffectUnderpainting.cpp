@@ -11,16 +11,7 @@
 
 namespace
 {
-    struct Releaser
-    {
-        void operator() (SxImageRgbaBytes* image) const noexcept
-        {
-            if (image != nullptr)
-                image->release();
-        }
-    };
-
-    using ImagePtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
+    using ImagePtr = SxOwned<SxImageRgbaBytes>;
 
     // The four low-resolution columns (or rows) around each full-resolution
     // one, with their spatial weights.

@@ -22,21 +22,12 @@
 
 namespace
 {
-    template <class Image>
-    void releaseImage (Image*& image) noexcept
-    {
-        if (image != nullptr)
-            image->release();
-
-        image = nullptr;
-    }
-
     SxImageAlphaByte* newMask (int width, int height)
     {
         auto* image = new SxImageAlphaByte (width, height);
 
         if (! image->hasPixels())
-            releaseImage (image);
+            releaseAndClear (image);
 
         return image;
     }
@@ -63,7 +54,7 @@ namespace
     // (one stroke is painted at a time).
     struct LiveStrokeBuffer
     {
-        ~LiveStrokeBuffer() { releaseImage (buffer); }
+        ~LiveStrokeBuffer() { releaseAndClear (buffer); }
 
         std::mutex lock;
         SxImageAlphaByte* buffer = nullptr;
@@ -79,7 +70,7 @@ namespace
     {
         auto& live = liveStroke();
         const std::lock_guard<std::mutex> lock (live.lock);
-        releaseImage (live.buffer);
+        releaseAndClear (live.buffer);
     }
 
     //==============================================================================
@@ -320,14 +311,14 @@ StudioBaseEffect::~StudioBaseEffect()
 void StudioBaseEffect::releaseMasks()
 {
     const std::lock_guard<std::recursive_mutex> lock (maskLock);
-    releaseImage (mask);
-    releaseImage (smudgeMask);
+    releaseAndClear (mask);
+    releaseAndClear (smudgeMask);
 }
 
 void StudioBaseEffect::releaseStrokeImages()
 {
-    releaseImage (strokeImage);
-    releaseImage (smudgeImage);
+    releaseAndClear (strokeImage);
+    releaseAndClear (smudgeImage);
 }
 
 void StudioBaseEffect::replaceStrokeImage (SxImageRgbaBytes* newImage)
@@ -335,7 +326,7 @@ void StudioBaseEffect::replaceStrokeImage (SxImageRgbaBytes* newImage)
     if (newImage == strokeImage)
         return;
 
-    releaseImage (strokeImage);
+    releaseAndClear (strokeImage);
     strokeImage = newImage;
 }
 
@@ -344,7 +335,7 @@ void StudioBaseEffect::replaceSmudgeImage (SxImageRgbaBytes* newImage)
     if (newImage == smudgeImage)
         return;
 
-    releaseImage (smudgeImage);
+    releaseAndClear (smudgeImage);
     smudgeImage = newImage;
 }
 
@@ -553,15 +544,15 @@ void StudioBaseEffect::rebuildMasks()
 
         if (replay.generation == maskGeneration)
         {
-            releaseImage (mask);
-            releaseImage (smudgeMask);
+            releaseAndClear (mask);
+            releaseAndClear (smudgeMask);
             mask = built;
             smudgeMask = builtSmudge;
             return;
         }
 
-        releaseImage (built);
-        releaseImage (builtSmudge);
+        releaseAndClear (built);
+        releaseAndClear (builtSmudge);
     }
 }
 
@@ -842,7 +833,7 @@ void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<floa
 
         if (live.buffer == nullptr || live.buffer->width != width || live.buffer->height != height)
         {
-            releaseImage (live.buffer);
+            releaseAndClear (live.buffer);
             live.buffer = newMask (width, height);
         }
 

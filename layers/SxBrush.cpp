@@ -6,20 +6,12 @@
 
 namespace
 {
-    void releaseImage (SxImageAlphaByte*& image) noexcept
-    {
-        if (image != nullptr)
-            image->release();
-
-        image = nullptr;
-    }
-
     SxImageAlphaByte* makeImage (int width, int height)
     {
         auto* image = new SxImageAlphaByte (width, height);
 
         if (! image->hasPixels())
-            releaseImage (image);
+            releaseAndClear (image);
 
         return image;
     }
@@ -33,19 +25,19 @@ SxBrush::SxBrush (float newSize, float newSoftness, float newStrength)
 SxBrush::~SxBrush()
 {
     releaseTips();
-    releaseImage (textureTip);
+    releaseAndClear (textureTip);
 }
 
 void SxBrush::releaseTips()
 {
     lastScaledTip = nullptr;
-    releaseImage (tip);
-    releaseImage (scaledTip);
+    releaseAndClear (tip);
+    releaseAndClear (scaledTip);
 }
 
 void SxBrush::setTextureTip (SxImageAlphaByte* texture)
 {
-    releaseImage (textureTip);
+    releaseAndClear (textureTip);
     textureTip = texture;
 }
 
@@ -125,7 +117,7 @@ SxImageAlphaByte* SxBrush::getScaledTip (float factor)
     if (scaledTip != nullptr && scaledTip->width == w && scaledTip->height == h)
         return lastScaledTip = scaledTip;
 
-    releaseImage (scaledTip);
+    releaseAndClear (scaledTip);
     scaledTip = makeImage (w, h);
 
     if (scaledTip != nullptr)

@@ -22,17 +22,7 @@ namespace
     const char* const paperClassName = "CanvasEffectV2";
     const char* const defaultLayerClassName = "ChalkEffect";
 
-    // Images are reference counted; this drops the one reference we hold.
-    struct ImageReleaser
-    {
-        void operator() (SxImageRgbaBytes* image) const noexcept
-        {
-            if (image != nullptr)
-                image->release();
-        }
-    };
-
-    using ImagePtr = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
+    using ImagePtr = SxOwned<SxImageRgbaBytes>;
 
     struct Host : public LayerCallback,
                   public LayerManagerCallback

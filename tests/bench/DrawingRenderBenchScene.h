@@ -22,12 +22,7 @@
 
 namespace benchscene
 {
-    struct Releaser
-    {
-        void operator() (SxImageRgbaBytes* image) const noexcept { if (image != nullptr) image->release(); }
-    };
-
-    using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, Releaser>;
+    using RgbaPtr = SxOwned<SxImageRgbaBytes>;
 
     inline SxImageRgbaBytes* loadBenchPhoto()
     {

@@ -27,11 +27,6 @@ namespace
         float renderScale = 1.0f;
     };
 
-    struct ImageReleaser
-    {
-        void operator() (SxImageRgbaBytes* image) const noexcept { image->release(); }
-    };
-
     struct ThreadLimit
     {
         explicit ThreadLimit (int threads) { setParallelRowsThreadLimit (threads); }
@@ -82,7 +77,7 @@ static void BM_PaperLayerComposition (benchmark::State& state)
     for (auto _ : state)
     {
         paper->markDirty();
-        std::unique_ptr<SxImageRgbaBytes, ImageReleaser> picture (manager.composeLayers (nullptr, false, true));
+        SxOwned<SxImageRgbaBytes> picture (manager.composeLayers (nullptr, false, true));
         benchmark::DoNotOptimize (picture.get());
     }
 

@@ -15,7 +15,7 @@ namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
 
-    using OwnedAlpha = std::unique_ptr<SxImageAlphaByte, ImageReleaser>;
+    using OwnedAlpha = SxOwned<SxImageAlphaByte>;
 
     // A picture whose grey at (x, y) is grey (x, y), stored as a PNG.
     juce::MemoryBlock greyPng (int width, int height, const std::function<int (int, int)>& grey)

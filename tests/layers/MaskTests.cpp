@@ -4,12 +4,7 @@
 
 namespace
 {
-    struct AlphaReleaser
-    {
-        void operator() (SxImageAlphaByte* image) const { if (image != nullptr) image->release(); }
-    };
-
-    using OwnedMask = std::unique_ptr<SxImageAlphaByte, AlphaReleaser>;
+    using OwnedMask = SxOwned<SxImageAlphaByte>;
 
     void expectSameMask (const OwnedMask& a, const OwnedMask& b, const char* what)
     {

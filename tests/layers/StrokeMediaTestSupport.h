@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-using RgbaPtr = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
-using AlphaPtr = std::unique_ptr<SxImageAlphaByte, ImageReleaser>;
+using RgbaPtr = SxOwned<SxImageRgbaBytes>;
+using AlphaPtr = SxOwned<SxImageAlphaByte>;
 
 // The first count draws of the stroke generator after seeding it.
 std::vector<float> strokeSequence (int seed, int count);

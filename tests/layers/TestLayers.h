@@ -152,12 +152,7 @@ public:
     int undoStates = 0;
 };
 
-struct ImageReleaser
-{
-    void operator() (SxSmartPtr* image) const { image->release(); }
-};
-
-using OwnedImage = std::unique_ptr<SxImageRgbaBytes, ImageReleaser>;
+using OwnedImage = SxOwned<SxImageRgbaBytes>;
 
 // The options of an undo snapshot.
 LayerStateOptions undoSnapshotOptions();
