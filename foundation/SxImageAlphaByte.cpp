@@ -101,6 +101,12 @@ void SxImageAlphaByte::freePixels() noexcept
     width = height = 0;
 }
 
+void SxImageAlphaByte::invert() noexcept
+{
+    for (size_t i = 0, n = getNumBytes(); i < n; ++i)
+        pixels[i] = (uint8_t) (255 - pixels[i]);
+}
+
 juce::Image SxImageAlphaByte::createJuceImage() const
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), false);

@@ -19,6 +19,8 @@ public:
 
     uint8_t* getRow (int y) const noexcept { return pixels + (size_t) y * (size_t) width; }
     juce::Image createJuceImage() const;
+    // Every value v becomes 255 - v (grains and edges stored the other way round).
+    void invert() noexcept;
 
     // Region operations (SxImageAlphaByteRegions.cpp); modes as for the
     // four-channel image, bicubic included.

@@ -492,8 +492,7 @@ void CanvasEffectV2::loadEdgeImage (const LayerRenderContext& context)
 
     // Thumbnails are stored inverted.
     if (context.preview)
-        for (size_t i = 0; i < edgeImage->getNumBytes(); ++i)
-            edgeImage->pixels[i] = (uint8_t) (255 - edgeImage->pixels[i]);
+        edgeImage->invert();
 
     edgeImageLoadedName = name;
     edgeImageLoadedForPreview = context.preview;

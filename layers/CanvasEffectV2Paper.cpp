@@ -196,8 +196,7 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
         return;
 
     if (style.invertGrain)
-        for (size_t i = 0; i < grain->getNumBytes(); ++i)
-            grain->pixels[i] = (uint8_t) (255 - grain->pixels[i]);
+        grain->invert();
 
     const float scale = getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
 

@@ -291,8 +291,7 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
     unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
     unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
 
-    for (size_t i = 0, n = mask.getNumBytes(); i < n; ++i)
-        mask.pixels[i] = (uint8_t) (255 - mask.pixels[i]);
+    mask.invert();
 
     fractionalBoxBlurAlpha (mask, mask, s * 45.0f);
 

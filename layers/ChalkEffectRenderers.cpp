@@ -16,12 +16,6 @@ using namespace drawingsteps;
 
 namespace
 {
-    void invert (SxImageAlphaByte& image) noexcept
-    {
-        for (size_t i = 0, n = image.getNumBytes(); i < n; ++i)
-            image.pixels[i] = (uint8_t) (255 - image.pixels[i]);
-    }
-
     // Step G: the background laid under the strokes.
     void composeBackground (OwnedRgba& background, SxImageRgbaBytes& strokes, float backgroundStrength)
     {
@@ -260,7 +254,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         return;
 
     extractSketch (*edges, *edges, radius, curve);
-    invert (*edges);
+    edges->invert();
 
     // Only where the colour source is opaque.
     for (int y = 0; y < edges->height; ++y)

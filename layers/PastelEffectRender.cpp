@@ -37,8 +37,7 @@ namespace
             return;
 
         if (style.invertGrain)
-            for (size_t i = 0, n = relief->getNumBytes(); i < n; ++i)
-                relief->pixels[i] = (uint8_t) (255 - relief->pixels[i]);
+            relief->invert();
 
         const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
         const float w = style.strengthFactor * reliefFactor;

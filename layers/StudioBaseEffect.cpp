@@ -1381,8 +1381,7 @@ void StudioBaseEffect::controlChanged (juce::Component* sender)
             const std::lock_guard<std::recursive_mutex> lock (maskLock);
 
             if (mask != nullptr)
-                for (size_t i = 0; i < mask->getNumBytes(); ++i)
-                    mask->pixels[i] = (uint8_t) (255 - mask->pixels[i]);
+                mask->invert();
 
             invertMask();
         }
