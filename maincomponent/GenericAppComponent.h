@@ -4,6 +4,7 @@
 #include "foundation/ImageRegion.h"
 
 class SxTool;
+namespace juce { class Component; class ApplicationProperties; }
 
 // What the foundation and the layers ask of the main component: the
 // product's names and limits, and a few services. Exactly one instance is
@@ -30,6 +31,16 @@ public:
     virtual SxTool* getPanTool() const { return nullptr; }
     virtual void renderArea (const ImageRegion& region, bool interactive) {}
     virtual void grabKeyboardFocusFromLayer() {}
+
+    // Widget toolkit: modal pop-ups, the quit state and the reports of the workspace's own widgets.
+    virtual void enterModalPanel (juce::Component* panel, bool canvasInput) {}
+    virtual void exitModalPanel (juce::Component* panel) {}
+    virtual bool isCanvasInputEnabled() const { return true; }
+    virtual bool isQuitRequested() const { return false; }
+    virtual void controlChanged (juce::Component* sender) {}
+    // The workspace component that dialogs and alerts add themselves to; null headless.
+    virtual juce::Component* getMainComponent();
+    virtual juce::ApplicationProperties* getSettings() { return nullptr; }
 };
 
 // The process-wide main component, or null when none is installed.
