@@ -50,13 +50,21 @@ namespace
             return button;
         };
 
+        // The host modes' apply button, in its own colour words.
+        auto apply = []
+        {
+            auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 6,
+                                                       0xd4c34fff, 0x818181ff, 0x272727ff, 0x313131ff);
+            button->setSize (120, 28);
+            return button;
+        };
+
         const auto grey = packed::make (255, 110, 110, 110);
         const auto dark = packed::make (255, 52, 52, 52);
-        const auto teal = packed::make (255, 46, 128, 142);
-        strip->add (make ("Randomize", grey, dark), "normal");
-        strip->add (inState (make ("Randomize", grey, dark), juce::Button::buttonDown), "pressed");
-        strip->add (make ("Reset", teal, packed::make (255, 30, 70, 78)), "accent");
-        strip->add (inState (make ("Reset", teal, packed::make (255, 30, 70, 78)), juce::Button::buttonDown), "accent, pressed");
+        strip->add (apply(), "normal");
+        strip->add (inState (apply(), juce::Button::buttonDown), "pressed");
+        strip->add (make ("Randomize", grey, dark), "plain");
+        strip->add (inState (make ("Randomize", grey, dark), juce::Button::buttonDown), "plain, pressed");
         return strip;
     }
 
@@ -99,13 +107,13 @@ namespace
             return new SxMainMenuButton (name, UiImageTable::getImage (icon), "Tooltip");
         };
 
-        strip->add (menuButton ("randomButton", "icon-random"), "at rest");
-        strip->add (inState (menuButton ("randomButton", "icon-random"), juce::Button::buttonOver), "hover");
-        strip->add (inState (menuButton ("originalButton", "icon-original"), juce::Button::buttonDown), "pressed");
+        strip->add (menuButton ("getPhotoButton", "tool_get-photo"), "at rest");
+        strip->add (inState (menuButton ("undoButton", "tool_undo"), juce::Button::buttonOver), "hover");
+        strip->add (inState (menuButton ("originalButton", "tool_original"), juce::Button::buttonDown), "pressed");
 
         for (int count : { 0, 3, 12 })
         {
-            auto* news = new SxNotifyButton ("newsButton", UiImageTable::getImage ("icon_news"), "News");
+            auto* news = new SxNotifyButton ("newsButton", UiImageTable::getImage ("tool_news"), "News from Korvane");
             news->setCount (count);
             strip->add (news, "badge " + juce::String (count));
         }

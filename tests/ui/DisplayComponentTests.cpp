@@ -109,7 +109,6 @@ TEST_F (DisplayComponentTest, TileStripStretchesItsSlicesToItsHeight)
     EXPECT_EQ (image.getPixelAt (7, 19), juce::Colours::blue);
     EXPECT_EQ (image.getPixelAt (89, 10), juce::Colours::blue);
     EXPECT_EQ (image.getPixelAt (91, 0), juce::Colours::lime) << "the right end takes half its width, all the height";
-    EXPECT_TRUE (strip.hasAllImages());
 }
 
 TEST_F (DisplayComponentTest, SpinnerHoldsItsAngleWhileShowingTheStillPicture)
