@@ -1,14 +1,13 @@
 #pragma once
 
 #include "GalleryPage.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "ui/MainComponentStandIn.h"
 #include "ui/SxMainLookAndFeel.h"
 
 // The gallery's main component: a header with one tab per page, and the
 // page shown below it. It stands in for the workspace, so widgets that make
 // themselves modal or report to the main component work as in the program.
-class GalleryComponent : public juce::Component,
-                         public GenericAppComponent
+class GalleryComponent : public MainComponentStandIn
 {
 public:
     GalleryComponent();

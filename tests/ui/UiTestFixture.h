@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "maincomponent/GenericAppComponent.h"
+#include "ui/MainComponentStandIn.h"
 
 namespace lumivale::test
 {
@@ -10,8 +10,7 @@ namespace lumivale::test
     // process-wide GenericAppComponent while it lives, with the modal panel
     // operations of the real workspace, a settings file of its own in the
     // test's home folder, and a record of what the widgets told it.
-    class UiTestAppComponent : public juce::Component,
-                               public GenericAppComponent
+    class UiTestAppComponent : public MainComponentStandIn
     {
     public:
         UiTestAppComponent();
