@@ -1,13 +1,14 @@
 #pragma once
 
 #include "GalleryPage.h"
-#include "ui/MainComponentStandIn.h"
+#include "maincomponent/GenericAppComponent.h"
 #include "ui/SxMainLookAndFeel.h"
 
 // The gallery's main component: a header with one tab per page, and the
 // page shown below it. It stands in for the workspace, so widgets that make
 // themselves modal or report to the main component work as in the program.
-class GalleryComponent : public MainComponentStandIn
+class GalleryComponent : public juce::Component,
+                         public GenericAppComponent
 {
 public:
     GalleryComponent();

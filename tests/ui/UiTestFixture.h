@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "ui/MainComponentStandIn.h"
+#include "maincomponent/GenericAppComponent.h"
 
 namespace lumivale::test
 {
@@ -10,7 +10,8 @@ namespace lumivale::test
     // process-wide GenericAppComponent while it lives, with the modal panel
     // operations of the real workspace, a settings file of its own in the
     // test's home folder, and a record of what the widgets told it.
-    class UiTestAppComponent : public MainComponentStandIn
+    class UiTestAppComponent : public juce::Component,
+                               public GenericAppComponent
     {
     public:
         UiTestAppComponent();
