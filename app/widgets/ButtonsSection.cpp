@@ -5,6 +5,7 @@
 #include "ui/SxColorButton.h"
 #include "ui/SxNotifyButton.h"
 #include "ui/SxRoundRectangleButton.h"
+#include "ui/SxScaleToFillImageButton.h"
 #include "ui/SxThreeImageButton.h"
 
 namespace
@@ -99,6 +100,41 @@ namespace
         return strip;
     }
 
+    juce::Component* imageButtons()
+    {
+        auto* strip = new gallery::StateStrip();
+        const juce::Colour none (0x00000000);
+
+        auto randomColour = [none] (juce::Button::ButtonState state)
+        {
+            const auto normal = UiImageTable::getImage ("butn_randcolor");
+            const auto active = UiImageTable::getImage ("butn_randcolor_active");
+            auto* button = new SxImageButton ("randomColorButton");
+            button->setImages (false, true, true, normal, 1.0f, none, normal, 1.0f, none, active, 1.0f, none);
+            button->setSize (30, 30);
+            return inState (button, state);
+        };
+
+        strip->add (randomColour (juce::Button::buttonNormal), "image button");
+        strip->add (randomColour (juce::Button::buttonDown), "image button, pressed");
+
+        // Preset thumbnails: a picture of any shape covers the whole button.
+        auto thumbnail = [none] (const char* imageName, juce::Button::ButtonState state)
+        {
+            const auto picture = UiImageTable::getImage (imageName);
+            auto* button = new SxScaleToFillImageButton ("presetThumbnail");
+            button->setImages (false, true, true, picture, 1.0f, none, picture, 1.0f, juce::Colour (0x18ffffff),
+                               picture, 0.85f, none);
+            button->setSize (96, 64);
+            return inState (button, state);
+        };
+
+        strip->add (thumbnail ("wizard-lum-1", juce::Button::buttonNormal), "scale to fill");
+        strip->add (thumbnail ("wizard-lum-2", juce::Button::buttonOver), "scale to fill, hover");
+        strip->add (thumbnail ("wizard-lum-3", juce::Button::buttonDown), "scale to fill, pressed");
+        return strip;
+    }
+
     juce::Component* toolBarButtons()
     {
         auto* strip = new gallery::StateStrip();
@@ -128,5 +164,6 @@ void addButtonsSections (GalleryPage& page)
     page.addSection ("Rounded buttons", "SxRoundRectangleButton", roundButtons(), 70);
     page.addSection ("Colour chips", "SxColorButton", colourChips(), 70);
     page.addSection ("Checkboxes", "SxCheckbox", checkboxes(), 60);
+    page.addSection ("Image buttons", "SxImageButton, SxScaleToFillImageButton", imageButtons(), 96);
     page.addSection ("Tool bar", "SxMainMenuButton, SxNotifyButton", toolBarButtons(), 66);
 }
