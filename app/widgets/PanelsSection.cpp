@@ -19,12 +19,12 @@ namespace
         panel->buildFrame();
         strip->add (panel, "SxPanelComponent");
 
-        // As the naming dialog builds it: no title, the plain title strip on top.
+        // As the colour picker's panel wears it.
         auto* dialog = new SxDialogPanelComponent();
         dialog->setSize (320, 220);
+        dialog->setTitle ("Select Color");
         dialog->buildFrame();
-        dialog->buildDialogTitleBar();
-        strip->add (dialog, "SxDialogPanelComponent, plain title strip");
+        strip->add (dialog, "SxDialogPanelComponent");
 
         auto* overlay = new SxActivityContainer();
         overlay->setTitle ("Rendering...");
@@ -74,6 +74,6 @@ namespace
 
 void addPanelsSections (GalleryPage& page)
 {
-    page.addSection ("Panel frames and busy overlay", "dialog frame, plain title strip, spinner", panelFrames(), 250);
+    page.addSection ("Panel frames and busy overlay", "panel and dialog frames, spinner", panelFrames(), 250);
     page.addSection ("Pop-up", "closes on a click or drop beside it", popUpDemo(), 60);
 }
