@@ -15,55 +15,59 @@ namespace uiimages
 
         Rgb mix (Rgb a, Rgb b, float t) { return { gen::lerp (a.r, b.r, t), gen::lerp (a.g, b.g, t), gen::lerp (a.b, b.b, t) }; }
 
-        float farRidge (float u)  { return 0.47f + 0.06f * std::sin (u * 7.0f + 1.0f) + 0.025f * std::sin (u * 19.0f + 0.3f); }
-        float nearRidge (float u) { return 0.63f + 0.045f * std::sin (u * 4.5f + 2.2f) + 0.015f * std::sin (u * 13.0f); }
-        constexpr float shoreLine = 0.76f;
+        float farRidge (float u)  { return 0.5f + 0.07f * std::sin (u * 6.0f + 0.8f) + 0.025f * std::sin (u * 19.0f + 0.3f); }
+        float nearRidge (float u) { return 0.64f + 0.04f * std::sin (u * 4.5f + 2.2f) + 0.012f * std::sin (u * 13.0f); }
+        constexpr float shoreLine = 0.75f, nearShore = 0.92f, sunU = 0.3f, sunV = 0.43f;
 
-        // The scene at (u, v), both 0..1: evening sky, sun, mountains, hills, a lake.
+        // Conifers along the near ridge: a row of narrow triangles of varying height.
+        bool inTree (float u, float v)
+        {
+            const int trees = 34;
+            const int k = (int) std::floor (u * (float) trees);
+            const bool grove = (k >= 2 && k <= 12) || (k >= 24 && k <= 31);
+            if (! grove)
+                return false;
+            const float centre = ((float) k + 0.5f) / (float) trees;
+            const float height = 0.06f + 0.03f * std::abs (std::sin ((float) k * 2.7f));
+            const float base = nearRidge (centre) + 0.03f;
+            const float t = (base - v) / height;
+            return t >= 0.0f && t <= 1.0f && std::abs (u - centre) < (1.0f - t) * 0.55f / (float) trees;
+        }
+
+        // The scene at (u, v), both 0..1: an evening sky with a low sun, blue
+        // mountains, green hills with conifers, a lake and its near shore.
         Rgb landscape (float u, float v)
         {
-            const Rgb skyTop { 0.22f, 0.38f, 0.66f }, skyLow { 0.98f, 0.74f, 0.5f };
-            Rgb c = mix (skyTop, skyLow, gen::smoothstep (0.0f, 0.55f, v));
+            const Rgb skyTop { 0.12f, 0.25f, 0.55f }, skyMid { 0.42f, 0.5f, 0.75f }, horizon { 1.0f, 0.66f, 0.38f };
+            Rgb c = v < 0.28f ? mix (skyTop, skyMid, v / 0.28f) : mix (skyMid, horizon, gen::smoothstep (0.28f, 0.56f, v));
 
-            const float du = u - 0.68f, dv = v - 0.33f, d = std::sqrt (du * du + dv * dv);
-            c = mix (c, { 1.0f, 0.93f, 0.72f }, gen::clamp01 (0.5f * std::exp (-d * 9.0f)));
-            if (d < 0.065f)
-                c = { 1.0f, 0.96f, 0.82f };
+            const float du = u - sunU, dv = (v - sunV) * 1.1f, d = std::sqrt (du * du + dv * dv);
+            c = mix (c, { 1.0f, 0.9f, 0.65f }, gen::clamp01 (0.7f * std::exp (-d * 8.0f)));
+            if (d < 0.045f)
+                c = { 1.0f, 0.97f, 0.86f };
 
             if (v > farRidge (u))
-                c = mix ({ 0.45f, 0.44f, 0.62f }, { 0.33f, 0.36f, 0.5f }, gen::clamp01 ((v - farRidge (u)) * 6.0f));
+                c = mix ({ 0.5f, 0.46f, 0.68f }, { 0.3f, 0.33f, 0.55f }, gen::clamp01 ((v - farRidge (u)) * 5.0f));
 
             if (v > nearRidge (u))
-            {
-                const float t = gen::clamp01 ((v - nearRidge (u)) * 7.0f);
-                c = mix ({ 0.42f, 0.58f, 0.3f }, { 0.2f, 0.36f, 0.2f }, t);
-                // A few dark conifers along the ridge.
-                const float treeU = std::fmod (u * 23.0f, 1.0f);
-                const float treeTop = nearRidge (u) - 0.05f * (1.0f - std::abs (treeU - 0.5f) * 2.0f);
-                if (std::sin (u * 23.0f / 2.0f) > 0.2f && v < nearRidge (u) + 0.06f && v > treeTop)
-                    c = { 0.12f, 0.24f, 0.16f };
-            }
-            else if (v > nearRidge (u) - 0.05f)
-            {
-                const float treeU = std::fmod (u * 23.0f, 1.0f);
-                const float treeTop = nearRidge (u) - 0.05f * (1.0f - std::abs (treeU - 0.5f) * 2.0f);
-                if (std::sin (u * 23.0f / 2.0f) > 0.2f && v > treeTop)
-                    c = { 0.12f, 0.24f, 0.16f };
-            }
+                c = mix ({ 0.45f, 0.66f, 0.28f }, { 0.22f, 0.45f, 0.2f }, gen::clamp01 ((v - nearRidge (u)) * 9.0f));
+
+            if (inTree (u, v))
+                c = { 0.1f, 0.26f, 0.17f };
 
             if (v > shoreLine)
             {
-                // The lake mirrors the sky, darker and rippled.
-                const float mirror = shoreLine - (v - shoreLine) * 1.6f;
-                Rgb sky = mix (skyTop, skyLow, gen::smoothstep (0.0f, 0.55f, std::max (0.0f, mirror)));
-                const float ripple = 0.06f * std::sin (v * 260.0f + std::sin (u * 30.0f) * 2.0f);
-                c = mix (sky, { 0.16f, 0.28f, 0.42f }, 0.45f + ripple);
-                if (std::abs (u - 0.68f) < 0.04f * (1.0f + (v - shoreLine) * 4.0f) && std::sin (v * 180.0f) > 0.0f)
-                    c = mix (c, { 1.0f, 0.9f, 0.7f }, 0.6f);
+                // The lake: deep blue, the warm horizon mirrored near the shore, the sun's path across it.
+                const float depth = gen::clamp01 ((v - shoreLine) / (nearShore - shoreLine));
+                c = mix ({ 0.62f, 0.55f, 0.6f }, { 0.14f, 0.3f, 0.52f }, gen::smoothstep (0.0f, 0.35f, depth));
+                const float ripple = std::sin (v * 240.0f + std::sin (u * 25.0f) * 2.5f);
+                c = mix (c, { 0.35f, 0.55f, 0.8f }, 0.12f * (ripple * 0.5f + 0.5f));
+                if (std::abs (u - sunU) < 0.025f + 0.07f * depth && ripple > 0.3f)
+                    c = mix (c, { 1.0f, 0.88f, 0.62f }, 0.75f);
             }
 
-            if (v > 0.93f)
-                c = mix (c, { 0.16f, 0.2f, 0.12f }, gen::clamp01 ((v - 0.93f) * 20.0f));
+            if (v > nearShore)
+                c = mix ({ 0.36f, 0.5f, 0.22f }, { 0.2f, 0.3f, 0.13f }, gen::clamp01 ((v - nearShore) * 12.0f));
             return c;
         }
 
@@ -112,7 +116,7 @@ namespace uiimages
 
             g.saveState();
             g.reduceClipRegion (area.toNearestInt());
-            g.setColour (juce::Colour (0xff2a2826));
+            g.setColour (juce::Colour (0xff262422));
             g.fillPath (region);
 
             gen::Random rnd (seed);
@@ -121,28 +125,34 @@ namespace uiimages
                 for (int r = 0; r < rows; ++r)
                     for (int c = 0; c < cols; ++c)
                     {
+                        // The second pass lays fewer strokes across the first, as hatching is built up.
+                        if (pass == 1 && rnd.uniform() > 0.35f)
+                            continue;
+
                         const float x = area.getX() + ((float) c + rnd.range (-0.5f, 0.5f)) * spacing;
                         const float y = area.getY() + ((float) r + rnd.range (-0.5f, 0.5f)) * spacing;
                         const float u = (x - area.getX()) / area.getWidth(), v = (y - area.getY()) / area.getHeight();
                         // Strokes near the boundary thin out, so the photo shows through the edge.
                         const float inside = u - boundaryAt (v);
-                        if (inside < -0.02f || rnd.uniform() > gen::smoothstep (-0.02f, 0.06f, inside))
+                        if (inside < -0.03f || rnd.uniform() > gen::smoothstep (-0.03f, 0.05f, inside))
                             continue;
 
                         auto colour = landscape (gen::clamp01 (u), gen::clamp01 (v));
-                        // Chalk is lighter and a little less saturated than the photo.
-                        colour = mix (colour, { 0.92f, 0.9f, 0.86f }, pass == 0 ? 0.12f : 0.22f);
-                        const float angle = hatchAngle (u, v) + rnd.range (-0.18f, 0.18f) + (pass == 1 ? 0.5f : 0.0f);
-                        const float length = spacing * rnd.range (1.6f, 2.6f), width = spacing * 0.42f;
+                        const float tone = rnd.range (0.85f, 1.15f);
+                        colour = { colour.r * tone, colour.g * tone, colour.b * tone };
+                        const float angle = hatchAngle (u, v) + rnd.range (-0.15f, 0.15f) + (pass == 1 ? 0.6f : 0.0f);
+                        const float length = spacing * rnd.range (1.8f, 2.8f), width = spacing * 0.6f;
                         const float dx = std::cos (angle) * length * 0.5f, dy = std::sin (angle) * length * 0.5f;
                         const float nx = -std::sin (angle), ny = std::cos (angle);
 
-                        // Each stroke is a few grainy parallel lines, as a chalk edge leaves.
-                        for (int k = -1; k <= 1; ++k)
+                        // Each stroke is a few grainy parallel lines of uneven weight, as the side of a chalk leaves.
+                        for (int k = 0; k < 4; ++k)
                         {
-                            const float o = (float) k * width * 0.33f;
-                            g.setColour (toColour (colour, rnd.range (0.45f, 0.9f)));
-                            g.drawLine (x - dx + nx * o, y - dy + ny * o, x + dx + nx * o + rnd.range (-1.0f, 1.0f), y + dy + ny * o, width * 0.3f);
+                            const float o = ((float) k - 1.5f) * width * 0.25f;
+                            const float shorten = rnd.range (0.0f, 0.25f);
+                            g.setColour (toColour (colour, rnd.range (0.6f, 1.0f)));
+                            g.drawLine (x - dx * (1.0f - shorten) + nx * o, y - dy * (1.0f - shorten) + ny * o,
+                                        x + dx + nx * o, y + dy + ny * o, width * rnd.range (0.14f, 0.24f));
                         }
                     }
             g.restoreState();
@@ -177,26 +187,40 @@ namespace uiimages
         g.reduceClipRegion (tilePath);
         g.drawImageAt (scene, (int) tile.getX(), (int) tile.getY());
         // A gentle sheen across the top, as glass over a print.
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.14f), tile.getY(), juce::Colours::transparentWhite, tile.getCentreY()));
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.08f), tile.getY(), juce::Colours::transparentWhite, tile.getCentreY()));
         g.fillRect (tile);
         g.restoreState();
 
-        // A pastel stick lying across the change from photo to drawing.
+        // A pastel stick, its worn tip on the edge where the photo becomes a drawing.
+        const float half = s * 0.2f, h = s * 0.045f;
         juce::Path stick;
-        stick.addRoundedRectangle (-s * 0.2f, -s * 0.035f, s * 0.4f, s * 0.07f, s * 0.02f);
-        const auto place = juce::AffineTransform::rotation (-0.75f).translated (tile.getX() + tile.getWidth() * 0.6f, tile.getY() + tile.getHeight() * 0.7f);
-        juce::Path placedStick (stick);
-        placedStick.applyTransform (place);
-        juce::DropShadow (juce::Colours::black.withAlpha (0.6f), (int) (s * 0.015f), { (int) (s * 0.006f), (int) (s * 0.01f) }).drawForPath (g, placedStick);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff4e3c8), 0.0f, -s * 0.035f, juce::Colour (0xffc9a97e), 0.0f, s * 0.035f, false));
-        g.fillPath (stick, place);
+        stick.startNewSubPath (-half + h * 1.6f, -h);
+        stick.lineTo (half, -h);
+        stick.quadraticTo (half + h * 0.6f, -h, half + h * 0.6f, 0.0f);
+        stick.quadraticTo (half + h * 0.6f, h, half, h);
+        stick.lineTo (-half, h);
+        stick.closeSubPath();
+        const auto place = juce::AffineTransform::rotation (-0.85f).translated (tile.getX() + tile.getWidth() * 0.66f, tile.getY() + tile.getHeight() * 0.7f);
+        juce::Path placed (stick);
+        placed.applyTransform (place);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.65f), (int) (s * 0.02f), { (int) (s * 0.008f), (int) (s * 0.014f) }).drawForPath (g, placed);
+        g.setFillType (juce::FillType (juce::ColourGradient (juce::Colour (0xfff6a05a), 0.0f, -h, juce::Colour (0xffc4572c), 0.0f, h, false)).transformed (place));
+        g.fillPath (placed);
+
+        // The paper wrapper over the back half, with the brand's blue band.
         juce::Path wrapper;
-        wrapper.addRectangle (-s * 0.06f, -s * 0.035f, s * 0.26f, s * 0.07f);
-        g.setGradientFill (juce::ColourGradient (accent.brighter (0.2f), 0.0f, -s * 0.035f, accentDeep, 0.0f, s * 0.035f, false));
+        wrapper.addRectangle (-half * 0.05f, -h * 1.1f, half * 1.2f, h * 2.2f);
         g.saveState();
-        g.reduceClipRegion (stick, place);
+        g.reduceClipRegion (placed);
+        g.setFillType (juce::FillType (juce::ColourGradient (juce::Colour (0xfff7f2e8), 0.0f, -h, juce::Colour (0xffcfc6b6), 0.0f, h, false)).transformed (place));
         g.fillPath (wrapper, place);
+        juce::Path band;
+        band.addRectangle (half * 0.25f, -h * 1.1f, half * 0.3f, h * 2.2f);
+        g.setColour (accentDeep);
+        g.fillPath (band, place);
         g.restoreState();
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.strokePath (placed, juce::PathStrokeType (s * 0.002f));
 
         g.setColour (juce::Colours::white.withAlpha (0.25f));
         g.drawRoundedRectangle (tile.reduced (1.5f), corner, s * 0.004f);

@@ -48,14 +48,14 @@ namespace uiimages
             { "object_add", "star+add" }, { "object_placement", "star+move" }, { "object_reset", "star+reset" },
             { "funobject", "star" }, { "favorite", "star" }, { "funstuffrotate", "rotate" },
             { "hallows", "pumpkin" }, { "holiday", "gift" }, { "home", "home" }, { "quenby", "globe" },
-            { "info", "info" },
+            { "info", "info" }, { "spotlight", "spotlight" },
             { "light_add", "bulb+add" }, { "lighting_add", "bulb+add" }, { "light_delete", "bulb+minus" },
             { "lighting_remove", "bulb+minus" }, { "light", "bulb" },
             { "unlock", "unlock" }, { "lock", "lock" }, { "link", "link" },
             { "overlay", "overlay" },
             { "selection_image", "marquee+image" }, { "select_horz", "selectH" }, { "select_vert", "selectV" },
             { "selection", "marquee" },
-            { "snowflake", "snowflake" }, { "spotlight", "spotlight" },
+            { "snowflake", "snowflake" },
             { "texture", "texture" },
             { "text_add", "text+add" }, { "text_delete", "text+minus" }, { "text_placement", "text+move" },
             { "text_wrap", "textWrap" }, { "text_color", "textColor" }, { "clear_text", "backspace" },
@@ -268,7 +268,7 @@ namespace uiimages
                 s.state = n.endsWith ("active") ? State::active : State::disabled;
                 return s;
             }
-            if (n.startsWith ("tool_reset-"))
+            if (n.startsWith ("tool_reset-blue") || n.startsWith ("tool_reset-grey"))
             {
                 auto s = icon (n, 60, 60);
                 s.glyph = "reset";
@@ -332,7 +332,7 @@ namespace uiimages
             if (n.startsWith ("Ellipse_New_Toolbar")) { auto s = icon (n, 100, 54, Kind::tabGlyph); s.glyph = "ellipse+add"; return s; }
             if (n == "eyedropper_cursor")        return make (n, 48, 48, Kind::special, "eyedropperCursor");
             if (n == "HueSelection")             return make (n, 360, 24, Kind::special, "hue");
-            if (n.startsWith ("ui_slider-"))
+            if (n.startsWith ("ui_slider-") && n != "ui_slider-thumb")
             {
                 auto s = make (n, 12, 16, Kind::slice, n.contains ("blue") ? "trackBlue" : "trackDark");
                 s.variant = n.endsWith ("-l") ? "Lround" : n.endsWith ("-r") ? "Rround" : "C";
@@ -361,7 +361,10 @@ namespace uiimages
             if (n.startsWith ("ui_bar-grey-"))   return make (n, 16, 60, Kind::panel, n.endsWith ("end") ? "greyEnd" : "greyCenter");
             if (n.startsWith ("ui_arrow"))
             {
-                auto s = icon (n, 82, 60);
+                // "down" here is also a direction: "ui_arrow-down" points down, "ui_arrow-left_down" is pressed.
+                auto s = make (n, 82, 60, Kind::glyph);
+                s.glyph = n.contains ("left") ? "chevronLeft" : n.contains ("right") ? "chevronRight" : n.contains ("up") ? "chevronUp" : "chevronDown";
+                s.state = (n.endsWith ("_down") && s.glyph != "chevronDown") ? State::down : State::normal;
                 s.variant = n.contains ("grey") ? "grey" : "";
                 return s;
             }

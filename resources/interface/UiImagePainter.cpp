@@ -69,7 +69,17 @@ namespace uiimages
             else if (badge == "x")     { b.line (-2.1f, -2.1f, 2.1f, 2.1f); b.line (2.1f, -2.1f, -2.1f, 2.1f); }
             else if (badge == "check") { b.polyline ({ { -2.6f, 0.2f }, { -0.7f, 2.1f }, { 2.8f, -1.9f } }); }
             else if (badge == "reset") { b.setWeight (1.3f); b.arc (0, 0, 2.6f, -30.0f, 250.0f); b.arrowHead (-2.5f, -1.2f, 60.0f, 2.2f); }
-            else if (badge == "move")  { b.setWeight (1.2f); b.line (-3, 0, 3, 0); b.line (0, -3, 0, 3); }
+            else if (badge == "move")
+            {
+                b.setWeight (1.0f);
+                b.line (-2.2f, 0, 2.2f, 0);
+                b.line (0, -2.2f, 0, 2.2f);
+                for (int i = 0; i < 4; ++i)
+                {
+                    const float a = juce::MathConstants<float>::halfPi * (float) i;
+                    b.arrowHead (3.4f * std::sin (a), -3.4f * std::cos (a), 90.0f * (float) i, 1.6f);
+                }
+            }
             else if (badge == "image") { juce::Path m; m.addTriangle (-3.0f, 2.2f, -0.5f, -1.8f, 2.0f, 2.2f); b.fill (m); b.fillCircle (2.2f, -1.8f, 1.0f); }
             else if (badge == "drop" || badge == "color") { b.fillCircle (0, 0.6f, 2.2f); juce::Path t; t.addTriangle (0, -3.2f, -1.9f, 0.0f, 1.9f, 0.0f); b.fill (t); }
             else if (badge == "marquee") { b.setWeight (1.1f); b.rect (-2.6f, -2.6f, 5.2f, 5.2f, 0.4f); }
