@@ -24,7 +24,7 @@ namespace uiimages
         // The pieces that only make sense together, put together.
         juce::Image assembledPieces (const Lookup& image)
         {
-            juce::Image out (juce::Image::RGB, 1960, 560, true);
+            juce::Image out (juce::Image::RGB, 1960, 600, true);
             juce::Graphics g (out);
             g.fillAll (juce::Colour (0xff1c1e22));
 
@@ -83,6 +83,31 @@ namespace uiimages
                 g.drawImage (image (scroll[i]), 1420, 60 + i * 40, 280, 40, 0, 0, 560, 40);
             g.drawImage (image ("share_TitleBar_Top"), 1420, 20, 280, 27, 0, 0, 560, 54);
             g.drawImage (image ("ShareTableButton_Down"), 1424, 110, 272, 36, 0, 0, 516, 72);
+            // The top bar as the main window lays it: tools at half size, one under the pointer, one pressed.
+            const juce::Rectangle<int> bar (20, 420, 560, 36);
+            g.drawImage (image ("layer_bar_top"), bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(), 0, 0, 512, 56);
+            const char* tools[] = { "tool_get-photo", "tool_save", "tool_crop", "tool_undo", "tool_redo", "tool_zoom-in", "tool_zoom-out", "tool_original", "tool_info", "tool_randomize" };
+            for (int i = 0; i < 10; ++i)
+            {
+                const int x = bar.getX() + 6 + i * 55, y = bar.getY() + 3;
+                if (i == 2) g.drawImage (image ("butn_tool"), x, y, 51, 30, 0, 0, 102, 60);
+                if (i == 5) g.drawImage (image ("butn_tool-down"), x, y, 51, 30, 0, 0, 102, 60);
+                g.drawImage (image (i == 5 ? "tool_zoom-in" : tools[i]), x, y, 50, 30, 0, 0, 100, 60);
+            }
+
+            // Two rows of the layer list.
+            for (int i = 0; i < 2; ++i)
+            {
+                const int y = 470 + i * 52;
+                g.drawImage (image (i == 0 ? "layer_layer_selected" : "layer_layer_inactive"), 620, y, 256, 52, 0, 0, 512, 104);
+                g.drawImage (image (i == 0 ? "layer_show" : "layer_hide"), 632, y + 16, 20, 20, 0, 0, 40, 40);
+                g.drawImage (image ("layer_thumbnail"), 662, y + 4, 44, 44, 0, 0, 88, 88);
+                g.drawImage (image ("layer_name_bkgnd"), 716, y + 15, 100, 22, 0, 0, 200, 44);
+                g.setColour (juce::Colours::white);
+                g.setFont (12.0f);
+                g.drawText (i == 0 ? "Chalk" : "Paper", 720, y + 15, 92, 22, juce::Justification::centred);
+                g.drawImage (image ("layer_grippers"), 846, y + 16, 12, 20, 0, 0, 24, 40);
+            }
             return out;
         }
     }

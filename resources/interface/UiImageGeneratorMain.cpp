@@ -1,6 +1,7 @@
 // lumivale-uiimagegen: draws every interface image and writes the tables the
 // build compiles into the program.
 //   lumivale-uiimagegen <output folder> [--contact-sheet <file.png>] [--dump <folder>]
+//   lumivale-uiimagegen --list      (each image's size, kind, glyph and state)
 #include "UiContactSheet.h"
 #include "UiImageBlobWriter.h"
 #include "UiImageCatalog.h"
@@ -37,9 +38,27 @@ namespace
         return encoded;
     }
 
+    void listImages()
+    {
+        const char* kinds[] = { "glyph", "tabGlyph", "roundButton", "tileButton", "plate", "slice", "shadow", "panel", "special" };
+        const char* states[] = { "normal", "hover", "down", "active", "disabled" };
+        auto list = [&] (const std::vector<const char*>& names, uiimages::Group group)
+        {
+            for (auto* name : names)
+            {
+                const auto s = uiimages::describe (name, group);
+                std::printf ("%-40s %4dx%-4d %-11s %-8s %s %s %s\n", name, s.width, s.height, kinds[(int) s.kind], states[(int) s.state],
+                             s.glyph.toRawUTF8(), s.style.toRawUTF8(), s.variant.toRawUTF8());
+            }
+        };
+        list (uiimages::tipsPageNames(), uiimages::Group::tipsPages);
+        list (uiimages::interfaceImageNames(), uiimages::Group::interfaceImages);
+        list (uiimages::textToolImageNames(), uiimages::Group::textToolImages);
+    }
+
     int usage()
     {
-        std::fprintf (stderr, "usage: lumivale-uiimagegen <output folder> [--contact-sheet <file.png>] [--dump <folder>]\n");
+        std::fprintf (stderr, "usage: lumivale-uiimagegen <output folder> [--contact-sheet <file.png>] [--dump <folder>] | --list\n");
         return 2;
     }
 }
@@ -54,7 +73,8 @@ int main (int argc, char** argv)
         const juce::String arg (argv[i]);
         const bool hasValue = i + 1 < argc;
 
-        if (arg == "--contact-sheet" && hasValue)              contactSheet = cwd.getChildFile (argv[++i]);
+        if (arg == "--list")                                   { listImages(); return 0; }
+        else if (arg == "--contact-sheet" && hasValue)              contactSheet = cwd.getChildFile (argv[++i]);
         else if (arg == "--dump" && hasValue)                  dumpFolder = cwd.getChildFile (argv[++i]);
         else if (! arg.startsWith ("--") && output == juce::File()) output = cwd.getChildFile (arg);
         else return usage();

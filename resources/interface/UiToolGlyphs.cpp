@@ -227,17 +227,21 @@ namespace uiimages
 
         void lasso (GlyphBuilder& b)
         {
-            juce::Path p;
-            p.startNewSubPath (8.0f, 16.0f);
-            p.cubicTo (2.0f, 14.5f, 2.0f, 6.0f, 10.5f, 4.5f);
-            p.cubicTo (18.0f, 3.0f, 22.5f, 8.0f, 19.5f, 12.0f);
-            p.cubicTo (17.0f, 15.5f, 11.5f, 16.5f, 8.0f, 16.0f);
-            b.stroke (p);
+            // A free-hand selection: a dashed loop with the rope's tail.
+            juce::Path loop;
+            loop.startNewSubPath (8.0f, 16.0f);
+            loop.cubicTo (2.0f, 14.5f, 2.0f, 6.0f, 10.5f, 4.5f);
+            loop.cubicTo (18.0f, 3.0f, 22.5f, 8.0f, 19.5f, 12.0f);
+            loop.cubicTo (17.0f, 15.5f, 11.5f, 16.5f, 8.0f, 16.0f);
+            juce::Path dashed;
+            const float dashes[] = { 2.6f, 1.9f };
+            juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createDashedStroke (dashed, loop, dashes, 2);
+            b.fill (dashed);
             juce::Path tail;
             tail.startNewSubPath (8.0f, 16.0f);
             tail.cubicTo (6.0f, 18.0f, 9.0f, 19.5f, 7.0f, 21.5f);
             b.stroke (tail);
-            b.fillCircle (8.0f, 16.0f, 1.6f);
+            b.fillCircle (8.0f, 16.0f, 1.9f);
         }
 
         void ellipse (GlyphBuilder& b)
