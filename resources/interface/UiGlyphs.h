@@ -27,6 +27,8 @@ namespace uiimages
         void stroke (const juce::Path& p);
         void fill (const juce::Path& p);
         void setWeight (float w) { weight = w; }
+        // Moves every shape drawn so far: mirrored and turned glyphs reuse their originals.
+        void transformAll (const juce::AffineTransform& t) { for (auto& p : pieces) p.applyTransform (t); }
 
         // Each stroke or shape is its own path: filled one by one, so the
         // windings of overlapping outlines never cancel each other.

@@ -110,14 +110,8 @@ namespace uiimages
 
         void redo (GlyphBuilder& b)
         {
-            juce::Path p;
-            p.startNewSubPath (18.0f, 9.0f);
-            p.lineTo (9.5f, 9.0f);
-            p.cubicTo (5.5f, 9.0f, 3.5f, 11.5f, 3.5f, 14.5f);
-            p.cubicTo (3.5f, 17.5f, 5.5f, 20.0f, 9.5f, 20.0f);
-            p.lineTo (15.0f, 20.0f);
-            b.stroke (p);
-            b.arrowHead (20.8f, 9.0f, 90.0f, 4.2f);
+            undo (b);
+            b.transformAll (juce::AffineTransform::scale (-1.0f, 1.0f).translated (24.0f, 0.0f));
         }
 
         void reset (GlyphBuilder& b)
@@ -156,11 +150,8 @@ namespace uiimages
 
         void flipV (GlyphBuilder& b)
         {
-            b.polyline ({ { 5.0f, 10.0f }, { 19.0f, 10.0f }, { 19.0f, 3.0f } }, true);
-            b.fill ([] { juce::Path p; p.addTriangle (5.0f, 14.0f, 19.0f, 14.0f, 19.0f, 21.0f); return p; }());
-            b.setWeight (1.0f);
-            b.line (2.5f, 12.0f, 21.5f, 12.0f);
-            b.setWeight (1.7f);
+            flipH (b);
+            b.transformAll (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 12.0f, 12.0f));
         }
 
         void move (GlyphBuilder& b)
@@ -361,16 +352,17 @@ namespace uiimages
 
         void spotlight (GlyphBuilder& b)
         {
+            // A lamp in the upper left throwing a cone onto a pool of light.
             juce::Path lamp;
-            lamp.addRoundedRectangle (3.0f, 3.0f, 8.0f, 6.0f, 1.5f);
-            b.fill (lamp.createPathWithRoundedCorners (1.0f));
-            juce::Path beam;
-            beam.startNewSubPath (9.0f, 8.0f);
-            beam.lineTo (21.0f, 16.0f);
-            beam.lineTo (14.0f, 21.0f);
-            beam.lineTo (6.5f, 9.0f);
-            b.stroke (beam);
-            b.ellipse (17.5f, 18.5f, 3.5f, 2.2f);
+            lamp.addRoundedRectangle (-4.0f, -2.8f, 8.0f, 5.6f, 1.2f);
+            lamp.applyTransform (juce::AffineTransform::rotation (0.75f).translated (6.0f, 5.5f));
+            b.fill (lamp);
+            b.line (7.5f, 9.8f, 8.5f, 19.5f);
+            b.line (9.8f, 7.6f, 21.0f, 14.0f);
+            juce::Path pool;
+            pool.addEllipse (-6.85f, -2.4f, 13.7f, 4.8f);
+            pool.applyTransform (juce::AffineTransform::rotation (-0.414f).translated (14.75f, 16.75f));
+            b.stroke (pool);
         }
 
         void layers (GlyphBuilder& b)
