@@ -37,7 +37,7 @@ namespace uiimages
 
     namespace
     {
-        void drawBadge (juce::Graphics& g, const juce::String& badge, juce::Rectangle<float> box, juce::Colour glyph)
+        void drawBadge (juce::Graphics& g, const juce::String& badge, juce::Rectangle<float> box, juce::Colour glyph, juce::Colour ring)
         {
             const float u = box.getWidth() / 24.0f;
             const juce::Point<float> c (box.getX() + 18.6f * u, box.getY() + 18.6f * u);
@@ -48,7 +48,7 @@ namespace uiimages
                 juce::Path slash;
                 slash.startNewSubPath (box.getX() + 3.5f * u, box.getY() + 3.5f * u);
                 slash.lineTo (box.getX() + 20.5f * u, box.getY() + 20.5f * u);
-                g.setColour (ground);
+                g.setColour (ring);
                 g.strokePath (slash, juce::PathStrokeType (4.2f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 g.setColour (glyph);
                 g.strokePath (slash, juce::PathStrokeType (1.8f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -57,7 +57,7 @@ namespace uiimages
 
             const auto fillColour = (badge == "minus" || badge == "x") ? danger
                                   : badge == "check" ? success : accent;
-            g.setColour (ground);
+            g.setColour (ring);
             g.fillEllipse (c.x - 6.8f * u, c.y - 6.8f * u, 13.6f * u, 13.6f * u);
             g.setColour (fillColour);
             g.fillEllipse (c.x - 5.4f * u, c.y - 5.4f * u, 10.8f * u, 10.8f * u);
@@ -91,7 +91,7 @@ namespace uiimages
         }
     }
 
-    void drawGlyph (juce::Graphics& g, const juce::String& id, juce::Rectangle<float> box, juce::Colour colour, bool withShadow)
+    void drawGlyph (juce::Graphics& g, const juce::String& id, juce::Rectangle<float> box, juce::Colour colour, bool withShadow, bool onLight)
     {
         const auto pieces = glyphPieces (id);
         if (pieces.empty())
@@ -110,7 +110,7 @@ namespace uiimages
                 mg.fillPath (piece, toMask);
         }
 
-        if (withShadow)
+        if (withShadow && ! onLight)
         {
             g.setColour (juce::Colours::black.withAlpha (0.45f * colour.getFloatAlpha()));
             g.drawImageAt (mask, area.getX(), area.getY() + std::max (1, juce::roundToInt (box.getWidth() / 24.0f * 0.9f)), true);
@@ -120,7 +120,7 @@ namespace uiimages
         g.drawImageAt (mask, area.getX(), area.getY(), true);
 
         if (id.containsChar ('+'))
-            drawBadge (g, id.fromFirstOccurrenceOf ("+", false, false), box, colour);
+            drawBadge (g, id.fromFirstOccurrenceOf ("+", false, false), box, colour, onLight ? juce::Colour (0xffe4e6e9) : ground);
     }
 
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float height,
@@ -264,7 +264,7 @@ namespace uiimages
                 box = juce::Rectangle<float> (d * 0.58f, d * 0.58f).withCentre (bounds.getCentre());
             }
 
-            drawGlyph (g, glyph, box, colour);
+            drawGlyph (g, glyph, box, colour, true, s.variant == "light");
             return image;
         }
 

@@ -9,7 +9,9 @@ namespace uiimages
 
     // Shared drawing steps of the painters.
     juce::Colour glyphColour (State state, const juce::String& variant);
-    void drawGlyph (juce::Graphics& g, const juce::String& id, juce::Rectangle<float> box, juce::Colour colour, bool withShadow = true);
+    // Glyphs for light grounds pass onLight: no drop shadow, and a badge ringed in the light ground's colour.
+    void drawGlyph (juce::Graphics& g, const juce::String& id, juce::Rectangle<float> box, juce::Colour colour,
+                    bool withShadow = true, bool onLight = false);
     void drawPlate (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& style, State state, float corner);
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, float height,
                    juce::Colour colour, juce::Justification justification = juce::Justification::centred, bool bold = false);

@@ -17,7 +17,8 @@ namespace uiimages
             auto image = blank (s);
             juce::Graphics g (image);
             const auto r = image.getBounds().toFloat().reduced (1.0f);
-            const float corner = std::min (r.getHeight() * 0.12f, 28.0f);
+            // The small bubble is squeezed to a thin strip by its widget: small corners keep their shape.
+            const float corner = s.style == "hudSmall" ? 8.0f : std::min (r.getHeight() * 0.12f, 28.0f);
             g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xe62a2d33), r.getY(), juce::Colour (0xf0141518), r.getBottom()));
             g.fillRoundedRectangle (r, corner);
             g.setColour (juce::Colours::white.withAlpha (0.16f));
