@@ -232,9 +232,9 @@ namespace filterref
         // Pixel centres, as the shader's fragment coordinates.
         const float px = x + 0.5f, py = y + 0.5f;
         auto wave = [px, py] (float a, float kx, float ky, float phase) { return a * std::sin (px * kx + py * ky + phase); };
-        return 0.785398163f + wave (0.45f, 0.022722f, 0.008270f, 0.3f) + wave (0.35f, -0.012629f, 0.034697f, 2.1f)
-             + wave (0.25f, -0.037049f, -0.052911f, 4.0f) + wave (0.15f, 0.111392f, -0.040544f, 1.2f)
-             + wave (0.10f, 0.052626f, 0.196401f, 5.3f);
+        return 0.785398163f + wave (0.42f, 0.022722f, 0.008270f, 0.3f) + wave (0.32f, -0.012629f, 0.034697f, 2.1f)
+             + wave (0.16f, -0.037049f, -0.052911f, 4.0f) + wave (0.06f, 0.111392f, -0.040544f, 1.2f)
+             + wave (0.03f, 0.052626f, 0.196401f, 5.3f);
     }
 
     std::vector<float> strokeDirectionAngles (const Image4f& source, float radius, float spread, std::vector<bool>* blended)
