@@ -32,7 +32,7 @@ namespace gen
             float laneDepth;               // how much lighter the deposit is between those lines
         };
 
-        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.9f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.08f, 0.04f, 0.14f, 0.50f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f, 0.80f, 3, 5, 0.40f };
+        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.5f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.05f, 0.04f, 0.10f, 0.20f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.25f, 1.00f, 3, 5, 0.22f };
         const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f, 0.00f, 2, 3, 0.30f };
         const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f, 0.35f, 4, 6, 0.30f };
         const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f, 0.00f, 2, 3, 0.30f };
@@ -391,7 +391,7 @@ namespace gen
     const std::vector<AtlasSpec>& getAtlasSpecs()
     {
         static const std::vector<AtlasSpec> specs {
-            { "charcoal_brushes",             "Charcoal_brushes_atlas",             StampKind::stroke,     512, 128, 2, 16 },
+            { "charcoal_brushes",             "Charcoal_brushes_atlas",             StampKind::stroke,     512,  96, 2, 16 },
             { "charcoal_diaganol_brushes",    "Charcoal_diaganol_brushes_atlas",    StampKind::hatch,      512,  64, 2, 16 },
             { "charcoal_background_brushes",  "Charcoal_background_brushes_atlas",  StampKind::background, 512, 256, 2, 12 },
             { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
