@@ -37,7 +37,7 @@ namespace gen
         const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f, 0.35f, 4, 6, 0.30f };
         const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f, 0.00f, 2, 3, 0.30f };
         // Graphite: hard, thin and dark where it touches, broken only by the paper's finest tooth.
-        const StrokeStyle pencilStyle      { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.72f, 0.95f, 0.30f, 0.35f, 0.00f, 0.00f, 0.00f, 0.18f, 0.22f, 1.00f, 0.12f, 0.40f, 12.0f, 10.0f, 0.92f, 0.00f, 0.00f, 1, 1, 0.00f };
+        const StrokeStyle pencilStyle      { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.80f, 1.00f, 0.30f, 0.35f, 0.00f, 0.00f, 0.00f, 0.18f, 0.22f, 1.00f, 0.12f, 0.40f, 3.0f, 2.5f, 0.95f, 0.00f, 0.00f, 1, 1, 0.00f };
         const StrokeStyle scribbleStyle    { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.68f, 0.92f, 0.40f, 0.22f, 0.35f, 0.00f, 0.00f, 0.05f, 0.10f, 0.60f, 0.13f, 0.45f, 5.0f, 4.0f, 1.00f, 0.00f, 0.00f, 1, 1, 0.00f };
 
         constexpr float twoPi = 6.28318531f;
@@ -210,7 +210,7 @@ namespace gen
             const int margin = straightMargin;
             const float usableTop = (float) margin + 2.0f, usableHeight = (float) h - 2.0f * usableTop;
             const float usableLength = (float) (w - 2 * margin) - 4.0f;
-            const int lines = rnd.integer (2, 4);
+            const int lines = rnd.integer (2, 3);
             const float spacing = usableHeight / (float) lines;
             const float bow = usableHeight * 0.12f * rnd.range (-1.0f, 1.0f);
             const float slant = usableHeight * 0.08f * rnd.range (-1.0f, 1.0f);
@@ -219,8 +219,8 @@ namespace gen
 
             for (int i = 0; i < lines; ++i)
             {
-                const float halfWidth = spacing * rnd.range (0.16f, 0.26f);
-                const float room = spacing * 0.5f - halfWidth - 1.0f;
+                const float halfWidth = spacing * rnd.range (0.34f, 0.44f);
+                const float room = std::max (0.0f, spacing * 0.5f - halfWidth - 0.5f);
                 const float centreY = usableTop + spacing * ((float) i + 0.5f) + room * 0.6f * rnd.range (-1.0f, 1.0f);
                 const float length = usableLength * rnd.range (0.62f, 0.98f);
                 const float xs = (float) margin + 2.0f + rnd.uniform() * (usableLength - length);
@@ -235,7 +235,7 @@ namespace gen
 
                     // Both ends taper to a point as the lead lands and lifts.
                     const float ends = smoothstep (0.0f, s.startRamp, t) * smoothstep (1.0f, 1.0f - s.endRamp, t);
-                    const float hw = std::max (0.6f, halfWidth * (0.35f + 0.65f * ends) * (0.85f + 0.3f * valueNoise1D (widthSeed, t * 6.0f, 1 << 20)));
+                    const float hw = std::max (0.5f, halfWidth * (0.35f + 0.65f * ends) * (0.85f + 0.3f * valueNoise1D (widthSeed, t * 6.0f, 1 << 20)));
                     const float centre = centreY + bow * (4.0f * t * (1.0f - t) - 0.5f) + slant * (t - 0.5f)
                                        + room * 0.5f * (valueNoise1D (wobbleSeed, t * 2.5f, 1 << 20) - 0.5f);
                     const float press = pressure * (0.35f + 0.65f * ends)
@@ -244,7 +244,7 @@ namespace gen
                     for (int y = std::max (0, (int) (centre - hw - 2.0f)); y <= std::min (h - 1, (int) (centre + hw + 2.0f)); ++y)
                     {
                         const float v = std::abs ((float) y + 0.5f - centre) / hw;
-                        const float body = 1.0f - smoothstep (0.55f, 1.0f, v);
+                        const float body = 1.0f - smoothstep (0.6f, 1.1f, v);
                         deposit.at (x, y) = std::max (deposit.at (x, y), press * body);
                     }
                 }
@@ -397,7 +397,10 @@ namespace gen
             { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
             { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 12 },
             { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      256, 256, 4, 16 },
-            { "pencil_brushes",               "Pencil_brushes_atlas",               StampKind::pencil,     512, 128, 2, 16 },
+            // Small frames: sprites sample their atlas without mipmaps, and a
+            // line only a few texels narrower than a frame shrunk twenty-fold
+            // would break up into dots.
+            { "pencil_brushes",               "Pencil_brushes_atlas",               StampKind::pencil,     128,  32, 2, 16 },
         };
         return specs;
     }

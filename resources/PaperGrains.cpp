@@ -89,7 +89,7 @@ namespace gen
 
         // Drawing paper: a close tooth of small grains of uneven size among
         // lower bumps a few grains across, more open here and there; no two
-        // grains alike and no pattern. A fifth of the surface stands proud,
+        // grains alike and no pattern. A seventh of the surface stands proud,
         // so firm wax skips over its tops and the tooth shows in a flat fill.
         Plane sketchPaper (int n, uint64_t seed)
         {
@@ -101,11 +101,11 @@ namespace gen
             Plane height (n, n);
 
             for (size_t i = 0; i < height.v.size(); ++i)
-                height.v[i] = 0.5f * tooth.v[i] + 0.3f * bumps.v[i] + 0.2f * grit.v[i] + 0.15f * mottle.v[i];
+                height.v[i] = 0.35f * tooth.v[i] + 0.45f * bumps.v[i] + 0.2f * grit.v[i] + 0.15f * mottle.v[i];
 
             // The tops stand clear at the full height: wax and graphite laid
             // again and again over them still leave them bare.
-            const float top = quantile (height, 0.8f), low = quantile (height, 0.02f);
+            const float top = quantile (height, 0.86f), low = quantile (height, 0.02f);
             for (auto& x : height.v)
                 x = 0.85f * smoothstep (top - 0.03f, top + 0.05f, x) + 0.15f * smoothstep (low, top, x);
 
