@@ -157,16 +157,38 @@ void main()
 
     juce::String tensorsAngleFragment()
     {
-        // The flat default: the doubled angle of pi/4 is (0, 1).
+        // Where the picture is flat the direction comes from a diagonal that
+        // wanders slowly with the position (a few long waves of different
+        // lengths and headings), so that strokes in a plain sky or wall do not
+        // all lie parallel and their gaps do not line up. Structure takes over
+        // between two strengths: below the lower one (faint texture, noise)
+        // the calm field holds, above the upper one the picture's own
+        // direction does. The position is in map pixels; the map is always
+        // fitted to the same size, so working and full-size renders agree.
         return juce::String (shadertext::swizzleFunctions) + encoding + R"(
 uniform sampler2D inputImageTexture;
 varying highp vec2 textureCoordinate;
+const highp float flatBelow = 0.00005;
+const highp float structureAbove = 0.00025;
+highp float flatAreaAngle(in highp vec2 p)
+{
+    return 0.785398163
+        + 0.42 * sin(dot(p, vec2(0.022722, 0.008270)) + 0.3)
+        + 0.32 * sin(dot(p, vec2(-0.012629, 0.034697)) + 2.1)
+        + 0.16 * sin(dot(p, vec2(-0.037049, -0.052911)) + 4.0)
+        + 0.06 * sin(dot(p, vec2(0.111392, -0.040544)) + 1.2)
+        + 0.03 * sin(dot(p, vec2(0.052626, 0.196401)) + 5.3);
+}
 void main()
 {
-    highp vec2 v = unpackTensor(texture2D(inputImageTexture, textureCoordinate)) + vec2(0.0, 0.0002);
-    if (dot(v, v) < 1.0e-14)
-        v = vec2(0.0, 1.0);
-    highp float a = 0.5 * atan(v.y, v.x);
+    highp float calmAngle = 2.0 * flatAreaAngle(gl_FragCoord.xy);
+    highp vec2 calm = vec2(cos(calmAngle), sin(calmAngle));
+    highp vec2 v = unpackTensor(texture2D(inputImageTexture, textureCoordinate));
+    highp float strength = length(v);
+    highp vec2 u = mix(calm, v / max(strength, 1.0e-20), smoothstep(flatBelow, structureAbove, strength));
+    if (dot(u, u) < 1.0e-8)
+        u = calm;
+    highp float a = 0.5 * atan(u.y, u.x);
     highp vec2 d = vec2(cos(a), sin(a)) * 0.5;
     gl_FragColor = swizzleOut(vec4(0.5 + d.x, 0.5 + d.y, 0.5 - d.x, 0.5 - d.y));
 }

@@ -49,13 +49,14 @@ SxImageRgbaBytes* ColoredPencilEffect::createStrokeAtlas (float& density, float&
     sizeFactor = 1.0f;
     pressureFactor = 0.85f;
 
+    // Pencil lays bundles of thin lines, not the broad marks of charcoal and chalk.
     if (drawType == 0 || drawType == 2)
-        return chalksettings::loadStrokeAtlas (category, "charcoal_brushes", "Charcoal_brushes_atlas", description);
+        return chalksettings::loadStrokeAtlas (category, "pencil_brushes", "Pencil_brushes_atlas", description);
 
     if (brushStyle == 0)
     {
         density *= 0.9f;
-        return chalksettings::loadStrokeAtlas (category, "charcoal_brushes", "Charcoal_brushes_atlas", description);
+        return chalksettings::loadStrokeAtlas (category, "pencil_brushes", "Pencil_brushes_atlas", description);
     }
 
     if (brushStyle == 1)

@@ -32,10 +32,12 @@ namespace gen
             float laneDepth;               // how much lighter the deposit is between those lines
         };
 
-        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.9f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.08f, 0.04f, 0.14f, 0.50f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.35f, 0.80f, 3, 5, 0.40f };
+        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.5f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.05f, 0.04f, 0.10f, 0.20f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.25f, 1.00f, 3, 5, 0.22f };
         const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f, 0.00f, 2, 3, 0.30f };
         const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f, 0.35f, 4, 6, 0.30f };
         const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f, 0.00f, 2, 3, 0.30f };
+        // Graphite: hard, thin and dark where it touches, broken only by the paper's finest tooth.
+        const StrokeStyle pencilStyle      { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.80f, 1.00f, 0.30f, 0.35f, 0.00f, 0.00f, 0.00f, 0.18f, 0.22f, 1.00f, 0.12f, 0.40f, 3.0f, 2.5f, 0.95f, 0.00f, 0.00f, 1, 1, 0.00f };
         const StrokeStyle scribbleStyle    { 0.00f, 0.00f, 0.00f, 0.00f, 0.0f, 0.68f, 0.92f, 0.40f, 0.22f, 0.35f, 0.00f, 0.00f, 0.05f, 0.10f, 0.60f, 0.13f, 0.45f, 5.0f, 4.0f, 1.00f, 0.00f, 0.00f, 1, 1, 0.00f };
 
         constexpr float twoPi = 6.28318531f;
@@ -196,6 +198,64 @@ namespace gen
             depositToAlpha (deposit, tooth, s, frame, margin, &film, &dust);
         }
 
+        // A bundle of thin pencil lines laid side by side in one movement of
+        // the hand: each line starts and stops on its own, tapers at both
+        // ends, wavers a little and presses unevenly, so a fill of them reads
+        // as hatching with paper between the lines.
+        void drawPencilBundle (Plane& frame, uint64_t seed)
+        {
+            Random rnd (seed);
+            const auto& s = pencilStyle;
+            const int w = frame.width, h = frame.height;
+            const int margin = straightMargin;
+            const float usableTop = (float) margin + 2.0f, usableHeight = (float) h - 2.0f * usableTop;
+            const float usableLength = (float) (w - 2 * margin) - 4.0f;
+            const int lines = rnd.integer (2, 3);
+            const float spacing = usableHeight / (float) lines;
+            const float bow = usableHeight * 0.12f * rnd.range (-1.0f, 1.0f);
+            const float slant = usableHeight * 0.08f * rnd.range (-1.0f, 1.0f);
+            const float bundlePressure = rnd.range (s.pressureLo, s.pressureHi);
+            Plane deposit (w, h);
+
+            for (int i = 0; i < lines; ++i)
+            {
+                const float halfWidth = spacing * rnd.range (0.34f, 0.44f);
+                const float room = std::max (0.0f, spacing * 0.5f - halfWidth - 0.5f);
+                const float centreY = usableTop + spacing * ((float) i + 0.5f) + room * 0.6f * rnd.range (-1.0f, 1.0f);
+                const float length = usableLength * rnd.range (0.62f, 0.98f);
+                const float xs = (float) margin + 2.0f + rnd.uniform() * (usableLength - length);
+                const float pressure = bundlePressure * rnd.range (0.75f, 1.1f);
+                const uint64_t wobbleSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
+
+                for (int x = 0; x < w; ++x)
+                {
+                    const float t = ((float) x + 0.5f - xs) / length;
+                    if (t < 0.0f || t > 1.0f)
+                        continue;
+
+                    // Both ends taper to a point as the lead lands and lifts.
+                    const float ends = smoothstep (0.0f, s.startRamp, t) * smoothstep (1.0f, 1.0f - s.endRamp, t);
+                    const float hw = std::max (0.5f, halfWidth * (0.35f + 0.65f * ends) * (0.85f + 0.3f * valueNoise1D (widthSeed, t * 6.0f, 1 << 20)));
+                    const float centre = centreY + bow * (4.0f * t * (1.0f - t) - 0.5f) + slant * (t - 0.5f)
+                                       + room * 0.5f * (valueNoise1D (wobbleSeed, t * 2.5f, 1 << 20) - 0.5f);
+                    const float press = pressure * (0.35f + 0.65f * ends)
+                                      * (1.0f + s.pressureVariation * (valueNoise1D (pressureSeed, t * 5.0f, 1 << 20) - 0.5f) * 2.0f);
+
+                    for (int y = std::max (0, (int) (centre - hw - 2.0f)); y <= std::min (h - 1, (int) (centre + hw + 2.0f)); ++y)
+                    {
+                        const float v = std::abs ((float) y + 0.5f - centre) / hw;
+                        const float body = 1.0f - smoothstep (0.6f, 1.1f, v);
+                        deposit.at (x, y) = std::max (deposit.at (x, y), press * body);
+                    }
+                }
+            }
+
+            // Graphite catches the tooth as fine specks, a little stretched along the line.
+            StrokeStyle toothStyle = s;
+            toothStyle.streakiness = 0.3f;
+            depositToAlpha (deposit, makeToothField (w, h, toothStyle, rnd.next()), s, frame, margin);
+        }
+
         struct PathPoint { float x, y, halfWidth, pressure; };
 
         void drawPath (Plane& frame, const std::vector<PathPoint>& path, const StrokeStyle& s, uint64_t seed)
@@ -331,12 +391,16 @@ namespace gen
     const std::vector<AtlasSpec>& getAtlasSpecs()
     {
         static const std::vector<AtlasSpec> specs {
-            { "charcoal_brushes",             "Charcoal_brushes_atlas",             StampKind::stroke,     512, 128, 2, 16 },
+            { "charcoal_brushes",             "Charcoal_brushes_atlas",             StampKind::stroke,     512,  96, 2, 16 },
             { "charcoal_diaganol_brushes",    "Charcoal_diaganol_brushes_atlas",    StampKind::hatch,      512,  64, 2, 16 },
             { "charcoal_background_brushes",  "Charcoal_background_brushes_atlas",  StampKind::background, 512, 256, 2, 12 },
             { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
             { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 12 },
             { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      256, 256, 4, 16 },
+            // Small frames: sprites sample their atlas without mipmaps, and a
+            // line only a few texels narrower than a frame shrunk twenty-fold
+            // would break up into dots.
+            { "pencil_brushes",               "Pencil_brushes_atlas",               StampKind::pencil,     128,  32, 2, 16 },
         };
         return specs;
     }
@@ -353,6 +417,7 @@ namespace gen
             case StampKind::detail:     drawStraightStroke (frame, detailStyle, seed); break;
             case StampKind::scribble:   drawScribble (frame, seed); break;
             case StampKind::loops:      drawLoops (frame, seed); break;
+            case StampKind::pencil:     drawPencilBundle (frame, seed); break;
         }
 
         return frame;

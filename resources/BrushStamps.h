@@ -3,12 +3,12 @@
 #include "GenImage.h"
 #include <juce_core/juce_core.h>
 
-// The brush atlases: stamps of dry media (charcoal, chalk, conte), one per
+// The brush atlases: stamps of dry media (charcoal, chalk, conte, pencil), one per
 // frame, the stroke's long axis along the frame's x axis, shape in alpha,
 // a transparent margin around every frame.
 namespace gen
 {
-    enum class StampKind { stroke, hatch, background, detail, scribble, loops };
+    enum class StampKind { stroke, hatch, background, detail, scribble, loops, pencil };
 
     struct AtlasSpec
     {

@@ -87,20 +87,29 @@ namespace gen
             return lerp (top, bottom, ty);
         }
 
-        // Drawing paper: a close, even tooth of small grains of uneven size,
-        // a little more open here and there; no two grains alike and no pattern.
+        // Drawing paper: a close tooth of small grains of uneven size among
+        // lower bumps a few grains across, more open here and there; no two
+        // grains alike and no pattern. A seventh of the surface stands proud,
+        // so firm wax skips over its tops and the tooth shows in a flat fill.
         Plane sketchPaper (int n, uint64_t seed)
         {
             TileNoise noise (seed);
             const Plane tooth = fbmPlane (noise, n, n, 200, 200, 2, 0.5f, 0.3f, 0.9f);
+            const Plane bumps = fbmPlane (noise, n, n, 72, 72, 2, 0.5f, 0.47f, 0.12f);
             const Plane grit = fbmPlane (noise, n, n, 400, 400, 1, 0.5f, 0.61f, 0.23f);
             const Plane mottle = fbmPlane (noise, n, n, 8, 8, 3, 0.5f);
             Plane height (n, n);
 
             for (size_t i = 0; i < height.v.size(); ++i)
-                height.v[i] = 0.75f * tooth.v[i] + 0.25f * grit.v[i];
+                height.v[i] = 0.35f * tooth.v[i] + 0.45f * bumps.v[i] + 0.2f * grit.v[i] + 0.15f * mottle.v[i];
 
-            return toothTops (height, mottle, 0.14f, 0.16f);
+            // The tops stand clear at the full height: wax and graphite laid
+            // again and again over them still leave them bare.
+            const float top = quantile (height, 0.86f), low = quantile (height, 0.02f);
+            for (auto& x : height.v)
+                x = 0.85f * smoothstep (top - 0.03f, top + 0.05f, x) + 0.15f * smoothstep (low, top, x);
+
+            return height;
         }
 
         // Plain-woven canvas: `threads` threads each way across the tile,

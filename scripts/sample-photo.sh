@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Prints the path of the sample photograph (4224 x 3168, CC-BY-SA-4.0), taken
-# from Debian's lomiri-wallpapers-16.04 package into a cache folder outside git.
+# Prints the path of a sample photograph taken from Debian's
+# lomiri-wallpapers-16.04 package into a cache folder outside git:
+#   sample-photo.sh        Dragonfly_by_Bolly.jpg (4224 x 3168, CC-BY-SA-4.0)
+#   sample-photo.sh sky    Bridge_by_Sander_Klootwijk.jpg (4352 x 2448, CC-BY-SA-4.0),
+#                          a large plain blue sky crossed by a few cables
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
+case "${1:-}" in
+  "")  name="Dragonfly_by_Bolly.jpg" ;;
+  sky) name="Bridge_by_Sander_Klootwijk.jpg" ;;
+  *)   echo "usage: sample-photo.sh [sky]" >&2; exit 2 ;;
+esac
+
 dir="$CACHE_ROOT/sample-photo"
-photo="$dir/Dragonfly_by_Bolly.jpg"
+photo="$dir/$name"
 
 if [ ! -f "$photo" ]; then
   mkdir -p "$dir/pkg"
@@ -19,7 +28,7 @@ if [ ! -f "$photo" ]; then
     fi
     dpkg -x lomiri-wallpapers-16.04_*.deb extracted
   )
-  cp "$dir/pkg/extracted/usr/share/backgrounds/Dragonfly_by_Bolly.jpg" "$photo"
+  cp "$dir/pkg/extracted/usr/share/backgrounds/$name" "$photo"
   rm -rf "$dir/pkg"
 fi
 

@@ -247,11 +247,13 @@ namespace
 
 juce::String getRenderUsage()
 {
-    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--layer CLASSNAME]... PHOTO OUT\n"
+    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]... PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
            "  --seed N           sets every drawing layer's stroke seed\n"
            "  --stack FILE       a stack dictionary in the XML form of a property set\n"
+           "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
+           "                     random), so that another build can render the same one\n"
            "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n";
 }
 
@@ -285,6 +287,15 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
                 return "--seed needs a number";
 
             options.seed = seed;
+        }
+        else if (arg == "--save-stack")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || value.isEmpty())
+                return "--save-stack needs a file";
+
+            options.savedStackFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (arg == "--stack")
         {
@@ -374,6 +385,18 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     if (options.seed.has_value())
         setSeedOfDrawingLayers (*manager, *options.seed);
+
+    if (options.savedStackFile != juce::File())
+    {
+        SxPropertySet stack;
+        manager->writeLayerStack (stack, LayerStateOptions());
+
+        if (! options.savedStackFile.replaceWithText (stack.toXmlString()))
+        {
+            outcome.error = "cannot write the stack " + options.savedStackFile.getFullPathName();
+            return outcome;
+        }
+    }
 
     RenderClock clock;
 

@@ -12,6 +12,7 @@ struct RenderOptions
     std::optional<float> seed;          // every drawing layer's "seed"
     juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
     juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
+    juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
     juce::File photo;
     juce::File output;
 };

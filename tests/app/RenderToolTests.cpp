@@ -74,6 +74,8 @@ TEST (RenderTool, ReadsItsCommandLine)
     EXPECT_FLOAT_EQ (*options.seed, 12.5f);
     EXPECT_EQ (options.layerClasses, juce::StringArray ({ "ChalkEffect", "CrayonEffect" }));
     EXPECT_EQ (options.output.getFileName(), "out.png");
+    EXPECT_EQ (options.savedStackFile, juce::File());
+    EXPECT_EQ (parse ({ "--save-stack", "drawn.xml", "photo.jpg", "out.png" }, error).savedStackFile.getFileName(), "drawn.xml");
 
     const juce::StringArray bad[] = {
         { "photo.jpg" },
@@ -85,6 +87,7 @@ TEST (RenderTool, ReadsItsCommandLine)
         { "--colour", "photo.jpg", "out.png" },
         { "photo.jpg", "out.tif" },
         { "photo.jpg", "out.png", "--layer" },
+        { "photo.jpg", "out.png", "--save-stack" },
     };
 
     for (const auto& args : bad)
@@ -171,4 +174,29 @@ TEST_F (RenderToolTest, WritesTheComposedPictureAtEitherSize)
             EXPECT_NEAR (pixel.getBlue(), expected.getBlue(), 6);
         }
     }
+}
+
+TEST_F (RenderToolTest, ASavedStackRendersTheSamePictureAgain)
+{
+    // New layers draw their finish and paper at random; the saved stack keeps what was drawn.
+    auto folder = testFolder();
+    RenderOptions options;
+    options.photo = writePhoto ("gradient.png", 60, 40);
+    options.layerClasses = { "CrayonEffect" };
+    options.seed = 3.0f;
+    options.savedStackFile = folder.getChildFile ("drawn.xml");
+    options.output = folder.getChildFile ("first.png");
+    ASSERT_TRUE (renderPhoto (options).error.isEmpty());
+
+    RenderOptions again;
+    again.photo = options.photo;
+    again.stackFile = options.savedStackFile;
+    again.output = folder.getChildFile ("again.png");
+    ASSERT_TRUE (renderPhoto (again).error.isEmpty());
+
+    juce::MemoryBlock first, second;
+    options.output.loadFileAsData (first);
+    again.output.loadFileAsData (second);
+    EXPECT_GT (first.getSize(), 0u);
+    EXPECT_TRUE (first == second);
 }

@@ -11,7 +11,8 @@ namespace filterref
         // Constants shared with the tensor and relief shaders (gpu/TensorShaderTexts.cpp,
         // gpu/PaperLightingShaders.cpp): a change there must be made here too.
         constexpr float tensorWeights[7] = { 1.0f / 64, 6.0f / 64, 15.0f / 64, 20.0f / 64, 15.0f / 64, 6.0f / 64, 1.0f / 64 };
-        constexpr float flatStructure = 0.0002f;
+        // Tensor strengths below which the flat field holds and above which the structure does.
+        constexpr float flatBelow = 0.00005f, structureAbove = 0.00025f;
         // Gradients in shadows are taken relative to the local brightness:
         // gain = knee / (min (level, knee - floor) + floor), 1 from the knee up.
         constexpr float shadowKnee = 0.22f, shadowFloor = 0.02f;
@@ -226,12 +227,17 @@ namespace filterref
         return blurSeparable (blurSeparable (source, box8Taps (s / 10.0f * 0.7f), 4), box12Taps(), 3);
     }
 
-    float flatAreaDirection()
+    float flatAreaDirection (float x, float y)
     {
-        return (float) (M_PI / 4.0);
+        // Pixel centres, as the shader's fragment coordinates.
+        const float px = x + 0.5f, py = y + 0.5f;
+        auto wave = [px, py] (float a, float kx, float ky, float phase) { return a * std::sin (px * kx + py * ky + phase); };
+        return 0.785398163f + wave (0.42f, 0.022722f, 0.008270f, 0.3f) + wave (0.32f, -0.012629f, 0.034697f, 2.1f)
+             + wave (0.16f, -0.037049f, -0.052911f, 4.0f) + wave (0.06f, 0.111392f, -0.040544f, 1.2f)
+             + wave (0.03f, 0.052626f, 0.196401f, 5.3f);
     }
 
-    std::vector<float> strokeDirectionAngles (const Image4f& source, float radius, float spread)
+    std::vector<float> strokeDirectionAngles (const Image4f& source, float radius, float spread, std::vector<bool>* blended)
     {
         const Image4f blurred = gaussianBlur (source, 2, radius);
         const int w = blurred.width, h = blurred.height;
@@ -268,14 +274,27 @@ namespace filterref
         for (int i = 0; i < passes; ++i)
             field = blurField (blurField (field, tensorSpread, true), tensorSpread, false);
 
-        const float flat = 2.0f * flatAreaDirection();
         std::vector<float> angles ((size_t) w * (size_t) h);
+        if (blended != nullptr)
+            blended->assign (angles.size(), false);
 
         for (size_t i = 0; i < angles.size(); ++i)
         {
-            const float vx = field.v[i * 2] + flatStructure * std::cos (flat);
-            const float vy = field.v[i * 2 + 1] + flatStructure * std::sin (flat);
-            angles[i] = 0.5f * std::atan2 (vy, vx);
+            const float flat = 2.0f * flatAreaDirection ((float) (i % (size_t) w), (float) (i / (size_t) w));
+            const float vx = field.v[i * 2], vy = field.v[i * 2 + 1];
+            const float strength = std::hypot (vx, vy);
+            const float t = std::min (std::max ((strength - flatBelow) / (structureAbove - flatBelow), 0.0f), 1.0f);
+            if (blended != nullptr)
+                (*blended)[i] = t > 0.0f && t < 1.0f;
+            const float k = t * t * (3.0f - 2.0f * t) / std::max (strength, 1.0e-20f);
+            float ux = std::cos (flat) * (1.0f - k * strength) + vx * k;
+            float uy = std::sin (flat) * (1.0f - k * strength) + vy * k;
+            if (ux * ux + uy * uy < 1.0e-8f)
+            {
+                ux = std::cos (flat);
+                uy = std::sin (flat);
+            }
+            angles[i] = 0.5f * std::atan2 (uy, ux);
         }
 
         return angles;

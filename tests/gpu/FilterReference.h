@@ -48,10 +48,13 @@ namespace filterref
     // Per pixel the gradient orientation of the picture's structure (radians,
     // -pi/2 .. pi/2), the angle the direction map encodes; flat areas take the
     // calm default. Radius and spread as the stroke-direction job takes them.
-    std::vector<float> strokeDirectionAngles (const Image4f& source, float radius, float spread);
+    // When asked, `blended` marks the pixels between flat and structured,
+    // where the angle turns steeply with the strength of the structure.
+    std::vector<float> strokeDirectionAngles (const Image4f& source, float radius, float spread,
+                                              std::vector<bool>* blended = nullptr);
 
-    // The angle that flat areas get.
-    float flatAreaDirection();
+    // The angle that flat areas get at a pixel: a diagonal that wanders slowly.
+    float flatAreaDirection (float x, float y);
 
     // windowTaps a side, spatial sigma 18 x windowTaps / 26.
     Image4f bilateral (const Image4f& source, int passes, float rangeValue, float blurMultiply, int windowTaps = 26);

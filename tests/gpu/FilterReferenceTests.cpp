@@ -71,7 +71,7 @@ TEST (FilterReference, DirectionFollowsKnownStructure)
     }
 
     for (int p : { 32 * 64 + 32, 2 * 64 + 2, 60 * 64 + 5 })
-        EXPECT_NEAR (angles[(size_t) p], flatAreaDirection(), 1e-4) << p;
+        EXPECT_LT (patterns::orientationDifference (angles[(size_t) p], flatAreaDirection ((float) (p % 64), (float) (p / 64))), 1e-4f) << p;
 }
 
 TEST (FilterReference, BilateralKeepsEdgesAndSmoothsNoise)
@@ -152,7 +152,7 @@ TEST (FilterReference, FaintStructureInShadowsIsFollowedAndInMidTonesIsCalm)
 
         for (int y = 16; y < 48; y += 7)
             for (int x = 16; x < 48; x += 7)
-                EXPECT_LT (patterns::orientationDifference (angles[(size_t) (y * 64 + x)], c.followed ? angle : flatAreaDirection()),
+                EXPECT_LT (patterns::orientationDifference (angles[(size_t) (y * 64 + x)], c.followed ? angle : flatAreaDirection ((float) x, (float) y)),
                            c.followed ? 0.15f : 0.1f)
                     << "level " << c.level << " at " << x << "," << y;
     }

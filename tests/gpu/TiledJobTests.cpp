@@ -92,25 +92,36 @@ TEST_F (TiledJobs, DirectionMapTurnsStrokesAlongContours)
     for (auto& c : cases)
     {
         auto image = patterns::grayImage (64, 64, c.shade);
-        const auto expected = filterref::strokeDirectionAngles (filterref::fromImage (*image), 1.0f, 12.0f);
+        std::vector<bool> blended;
+        const auto expected = filterref::strokeDirectionAngles (filterref::fromImage (*image), 1.0f, 12.0f, &blended);
         computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
         ASSERT_EQ (image->width, 64);
 
+        // Between flat and structured the angle turns steeply with the
+        // structure's strength, which 8-bit textures only approximate: the
+        // comparison holds on either side of that fringe.
         float worst = 0.0f;
+        int compared = 0;
         for (int y = 4; y < 60; ++y)
             for (int x = 4; x < 60; ++x)
-                worst = std::max (worst, patterns::orientationDifference (directionAt (*image, x, y), expected[(size_t) (y * 64 + x)]));
+                if (! blended[(size_t) (y * 64 + x)])
+                {
+                    worst = std::max (worst, patterns::orientationDifference (directionAt (*image, x, y), expected[(size_t) (y * 64 + x)]));
+                    ++compared;
+                }
 
+        EXPECT_GT (compared, 56 * 56 * 8 / 10) << c.name;
         EXPECT_LT (worst, 0.03f) << c.name;
     }
 
     // Strokes (direction + pi/2) run along a vertical edge and keep the calm
-    // diagonal where the picture is flat.
+    // wandering diagonal where the picture is flat.
     auto step = patterns::grayImage (64, 64, patterns::verticalStep (30.5f));
     computeStrokeDirectionMap (*step, true, 1.0f, 12.0f);
     EXPECT_LT (patterns::orientationDifference (directionAt (*step, 30, 32) + (float) M_PI_2, (float) M_PI_2), 0.01f);
-    EXPECT_NEAR (directionAt (*step, 8, 32), filterref::flatAreaDirection(), 0.01f);
-    EXPECT_NEAR (directionAt (*step, 56, 10), filterref::flatAreaDirection(), 0.01f);
+    for (auto p : { std::make_pair (8, 32), std::make_pair (56, 10) })
+        EXPECT_LT (patterns::orientationDifference (directionAt (*step, p.first, p.second),
+                                                    filterref::flatAreaDirection ((float) p.first, (float) p.second)), 0.01f);
 }
 
 TEST_F (TiledJobs, DirectionMapFollowsFaintStructureInShadows)
@@ -127,6 +138,41 @@ TEST_F (TiledJobs, DirectionMapFollowsFaintStructureInShadows)
     for (int y = 16; y < 48; y += 7)
         for (int x = 16; x < 48; x += 7)
             EXPECT_LT (patterns::orientationDifference (directionAt (*image, x, y), angle), 0.15f) << x << "," << y;
+}
+
+TEST_F (TiledJobs, DirectionMapWandersCalmlyInFlatAreas)
+{
+    // A plain sky, clean and with a little sensor noise: strokes there must
+    // not all take one angle (their gaps would line up like rain), yet
+    // neighbouring strokes keep nearly the same direction.
+    struct Case { const char* name; float noise; };
+    for (auto c : { Case { "clean", 0.0f }, Case { "noisy", 1.5f / 255.0f } })
+    {
+        auto image = patterns::grayImage (300, 300, [&] (float x, float y)
+        {
+            const int h = ((int) x * 73856093) ^ ((int) y * 19349663);
+            return 0.62f - 0.0002f * y + c.noise * (float) ((h >> 4) % 3 - 1);
+        });
+        computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
+
+        float widest = 0.0f, steepestStep = 0.0f, steepestAcrossAStroke = 0.0f;
+        const float reference = directionAt (*image, 150, 150);
+
+        for (int y = 2; y < 296; y += 3)
+            for (int x = 2; x < 296; x += 3)
+            {
+                const float here = directionAt (*image, x, y);
+                widest = std::max (widest, patterns::orientationDifference (here, reference));
+                steepestStep = std::max ({ steepestStep, patterns::orientationDifference (here, directionAt (*image, x + 1, y)),
+                                           patterns::orientationDifference (here, directionAt (*image, x, y + 1)) });
+                if (x + 12 < 300)
+                    steepestAcrossAStroke = std::max (steepestAcrossAStroke, patterns::orientationDifference (here, directionAt (*image, x + 12, y)));
+            }
+
+        EXPECT_GT (widest, 0.6f) << c.name;
+        EXPECT_LT (steepestStep, c.noise > 0 ? 0.15f : 0.06f) << c.name;
+        EXPECT_LT (steepestAcrossAStroke, 0.6f) << c.name;
+    }
 }
 
 TEST_F (TiledJobs, DirectionMapIsFittedUnlessTheSizeIsKept)

@@ -299,6 +299,23 @@ TEST_F (ChalkTest, AtlasHooksPickEntriesAndFactors)
         if (atlas != nullptr)
             atlas->release();
     }
+
+    // Pencil draws with bundles of thin lines of its own, chalk and crayon with the broad marks.
+    struct Stamps { ChalkEffect* layer; int drawType, brushStyle; const char* frame; };
+    for (auto c : { Stamps { &pencil, 0, 0, "pencil_brushes_01" }, Stamps { &pencil, 1, 0, "pencil_brushes_01" },
+                    Stamps { &pencil, 1, 1, "charcoal_detail_brushes_01" }, Stamps { &chalk, 0, 0, "charcoal_brushes_01" },
+                    Stamps { &crayon, 0, 0, "charcoal_brushes_01" } })
+    {
+        c.layer->drawType = c.drawType;
+        c.layer->brushStyle = c.brushStyle;
+        context.preview = false;
+        float density = 1.0f, sizeFactor = 1.0f, pressureFactor = 1.0f, atlasScale = 1.0f;
+        juce::String description;
+        auto* atlas = c.layer->createStrokeAtlas (density, sizeFactor, pressureFactor, description, context, atlasScale);
+        EXPECT_TRUE (description.contains (c.frame)) << c.layer->getDisplayName() << " drawType " << c.drawType;
+        if (atlas != nullptr)
+            atlas->release();
+    }
 }
 
 TEST_F (ChalkTest, ColourJitterDrawsOnceOrTwiceAndWrapsTheHue)

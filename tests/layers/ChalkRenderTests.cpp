@@ -215,6 +215,8 @@ TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersA
 {
     auto* chalk = addMedium<ChalkEffect>();
     chalk->bristleStrength = 1.0f;
+    // A sparse grid, so that some pixels lie under no stroke at all.
+    chalk->brushThickness = 0.0f;
     const auto without = renderStrokes (*chalk);
 
     chalk->backgroundStrength = 1.0f;

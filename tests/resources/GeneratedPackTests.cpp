@@ -33,6 +33,7 @@ namespace
         { "charcoal_detail_brushes", "Charcoal_detail_brushes_atlas" },
         { "charcoal_scumble_1_brushes", "Charcoal_scumble_1_brushes_atlas" },
         { "charcoal_scumble_2_brushes", "Charcoal_scumble_2_brushes_atlas" },
+        { "pencil_brushes", "Pencil_brushes_atlas" },
     };
 
     struct Frame { int x, y, w, h; };

@@ -1,0 +1,85 @@
+// lumivale-lookmeter: measures renders where their photo is flattest.
+//   lumivale-lookmeter PHOTO RENDER... [--window N] [--brightest LEVEL]
+// For each render: the flattest window of the photo (scaled to the render's
+// size) whose mean level is at most LEVEL (160 unless given: in a light haze a gap of paper hardly shows), the share of pixels at least 40 levels lighter than their
+// neighbourhood (the dashes of gaps between strokes), the texture's strength
+// and how much the marks there share one angle.
+#include "LookMeasure.h"
+#include <juce_graphics/juce_graphics.h>
+#include <cstdio>
+
+namespace
+{
+    lookmeter::GreyPlane toGrey (const juce::Image& image)
+    {
+        lookmeter::GreyPlane plane (image.getWidth(), image.getHeight());
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < plane.height; ++y)
+            for (int x = 0; x < plane.width; ++x)
+            {
+                const auto c = data.getPixelColour (x, y);
+                plane.at (x, y) = 0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue();
+            }
+
+        return plane;
+    }
+
+    juce::Image load (const juce::String& path)
+    {
+        return juce::ImageFileFormat::loadFrom (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::StringArray paths;
+    int windowSize = 200;
+    float brightest = 160.0f;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--window" && i + 1 < argc)
+            windowSize = juce::jmax (16, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--brightest" && i + 1 < argc)
+            brightest = juce::String (argv[++i]).getFloatValue();
+        else
+            paths.add (arg);
+    }
+
+    if (paths.size() < 2)
+    {
+        std::fprintf (stderr, "usage: lumivale-lookmeter PHOTO RENDER... [--window N] [--brightest LEVEL]\n");
+        return 2;
+    }
+
+    const auto photo = load (paths[0]);
+    if (! photo.isValid())
+    {
+        std::fprintf (stderr, "cannot read %s\n", paths[0].toRawUTF8());
+        return 1;
+    }
+
+    std::printf ("%-40s %10s %8s %8s %9s\n", "render", "window", "dashes%", "texture", "aligned");
+
+    for (int i = 1; i < paths.size(); ++i)
+    {
+        const auto render = load (paths[i]);
+        if (! render.isValid())
+        {
+            std::fprintf (stderr, "cannot read %s\n", paths[i].toRawUTF8());
+            return 1;
+        }
+
+        const auto scaled = photo.rescaled (render.getWidth(), render.getHeight(), juce::Graphics::highResamplingQuality);
+        const auto window = lookmeter::findFlattestWindow (toGrey (scaled), windowSize, 10, brightest);
+        const auto numbers = lookmeter::measureWindow (toGrey (render), window);
+        const auto where = juce::String (window.x) + "," + juce::String (window.y);
+
+        std::printf ("%-40s %10s %8.2f %8.2f %9.2f\n", juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
+                     numbers.dashPercent, numbers.textureStrength, numbers.alignment);
+    }
+
+    return 0;
+}

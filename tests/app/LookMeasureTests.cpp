@@ -1,0 +1,61 @@
+// The numbers lumivale-lookmeter gives for a window: dashes, texture, alignment.
+#include <gtest/gtest.h>
+#include "app/lookmeter/LookMeasure.h"
+#include <cmath>
+
+using namespace lookmeter;
+
+namespace
+{
+    // A mid-grey field with light dashes 12 pixels long, every `angle`
+    // radians (or each at its own angle when `angle` is negative).
+    GreyPlane dashes (float angle)
+    {
+        GreyPlane plane (200, 200);
+        for (auto& v : plane.v)
+            v = 120.0f;
+
+        int n = 0;
+        for (int cy = 8; cy < 192; cy += 16)
+            for (int cx = 8; cx < 192; cx += 16, ++n)
+            {
+                const float a = angle >= 0 ? angle : (float) n * 2.39996f;
+                for (int t = -6; t <= 6; ++t)
+                    plane.at (cx + (int) std::lround (t * std::cos (a)), cy + (int) std::lround (t * std::sin (a))) = 230.0f;
+            }
+
+        return plane;
+    }
+}
+
+TEST (LookMeasure, DashesAtOneAngleAreAlignedAndAtManyAnglesAreNot)
+{
+    const Window whole { 0, 0, 200 };
+    const auto parallel = measureWindow (dashes (0.6f), whole);
+    const auto scattered = measureWindow (dashes (-1.0f), whole);
+
+    EXPECT_GT (parallel.dashPercent, 2.0f);
+    EXPECT_NEAR (parallel.dashPercent, scattered.dashPercent, 0.5f);
+    EXPECT_GT (parallel.textureStrength, 10.0f);
+    EXPECT_GT (parallel.alignment, 0.6f);
+    EXPECT_LT (scattered.alignment, 0.25f);
+
+    const auto flat = measureWindow (GreyPlane (200, 200), whole);
+    EXPECT_EQ (flat.dashPercent, 0.0f);
+    EXPECT_EQ (flat.textureStrength, 0.0f);
+    EXPECT_EQ (flat.alignment, 0.0f);
+}
+
+TEST (LookMeasure, FlattestWindowSkipsDetailAndLightAreas)
+{
+    // Left half busy, right half flat; the flat top right is too light for a dash to show.
+    GreyPlane photo (400, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            photo.at (x, y) = x < 200 ? (float) (((x * 7 + y * 13) % 11) * 20) : (y < 200 ? 240.0f : 130.0f);
+
+    const auto w = findFlattestWindow (photo, 100, 10);
+    EXPECT_GE (w.x, 200);
+    EXPECT_GE (w.y, 200);
+    EXPECT_EQ (w.size, 100);
+}
