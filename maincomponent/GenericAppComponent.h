@@ -41,6 +41,10 @@ public:
     // The workspace component that dialogs and alerts add themselves to; null headless.
     virtual juce::Component* getMainComponent();
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
+
+    // Widget containers: the workspace's own canvas tools, and the view that takes the focus back from a dialog.
+    virtual juce::Array<SxTool*> getTools() const { return {}; }
+    virtual void focusDocumentView() {}
 };
 
 // The process-wide main component, or null when none is installed.
