@@ -191,10 +191,16 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
     auto* dict = root->createNewChildElement ("dict");
     auto& props = copy.getAllProperties();
 
-    for (int i = 0; i < props.size(); ++i)
+    // From the back, each put in front: JUCE's append walks the whole list.
+    for (int i = props.size(); --i >= 0;)
     {
-        dict->createNewChildElement ("key")->addTextElement (props.getAllKeys()[i]);
-        dict->createNewChildElement ("string")->addTextElement (props.getAllValues()[i]);
+        auto* value = new juce::XmlElement ("string");
+        value->addTextElement (props.getAllValues()[i]);
+        dict->prependChildElement (value);
+
+        auto* key = new juce::XmlElement ("key");
+        key->addTextElement (props.getAllKeys()[i]);
+        dict->prependChildElement (key);
     }
 
     return root;

@@ -14,7 +14,7 @@ namespace
         const PictureLimits* limits = nullptr;
         DecodedPicture* picture = nullptr;
         SxImageRgbaBytes* image = nullptr;
-        png_bytep* rows = nullptr;
+        std::vector<png_bytep> rows;   // one a row: png_read_image wants them all
         char message[200] = {};
     };
 
@@ -64,6 +64,11 @@ namespace
             return false;
         }
 
+        s.rows.resize (height);
+
+        for (png_uint_32 y = 0; y < height; ++y)
+            s.rows[y] = s.image->getRow ((int) y);
+
         return true;
     }
 
@@ -104,10 +109,7 @@ namespace
             return false;
         }
 
-        for (png_uint_32 y = 0; y < height; ++y)
-            s.rows[y] = s.image->getRow ((int) y);
-
-        png_read_image (s.png, s.rows);
+        png_read_image (s.png, s.rows.data());
         png_read_end (s.png, nullptr);
         return true;
     }
@@ -122,8 +124,6 @@ DecodedPicture PngImageReader::decode (const uint8_t* data, size_t size, const P
 {
     DecodedPicture picture;
     SxOwned<SxImageRgbaBytes> image (new SxImageRgbaBytes());
-    // One pointer a row, as many as the limit allows (png_read_image wants them all).
-    std::vector<png_bytep> rows ((size_t) juce::jmax (0, limits.maxSide));
 
     DecodeState state;
     state.data = data;
@@ -131,7 +131,6 @@ DecodedPicture PngImageReader::decode (const uint8_t* data, size_t size, const P
     state.limits = &limits;
     state.picture = &picture;
     state.image = image.get();
-    state.rows = rows.data();
     state.png = png_create_read_struct (PNG_LIBPNG_VER_STRING, &state, failOnError, ignoreWarning);
 
     if (state.png != nullptr)
