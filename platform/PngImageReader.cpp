@@ -1,11 +1,11 @@
 #include "PngImageReader.h"
+#include "PngErrorText.h"
 #include <cstring>
-#include <png.h>
 #include <vector>
 
 namespace
 {
-    struct DecodeState
+    struct DecodeState : public PngErrorText
     {
         png_structp png = nullptr;
         png_infop info = nullptr;
@@ -15,18 +15,7 @@ namespace
         DecodedPicture* picture = nullptr;
         SxImageRgbaBytes* image = nullptr;
         std::vector<png_bytep> rows;   // one a row: png_read_image wants them all
-        char message[200] = {};
     };
-
-    // libpng's errors jump back to the decode call; nothing is printed.
-    void failOnError (png_structp png, png_const_charp message)
-    {
-        auto* s = static_cast<DecodeState*> (png_get_error_ptr (png));
-        std::strncpy (s->message, message != nullptr ? message : "unknown error", sizeof (s->message) - 1);
-        png_longjmp (png, 1);
-    }
-
-    void ignoreWarning (png_structp, png_const_charp) {}
 
     void readFromMemory (png_structp png, png_bytep out, png_size_t length)
     {
@@ -131,7 +120,8 @@ DecodedPicture PngImageReader::decode (const uint8_t* data, size_t size, const P
     state.limits = &limits;
     state.picture = &picture;
     state.image = image.get();
-    state.png = png_create_read_struct (PNG_LIBPNG_VER_STRING, &state, failOnError, ignoreWarning);
+    state.png = png_create_read_struct (PNG_LIBPNG_VER_STRING, static_cast<PngErrorText*> (&state),
+                                        PngErrorText::failOnError, PngErrorText::ignoreWarning);
 
     if (state.png != nullptr)
         state.info = png_create_info_struct (state.png);
