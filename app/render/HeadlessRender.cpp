@@ -14,6 +14,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
+#include <cmath>
 #include <memory>
 
 namespace
