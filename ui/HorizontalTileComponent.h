@@ -11,6 +11,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // Whether all three slices are there, so that the strip covers its area.
+    bool hasAllImages() const;
+
 private:
     juce::Image leftImage, middleImage, rightImage;
 };
