@@ -41,6 +41,12 @@ public:
     // The workspace component that dialogs and alerts add themselves to; null headless.
     virtual juce::Component* getMainComponent();
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
+
+    // Preferences panel: the settings it changes that the workspace also keeps.
+    virtual void setUseImageLocation (bool shouldUseImageLocation) {}
+    virtual void enableTooltips() {}
+    virtual void disableTooltips() {}
+    virtual void restoreFactoryPresets() {}
 };
 
 // The process-wide main component, or null when none is installed.
