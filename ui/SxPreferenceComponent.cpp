@@ -68,7 +68,11 @@ SxPreferenceComponent::SxPreferenceComponent()
     colourRow->getChip().setAlphaEditable (true);
     addAndMakeVisible (colourRow);
     colourRow->setPositioner (nullptr);
-    colourRow->setBounds (170, 52, 120, 35);
+    // The chip and the caption's right edge sit where a 120-wide row at x 170
+    // puts them; the row reaches further left so that a caption wider in this
+    // system's font is not cut off, and lets clicks through to the boxes.
+    colourRow->setBounds (100, 52, 190, 35);
+    colourRow->setInterceptsMouseClicks (false, true);
     colourRow->listener = this;
     colourRow->refreshFromModel();
 

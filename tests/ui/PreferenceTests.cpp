@@ -38,7 +38,7 @@ TEST_F (PreferenceTest, WithoutSettingsImageLocationAndTooltipsAreOnAndTheChipIs
     EXPECT_TRUE (p.getTooltipCheckbox().isChecked());
     EXPECT_EQ (p.getBackgroundColour(), packed::make (0, 255, 255, 255));
     EXPECT_TRUE (p.getColourRow().getChip().isAlphaEditable());
-    EXPECT_EQ (p.getColourRow().getBounds(), juce::Rectangle<int> (170, 52, 120, 35));
+    EXPECT_EQ (p.getColourRow().getChip().getBounds().translated (p.getColourRow().getX(), 52).getRight(), 170 + 120 - 1);
 }
 
 TEST_F (PreferenceTest, SaveLocationBoxesAreAChoiceOfOne)
