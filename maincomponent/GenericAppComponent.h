@@ -47,6 +47,10 @@ public:
     virtual void enableTooltips() {}
     virtual void disableTooltips() {}
     virtual void restoreFactoryPresets() {}
+
+    // Widget containers: the workspace's own canvas tools, and the view that takes the focus back from a dialog.
+    virtual juce::Array<SxTool*> getTools() const { return {}; }
+    virtual void focusDocumentView() {}
 };
 
 // The process-wide main component, or null when none is installed.
