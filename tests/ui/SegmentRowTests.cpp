@@ -2,6 +2,8 @@
 #include "ui/SegmentController.h"
 #include "ui/SxLabel.h"
 #include "ui/SxLabelSegmentController.h"
+#include "ui/SxScrollingSegmentController.h"
+#include "ui/SxScroller.h"
 #include "ui/SxSegmentButton.h"
 
 using namespace lumivale::test;
@@ -225,4 +227,76 @@ TEST_F (SegmentRowTest, LabelBesideMovesTheSegmentsAndShortRowsAreLower)
     EXPECT_EQ (longerLabel->getSegments().getHeight(), 27);
     EXPECT_GT (longerLabel->getSegments().getX(), shortRow->getSegments().getX());
     EXPECT_EQ (shortRow->getLabel().getY(), 3);
+}
+
+namespace
+{
+    SxScrollingSegmentController& addScrollingRow (juce::Component& parent, int width, int segmentWidth, int count, bool centres)
+    {
+        auto* row = new SxScrollingSegmentController (centres);
+        parent.addAndMakeVisible (row);
+        row->setBounds (0, 100, width, 40);
+        row->segmentWidth = segmentWidth;
+
+        for (int i = 0; i < count; ++i)
+            row->addSegmentName (i == 0 ? "Custom" : "Square");
+
+        row->rebuildSegments();
+        return *row;
+    }
+}
+
+TEST_F (SegmentRowTest, ScrollingRowCentresItsSegmentsWhenTheyFit)
+{
+    showInWindow();
+    auto& row = addScrollingRow (*app, 600, 100, 2, true);
+
+    EXPECT_EQ (row.getContent()->getWidth(), 200);
+    EXPECT_EQ (sx::getBoundsExpression (*row.getScroller()),
+               juce::String ("(parent.width / 2) - 100.000000, 0, left + 200.000000, top + parent.height"));
+    EXPECT_EQ (row.getScroller()->getBounds(), juce::Rectangle<int> (200, 0, 200, 40));
+    EXPECT_FALSE (row.getLeftArrow()->isVisible());
+    EXPECT_FALSE (row.getRightArrow()->isVisible());
+    EXPECT_EQ (row.getSelectedIndex(), 0);
+
+    row.setSize (601, 40);
+    EXPECT_FALSE (row.getRightArrow()->isVisible());
+    EXPECT_EQ (row.getScroller()->getBounds(), juce::Rectangle<int> (200, 0, 200, 40));
+}
+
+TEST_F (SegmentRowTest, ScrollingRowShowsArrowsWhereMoreSegmentsLie)
+{
+    showInWindow();
+    auto& row = addScrollingRow (*app, 300, 100, 6, false);
+    EXPECT_FALSE (row.getRightArrow()->isVisible()) << "only a resize shows the arrows";
+
+    row.setSize (310, 40);
+    EXPECT_TRUE (row.getRightArrow()->isVisible());
+    EXPECT_FALSE (row.getLeftArrow()->isVisible());
+    EXPECT_EQ (row.getScroller()->getBounds(), juce::Rectangle<int> (30, 0, 250, 40));
+
+    row.getScroller()->setViewPosition (120, 0);
+    row.setSize (300, 40);
+    EXPECT_TRUE (row.getLeftArrow()->isVisible());
+}
+
+TEST_F (SegmentRowTest, ScrollingRowReportsEveryClickAndIgnoresBadIndices)
+{
+    showInWindow();
+    auto& row = addScrollingRow (*app, 600, 100, 3, true);
+    RecordingRowListener listener;
+    row.listener = &listener;
+
+    click (*row.getSegment (0), { 50, 20 });
+    click (*row.getSegment (2), { 50, 20 });
+    EXPECT_EQ (listener.indices, juce::Array<int> ({ 0, 2 })) << "the selected segment reports again";
+
+    row.setSelectedIndex (7);
+    row.setSelectedIndex (-1);
+    EXPECT_EQ (row.getSelectedIndex(), 2);
+    EXPECT_EQ (listener.indices.size(), 2);
+
+    sx::setEnabled (row, false);
+    click (*row.getSegment (1), { 50, 20 });
+    EXPECT_EQ (listener.indices.size(), 2);
 }
