@@ -1,6 +1,10 @@
 #include "GallerySections.h"
 #include "GalleryStyle.h"
 #include "ui/GenericImageListCallback.h"
+#include "ui/SxLabelImageList.h"
+#include "ui/SxPopoverComboBox.h"
+#include "ui/SxScrollingSegmentController.h"
+#include "ui/SxThreeImageButton.h"
 #include "ui/SegmentController.h"
 #include "ui/SxColorChipSelectionSlider.h"
 #include "ui/SxComboBox.h"
@@ -23,6 +27,8 @@ namespace
         float edgeAngle = -0.9f, edgeDistance = 1.0f;
         float offsetAngle = 2.4f, offsetDistance = 0.55f;
         juce::String font = "DejaVu Serif";
+        int finish = 2, aspect = 0;
+        juce::String newLayer = "none yet";
         juce::String lastReport = "nothing yet";
     };
 
@@ -37,18 +43,56 @@ namespace
                          public juce::Slider::Listener,
                          public SxColorPickerCallback,
                          public SegmentControllerCallback,
-                         public juce::ComboBox::Listener
+                         public juce::ComboBox::Listener,
+                         public GenericImageListCallback,
+                         public SxPopoverComboBoxCallback,
+                         public juce::Button::Listener
     {
     public:
         std::function<void()> onChange;
 
+        void imageChosen (GenericImageList* list, int index) override
+        {
+            model().finish = index;
+            report ("imageChosen", list);
+        }
+
+        void popoverItemChosen (SxPopoverComboBox* box, int index) override
+        {
+            model().newLayer = layerStyles()[index];
+            report ("popoverItemChosen", box);
+        }
+
+        void popoverDismissed (SxPopoverComboBox* box) override   { report ("popoverDismissed", box); }
+
+        // The add-layer button: a new pop-over for every opening.
+        void buttonClicked (juce::Button* button) override
+        {
+            auto* box = new SxPopoverComboBox ("addLayerButtonComboBox", 125, 500, true);
+            box->callback = this;
+
+            for (auto& style : layerStyles())
+                box->addItem (style);
+
+            box->openPopover (*button);
+        }
+
+        static juce::StringArray layerStyles()
+        {
+            return { "Pastel", "Chalk", "Charcoal", "Conte", "Colored Pencil", "Pencil", "Crayon", "Fill Brush" };
+        }
+
         void controlChanged (juce::Component* sender) override     { report ("controlChanged", sender); }
         void sliderValueChanged (juce::Slider* slider) override    { report ("sliderValueChanged", slider); }
         void colorPicked (SxColorPicker* picker, PackedColor) override   { report ("colorPicked", picker); }
-        void segmentSelected (int index, SegmentController*) override
+        void segmentSelected (int index, SegmentController* row) override
         {
-            model().lineSpacing = index;
-            report ("segmentSelected", nullptr);
+            if (row != nullptr)
+                model().lineSpacing = index;
+            else
+                model().aspect = index;
+
+            report ("segmentSelected", row);
         }
         void comboBoxChanged (juce::ComboBox* box) override
         {
@@ -149,6 +193,9 @@ namespace
                 r.set ("edgeAngle", juce::String (m.edgeAngle, 3) + " rad");
                 r.set ("offset", juce::String (m.offsetAngle, 2) + " rad, " + juce::String (m.offsetDistance, 2));
                 r.set ("font", m.font);
+                r.set ("finish", juce::String (m.finish));
+                r.set ("aspect", juce::String (m.aspect));
+                r.set ("newLayer", m.newLayer);
                 return r;
             }();
 
@@ -300,6 +347,17 @@ namespace
         fonts->setSelectedId (2, juce::dontSendNotification);
         fonts->addListener (&watcher());
         fonts->setTooltip ("The typeface of the typed signature.");
+
+        auto* finish = column->add (new SxLabelImageList ("artisticFinishImageList", "Artistic Finish",
+                                                          "Thumbnail_Artistic_Overlay", "Artistic Finish", false, false,
+                                                          "0, 0, left + parent.width, top + parent.height", true, true), 60, 10);
+        finish->getPicker().callback = &watcher();
+        finish->getPicker().openerButton->setTooltip ("Choose an image for the mottle light and color.");
+        finish->selectImageIndex (m.finish);
+
+        auto* addLayer = column->add (new SxThreeImageButton ("addLayerButton", "Add Layer...", false), 27);
+        addLayer->setBounds (ControlColumn::columnWidth / 2 - 60, addLayer->getY(), 120, 27);
+        addLayer->addListener (&watcher());
         return column;
     }
 
@@ -311,10 +369,50 @@ namespace
         row->addAndMakeVisible (edgeColumn());
 
         auto* readout = new ControlColumn ("Sample Model");
-        readout->add (new ModelReadout(), 300);
+        readout->add (new ModelReadout(), 370);
         row->addAndMakeVisible (readout);
         return row;
     }
+
+    // The crop panel's aspect choice: fixed-width segments in a strip.
+    class AspectHolder : public juce::Component
+    {
+    public:
+        AspectHolder()
+        {
+            addAndMakeVisible (wide);
+            addAndMakeVisible (narrow);
+
+            for (auto* row : { &wide, &narrow })
+            {
+                row->segmentWidth = 100;
+                row->listener = &watcher();
+
+                for (auto* name : { "Custom", "Square", "4 : 3", "3 : 2", "16 : 9", "5 : 4", "2 : 3" })
+                    row->addSegmentName (name);
+            }
+        }
+
+        void resized() override
+        {
+            wide.setBounds (0, 4, getWidth(), 27);
+            narrow.setBounds (getWidth() / 2 - 200, 46, 400, 27);
+
+            if (! built)
+            {
+                built = true;
+                wide.rebuildSegments();
+                narrow.rebuildSegments();
+            }
+
+            wide.resized();
+            narrow.resized();
+        }
+
+    private:
+        SxScrollingSegmentController wide { true }, narrow { false };
+        bool built = false;
+    };
 
     class PreferencesHolder : public juce::Component
     {
@@ -334,6 +432,8 @@ namespace
 void addControlsSections (GalleryPage& page)
 {
     page.addSection ("Bound controls", "each writes its field, then reports; the model card reads the fields back",
-                     boundControls(), 350);
+                     boundControls(), 420);
+    page.addSection ("Scrolling segment row", "SxScrollingSegmentController: centred when it fits, arrows and dragging when not",
+                     new AspectHolder(), 78);
     page.addSection ("Preferences", "SxPreferenceComponent", new PreferencesHolder(), 235);
 }
