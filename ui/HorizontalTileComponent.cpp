@@ -5,11 +5,6 @@ HorizontalTileComponent::HorizontalTileComponent (const juce::Image& left, const
 {
 }
 
-bool HorizontalTileComponent::hasAllImages() const
-{
-    return leftImage.isValid() && middleImage.isValid() && rightImage.isValid();
-}
-
 void HorizontalTileComponent::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);

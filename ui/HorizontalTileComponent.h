@@ -11,9 +11,6 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // Whether all three slices are there, so that the strip covers its area.
-    bool hasAllImages() const;
-
 private:
     juce::Image leftImage, middleImage, rightImage;
 };

@@ -66,6 +66,9 @@ namespace sx
 {
     void installModalDismissRouter()
     {
+        // The desktop first: objects deleted at shutdown go in the reverse
+        // order of their making, and the router still needs the desktop then.
+        juce::Desktop::getInstance();
         ModalDismissRouter::getInstance();
     }
 

@@ -46,14 +46,12 @@ void SxPanelComponent::buildFrame()
     buildTitleBar (*container);
 
     auto* body = makeStrip ("ui_bpanel-left", "ui_bpanel-center", "ui_bpanel-right");
-    // Opaque only when it really covers its area: a strip without its
-    // pictures would leave whatever was below undrawn.
-    body->setOpaque (body->hasAllImages());
+    // The strips are not marked opaque: their pictures have rounded,
+    // transparent corners, which an opaque component would leave undrawn.
     container->addAndMakeVisible (body);
     sx::setBounds (*body, "0, 27, left + parent.width, top + parent.height - 27 - 27");
 
     auto* bottom = makeStrip ("ui_rpanel-bottom-left", "ui_rpanel-bottom-center", "ui_rpanel-bottom-right");
-    bottom->setOpaque (bottom->hasAllImages());
     container->addAndMakeVisible (bottom);
     sx::setBounds (*bottom, "0, parent.height - 27, left + parent.width, top+27");
 

@@ -5,18 +5,11 @@
 #include "ui/SxColorButton.h"
 #include "ui/SxNotifyButton.h"
 #include "ui/SxRoundRectangleButton.h"
+#include "ui/SxScaleToFillImageButton.h"
 #include "ui/SxThreeImageButton.h"
 
 namespace
 {
-    // Shows a button as if under the mouse or pressed, for the picture.
-    template <typename ButtonType>
-    ButtonType* inState (ButtonType* button, juce::Button::ButtonState state)
-    {
-        button->setState (state);
-        return button;
-    }
-
     juce::Component* dialogButtons()
     {
         auto* strip = new gallery::StateStrip();
@@ -28,8 +21,8 @@ namespace
         };
 
         strip->add (make ("Cancel", false), "plain");
-        strip->add (inState (make ("Done", false), juce::Button::buttonOver), "plain, hover");
-        strip->add (inState (make ("More Info...", false), juce::Button::buttonDown), "plain, pressed");
+        strip->add (make ("Done", false), "plain, hover", juce::Button::buttonOver);
+        strip->add (make ("More Info...", false), "plain, pressed", juce::Button::buttonDown);
         strip->add (make ("Apply", true), "highlighted");
 
         auto* disabled = make ("Apply Text", true);
@@ -50,13 +43,21 @@ namespace
             return button;
         };
 
+        // The host modes' apply button, in its own colour words.
+        auto apply = []
+        {
+            auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 6,
+                                                       0xd4c34fff, 0x818181ff, 0x272727ff, 0x313131ff);
+            button->setSize (120, 28);
+            return button;
+        };
+
         const auto grey = packed::make (255, 110, 110, 110);
         const auto dark = packed::make (255, 52, 52, 52);
-        const auto teal = packed::make (255, 46, 128, 142);
-        strip->add (make ("Randomize", grey, dark), "normal");
-        strip->add (inState (make ("Randomize", grey, dark), juce::Button::buttonDown), "pressed");
-        strip->add (make ("Reset", teal, packed::make (255, 30, 70, 78)), "accent");
-        strip->add (inState (make ("Reset", teal, packed::make (255, 30, 70, 78)), juce::Button::buttonDown), "accent, pressed");
+        strip->add (apply(), "normal");
+        strip->add (apply(), "pressed", juce::Button::buttonDown);
+        strip->add (make ("Randomize", grey, dark), "plain");
+        strip->add (make ("Randomize", grey, dark), "plain, pressed", juce::Button::buttonDown);
         return strip;
     }
 
@@ -72,11 +73,11 @@ namespace
 
         const juce::Colour umber (61, 43, 31);
         strip->add (chip (umber, juce::Colours::white, true), "framed swatch");
-        strip->add (inState (chip (umber, juce::Colours::white, true), juce::Button::buttonOver), "hover");
-        strip->add (inState (chip (umber, juce::Colours::white, true), juce::Button::buttonDown), "pressed");
+        strip->add (chip (umber, juce::Colours::white, true), "hover", juce::Button::buttonOver);
+        strip->add (chip (umber, juce::Colours::white, true), "pressed", juce::Button::buttonDown);
         strip->add (chip (juce::Colour (0xffd9a441), juce::Colours::black, true), "black frame");
-        strip->add (inState (chip (juce::Colour (0x00000000), juce::Colours::black, false), juce::Button::buttonOver), "hot area, hover");
-        strip->add (inState (chip (juce::Colour (0x00000000), juce::Colours::black, false), juce::Button::buttonDown), "hot area, pressed");
+        strip->add (chip (juce::Colour (0x00000000), juce::Colours::black, false), "hot area, hover", juce::Button::buttonOver);
+        strip->add (chip (juce::Colour (0x00000000), juce::Colours::black, false), "hot area, pressed", juce::Button::buttonDown);
         return strip;
     }
 
@@ -91,21 +92,58 @@ namespace
         return strip;
     }
 
+    juce::Component* imageButtons()
+    {
+        auto* strip = new gallery::StateStrip();
+        const juce::Colour none (0x00000000);
+
+        auto randomColour = [none]
+        {
+            const auto normal = UiImageTable::getImage ("butn_randcolor");
+            const auto active = UiImageTable::getImage ("butn_randcolor_active");
+            auto* button = new SxImageButton ("randomColorButton");
+            button->setImages (false, true, true, normal, 1.0f, none, normal, 1.0f, none, active, 1.0f, none);
+            button->setSize (30, 30);
+            return button;
+        };
+
+        strip->add (randomColour(), "image button");
+        strip->add (randomColour(), "image button, pressed", juce::Button::buttonDown);
+
+        // Preset thumbnails: a picture of any shape covers the whole button.
+        auto thumbnail = [none] (const char* imageName)
+        {
+            const auto picture = UiImageTable::getImage (imageName);
+            auto* button = new SxScaleToFillImageButton ("presetThumbnail");
+            button->setImages (false, true, true, picture, 1.0f, none, picture, 1.0f, juce::Colour (0x18ffffff),
+                               picture, 0.85f, none);
+            button->setSize (96, 64);
+            return button;
+        };
+
+        strip->add (thumbnail ("wizard-lum-1"), "scale to fill");
+        strip->add (thumbnail ("wizard-lum-2"), "scale to fill, hover", juce::Button::buttonOver);
+        strip->add (thumbnail ("wizard-lum-3"), "scale to fill, pressed", juce::Button::buttonDown);
+        return strip;
+    }
+
     juce::Component* toolBarButtons()
     {
         auto* strip = new gallery::StateStrip();
-        auto menuButton = [] (const char* name, const char* icon)
+        auto menuButton = [] (const char* name, const char* icon, const char* tooltip)
         {
-            return new SxMainMenuButton (name, UiImageTable::getImage (icon), "Tooltip");
+            return new SxMainMenuButton (name, UiImageTable::getImage (icon), tooltip);
         };
 
-        strip->add (menuButton ("randomButton", "icon-random"), "at rest");
-        strip->add (inState (menuButton ("randomButton", "icon-random"), juce::Button::buttonOver), "hover");
-        strip->add (inState (menuButton ("originalButton", "icon-original"), juce::Button::buttonDown), "pressed");
+        strip->add (menuButton ("getPhotoButton", "tool_get-photo", "Load a photo from your hard drive."), "at rest");
+        strip->add (menuButton ("undoButton", "tool_undo", "Undo the last edit"), "hover", juce::Button::buttonOver);
+        strip->add (menuButton ("originalButton", "tool_original",
+                                "Hold down to view the original image for a quick comparison."),
+                    "pressed", juce::Button::buttonDown);
 
         for (int count : { 0, 3, 12 })
         {
-            auto* news = new SxNotifyButton ("newsButton", UiImageTable::getImage ("icon_news"), "News");
+            auto* news = new SxNotifyButton ("newsButton", UiImageTable::getImage ("tool_news"), "News from Korvane");
             news->setCount (count);
             strip->add (news, "badge " + juce::String (count));
         }
@@ -120,5 +158,6 @@ void addButtonsSections (GalleryPage& page)
     page.addSection ("Rounded buttons", "SxRoundRectangleButton", roundButtons(), 70);
     page.addSection ("Colour chips", "SxColorButton", colourChips(), 70);
     page.addSection ("Checkboxes", "SxCheckbox", checkboxes(), 60);
+    page.addSection ("Image buttons", "SxImageButton, SxScaleToFillImageButton", imageButtons(), 96);
     page.addSection ("Tool bar", "SxMainMenuButton, SxNotifyButton", toolBarButtons(), 66);
 }

@@ -1,6 +1,9 @@
 #include "GallerySections.h"
 #include "GalleryStyle.h"
+#include "foundation/UiImageTable.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ColorComponent.h"
+#include "ui/HorizontalTileComponent.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxRoundedComponent.h"
@@ -114,9 +117,46 @@ namespace
     }
 }
 
+namespace
+{
+    // The spinner sits in a holder so that its turning (a transform in its
+    // parent's coordinates) stays inside its cell.
+    juce::Component* spinner (bool still)
+    {
+        struct Holder : juce::Component
+        {
+            ~Holder() override { deleteAllChildren(); }
+        };
+
+        auto* holder = new Holder();
+        holder->setSize (60, 60);
+        auto* indicator = new ActivityIndicator();
+        holder->addAndMakeVisible (indicator);
+        indicator->setBounds (holder->getLocalBounds());
+        indicator->setAlternateImage (still);
+        indicator->start();
+        return holder;
+    }
+
+    juce::Component* stripsDemo()
+    {
+        auto* strip = new gallery::StateStrip();
+        strip->add (spinner (false), "ActivityIndicator, turning");
+        strip->add (spinner (true), "ActivityIndicator, still picture");
+
+        auto* tiles = new HorizontalTileComponent (UiImageTable::getImage ("ui_rpanel-top-left"),
+                                                   UiImageTable::getImage ("ui_rpanel-top-center"),
+                                                   UiImageTable::getImage ("ui_rpanel-top-right"));
+        tiles->setSize (300, 27);
+        strip->add (tiles, "HorizontalTileComponent, 300 wide");
+        return strip;
+    }
+}
+
 void addDisplaySections (GalleryPage& page)
 {
     page.addSection ("Labels", "SxLabel, underlined by getTextWidth", new LabelsDemo(), 64);
     page.addSection ("Colour areas and frames", "SxColorComponent, ColorComponent, WhiteTurquoise frames", areasDemo(), 86);
     page.addSection ("Rounded plates", "SxRoundedComponent", platesDemo(), 196);
+    page.addSection ("Spinner and image strips", "ActivityIndicator, HorizontalTileComponent", stripsDemo(), 90);
 }

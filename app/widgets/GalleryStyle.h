@@ -42,10 +42,17 @@ namespace gallery
     public:
         ~StateStrip() override { deleteAllChildren(); }
 
-        // The widget keeps its own size; cells share the width equally.
-        void add (juce::Component* widget, const juce::String& caption)
+        // The widget keeps its own size; cells share the width equally. A
+        // button can be shown as under the mouse or pressed (set once it is
+        // visible: becoming visible resets a button's state).
+        void add (juce::Component* widget, const juce::String& caption,
+                  juce::Button::ButtonState state = juce::Button::buttonNormal)
         {
             addAndMakeVisible (widget);
+
+            if (auto* button = dynamic_cast<juce::Button*> (widget))
+                button->setState (state);
+
             auto* label = new Caption (caption);
             addAndMakeVisible (label);
             cells.add ({ widget, label });

@@ -49,22 +49,20 @@ TEST_F (DisplayComponentTest, ColorComponentReadsThePackedWordAlphaFirst)
 
 TEST_F (DisplayComponentTest, FramesPaintOnlyTheirTwoOutlines)
 {
-    const juce::Colour turquoise (0xff4ebfd0);
-
     WhiteTurquoiseBorderComponent thin ("thin");
-    thin.setSize (20, 20);
-    const auto thinImage = paintToImage (thin);
-    EXPECT_EQ (thinImage.getPixelAt (0, 10), juce::Colours::white);
-    EXPECT_EQ (thinImage.getPixelAt (1, 10), turquoise);
-    EXPECT_EQ (thinImage.getPixelAt (2, 10).getAlpha(), 0);
-
     WhiteTurquoiseThickBorderComponent thick ("thick");
-    thick.setSize (20, 20);
-    const auto thickImage = paintToImage (thick);
-    EXPECT_EQ (thickImage.getPixelAt (1, 10), juce::Colours::white);
-    EXPECT_EQ (thickImage.getPixelAt (3, 10), turquoise);
-    EXPECT_EQ (thickImage.getPixelAt (4, 10).getAlpha(), 0);
-    EXPECT_EQ (thickImage.getPixelAt (10, 18), juce::Colours::white);
+
+    // Each frame: its line thickness t gives white up to x = t - 1, turquoise
+    // up to 2t - 1 and nothing inside.
+    for (auto [frame, t] : { std::pair<juce::Component*, int> (&thin, 1), { &thick, 2 } })
+    {
+        frame->setSize (20, 20);
+        const auto image = paintToImage (*frame);
+        EXPECT_EQ (image.getPixelAt (t - 1, 10), juce::Colours::white) << t;
+        EXPECT_EQ (image.getPixelAt (2 * t - 1, 10), juce::Colour (0xff4ebfd0)) << t;
+        EXPECT_EQ (image.getPixelAt (2 * t, 10).getAlpha(), 0) << t;
+        EXPECT_EQ (image.getPixelAt (10, 20 - t), juce::Colours::white) << t;
+    }
 }
 
 TEST_F (DisplayComponentTest, RoundedComponentMakesItsShadowOnceAtTheFirstPositiveSize)
@@ -109,7 +107,6 @@ TEST_F (DisplayComponentTest, TileStripStretchesItsSlicesToItsHeight)
     EXPECT_EQ (image.getPixelAt (7, 19), juce::Colours::blue);
     EXPECT_EQ (image.getPixelAt (89, 10), juce::Colours::blue);
     EXPECT_EQ (image.getPixelAt (91, 0), juce::Colours::lime) << "the right end takes half its width, all the height";
-    EXPECT_TRUE (strip.hasAllImages());
 }
 
 TEST_F (DisplayComponentTest, SpinnerHoldsItsAngleWhileShowingTheStillPicture)

@@ -231,3 +231,16 @@ TEST_F (SxComponentTest, MouseEventMarksBelongToOneEvent)
     EXPECT_EQ (listener.drags, juce::Array<bool> ({ false }));
     panel->removeMouseListener (&listener);
 }
+
+TEST_F (SxComponentTest, TestMainComponentKeepsItsSettingsInTheTestHome)
+{
+    auto* settings = app->getSettings()->getUserSettings();
+    ASSERT_NE (settings, nullptr);
+    settings->setValue ("showToolTips", false);
+    EXPECT_TRUE (settings->saveIfNeeded());
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_TRUE (settings->getFile().isAChildOf (home)) << settings->getFile().getFullPathName();
+    EXPECT_TRUE (settings->getFile().existsAsFile());
+    EXPECT_EQ (getAppComponent()->getMainComponent(), app.get());
+}

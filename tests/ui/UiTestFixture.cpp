@@ -37,7 +37,9 @@ namespace lumivale::test
         juce::PropertiesFile::Options options;
         options.applicationName = "Lumivale";
         options.filenameSuffix = "plist";
-        options.folderName = "Lumivale";
+        // The product's folder, inside the test program's own home folder.
+        options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                 .getChildFile ("Lumivale").getFullPathName();
         options.osxLibrarySubFolder = "Application Support";
         settings.setStorageParameters (options);
 
