@@ -85,7 +85,9 @@ void SxTabSegmentController::layoutTabButtons()
         return;
 
     // The artwork is double density: a tab is drawn at half its pixel width.
-    const int buttonWidth = tabButtons.getFirst()->selectedImage.getWidth();
+    // Without its picture a tab still takes the room of its own width.
+    auto* first = tabButtons.getFirst();
+    const int buttonWidth = first->selectedImage.isValid() ? first->selectedImage.getWidth() : 2 * first->getWidth();
     const int rowWidth = tabButtons.size() * (tabSpacing + buttonWidth / 2);
 
     row = new SxComponent();

@@ -19,6 +19,7 @@ namespace
             { "Panels",   { addPanelsSections, addMenusSections } },
             { "Motion",   { addMotionSections } },
             { "Controls", { addControlsSections } },
+            { "Containers", { addContainersSections } },
         };
     }
 }

@@ -10,3 +10,4 @@ void addPanelsSections (GalleryPage& page);
 void addMotionSections (GalleryPage& page);
 void addMenusSections (GalleryPage& page);
 void addControlsSections (GalleryPage& page);
+void addContainersSections (GalleryPage& page);

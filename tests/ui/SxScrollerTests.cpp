@@ -251,3 +251,71 @@ TEST (SxScrollerLookAndFeel, ThinBarsHaveAThumbOfTwiceTheirWidth)
     // Rounded ends: the corner of the thumb's box stays clear.
     EXPECT_LT (image.getPixelAt (1, 51).getAlpha(), 128);
 }
+
+namespace
+{
+    // A scroller on the test window, its content carrying one button.
+    class SxScrollerWindowTest : public lumivale::test::UiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UiTest::SetUp();
+            scroller = new SxScroller ("windowScroller");
+            app->addAndMakeVisible (scroller);
+            scroller->setBounds (50, 50, 300, 100);
+
+            auto* content = new juce::Component();
+            content->setSize (1000, 100);
+            button = new juce::TextButton ("contentButton");
+            button->setBounds (20, 20, 100, 40);
+            button->onClick = [this] { ++clicks; };
+            content->addAndMakeVisible (button);
+            scroller->setViewedComponent (content, true);
+            content->addMouseListener (scroller, true);
+            scroller->setScrollBarsShown (false, false);
+            showInWindow();
+        }
+
+        SxScroller* scroller = nullptr;
+        juce::TextButton* button = nullptr;
+        int clicks = 0;
+    };
+}
+
+TEST_F (SxScrollerWindowTest, ADragThatStartsOnAButtonScrollsWithoutClickingIt)
+{
+    press (*app, { 100, 90 });
+    drag (*app, { 90, 90 });
+    drag (*app, { 60, 90 });
+    EXPECT_EQ (scroller->getViewPositionX(), 40);
+    release (*app, { 60, 90 });
+
+    EXPECT_EQ (clicks, 0);
+    EXPECT_TRUE (scroller->dragMoved);
+
+    // Clicks are taken again after the drag: a still press and release clicks.
+    scroller->setViewPosition (0, 0);
+    click (*app, { 100, 90 });
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (scroller->dragMoved);
+}
+
+TEST_F (SxScrollerWindowTest, DraggingTheScrollBarMovesTheBarNotTheContent)
+{
+    scroller->getViewedComponent()->setSize (300, 1000);
+    scroller->horizontal = false;
+    scroller->setScrollBarsShown (true, false);
+    scroller->setScrollBarThickness (10);
+    auto& bar = scroller->getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+
+    const auto thumbTop = app->getLocalPoint (&bar, juce::Point<int> (5, 20));
+    press (*app, thumbTop);
+    drag (*app, thumbTop + juce::Point<int> (0, 30));
+    release (*app, thumbTop + juce::Point<int> (0, 30));
+    runPendingMessages();   // the bar tells the viewport asynchronously
+
+    EXPECT_GT (scroller->getViewPositionY(), 400);
+    EXPECT_FALSE (scroller->dragMoved);
+}
