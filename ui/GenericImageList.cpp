@@ -1,4 +1,5 @@
 #include "GenericImageList.h"
+#include "ControlCaption.h"
 #include "AppComponentAccess.h"
 #include "ImageListModalContainer.h"
 #include "SxCheckbox.h"
@@ -267,11 +268,8 @@ void GenericImageList::buildPanel()
         closeButton = close;
 
         auto* closeLabel = new juce::Label ("cancelImageListLabel", "Close");
-        closeLabel->setFont (juce::Font (12.0f, juce::Font::plain));
-        closeLabel->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+        styleCaption (*closeLabel, 12.0f, juce::Justification::centred);
         closeLabel->setSize (190, 23);
-        closeLabel->setJustificationType (juce::Justification::centred);
-        closeLabel->setInterceptsMouseClicks (false, false);
         close->addAndMakeVisible (closeLabel);
         closeLabel->setCentreRelative (0.5f, 0.5f);
 

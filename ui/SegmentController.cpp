@@ -1,6 +1,6 @@
 #include "SegmentController.h"
 #include "SxSegmentButton.h"
-#include "SegmentCaption.h"
+#include "ControlCaption.h"
 
 SegmentController::SegmentController (bool shouldFillWidth)
     : fillsWidth (shouldFillWidth)
@@ -45,15 +45,7 @@ void SegmentController::rebuildSegments()
 
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button;
-
-        if (i == 0)
-            button = new SxSegmentLeftButton (juce::String (i));
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (juce::String (i));
-        else
-            button = new SxSegmentCenterButton (juce::String (i));
-
+        auto* button = SxSegmentButton::create (i, n);
         buttons.add (button);
         button->ownerRow = this;
         container->addAndMakeVisible (button);
@@ -97,22 +89,7 @@ int SegmentController::getSelectedIndex() const
 
 void SegmentController::select (SxSegmentButton* button)
 {
-    if (button == selectedButton)
-        return;
-
-    if (selectedButton != nullptr)
-    {
-        selectedButton->selected = false;
-        selectedButton->repaint();
-    }
-
-    selectedButton = button;
-
-    if (selectedButton != nullptr)
-    {
-        selectedButton->selected = true;
-        selectedButton->repaint();
-    }
+    SxSegmentButton::moveSelection (selectedButton, button);
 }
 
 void SegmentController::buttonClicked (juce::Button* button)

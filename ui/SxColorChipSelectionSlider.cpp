@@ -1,4 +1,5 @@
 #include "SxColorChipSelectionSlider.h"
+#include "ControlCaption.h"
 #include "AppComponentAccess.h"
 
 SxColorChipSelectionSlider::SxColorChipSelectionSlider (const juce::String& componentName, juce::Component* popupParent,
@@ -11,12 +12,9 @@ SxColorChipSelectionSlider::SxColorChipSelectionSlider (const juce::String& comp
 {
     sx::setBounds (*this, "0, 0, left + parent.width, top + 44");
 
-    label.setFont (juce::Font (12.0f, juce::Font::plain));
-    label.setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (label, 12.0f, juce::Justification::left);
     addAndMakeVisible (label);
     label.setBounds (0, compact ? 5 : 0, 190, 23);
-    label.setJustificationType (juce::Justification::left);
-    label.setInterceptsMouseClicks (false, false);
 
     sx::setBounds (slider, compact ? "60, 0, parent.width - 5 - 55, top + 34"
                                    : "5, 10, left + parent.width - 5 - 50, top + 34");

@@ -1,4 +1,5 @@
 #include "SxColorPicker.h"
+#include "ControlCaption.h"
 #include "SxCallOutBox.h"
 #include "SxColorSelector.h"
 #include "SxComponentAdditions.h"
@@ -235,13 +236,10 @@ void SxColorPicker::openInDialog()
     doneButton = done;
 
     auto* label = new juce::Label ("doneLabel", "Done");
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (*label, 12.0f, juce::Justification::centred);
     done->addAndMakeVisible (label);
     label->setSize (190, 23);
     label->setCentreRelative (0.5f, 0.47f);
-    label->setJustificationType (juce::Justification::centred);
-    label->setInterceptsMouseClicks (false, false);
 
     if (pointingLayout)
     {

@@ -1,4 +1,5 @@
 #include "SxLabelColorPicker.h"
+#include "ControlCaption.h"
 #include "AppComponentAccess.h"
 
 SxLabelColorPicker::SxLabelColorPicker (const juce::String& componentName, const juce::String& captionText,
@@ -11,10 +12,7 @@ SxLabelColorPicker::SxLabelColorPicker (const juce::String& componentName, const
     sx::setBounds (*this, large ? "0, 0, left + parent.width, top + 60"
                                 : "0, 0, left + parent.width, top + 35");
 
-    caption.setFont (juce::Font (12.0f, juce::Font::plain));
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-    caption.setJustificationType (juce::Justification::right);
-    caption.setInterceptsMouseClicks (false, false);
+    styleCaption (caption, 12.0f, juce::Justification::right);
     addAndMakeVisible (caption);
     sx::setBounds (caption, large ? "parent.width - 50 - 10 - 150, (parent.height / 2) - 5, left + 150, top + 23"
                                   : "parent.width - (23  - 1) - 5 - 190, 0, left + 190, top + 23");

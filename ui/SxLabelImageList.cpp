@@ -1,4 +1,5 @@
 #include "SxLabelImageList.h"
+#include "ControlCaption.h"
 
 void setUpRowPicker (GenericImageList& picker, const juce::String& category, const juce::String& panelTitle,
                      bool showsNumbers, bool showsSelectionFrame)
@@ -24,12 +25,9 @@ SxLabelImageList::SxLabelImageList (const juce::String& componentName, const juc
 {
     sx::setBounds (*this, "0, 0, left + parent.width, top + 60");
 
-    label.setFont (juce::Font (12.0f, juce::Font::plain));
-    label.setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (label, 12.0f, juce::Justification::right);
     addAndMakeVisible (label);
     sx::setBounds (label, "parent.width - 50 - 20 - 150, (parent.height / 2) - 5, left + 150, top + 23");
-    label.setJustificationType (juce::Justification::right);
-    label.setInterceptsMouseClicks (false, false);
 
     picker.setName (componentName);
     addAndMakeVisible (picker);

@@ -1,4 +1,5 @@
 #include "SxLabelImageListSlider.h"
+#include "ControlCaption.h"
 #include "SxLabelImageList.h"
 
 SxLabelImageListSlider::SxLabelImageListSlider (const juce::String& componentName, juce::Component* popupParent,
@@ -14,12 +15,9 @@ SxLabelImageListSlider::SxLabelImageListSlider (const juce::String& componentNam
     sx::setBounds (*this, compact ? "0, 3, left + parent.width, top + 50" : "0, 0, left + parent.width, top + 60");
 
     label = std::make_unique<juce::Label> ("SxLabelImageListSliderLabel", labelText);
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (*label, 12.0f, juce::Justification::left);
     addAndMakeVisible (*label);
     label->setBounds (0, compact ? 10 : 5, compact ? 95 : 190, 23);
-    label->setJustificationType (juce::Justification::left);
-    label->setInterceptsMouseClicks (false, false);
 
     picker = std::make_unique<GenericImageList> (fullWindow, callOut, callOutBounds, false);
     picker->setName (componentName);

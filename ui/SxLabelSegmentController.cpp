@@ -1,4 +1,5 @@
 #include "SxLabelSegmentController.h"
+#include "ControlCaption.h"
 #include "SxLabel.h"
 
 SxLabelSegmentController::SxLabelSegmentController (const juce::String& componentName, const juce::String& labelText,
@@ -9,12 +10,9 @@ SxLabelSegmentController::SxLabelSegmentController (const juce::String& componen
       field (boundField),
       label (std::make_unique<SxLabel> ("SxLabelSegmentControllerLabel", labelText))
 {
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (*label, 12.0f, juce::Justification::left);
     addAndMakeVisible (*label);
     label->setBounds (0, 0, 190, 20);
-    label->setJustificationType (juce::Justification::left);
-    label->setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (segments);
     segments.setName ("presetSegmentController");

@@ -1,4 +1,5 @@
 #include "SxLabelSlider.h"
+#include "ControlCaption.h"
 #include "SxLabel.h"
 #include "AppComponentAccess.h"
 
@@ -11,12 +12,9 @@ SxLabelSlider::SxLabelSlider (const juce::String& componentName, juce::Component
     sx::setBounds (*this, compact ? "0, 0, left + parent.width, top + 34"
                                   : "0, 0, left + parent.width, top + 44");
 
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (*label, 12.0f, juce::Justification::left);
     addAndMakeVisible (*label);
     label->setBounds (0, compact ? 5 : 0, 190, 23);
-    label->setJustificationType (juce::Justification::left);
-    label->setInterceptsMouseClicks (false, false);
 
     if (compact)
         sx::setBounds (slider, juce::String (label->getTextWidth()) + ", 2, left + parent.width - left, top + 34");

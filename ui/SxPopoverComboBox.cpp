@@ -1,4 +1,5 @@
 #include "SxPopoverComboBox.h"
+#include "ControlCaption.h"
 #include "SxCallOutBox.h"
 #include "SxImageButton.h"
 #include "SxImageComponent.h"
@@ -67,8 +68,16 @@ void SxPopoverComboBox::openPopover (juce::Component& target)
 {
     auto* window = sx::getMainWindow();
 
-    if (window == nullptr || callOut != nullptr || closing)
+    if (callOut != nullptr || closing)
         return;
+
+    // Nowhere to show the list: the owner hears of a dismissal, and the box
+    // goes as it would after one.
+    if (window == nullptr)
+    {
+        reportDismissal();
+        return;
+    }
 
     const int listHeight = getListHeight();
 
@@ -104,10 +113,7 @@ void SxPopoverComboBox::openPopover (juce::Component& target)
         if (button.getNumChildComponents() == 0)
         {
             auto* label = new juce::Label ("popovercomboBoxLabel" + juce::String ((int) i), items[i].text);
-            label->setFont (juce::Font (14.0f, juce::Font::plain));
-            label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-            label->setJustificationType (juce::Justification::centred);
-            label->setInterceptsMouseClicks (false, false);
+            styleCaption (*label, 14.0f, juce::Justification::centred);
             button.addAndMakeVisible (label);
             sx::setBounds (*label, "0, 0, left + parent.width, top + parent.height");
         }
@@ -157,6 +163,11 @@ void SxPopoverComboBox::controlChanged (juce::Component* sender)
     if (closing || sender == nullptr || sender != callOut.get())
         return;
 
+    reportDismissal();
+}
+
+void SxPopoverComboBox::reportDismissal()
+{
     closing = true;
     juce::Component::SafePointer<SxPopoverComboBox> self (this);
 

@@ -44,6 +44,7 @@ private:
 
     void addRow (const juce::String& text, const juce::Image& image, float normalOpacity);
     void closeCallOut();
+    void reportDismissal();
     void deleteSoon();
 
     int listWidth, maximumListHeight;

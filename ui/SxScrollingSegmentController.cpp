@@ -1,5 +1,5 @@
 #include "SxScrollingSegmentController.h"
-#include "SegmentCaption.h"
+#include "ControlCaption.h"
 #include "SxScroller.h"
 #include "SxSegmentButton.h"
 #include "foundation/UiImageTable.h"
@@ -91,15 +91,7 @@ void SxScrollingSegmentController::rebuildSegments()
 
     for (int i = 0; i < n; ++i)
     {
-        SxSegmentButton* button;
-
-        if (i == 0)
-            button = new SxSegmentLeftButton (juce::String (i));
-        else if (i == n - 1)
-            button = new SxSegmentRightButton (juce::String (i));
-        else
-            button = new SxSegmentCenterButton (juce::String (i));
-
+        auto* button = SxSegmentButton::create (i, n);
         button->ownerRow = this;
         content->addAndMakeVisible (button);
         button->setBounds (i * segmentWidth, 0, segmentWidth, H);
@@ -151,18 +143,7 @@ void SxScrollingSegmentController::setSelectedIndex (int index)
 
 void SxScrollingSegmentController::select (SxSegmentButton* button)
 {
-    if (button == selectedButton)
-        return;
-
-    if (selectedButton != nullptr)
-    {
-        selectedButton->selected = false;
-        selectedButton->repaint();
-    }
-
-    selectedButton = button;
-    selectedButton->selected = true;
-    selectedButton->repaint();
+    SxSegmentButton::moveSelection (selectedButton, button);
 }
 
 void SxScrollingSegmentController::buttonClicked (juce::Button* button)

@@ -13,6 +13,39 @@ juce::String SxSegmentButton::pieceSetPrefix (int height)
     return height < 27 ? "seg_small_" : "seg_phone_";
 }
 
+SxSegmentButton* SxSegmentButton::create (int index, int count)
+{
+    const auto name = juce::String (index);
+
+    if (index == 0)
+        return new SxSegmentLeftButton (name);
+
+    if (index == count - 1)
+        return new SxSegmentRightButton (name);
+
+    return new SxSegmentCenterButton (name);
+}
+
+void SxSegmentButton::moveSelection (SxSegmentButton*& current, SxSegmentButton* next)
+{
+    if (next == current)
+        return;
+
+    if (current != nullptr)
+    {
+        current->selected = false;
+        current->repaint();
+    }
+
+    current = next;
+
+    if (current != nullptr)
+    {
+        current->selected = true;
+        current->repaint();
+    }
+}
+
 void SxSegmentButton::paintPieces (juce::Graphics& g, const Pieces& pieces, bool isButtonDown, bool isRightSegment)
 {
     const auto prefix = pieceSetPrefix (getHeight());

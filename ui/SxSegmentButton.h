@@ -18,6 +18,13 @@ public:
     // pixels, otherwise "seg_phone_".
     static juce::String pieceSetPrefix (int height);
 
+    // A new segment for place index of count: the left one first, the right
+    // one last (from two segments on), a middle one otherwise; named index.
+    static SxSegmentButton* create (int index, int count);
+
+    // Moves the selection mark from current to next; both repaint.
+    static void moveSelection (SxSegmentButton*& current, SxSegmentButton* next);
+
 protected:
     struct Pieces { const char* left; const char* right; const char* activeLeft; const char* activeRight; };
 
