@@ -1,8 +1,8 @@
 #include "SxAlertParts.h"
 #include "SxPanelComponent.h"
 #include "SxImageComponent.h"
+#include "SxSlidingPanel.h"
 #include "SxComponentAdditions.h"
-#include "SxMainComponent.h"
 #include "foundation/UiImageTable.h"
 
 namespace
@@ -20,10 +20,7 @@ namespace SxAlertParts
 {
     void addAboveMainComponent (juce::Component& alert)
     {
-        if (auto* main = sx::mainComponent())
-            main->addAndMakeVisible (alert);
-
-        sx::setBounds (alert, "(parent.width / 2) - (width / 2), -201, left + 600, top + 200");
+        SxSlidingPanel::addAboveMainComponent (alert, "(parent.width / 2) - (width / 2), -201, left + 600, top + 200");
     }
 
     void pinToTop (juce::Component& alert)

@@ -87,6 +87,15 @@ void SxMainTabComponent::setHomeButtonImages (const juce::Image& normal, const j
     replaceHomeButton (button);
 }
 
+void SxMainTabComponent::setHomeButton (SxTabSegmentButton* button)
+{
+    if (button == nullptr)
+        return;
+
+    button->messageText = pageTitle;
+    replaceHomeButton (button);
+}
+
 void SxMainTabComponent::rebuild (int rowGap, int topMargin)
 {
     refreshList.clear();

@@ -25,6 +25,8 @@ public:
     void resized() override {}
 
     virtual void setHomeButtonImages (const juce::Image& normal, const juce::Image& down, const juce::Image& selected);
+    // Installs a tab button the owner made itself; it shows the page title.
+    void setHomeButton (SxTabSegmentButton* button);
     virtual void addControlFlagged (juce::Component* control);
     virtual void addControlTriple (juce::Component* first, juce::Component* second, juce::Component* third,
                                    bool keepOwnBounds = false);

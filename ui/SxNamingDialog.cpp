@@ -1,10 +1,9 @@
 #include "SxNamingDialog.h"
 #include "SxNamingDialogCallback.h"
-#include "SxDialogButtons.h"
+#include "SxDialogParts.h"
 #include "SxRoundRectangleButton.h"
 #include "SxSlidingPanel.h"
 #include "SxComponentAdditions.h"
-#include "SxMainComponent.h"
 #include "maincomponent/GenericAppComponent.h"
 
 namespace
@@ -44,21 +43,11 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
 {
     setName (componentName);
 
-    if (auto* main = sx::mainComponent())
-        main->addAndMakeVisible (this);
-
-    sx::setBounds (*this, "(parent.width / 2) - (width / 2), -151, left+400, top+150");
+    SxSlidingPanel::addAboveMainComponent (*this, "(parent.width / 2) - (width / 2), -151, left+400, top+150");
     setTitle ({});
     buildFrame();
 
-    auto* label = new juce::Label ("savePresetLabel", prompt);
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-    label->setSize (190, 23);
-    label->setJustificationType (juce::Justification::centred);
-    label->setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (label);
-    label->setCentreRelative (0.5f, 0.3f);
+    SxDialogParts::addPrompt (*this, prompt, 0.3f);
 
     nameBox = new juce::TextEditor ("presetNameBox", 0);
     addAndMakeVisible (nameBox);
@@ -66,18 +55,9 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     nameBox->setEscapeAndReturnKeysConsumed (false);
     nameBox->setInputRestrictions (maximumNameLength, allowedNameCharacters);
 
-    auto buttons = SxDialogButtons::addTo (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
-                                           nameBox->getBottom() + 12);
-    okButton = buttons.ok;
-    cancelButton = buttons.cancel;
-
-    SxSlidingPanel::slideIn (animator, *this, 450, 0.0);
-
-    if (auto* app = getAppComponent())
-        app->enterModalPanel (this, true);
-
-    if (nameBox->isShowing())
-        nameBox->grabKeyboardFocus();
+    buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
+                                          nameBox->getBottom() + 12);
+    SxDialogParts::open (animator, *this, *nameBox);
 }
 
 SxNamingDialog::~SxNamingDialog()
@@ -108,7 +88,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
     if (animator.isAnimating (this) || clickedButton == nullptr)
         return;
 
-    const bool confirmed = clickedButton == okButton;
+    const bool confirmed = clickedButton == buttons.ok;
     clickedButton = nullptr;
     animator.removeChangeListener (this);
 
@@ -117,7 +97,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
         auto* message = new SxNameDialogPassMessage (this, nameBox->getText());
         deleteAllChildren();
         nameBox = nullptr;
-        okButton = cancelButton = nullptr;
+        buttons = {};
         message->post();
         return;
     }
@@ -128,24 +108,5 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        if (! closing && cancelButton != nullptr)
-            buttonClicked (cancelButton);
-
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        if (! closing && okButton != nullptr)
-            buttonClicked (okButton);
-
-        return true;
-    }
-
-    return false;
+    return SxDialogParts::answerKey (key, buttons, *this);
 }

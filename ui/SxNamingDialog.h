@@ -2,9 +2,9 @@
 
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
+#include "SxDialogParts.h"
 
 class SxNamingDialogCallback;
-class SxRoundRectangleButton;
 
 // A small modal dialog that slides down from the top edge of the main
 // component, asks for a name of at most 20 characters and slides back up.
@@ -26,16 +26,15 @@ public:
 
     SxNamingDialogCallback* getCallback() const noexcept    { return callback; }
     juce::TextEditor* getNameBox() const noexcept           { return nameBox; }
-    SxRoundRectangleButton* getOkButton() const noexcept    { return okButton; }
-    SxRoundRectangleButton* getCancelButton() const noexcept { return cancelButton; }
+    SxRoundRectangleButton* getOkButton() const noexcept    { return buttons.ok; }
+    SxRoundRectangleButton* getCancelButton() const noexcept { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept           { return animator; }
 
 private:
     EaseComponentAnimator animator;
     SxNamingDialogCallback* callback;
     juce::TextEditor* nameBox = nullptr;
-    SxRoundRectangleButton* okButton = nullptr;
-    SxRoundRectangleButton* cancelButton = nullptr;
+    SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
 

@@ -38,6 +38,9 @@ public:
     // The nearest view position the viewed component can take.
     juce::Point<int> limitViewPosition (juce::Point<int> position) const;
 
+    // The name the style browser and the layer panel read the drag flag by.
+    bool dragScrolled() const noexcept          { return dragMoved; }
+
     float getVelocity() const noexcept          { return velocity; }
     int getDirection() const noexcept           { return direction; }
 

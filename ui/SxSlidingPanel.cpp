@@ -1,8 +1,18 @@
 #include "SxSlidingPanel.h"
 #include "EaseComponentAnimator.h"
+#include "SxComponentAdditions.h"
+#include "SxMainComponent.h"
 
 namespace SxSlidingPanel
 {
+    void addAboveMainComponent (juce::Component& panel, const juce::String& boundsExpression)
+    {
+        if (auto* main = sx::mainComponent())
+            main->addAndMakeVisible (panel);
+
+        sx::setBounds (panel, boundsExpression);
+    }
+
     void slideIn (EaseComponentAnimator& animator, juce::Component& panel, int durationMs, double speed)
     {
         panel.setPositioner (nullptr);

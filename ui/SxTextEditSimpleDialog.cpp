@@ -1,11 +1,10 @@
 #include "SxTextEditSimpleDialog.h"
 #include "SxTextEditSimpleDialogCallback.h"
-#include "SxDialogButtons.h"
+#include "SxDialogParts.h"
 #include "SxRoundRectangleButton.h"
 #include "SxScrollerLookAndFeel.h"
 #include "SxSlidingPanel.h"
 #include "SxComponentAdditions.h"
-#include "SxMainComponent.h"
 #include "maincomponent/GenericAppComponent.h"
 
 SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& componentName, SxTextEditSimpleDialogCallback* cb,
@@ -14,21 +13,11 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& componentNam
 {
     setName (componentName);
 
-    if (auto* main = sx::mainComponent())
-        main->addAndMakeVisible (this);
-
-    sx::setBounds (*this, "(parent.width / 2) - (width / 2), -201, left+400, top+200");
+    SxSlidingPanel::addAboveMainComponent (*this, "(parent.width / 2) - (width / 2), -201, left+400, top+200");
     setTitle ({});
     buildFrame();
 
-    auto* label = new juce::Label ("savePresetLabel", "Edit Text");
-    label->setFont (juce::Font (12.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-    label->setSize (190, 23);
-    label->setJustificationType (juce::Justification::centred);
-    label->setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (label);
-    label->setCentreRelative (0.5f, 0.212f);
+    SxDialogParts::addPrompt (*this, "Edit Text", 0.212f);
 
     editor = new juce::TextEditor ("SxRipTextItemTextEditor");
     addAndMakeVisible (editor);
@@ -46,18 +35,9 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& componentNam
     editor->setLookAndFeel (editorLookAndFeel.get());
     editor->setScrollBarThickness (10);
 
-    auto buttons = SxDialogButtons::addTo (*this, this, "SxTextEditSimpleDialogDoneButton",
-                                           "cancelSxTextEditSimpleDialogDoneButton", editor->getBottom() + 12);
-    okButton = buttons.ok;
-    cancelButton = buttons.cancel;
-
-    SxSlidingPanel::slideIn (animator, *this, 450, 0.0);
-
-    if (auto* app = getAppComponent())
-        app->enterModalPanel (this, true);
-
-    if (editor->isShowing())
-        editor->grabKeyboardFocus();
+    buttons = SxDialogParts::addOkCancel (*this, this, "SxTextEditSimpleDialogDoneButton",
+                                          "cancelSxTextEditSimpleDialogDoneButton", editor->getBottom() + 12);
+    SxDialogParts::open (animator, *this, *editor);
 }
 
 SxTextEditSimpleDialog::~SxTextEditSimpleDialog()
@@ -80,14 +60,14 @@ void SxTextEditSimpleDialog::buttonClicked (juce::Button* button)
     SxSlidingPanel::slideOut (animator, *this, 400);
     animator.addChangeListener (this);
 
-    if (button == okButton)
+    if (button == buttons.ok)
     {
         juce::Component::unfocusAllComponents();
 
         if (callback != nullptr)
             callback->textEdited (editor->getText(), this);
     }
-    else if (button == cancelButton)
+    else if (button == buttons.cancel)
     {
         juce::Component::unfocusAllComponents();
     }
@@ -109,7 +89,7 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
     deleteAllChildren();
     editor = nullptr;
-    okButton = cancelButton = nullptr;
+    buttons = {};
 
     juce::Component::SafePointer<SxTextEditSimpleDialog> self (this);
     juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
@@ -117,17 +97,5 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
 bool SxTextEditSimpleDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    const bool escape = key.getKeyCode() == juce::KeyPress::escapeKey;
-
-    if (! escape && key.getKeyCode() != juce::KeyPress::returnKey)
-        return false;
-
-    if (! closing)
-        if (auto* button = escape ? cancelButton : okButton)
-            buttonClicked (button);
-
-    return true;
+    return SxDialogParts::answerKey (key, buttons, *this);
 }

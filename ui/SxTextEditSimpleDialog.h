@@ -2,9 +2,9 @@
 
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
+#include "SxDialogParts.h"
 #include <memory>
 
-class SxRoundRectangleButton;
 class SxScrollerLookAndFeel;
 class SxTextEditSimpleDialogCallback;
 
@@ -25,8 +25,8 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
     juce::TextEditor* getEditor() const noexcept            { return editor; }
-    SxRoundRectangleButton* getOkButton() const noexcept    { return okButton; }
-    SxRoundRectangleButton* getCancelButton() const noexcept { return cancelButton; }
+    SxRoundRectangleButton* getOkButton() const noexcept    { return buttons.ok; }
+    SxRoundRectangleButton* getCancelButton() const noexcept { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept           { return animator; }
 
 private:
@@ -34,8 +34,7 @@ private:
     SxTextEditSimpleDialogCallback* callback;
     std::unique_ptr<SxScrollerLookAndFeel> editorLookAndFeel;
     juce::TextEditor* editor = nullptr;
-    SxRoundRectangleButton* okButton = nullptr;
-    SxRoundRectangleButton* cancelButton = nullptr;
+    SxDialogParts::OkCancel buttons;
     bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxTextEditSimpleDialog)

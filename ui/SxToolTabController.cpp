@@ -19,6 +19,10 @@ SxToolTabController::SxToolTabController (LayerManager* manager)
 
 SxToolTabController::~SxToolTabController()
 {
+    for (auto& tool : listenedTools)
+        if (tool != nullptr && tool->toolListener == this)
+            tool->toolListener = nullptr;
+
     // The tools belong to the main component and the layers: only our own
     // children go down with the row.
     if (optionsContainer != nullptr)
@@ -75,6 +79,7 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
     {
         SxComponent::addAndMakeVisible (tool);
         tool->toolListener = this;
+        listenedTools.addIfNotAlreadyThere (tool);
         sx::setBounds (*tool, juce::String::formatted ("%d, 3, left + 24, top + 24", x));
         x += toolPitch;
     };

@@ -4,10 +4,10 @@
 #include "SxControlChangedCallback.h"
 #include "SxToolCallback.h"
 #include "SxMainTabControllerCallback.h"
+#include "document/SxTool.h"
 
 class LayerManager;
 class SxImageComponent;
-class SxTool;
 
 // The row of canvas tool buttons: the main component's tools, then those of the
 // one selected layer, a divider, and the options of the current tool. While
@@ -43,6 +43,8 @@ private:
     SxComponent* blockingComponent = nullptr;
     SxComponent* optionsContainer = nullptr;
     SxImageComponent* divider = nullptr;
+    // Tools that report to us; they outlive the row and must forget it when it goes.
+    juce::Array<juce::Component::SafePointer<SxTool>> listenedTools;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxToolTabController)
 };

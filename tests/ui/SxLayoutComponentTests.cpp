@@ -83,15 +83,27 @@ TEST_F (SxLayoutComponentTest, HidingARowShrinksOverTimeShowingItGrowsAtOnce)
     auto* controller = container->getController();
     controller->clearRegisteredControls();
     controller->registerControl (optional, false);
-    container->relayoutAnimated (400, false);
 
     auto& animator = container->getAnimator();
+    juce::uint32 now = 100000;
+    animator.clock = [&now] { return now; };
+    container->relayoutAnimated (400, false);
+
     ASSERT_TRUE (animator.isAnimating (container->getInnerComponent()));
     EXPECT_TRUE (animator.isAnimating (controller));
     EXPECT_EQ (container->getInnerComponent()->getHeight(), 76);
 
-    // Finish the change at once: the inner component lands on the new height.
-    animator.cancelAllAnimations (true);
+    // The shrink takes 400 + 400 ms: still on its way at 780 ms, done at 800.
+    for (now += 10; now <= 100780; now += 10)
+        animator.timerCallback();
+
+    EXPECT_TRUE (animator.isAnimating (container->getInnerComponent()));
+    EXPECT_GT (container->getInnerComponent()->getHeight(), 3 + 44 - 3 + 5);
+
+    for (; now <= 100810; now += 10)
+        animator.timerCallback();
+
+    EXPECT_FALSE (animator.isAnimating (container->getInnerComponent()));
     EXPECT_EQ (container->getInnerComponent()->getHeight(), 3 + 44 - 3 + 5);
 
     controller->timerCallback (SxLayoutController::slideTimerId);

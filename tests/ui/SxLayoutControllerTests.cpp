@@ -45,6 +45,22 @@ namespace
         // Rows handed to a full layout pass belong to the controller.
         void adopt() { loose.clear(); }
 
+        // Rows of 40, 30 and 20 laid out, the middle one optional.
+        struct ThreeRows { juce::Component* a; juce::Component* optional; juce::Component* c; };
+
+        ThreeRows layOutThreeRows (bool middleShown)
+        {
+            ThreeRows rows { row ("a", 40), row ("optional", 30), row ("c", 20) };
+
+            for (auto* r : { rows.a, rows.optional, rows.c })
+                controller->addControl (r);
+
+            rows.optional->setAlpha (middleShown ? 1.0f : 0.0f);
+            controller->layoutControls();
+            adopt();
+            return rows;
+        }
+
         std::unique_ptr<SxLayoutController> controller;
         juce::Array<juce::Component*> loose;
     };
@@ -248,15 +264,7 @@ TEST_F (SxLayoutControllerTest, RegisteringRecordsOnlyRealChanges)
 
 TEST_F (SxLayoutControllerTest, AnInstantChangeAppliesAlphasAndRestacks)
 {
-    auto* a = row ("a", 40);
-    auto* optional = row ("optional", 30);
-    auto* c = row ("c", 20);
-
-    for (auto* r : { a, optional, c })
-        controller->addControl (r);
-
-    controller->layoutControls();
-    adopt();
+    auto [a, optional, c] = layOutThreeRows (true);
     ASSERT_EQ (c->getY(), 3 + 40 - 3 + 30 - 3);
 
     controller->registerControl (optional, false);
@@ -275,15 +283,7 @@ TEST_F (SxLayoutControllerTest, AnInstantChangeAppliesAlphasAndRestacks)
 
 TEST_F (SxLayoutControllerTest, HidingOverTimeFadesThenSlidesThenEnds)
 {
-    auto* a = row ("a", 40);
-    auto* optional = row ("optional", 30);
-    auto* c = row ("c", 20);
-
-    for (auto* r : { a, optional, c })
-        controller->addControl (r);
-
-    controller->layoutControls();
-    adopt();
+    auto [a, optional, c] = layOutThreeRows (true);
 
     controller->registerControl (optional, false);
     controller->applyRegisteredVisibility (400, false);
@@ -307,16 +307,7 @@ TEST_F (SxLayoutControllerTest, HidingOverTimeFadesThenSlidesThenEnds)
 
 TEST_F (SxLayoutControllerTest, ShowingOverTimeSlidesFirstThenFadesIn)
 {
-    auto* a = row ("a", 40);
-    auto* optional = row ("optional", 30);
-    auto* c = row ("c", 20);
-
-    for (auto* r : { a, optional, c })
-        controller->addControl (r);
-
-    optional->setAlpha (0.0f);
-    controller->layoutControls();
-    adopt();
+    auto [a, optional, c] = layOutThreeRows (false);
 
     controller->registerControl (optional, true);
     controller->applyRegisteredVisibility (300, false);

@@ -83,6 +83,7 @@ TEST_F (SxScrollerTest, ADragPastTheThresholdMovesTheWholeDistanceAndFlings)
 
     EXPECT_EQ (scroller->getViewPositionX(), 120);
     EXPECT_TRUE (scroller->dragMoved);
+    EXPECT_TRUE (scroller->dragScrolled());
     EXPECT_FLOAT_EQ (scroller->getVelocity(), 2.0f);
     ASSERT_TRUE (scroller->isTimerRunning (SxScroller::flingTimerId));
 

@@ -240,4 +240,12 @@ TEST_F (SxTabTest, PageNamesTravelToTheirTabs)
     EXPECT_EQ (page->getHomeButton()->messageText, "Strokes");
     EXPECT_EQ (page->getHomeButton()->getName(), "0");
     EXPECT_EQ (page->getHomeButton()->getWidth(), 24);
+
+    // A layer names its page first and then gives it a tab of its own.
+    SxMainTabComponent adjust (false, false);
+    adjust.setName ("Adjust");
+    auto* own = new SxTabSegmentButton();
+    adjust.setHomeButton (own);
+    EXPECT_EQ (adjust.getHomeButton(), own);
+    EXPECT_EQ (own->messageText, "Adjust");
 }

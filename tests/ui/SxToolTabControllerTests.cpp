@@ -125,3 +125,14 @@ TEST_F (SxToolTabControllerTest, DisablingCoversTheRow)
     EXPECT_EQ (tab->getBlockingComponent(), nullptr);
     EXPECT_TRUE (tab->isEnabled());
 }
+
+TEST_F (SxToolTabControllerTest, ToolsForgetARowThatIsGone)
+{
+    tab->buildToolRow (true, true);
+    auto* zoom = toolsApp->tools[1];
+    ASSERT_EQ (zoom->toolListener, tab);
+
+    delete tab;
+    EXPECT_EQ (zoom->toolListener, nullptr);
+    zoom->setActive (true);
+}
