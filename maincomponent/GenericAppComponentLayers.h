@@ -1,0 +1,145 @@
+#pragma once
+
+#include "ColorHistoryAddon.h"
+#include "EffectCategory.h"
+#include "GenericAppComponent.h"
+#include "SxUndo.h"
+#include "foundation/SxImageRgbaBytes.h"
+
+struct LayerStateOptions;
+
+// The workspace of the product family, with the layer stack: it owns the
+// user settings, the layer manager, the undo and colour histories, the style
+// categories and the command manager, and answers what every subsystem asks
+// of the main component. The product (LumivaleAppComponent) adds its names,
+// switches and layer classes.
+class GenericAppComponentLayers : public GenericAppComponent,
+                                  public juce::MultiTimer,
+                                  public juce::Button::Listener,
+                                  public juce::FileDragAndDropTarget,
+                                  public juce::MenuBarModel,
+                                  public juce::ApplicationCommandTarget,
+                                  public juce::ComponentListener,
+                                  public ColorHistoryAddon
+{
+public:
+    GenericAppComponentLayers();
+    ~GenericAppComponentLayers() override;
+
+    //==============================================================================
+    // Start-up, post-initialisation and shut-down.
+    void startUp() override;
+    void postInitialise() override;
+    void shutdown() override;
+    virtual void registerLayerClasses() {}
+    virtual void installFactoryPresets (bool force) {}
+    virtual bool detectsHost() const              { return false; }
+    virtual int getFactoryPresetsVersion() const  { return -1; }
+    virtual int getOldPresetsVersion() const      { return -1; }
+    virtual bool offersStartupTips() const        { return false; }
+    virtual bool offersProjectCommands() const    { return supportsProjects(); }
+    virtual bool supportsProjects() const         { return false; }
+    virtual bool supportsStyleCategories() const  { return false; }
+
+    // The command line the application was started with (before start-up).
+    void setLaunchCommandLine (const juce::String& text)  { launchCommandLine = text; }
+    const juce::String& getLaunchCommandLine() const noexcept  { return launchCommandLine; }
+
+    //==============================================================================
+    // Members other subsystems reach.
+    juce::ApplicationProperties* getSettings() override            { return settings; }
+    juce::PropertiesFile* getUserSettings();
+    LayerManager* getLayerManager() override                       { return layerManager; }
+    juce::ApplicationCommandManager* getCommandManager() override  { return commandManager.get(); }
+    bool supportsLayers() const override                           { return true; }
+    bool isHostMode (int mode) const override;
+    int getHostMode() const noexcept                               { return hostMode; }
+    int getStoredVersion() const noexcept                          { return storedVersion; }
+    static constexpr int currentVersion = 65793;
+    // The maker's web server, where the product's pages and update feed live.
+    static juce::String getMakerServer();
+
+    SxImageRgbaBytes* getWorkingImage() override  { return workingImage.get(); }
+    SxImageRgbaBytes* getSourceImage() override   { return sourcePhoto.get(); }
+
+    //==============================================================================
+    // Style categories and the layers made from them.
+    const EffectCategory* getCurrentCategory() const override;
+    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
+    void addCategory (const juce::String& name, const juce::Image& icon);
+    void addLayerPrototype (Layer* prototype);
+    Layer* createLayerFromPrototype (Layer* prototype);
+    Layer* addLayer (Layer* layer, bool notify);
+    void selectEffect (int index, bool invalidate) override;
+    void showLayerControls (Layer* layer) override;
+    virtual void resetToBaseEffect() {}
+
+    //==============================================================================
+    // Undo history.
+    void addUndoState() override;
+    void undo() override;
+    void redo() override;
+    SxUndo& getUndoHistory() noexcept  { return undoHistory; }
+
+    //==============================================================================
+    // Workspace services.
+    void enableControls() override;
+    void disableControls() override;
+    bool areWorkspaceControlsEnabled() const noexcept  { return workspaceControlsEnabled; }
+    bool isCanvasInputEnabled() const override         { return canvasInputEnabled; }
+    void openURL (const juce::String& address) override;
+    void setCurrentTool (SxTool* tool) override;
+    SxTool* getCurrentTool() const override  { return currentTool; }
+    void clearCurrentToolPointers() override { currentTool = nullptr; }
+
+    //==============================================================================
+    // Menus and commands.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override {}
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override {}
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+protected:
+    // The stack dictionary of the workspace, as undo snapshots hold it.
+    SxPropertySet takeSnapshot();
+    void restoreSnapshot (const SxPropertySet& snapshot);
+    static LayerStateOptions snapshotOptions();
+
+    // Runs the steps of the generic post-initialisation (timer 1000).
+    virtual void runPostInitialisation();
+
+    juce::ApplicationProperties* settings = nullptr;   // lives until the process ends
+    LayerManager* layerManager = nullptr;              // lives until the process ends
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    SxUndo undoHistory;
+    juce::OwnedArray<EffectCategory> categories;
+    int currentCategory = 0;
+
+    SxOwned<SxImageRgbaBytes> sourcePhoto;
+    SxOwned<SxImageRgbaBytes> workingImage;
+
+    SxTool* currentTool = nullptr;
+    juce::String launchCommandLine;
+    juce::String hostText;
+    int hostMode = 0;
+    bool newSystem = false;
+    int storedVersion = 0;
+    bool useImageLocation = true;
+    bool workspaceControlsEnabled = false;
+    bool canvasInputEnabled = true;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
+};
+
+// The paths of a command line: split at spaces, double quotes keeping a path
+// with spaces in one piece.
+juce::StringArray splitCommandLinePaths (const juce::String& commandLine);
