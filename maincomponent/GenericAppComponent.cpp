@@ -1,4 +1,5 @@
 #include "GenericAppComponent.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
 namespace
@@ -14,6 +15,11 @@ GenericAppComponent* getAppComponent()
 void setAppComponent (GenericAppComponent* component)
 {
     currentAppComponent.store (component);
+}
+
+juce::Component* GenericAppComponent::getMainComponent()
+{
+    return dynamic_cast<juce::Component*> (this);
 }
 
 HeadlessAppComponent::HeadlessAppComponent()

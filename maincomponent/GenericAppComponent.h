@@ -1,24 +1,23 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <juce_data_structures/juce_data_structures.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 #include "foundation/ImageRegion.h"
 #include "layers/LayerCallback.h"
 #include "layers/LayerManagerCallback.h"
 
 class SxTool;
+namespace juce { class Component; class ApplicationProperties; }
 class Layer;
 class LayerManager;
 class GenericAppDocument;
 struct EffectCategory;
+namespace juce { class ApplicationCommandManager; }
 
 // What the foundation and the layers ask of the main component: the
 // product's names and limits, and a few services. Exactly one instance is
 // installed at a time; the real main component implements this interface,
 // tools and tests install a HeadlessAppComponent.
-class GenericAppComponent : public juce::ImageComponent,
-                            public LayerManagerCallback,
+class GenericAppComponent : public LayerManagerCallback,
                             public LayerCallback
 {
 public:
@@ -41,6 +40,16 @@ public:
     virtual void renderArea (const ImageRegion& region, bool interactive) {}
     virtual void grabKeyboardFocusFromLayer() {}
 
+    // Widget toolkit: modal pop-ups, the quit state and the reports of the workspace's own widgets.
+    virtual void enterModalPanel (juce::Component* panel, bool canvasInput) {}
+    virtual void exitModalPanel (juce::Component* panel) {}
+    virtual bool isCanvasInputEnabled() const { return true; }
+    virtual bool isQuitRequested() const { return false; }
+    virtual void controlChanged (juce::Component* sender) {}
+    // The workspace component that dialogs and alerts add themselves to; null headless.
+    virtual juce::Component* getMainComponent();
+    virtual juce::ApplicationProperties* getSettings() { return nullptr; }
+
     // Application shell: the product's answers, its members and the workspace's services.
     virtual juce::String getBundleIdentifier() const          { return "com.Korvane.BrightwellMac"; }
     virtual bool supportsLayers() const                        { return false; }
@@ -49,12 +58,10 @@ public:
     virtual bool rendersPresetPreviews() const                 { return false; }
     // 1 asks for any plug-in host; other numbers compare with the mode.
     virtual bool isHostMode (int mode) const                   { return mode == 0; }
-    virtual juce::ApplicationProperties* getSettings()         { return nullptr; }
     virtual LayerManager* getLayerManager()                    { return nullptr; }
     virtual GenericAppDocument* getDocumentView()              { return nullptr; }
     virtual juce::ApplicationCommandManager* getCommandManager() { return nullptr; }
     virtual const EffectCategory* getCurrentCategory() const   { return nullptr; }
-    virtual bool isCanvasInputEnabled() const                  { return true; }
     virtual void startUp() {}
     virtual void buildWorkspace() {}
     virtual void completeWorkspace() {}
@@ -74,9 +81,8 @@ public:
     virtual void savePhoto() {}
     virtual void showLayerControls (Layer* layer) {}
     virtual void selectEffect (int index, bool invalidate) {}
-
-    // Set when a quit actually proceeds, cleared when one is refused; pop-ups read it.
-    bool quitRequested = false;
+    // The quit state: set when a quit proceeds, cleared when one is refused.
+    virtual void setQuitRequested (bool requested) {}
 };
 
 // The process-wide main component, or null when none is installed.

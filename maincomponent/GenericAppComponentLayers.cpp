@@ -331,6 +331,31 @@ void GenericAppComponentLayers::disableControls()
     menuItemsChanged();
 }
 
+void GenericAppComponentLayers::enterModalPanel (juce::Component* panel, bool canvasInput)
+{
+    canvasInputEnabled = canvasInput;
+
+    if (panel != nullptr)
+        panel->enterModalState (false, nullptr, false);
+
+    disableControls();
+}
+
+void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
+{
+    if (panel != nullptr)
+        panel->exitModalState (1);
+
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    {
+        canvasInputEnabled = false;
+        return;
+    }
+
+    canvasInputEnabled = true;
+    enableControls();
+}
+
 void GenericAppComponentLayers::openURL (const juce::String& address)
 {
     SxURLOpener::openURL (address);

@@ -5,6 +5,7 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
 
@@ -13,7 +14,8 @@ struct LayerStateOptions;
 // categories and the command manager, and answers what every subsystem asks
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
-class GenericAppComponentLayers : public GenericAppComponent,
+class GenericAppComponentLayers : public juce::ImageComponent,
+                                  public GenericAppComponent,
                                   public juce::MultiTimer,
                                   public juce::Button::Listener,
                                   public juce::FileDragAndDropTarget,
@@ -87,6 +89,10 @@ public:
     void disableControls() override;
     bool areWorkspaceControlsEnabled() const noexcept  { return workspaceControlsEnabled; }
     bool isCanvasInputEnabled() const override         { return canvasInputEnabled; }
+    void enterModalPanel (juce::Component* panel, bool canvasInput) override;
+    void exitModalPanel (juce::Component* panel) override;
+    bool isQuitRequested() const override              { return quitRequested; }
+    void setQuitRequested (bool requested) override    { quitRequested = requested; }
     void openURL (const juce::String& address) override;
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
@@ -135,6 +141,7 @@ protected:
     bool useImageLocation = true;
     bool workspaceControlsEnabled = false;
     bool canvasInputEnabled = true;
+    bool quitRequested = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)

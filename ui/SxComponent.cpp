@@ -1,8 +1,35 @@
 #include "SxComponent.h"
 
 SxComponent::SxComponent (const juce::String& componentName)
-    : juce::Component (componentName)
 {
+    setName (componentName);
 }
 
-SxComponent::~SxComponent() = default;
+SxComponent::~SxComponent()
+{
+    // A child removes itself from its parent as it goes.
+    while (const int count = getNumChildComponents())
+        delete getChildComponent (count - 1);
+}
+
+void SxComponent::addAndMakeVisible (juce::Component* child, int zOrder)
+{
+    juce::Component::addAndMakeVisible (child, zOrder);
+}
+
+void SxComponent::setEnabled (bool shouldBeEnabled)
+{
+    juce::Component::setEnabled (shouldBeEnabled);
+}
+
+void SxComponent::modalDismiss()
+{
+    if (dismissListener != nullptr)
+        dismissListener->modelInputChanged (this);
+}
+
+void SxComponent::inputAttemptWhenModal()
+{
+    if (! sx::routeModalInputAttempt (*this))
+        juce::Component::inputAttemptWhenModal();
+}

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "SxLayoutComponent.h"
-#include "SxUpdateComponent.h"
 
 // One tab page of a layer's control panel; its component name is the page title.
-class SxMainTabComponent : public SxLayoutComponent,
-                           public SxUpdateComponent
+class SxMainTabComponent : public SxLayoutComponent
 {
 public:
     SxMainTabComponent (bool fullWidth, bool hasScrollBar);

@@ -123,7 +123,7 @@ void GenericApplication::systemRequestedQuit()
 
     // The flag tells pop-ups a quit is on its way; a refused quit clears it.
     const bool proceeds = mainComponent->canQuit();
-    mainComponent->quitRequested = proceeds;
+    mainComponent->setQuitRequested (proceeds);
 
     if (proceeds)
         quit();
@@ -146,6 +146,7 @@ void InitializeCompleteMessage::messageCallback()
 
     application->getMainComponent()->postInitialise();
 
-    if (auto* window = application->getMainComponent()->getTopLevelComponent())
-        getWindowOpenGLContext().attachTo (*window);
+    if (auto* component = application->getMainComponent()->getMainComponent())
+        if (auto* window = component->getTopLevelComponent())
+            getWindowOpenGLContext().attachTo (*window);
 }

@@ -40,13 +40,14 @@ QuenbyMainWindow::QuenbyMainWindow()
 
     const auto totalWidth = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
     const auto size = computeMainContentSize (totalWidth);
-    mainComponent->setSize (size.x, size.y);
+    auto* content = mainComponent->getMainComponent();
+    content->setSize (size.x, size.y);
 
     // Linux has no global menu bar: the menus stay in the window's own bar,
     // which the window adds above the content, keeping the content's size.
     setMenuBar (dynamic_cast<juce::MenuBarModel*> (mainComponent));
     setUsingNativeTitleBar (true);
-    setContentOwned (mainComponent, true);
+    setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
 
     if (auto* settings = mainComponent->getSettings())

@@ -49,7 +49,7 @@ namespace
 TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
 {
     window = std::make_unique<QuenbyMainWindow>();
-    auto* main = window->getMainComponent();
+    auto* main = window->getMainComponent()->getMainComponent();
 
     const auto expected = computeMainContentSize (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth());
     EXPECT_EQ (main->getWidth(), expected.x);
@@ -57,7 +57,7 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getMenuBarComponent() != nullptr, true);
 
-    auto* settings = main->getSettings()->getUserSettings();
+    auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
 
     window->setTopLeftPosition (40, 50);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// What the system's widgets need of every component beyond JUCE's own: a kept
+// bounds expression, a width-only resize, one way to reach an overridden
+// setEnabled, and marking a mouse event as handled. They work on any
+// juce::Component, so JUCE's own labels and buttons take part too.
+
+// Classes that override setEnabled implement this, so that sx::setEnabled
+// reaches their override through a plain juce::Component reference (JUCE's
+// own setEnabled is not virtual and never calls it).
+class SxEnableOverride
+{
+public:
+    virtual ~SxEnableOverride() = default;
+
+    virtual void setEnabled (bool shouldBeEnabled) = 0;
+};
+
+namespace sx
+{
+    // Keeps the text and positions the component by it as a relative
+    // rectangle; an expression naming the parent, siblings or its own edges
+    // becomes the component's positioner and keeps following them.
+    void setBounds (juce::Component& component, const juce::String& expression);
+
+    // The text of the last expression given to setBounds; empty when none was.
+    juce::String getBoundsExpression (const juce::Component& component);
+
+    // Drops the positioner and gives the component a new width in place.
+    void setWidth (juce::Component& component, int newWidth);
+
+    // The override of SxEnableOverride when the component has one, else JUCE's.
+    void setEnabled (juce::Component& component, bool shouldBeEnabled);
+
+    // A component's own mouse handler marks its event as handled so that the
+    // mouse listeners of the panels around it leave that event alone; the
+    // mark belongs to that one event (the next drag or release is unmarked).
+    void setMouseEventHandled (const juce::MouseEvent& event);
+    bool isMouseEventHandled (const juce::MouseEvent& event);
+}

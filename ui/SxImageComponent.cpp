@@ -1,0 +1,11 @@
+#include "SxImageComponent.h"
+
+SxImageComponent::SxImageComponent (const juce::String& name)
+{
+    setName (name);
+}
+
+SxImageComponent::~SxImageComponent()
+{
+    deleteAllChildren();
+}
