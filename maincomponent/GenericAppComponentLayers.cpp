@@ -10,6 +10,8 @@
 #include "platform/SxParentProcess.h"
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
+#include "ui/EaseComponentAnimator.h"
+#include "ui/SxMainLookAndFeel.h"
 
 juce::String GenericAppComponentLayers::getMakerServer()
 {
@@ -37,7 +39,9 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
     stopTimer (1000);
+    tooltipWindow.reset();
     deleteAllChildren();
+    setLookAndFeel (nullptr);
     setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
@@ -113,6 +117,12 @@ void GenericAppComponentLayers::runPostInitialisation()
     if (auto* window = getTopLevelComponent())
         window->toFront (true);
 
+    auto* userSettings = getUserSettings();
+    const bool columnOpened = userSettings == nullptr || userSettings->getBoolValue ("effectControlComponentOpened", true);
+
+    if (columnOpened && ! isEffectColumnShowing())
+        pressPanelButton (leftArrowButton);
+
     // The first launch's own paths open once the workspace is up, like a hand-over.
     if (hostMode == 0 && launchCommandLine.isNotEmpty())
         openHandedFiles (splitCommandLinePaths (launchCommandLine));
@@ -132,6 +142,8 @@ void GenericAppComponentLayers::timerCallback (int timerID)
 
     if (timerID == 1000)
         runPostInitialisation();
+    else if (timerID == 100 || timerID == 101)
+        finishColumnSlide (timerID == 100);
 }
 
 bool GenericAppComponentLayers::isHostMode (int mode) const

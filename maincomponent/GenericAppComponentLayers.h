@@ -14,6 +14,12 @@ struct LayerStateOptions;
 // categories and the command manager, and answers what every subsystem asks
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
+class EaseComponentAnimatorLinkedBottomToTopComponent;
+class SxColorComponent;
+class SxComponent;
+class SxLabel;
+class SxMainLookAndFeel;
+
 class GenericAppComponentLayers : public juce::ImageComponent,
                                   public GenericAppComponent,
                                   public juce::MultiTimer,
@@ -99,6 +105,33 @@ public:
     void clearCurrentToolPointers() override { currentTool = nullptr; }
 
     //==============================================================================
+    // The workspace: top bar, style browser, effect controls column with the
+    // layer panel and splitter, sub-tool bar.
+    void buildWorkspace() override;
+    void completeWorkspace() override;
+    void enableTooltips();
+    void disableTooltips();
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void controlChanged (juce::Component* sender) override;
+    // Opens or closes the effect controls column as its arrow buttons do.
+    void pressPanelButton (juce::Component* arrowButton);
+    void finishColumnSlide (bool closed);
+    bool isEffectColumnShowing() const;
+    bool isStyleBrowserShowing() const;
+    juce::Component* findWorkspaceChild (const juce::String& componentID) const;
+    SxMainLookAndFeel* getMainLookAndFeel() const noexcept  { return mainLookAndFeel.get(); }
+
+    // The panels of the subsystems built on top of this one; until they
+    // exist the workspace keeps an empty area of their name and place.
+    virtual juce::Component* createStyleBrowser()  { return nullptr; }
+    virtual juce::Component* createLayerPanel()    { return nullptr; }
+    virtual juce::Component* createDocumentView()  { return nullptr; }
+
+    //==============================================================================
     // Menus and commands.
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
@@ -109,7 +142,7 @@ public:
     bool perform (const InvocationInfo& info) override;
 
     void timerCallback (int timerID) override;
-    void buttonClicked (juce::Button* button) override {}
+    void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -141,6 +174,24 @@ protected:
     bool useImageLocation = true;
     bool workspaceControlsEnabled = false;
     bool canvasInputEnabled = true;
+
+    // The workspace's parts, children of this component (deleted with it).
+    std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
+    std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> linkedAnimator;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::StretchableLayoutManager layoutManager;
+    SxColorComponent* topBar = nullptr;
+    SxColorComponent* effectColumn = nullptr;
+    SxComponent* effectControlsArea = nullptr;
+    SxLabel* adjustHeader = nullptr;
+    juce::Component* splitterBar = nullptr;
+    juce::Component* layerPanel = nullptr;
+    juce::Component* styleBrowser = nullptr;
+    juce::Component* documentView = nullptr;
+    juce::Component* subToolHolder = nullptr;
+    juce::Button* arrowRightButton = nullptr;
+    juce::Button* leftArrowButton = nullptr;
+    juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
 
 private:

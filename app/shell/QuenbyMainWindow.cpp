@@ -4,6 +4,7 @@
 #include "layers/LayerManager.h"
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
+#include "ui/SxMainWindowLookAndFeel.h"
 
 bool QuenbyMainWindow::windowStateSavingEnabled = false;
 
@@ -46,6 +47,8 @@ QuenbyMainWindow::QuenbyMainWindow()
     // Linux has no global menu bar: the menus stay in the window's own bar,
     // which the window adds above the content, keeping the content's size.
     setMenuBar (dynamic_cast<juce::MenuBarModel*> (mainComponent));
+    static SxMainWindowLookAndFeel windowLookAndFeel;   // lives until the process ends
+    setLookAndFeel (&windowLookAndFeel);
     setUsingNativeTitleBar (true);
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
@@ -70,6 +73,8 @@ QuenbyMainWindow::~QuenbyMainWindow()
     windowStateSavingEnabled = false;
     setMenuBar (nullptr);
     getWindowOpenGLContext().detach();
+    clearContentComponent();
+    setLookAndFeel (nullptr);
 }
 
 void QuenbyMainWindow::storeWindowState()
