@@ -11,6 +11,7 @@
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxLabel.h"
 #include "ui/SxMainLookAndFeel.h"
 
 juce::String GenericAppComponentLayers::getMakerServer()
@@ -118,6 +119,10 @@ void GenericAppComponentLayers::runPostInitialisation()
         window->toFront (true);
 
     auto* userSettings = getUserSettings();
+
+    if ((userSettings == nullptr || userSettings->getBoolValue ("PresetManagerOpened", true)) && ! isStyleBrowserShowing())
+        pressStyleBrowserButton ("upArrowButton");
+
     const bool columnOpened = userSettings == nullptr || userSettings->getBoolValue ("effectControlComponentOpened", true);
 
     if (columnOpened && ! isEffectColumnShowing())
@@ -247,6 +252,9 @@ void GenericAppComponentLayers::showLayerControls (Layer* layer)
     if (layer == nullptr)
         return;
 
+    if (adjustHeader != nullptr)
+        adjustHeader->setText ((supportsLayers() ? "ADJUST : " : "") + layer->getDisplayName(), juce::dontSendNotification);
+
     layer->buildAdjustPanel();
 
     if (usesLayerTools())
@@ -334,13 +342,13 @@ void GenericAppComponentLayers::enableControls()
         return;
 
     workspaceControlsEnabled = true;
-    menuItemsChanged();
+    setWorkspaceControlsEnabled (true);
 }
 
 void GenericAppComponentLayers::disableControls()
 {
     workspaceControlsEnabled = false;
-    menuItemsChanged();
+    setWorkspaceControlsEnabled (false);
 }
 
 void GenericAppComponentLayers::enterModalPanel (juce::Component* panel, bool canvasInput)

@@ -120,6 +120,11 @@ public:
     // Opens or closes the effect controls column as its arrow buttons do.
     void pressPanelButton (juce::Component* arrowButton);
     void finishColumnSlide (bool closed);
+    // Hides both side panels when either shows, else shows both (Tab).
+    void togglePanels();
+    void pressStyleBrowserButton (const juce::String& buttonName);
+    // The workspace's buttons, the style browser and the menus follow the state.
+    void setWorkspaceControlsEnabled (bool enabled);
     bool isEffectColumnShowing() const;
     bool isStyleBrowserShowing() const;
     juce::Component* findWorkspaceChild (const juce::String& componentID) const;

@@ -315,6 +315,20 @@ juce::Component* GenericAppComponentLayers::findWorkspaceChild (const juce::Stri
     return nullptr;
 }
 
+void GenericAppComponentLayers::setWorkspaceControlsEnabled (bool enabled)
+{
+    for (const char* name : workspaceControls)
+        if (auto* control = findWorkspaceChild (name))
+            if (enabled || juce::String (name) != "getPhotoButton")
+                sx::setEnabled (*control, enabled);
+
+    for (auto* control : std::initializer_list<juce::Component*> { randomizeEffectButton, styleBrowser })
+        if (control != nullptr)
+            sx::setEnabled (*control, enabled);
+
+    menuItemsChanged();
+}
+
 //==============================================================================
 void GenericAppComponentLayers::enableTooltips()
 {
@@ -370,6 +384,33 @@ bool GenericAppComponentLayers::isEffectColumnShowing() const
 bool GenericAppComponentLayers::isStyleBrowserShowing() const
 {
     return styleBrowser != nullptr && styleBrowser->getY() < getHeight();
+}
+
+void GenericAppComponentLayers::pressStyleBrowserButton (const juce::String& buttonName)
+{
+    // The strip reacts to its header buttons by name, whoever presses them.
+    if (auto* strip = dynamic_cast<juce::Button::Listener*> (styleBrowser))
+    {
+        juce::ImageButton button (buttonName);
+        strip->buttonClicked (&button);
+    }
+}
+
+void GenericAppComponentLayers::togglePanels()
+{
+    if (isStyleBrowserShowing() || isEffectColumnShowing())
+    {
+        if (isStyleBrowserShowing())
+            pressStyleBrowserButton ("presetArrowDownButton");
+
+        if (isEffectColumnShowing())
+            pressPanelButton (arrowRightButton);
+    }
+    else
+    {
+        pressStyleBrowserButton ("upArrowButton");
+        pressPanelButton (leftArrowButton);
+    }
 }
 
 void GenericAppComponentLayers::pressPanelButton (juce::Component* arrowButton)

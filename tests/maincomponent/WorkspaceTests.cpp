@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "layers/LayerManager.h"
+#include "layers/StaticImageLayer.h"
+#include "maincomponent/LumivaleAppComponent.h"
+#include "ui/EaseComponentAnimator.h"
+#include "ui/SxColorComponent.h"
+
+namespace
+{
+    class TestWorkspace : public LumivaleAppComponent
+    {
+    public:
+        void openBlankPhoto()
+        {
+            workingImage.reset (new SxImageRgbaBytes (64, 48));
+            auto* base = new StaticImageLayer();
+            base->setLayerManager (layerManager);
+            base->setImage (workingImage.get());
+            layerManager->appendLayer (base);
+        }
+
+        // Ends the slide at once, as its timers would.
+        void finishSlides()
+        {
+            linkedAnimator->cancelAllAnimations (true);
+
+            for (int id : { 100, 101 })
+                if (isTimerRunning (id))
+                    timerCallback (id);
+        }
+
+        juce::Component* getLayerPanel() const     { return layerPanel; }
+        juce::Component* getEffectColumn() const  { return effectColumn; }
+    };
+
+    class Workspace : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        }
+
+        void SetUp() override
+        {
+            workspace = std::make_unique<TestWorkspace>();
+            workspace->startUp();
+            workspace->buildWorkspace();
+            workspace->completeWorkspace();
+            workspace->setSize (1024, 601);
+        }
+
+        void TearDown() override
+        {
+            workspace->getLayerManager()->removeAllLayers (true, true);
+            workspace.reset();
+        }
+
+        bool isEnabled (const juce::String& name) const
+        {
+            return workspace->findWorkspaceChild (name)->isEnabled();
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        std::unique_ptr<TestWorkspace> workspace;
+    };
+}
+
+TEST_F (Workspace, PlacesThePanelsAroundTheView)
+{
+    auto* topBar = workspace->findWorkspaceChild ("topBar");
+    auto* column = workspace->getEffectColumn();
+    auto* browser = workspace->findWorkspaceChild ("presetControlComponent");
+
+    EXPECT_EQ (topBar->getBounds(), juce::Rectangle<int> (0, 0, 1024, 33));
+    EXPECT_EQ (browser->getBounds(), juce::Rectangle<int> (0, 601, 1024, 140));   // hidden below
+    EXPECT_EQ (column->getBounds(), juce::Rectangle<int> (1024, 33, 256, 601 - 33));   // hidden beyond the right edge
+    EXPECT_FALSE (workspace->isEffectColumnShowing());
+
+    // A first start gives the layer panel a quarter of the column.
+    workspace->resized();
+    EXPECT_NEAR (workspace->getLayerPanel()->getHeight(), column->getHeight() / 4.0, 1.0);
+
+    // Tab shows both panels; again hides them.
+    workspace->togglePanels();
+    workspace->finishSlides();
+    EXPECT_EQ (column->getBounds(), juce::Rectangle<int> (1024 - 256, 33, 256, 601 - 33));
+    EXPECT_TRUE (workspace->getSettings()->getUserSettings()->getBoolValue ("effectControlComponentOpened"));
+
+    auto* documentView = workspace->findWorkspaceChild ("documentView");
+    EXPECT_EQ (documentView->getBounds(), juce::Rectangle<int> (0, 63, 1024 - 256 + 1, 601 - 63 + 1));
+
+    workspace->togglePanels();
+    workspace->finishSlides();
+    EXPECT_FALSE (workspace->isEffectColumnShowing());
+    EXPECT_FALSE (workspace->getSettings()->getUserSettings()->getBoolValue ("effectControlComponentOpened"));
+}
+
+TEST_F (Workspace, ControlsFollowThePhotoAndModalPanels)
+{
+    EXPECT_TRUE (isEnabled ("getPhotoButton"));
+    EXPECT_FALSE (isEnabled ("savePhotoButton"));
+
+    workspace->enableControls();   // no photo yet: nothing changes
+    EXPECT_FALSE (workspace->areWorkspaceControlsEnabled());
+
+    workspace->openBlankPhoto();
+    workspace->enableControls();
+    EXPECT_TRUE (isEnabled ("savePhotoButton"));
+
+    juce::Component first, second;
+    workspace->addChildComponent (first);
+    workspace->addChildComponent (second);
+    workspace->enterModalPanel (&first, false);
+    workspace->enterModalPanel (&second, true);
+    EXPECT_FALSE (isEnabled ("undoButton"));
+
+    // Closing one of two pop-ups leaves the workspace disabled until the last closes.
+    workspace->exitModalPanel (&second);
+    EXPECT_FALSE (workspace->isCanvasInputEnabled());
+    EXPECT_FALSE (isEnabled ("undoButton"));
+
+    workspace->exitModalPanel (&first);
+    EXPECT_TRUE (workspace->isCanvasInputEnabled());
+    EXPECT_TRUE (isEnabled ("undoButton"));
+    EXPECT_TRUE (isEnabled ("getPhotoButton"));
+}
+
+TEST_F (Workspace, ShowingALayerNamesItInTheHeader)
+{
+    workspace->openBlankPhoto();
+    workspace->resetToBaseEffect();
+
+    juce::Label* adjust = nullptr;
+
+    for (auto* child : workspace->getEffectColumn()->getChildren())
+        for (auto* inner : child->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (inner))
+                adjust = label;
+
+    ASSERT_NE (adjust, nullptr);
+    EXPECT_EQ (adjust->getText(), "ADJUST : Pastel");
+}
