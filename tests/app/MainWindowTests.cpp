@@ -32,6 +32,17 @@ namespace
             juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
         }
 
+        void SetUp() override
+        {
+            // Each test starts as a first start: no saved window state.
+            settingsFile().deleteFile();
+        }
+
+        static juce::File settingsFile()
+        {
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+        }
+
         void TearDown() override
         {
             if (window != nullptr)
@@ -78,8 +89,7 @@ TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
     {
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile file (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                       .getChildFile (".config/Lumivale/Lumivale.plist"), options);
+        juce::PropertiesFile file (settingsFile(), options);
         file.setValue ("windowSavedState", "fs 10 10 1100 700");
         file.saveIfNeeded();
     }
