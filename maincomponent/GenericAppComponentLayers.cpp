@@ -61,6 +61,21 @@ void GenericAppComponentLayers::startUp()
     {
         auto& updater = SxUpdater::getSharedUpdater();
         updater.setFeedURL (getMakerServer() + "/Updates/lumivaleMacRSS.xml");
+        updater.setCurrentVersion ("1.1.1");
+        updater.setNotifier ([] (const juce::String& version, const juce::String& page)
+        {
+            const auto address = page.isNotEmpty() ? page : GenericAppComponentLayers::getMakerServer() + "/products.html";
+
+            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "A new version is available",
+                                                "Lumivale " + version + " is available. Would you like to see what is new?",
+                                                "Show Me", "Later", nullptr,
+                                                juce::ModalCallbackFunction::create ([address] (int result)
+                                                {
+                                                    if (result != 0)
+                                                        if (auto* component = getAppComponent())
+                                                            component->openURL (address);
+                                                }));
+        });
         updater.resetUpdateCycle();
         updater.checkForUpdatesInBackground();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "app/shell/GenericApplication.h"
+#include "foundation/StrokeRandom.h"
 #include "app/shell/MainWindowSizing.h"
 #include "app/shell/QuenbyMainWindow.h"
 #include "layers/LayerManager.h"
@@ -96,4 +98,18 @@ TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
 
     window = std::make_unique<QuenbyMainWindow>();
     EXPECT_TRUE (window->isFullScreen());
+}
+
+TEST (RandomSeed, TheEnvironmentSeedsTheSystemGenerator)
+{
+    unsetenv ("LUMIVALE_RANDOM_SEED");
+    EXPECT_FALSE (applyRandomSeedFromEnvironment());
+
+    setenv ("LUMIVALE_RANDOM_SEED", "1234", 1);
+    ASSERT_TRUE (applyRandomSeedFromEnvironment());
+    const float first[] = { nextSystemRandom(), nextStrokeRandom() };
+    applyRandomSeedFromEnvironment();
+    EXPECT_EQ (nextSystemRandom(), first[0]);
+    EXPECT_EQ (nextStrokeRandom(), first[1]);
+    unsetenv ("LUMIVALE_RANDOM_SEED");
 }
