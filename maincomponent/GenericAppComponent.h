@@ -50,6 +50,16 @@ public:
     virtual juce::Component* getMainComponent();
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
 
+    // Preferences panel: the settings it changes that the workspace also keeps.
+    virtual void setUseImageLocation (bool shouldUseImageLocation) {}
+    virtual void enableTooltips() {}
+    virtual void disableTooltips() {}
+    virtual void restoreFactoryPresets() {}
+
+    // Widget containers: the workspace's own canvas tools, and the view that takes the focus back from a dialog.
+    virtual juce::Array<SxTool*> getTools() const { return {}; }
+    virtual void focusDocumentView() {}
+
     // Application shell: the product's answers, its members and the workspace's services.
     virtual juce::String getBundleIdentifier() const          { return "com.Korvane.BrightwellMac"; }
     virtual bool supportsLayers() const                        { return false; }

@@ -109,8 +109,11 @@ public:
     // layer panel and splitter, sub-tool bar.
     void buildWorkspace() override;
     void completeWorkspace() override;
-    void enableTooltips();
-    void disableTooltips();
+    void enableTooltips() override;
+    void disableTooltips() override;
+    void restoreFactoryPresets() override            { installFactoryPresets (true); }
+    void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
+    void focusDocumentView() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;

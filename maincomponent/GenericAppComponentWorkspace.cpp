@@ -345,6 +345,12 @@ void GenericAppComponentLayers::disableTooltips()
     tooltipWindow.reset();
 }
 
+void GenericAppComponentLayers::focusDocumentView()
+{
+    if (documentView != nullptr && documentView->isShowing())
+        documentView->grabKeyboardFocus();
+}
+
 void GenericAppComponentLayers::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff787878));

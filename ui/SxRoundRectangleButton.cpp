@@ -1,6 +1,6 @@
 #include "SxRoundRectangleButton.h"
+#include "SxButtonCaption.h"
 #include "SxColorComponent.h"
-#include "SxComponentAdditions.h"
 
 SxRoundRectangleButton::SxRoundRectangleButton (const juce::String& name, const juce::String& text, const juce::String& tooltip,
                                                 int radius, PackedColor outline, PackedColor pressedOutline,
@@ -14,15 +14,7 @@ SxRoundRectangleButton::SxRoundRectangleButton (const juce::String& name, const 
     setTooltip (tooltip);
 
     if (text.isNotEmpty())
-    {
-        label = std::make_unique<juce::Label> (name + "label", text);
-        label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-        addAndMakeVisible (*label);
-        sx::setBounds (*label, "0, 0, left + parent.width, top + parent.height");
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
-    }
+        label = sx::addButtonCaption (*this, text);
 }
 
 SxRoundRectangleButton::~SxRoundRectangleButton() = default;

@@ -1,4 +1,5 @@
 #include "SxThreeImageButton.h"
+#include "SxButtonCaption.h"
 #include "foundation/UiImageTable.h"
 
 SxThreeImageButton::SxThreeImageButton (const juce::String& name, const juce::String& labelText, bool isHighlighted)
@@ -8,15 +9,7 @@ SxThreeImageButton::SxThreeImageButton (const juce::String& name, const juce::St
     loadPieces();
 
     if (text.isNotEmpty())
-    {
-        label = std::make_unique<juce::Label> (name + "label", text);
-        label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
-        addAndMakeVisible (*label);
-        sx::setBounds (*label, "0, 0, left + parent.width, top + parent.height");
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
-    }
+        label = sx::addButtonCaption (*this, text);
 
     repaint();
 }

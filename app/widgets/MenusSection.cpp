@@ -19,10 +19,13 @@ namespace
             bar.setLookAndFeel (&lookAndFeel);
             bar.setSize (getWidth(), barHeight);
 
-            lookAndFeel.drawMenuBarBackground (g, getWidth(), barHeight, false, bar);
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (0, 0, getWidth(), barHeight);
+                lookAndFeel.drawMenuBarBackground (g, getWidth(), barHeight, false, bar);
+            }
+
             const char* titles[] = { "File", "Edit", "Layer", "View", "Help" };
-            g.setColour (juce::Colour (0xff2a2a2a));
-            g.fillRect (0, barHeight, getWidth(), getHeight() - barHeight);
             int x = 0;
 
             for (int i = 0; i < 5; ++i)
@@ -35,7 +38,8 @@ namespace
                 x += width;
             }
 
-            const juce::Rectangle<int> menu (56, barHeight, 240, getHeight() - barHeight);
+            const juce::Rectangle<int> menu (56, barHeight, 240, menuHeight());
+            juce::DropShadow (juce::Colour (0x99000000), 12, { 0, 4 }).drawForRectangle (g, menu);
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.setOrigin (menu.getPosition());
@@ -43,21 +47,11 @@ namespace
                 lookAndFeel.drawPopupMenuBackground (g, menu.getWidth(), menu.getHeight());
             }
 
-            struct Item { const char* text; const char* shortcut; bool separator, active, highlighted, ticked, sub; };
-            const Item items[] = {
-                { "Undo", "Ctrl+Z", false, true, false, false, false },
-                { "Redo", "Shift+Ctrl+Z", false, false, false, false, false },
-                { "", "", true, true, false, false, false },
-                { "Copy Picture", "Ctrl+C", false, true, true, false, false },
-                { "Show Original", "", false, true, false, true, false },
-                { "Layer Presets", "", false, true, false, false, true },
-            };
-
             int y = menu.getY() + 4;
 
             for (const auto& item : items)
             {
-                const int height = item.separator ? 10 : 26;
+                const int height = itemHeight (item);
                 juce::Graphics::ScopedSaveState state (g);
                 g.setOrigin (menu.getX(), y);
                 g.reduceClipRegion (0, 0, menu.getWidth(), height);
@@ -69,8 +63,30 @@ namespace
         }
 
     private:
+        struct Item { const char* text; const char* shortcut; bool separator, active, highlighted, ticked, sub; };
+        static constexpr Item items[] = {
+            { "Undo", "Ctrl+Z", false, true, false, false, false },
+            { "Redo", "Shift+Ctrl+Z", false, false, false, false, false },
+            { "", "", true, true, false, false, false },
+            { "Copy Picture", "Ctrl+C", false, true, true, false, false },
+            { "Show Original", "", false, true, false, true, false },
+            { "Layer Presets", "", false, true, false, false, true },
+        };
+
         SxMainWindowLookAndFeel lookAndFeel;
         static constexpr int barHeight = 24;
+
+        static int itemHeight (const Item& item)   { return item.separator ? 10 : 26; }
+
+        static int menuHeight()
+        {
+            int height = 8;
+
+            for (const auto& item : items)
+                height += itemHeight (item);
+
+            return height;
+        }
     };
 
     class TooltipPreview : public juce::Component

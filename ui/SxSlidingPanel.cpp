@@ -1,0 +1,21 @@
+#include "SxSlidingPanel.h"
+#include "EaseComponentAnimator.h"
+
+namespace SxSlidingPanel
+{
+    void slideIn (EaseComponentAnimator& animator, juce::Component& panel, int durationMs, double speed)
+    {
+        panel.setPositioner (nullptr);
+        const auto bounds = panel.getBounds();
+        animator.animateComponent (&panel, bounds.withY (bounds.getY() + bounds.getHeight() - 24),
+                                   1.0f, durationMs, false, 10, speed, speed);
+    }
+
+    void slideOut (EaseComponentAnimator& animator, juce::Component& panel, int durationMs)
+    {
+        panel.setPositioner (nullptr);
+        const auto bounds = panel.getBounds();
+        animator.animateComponent (&panel, bounds.withY (bounds.getY() - bounds.getHeight() - 47),
+                                   1.0f, durationMs, false, 9, 0.5, 0.5);
+    }
+}
