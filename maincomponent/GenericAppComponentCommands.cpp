@@ -175,6 +175,7 @@ bool GenericAppComponentLayers::perform (const InvocationInfo& info)
         case CommandIDs::redo:      redo(); return true;
         case CommandIDs::savePhoto: savePhoto(); return true;
         case CommandIDs::hidePanels: togglePanels(); return true;
+        case CommandIDs::preferences: showPreferences(); return true;
         case CommandIDs::korvaneInfo: showProductInfoPage(); return true;
         case CommandIDs::korvaneProducts: openURL (getMakerServer() + "/products.html"); return true;
         default:                    return false;

@@ -12,6 +12,8 @@
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxLabel.h"
+#include "ui/SxMainTabController.h"
+#include "ui/SxToolTabController.h"
 #include "ui/SxMainLookAndFeel.h"
 
 juce::String GenericAppComponentLayers::getMakerServer()
@@ -264,16 +266,39 @@ void GenericAppComponentLayers::showLayerControls (Layer* layer)
     for (int i = 1; i < layers.size(); ++i)
         layers.getUnchecked (i)->releaseControls();
 
+    if (tabPages != nullptr)
+        tabPages->removeAllPages();
+
     if (layer == nullptr)
+    {
+        if (toolTabs != nullptr)
+            toolTabs->buildToolRow (true, true);
+
         return;
+    }
 
     if (adjustHeader != nullptr)
         adjustHeader->setText ((supportsLayers() ? "ADJUST : " : "") + layer->getDisplayName(), juce::dontSendNotification);
 
     layer->buildAdjustPanel();
 
+    if (tabPages != nullptr)
+    {
+        for (auto* page : layer->getTabPages())
+            tabPages->addPage (page);
+
+        tabPages->layoutTabButtons();
+        tabPages->selectPageIndex (layer->getSelectedTabPage(), false);
+        tabPages->linkedLayer = layer;
+    }
+
     if (usesLayerTools())
+    {
         layer->buildToolPanel();
+
+        if (toolTabs != nullptr)
+            toolTabs->buildToolRow (true, true);
+    }
 
     layer->controlsShown();
 }

@@ -5,6 +5,7 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "ui/SxControlChangedCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
@@ -19,6 +20,9 @@ class SxColorComponent;
 class SxComponent;
 class SxLabel;
 class SxMainLookAndFeel;
+class SxMainTabController;
+class SxTabSegmentController;
+class SxToolTabController;
 
 class GenericAppComponentLayers : public juce::ImageComponent,
                                   public GenericAppComponent,
@@ -28,7 +32,8 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public juce::MenuBarModel,
                                   public juce::ApplicationCommandTarget,
                                   public juce::ComponentListener,
-                                  public ColorHistoryAddon
+                                  public ColorHistoryAddon,
+                                  public SxControlChangedCallback
 {
 public:
     GenericAppComponentLayers();
@@ -114,6 +119,7 @@ public:
     void restoreFactoryPresets() override            { installFactoryPresets (true); }
     void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
     void focusDocumentView() override;
+    void showPreferences();
     void paint (juce::Graphics& g) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -197,6 +203,9 @@ protected:
     juce::Component* styleBrowser = nullptr;
     juce::Component* documentView = nullptr;
     juce::Component* subToolHolder = nullptr;
+    SxMainTabController* tabPages = nullptr;
+    SxTabSegmentController* tabRow = nullptr;
+    SxToolTabController* toolTabs = nullptr;
     juce::Button* arrowRightButton = nullptr;
     juce::Button* leftArrowButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;

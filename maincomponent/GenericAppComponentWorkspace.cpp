@@ -9,6 +9,10 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "ui/SxMainMenuButton.h"
+#include "ui/SxMainTabController.h"
+#include "ui/SxPreferenceComponent.h"
+#include "ui/SxTabSegmentController.h"
+#include "ui/SxToolTabController.h"
 #include "ui/SxNotifyButton.h"
 #include "ui/SxRoundRectangleButton.h"
 
@@ -204,6 +208,10 @@ void GenericAppComponentLayers::buildWorkspace()
         effectControlsArea->addAndMakeVisible (titleBar);
         sx::setBounds (*titleBar, "0,0,parent.width,30");
 
+        tabRow = new SxTabSegmentController();
+        effectControlsArea->addAndMakeVisible (tabRow);
+        sx::setBounds (*tabRow, "62, 0, left + parent.width - 62, 30");
+
         adjustHeader = new SxLabel ({}, {});
         adjustHeader->setFont (juce::Font (14.0f, juce::Font::plain));
         adjustHeader->setJustificationType (juce::Justification::centredLeft);
@@ -228,6 +236,11 @@ void GenericAppComponentLayers::buildWorkspace()
             randomize->setVisible (false);
 
         randomizeEffectButton = randomize;
+
+        tabPages = new SxMainTabController();
+        effectControlsArea->addAndMakeVisible (tabPages);
+        sx::setBounds (*tabPages, "0, 35, left + parent.width, parent.height");
+        tabPages->tabRow = tabRow;
 
         auto* bar = new GenericAppComponentStretchableLayoutResizerBar (&layoutManager, 1, *this);
         effectColumn->addAndMakeVisible (bar);
@@ -269,7 +282,13 @@ void GenericAppComponentLayers::buildWorkspace()
     subToolHolder->toBehind (topBar);
 
     if (usesLayerTools())
+    {
+        sx::setBounds (*subToolBar, "0, " + topBarHeight + ", effectControlComponent.left, top+30");
         sx::setBounds (*subToolHolder, "50, " + topBarHeight + ", left + effectControlComponent.left - left, top+30");
+        toolTabs = new SxToolTabController (layerManager);
+        subToolHolder->addAndMakeVisible (toolTabs);
+        sx::setBounds (*toolTabs, "4, 0, left + parent.width, top + parent.height");
+    }
 
     // The document view fills what the panels leave.
     documentView = createDocumentView();
@@ -322,7 +341,7 @@ void GenericAppComponentLayers::setWorkspaceControlsEnabled (bool enabled)
             if (enabled || juce::String (name) != "getPhotoButton")
                 sx::setEnabled (*control, enabled);
 
-    for (auto* control : std::initializer_list<juce::Component*> { randomizeEffectButton, styleBrowser })
+    for (auto* control : std::initializer_list<juce::Component*> { randomizeEffectButton, styleBrowser, toolTabs })
         if (control != nullptr)
             sx::setEnabled (*control, enabled);
 
@@ -343,6 +362,18 @@ void GenericAppComponentLayers::enableTooltips()
 void GenericAppComponentLayers::disableTooltips()
 {
     tooltipWindow.reset();
+}
+
+void GenericAppComponentLayers::showPreferences()
+{
+    auto* panel = new SxPreferenceComponent();
+    panel->setName ("preferenceDialog");
+    addAndMakeVisible (panel);
+    sx::setBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
+    panel->setPositioner (nullptr);
+    linkedAnimator->animateComponent (panel, panel->getBounds().translated (0, panel->getHeight() - 25), 1.0f, 300,
+                                      false, 10, 0.5, 0.5);
+    enterModalPanel (panel, true);
 }
 
 void GenericAppComponentLayers::focusDocumentView()

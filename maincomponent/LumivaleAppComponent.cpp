@@ -5,6 +5,7 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "platform/SxProductFolders.h"
+#include "ui/SxAlertComponent.h"
 
 LumivaleAppComponent::LumivaleAppComponent()
 {
@@ -87,8 +88,8 @@ void LumivaleAppComponent::savePhoto()
 
 void LumivaleAppComponent::showNoLayerAlert()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "No Effect Layer",
-                                            "You must have an effect layer in order to save.");
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent ("NoLayerAlert", "No Effect Layer", "You must have an effect layer in order to save.", this);
 }
 
 void LumivaleAppComponent::showProductInfoPage()

@@ -142,3 +142,18 @@ TEST_F (Workspace, ShowingALayerNamesItInTheHeader)
     ASSERT_NE (adjust, nullptr);
     EXPECT_EQ (adjust->getText(), "ADJUST : Pastel");
 }
+
+TEST_F (Workspace, SavingWithoutAnEffectLayerShowsTheAlert)
+{
+    workspace->openBlankPhoto();
+    workspace->savePhoto();
+
+    juce::Component* alert = nullptr;
+
+    for (auto* child : workspace->getChildren())
+        if (child->getName() == "NoLayerAlert")
+            alert = child;
+
+    ASSERT_NE (alert, nullptr);
+    EXPECT_FALSE (workspace->areWorkspaceControlsEnabled());   // the alert is modal
+}
