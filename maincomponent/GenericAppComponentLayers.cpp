@@ -341,28 +341,22 @@ void GenericAppComponentLayers::addUndoState()
 
 void GenericAppComponentLayers::undo()
 {
-    if (getWorkingImage() == nullptr)
-        return;
-
-    const auto snapshot = undoHistory.stepBack();
-
-    if (! SxUndo::isEmptySnapshot (snapshot))
-        restoreSnapshot (snapshot);
+    if (getWorkingImage() != nullptr)
+        restoreSnapshot (undoHistory.stepBack());
 }
 
 void GenericAppComponentLayers::redo()
 {
-    if (getWorkingImage() == nullptr)
-        return;
-
-    const auto snapshot = undoHistory.stepForward();
-
-    if (! SxUndo::isEmptySnapshot (snapshot))
-        restoreSnapshot (snapshot);
+    if (getWorkingImage() != nullptr)
+        restoreSnapshot (undoHistory.stepForward());
 }
 
 void GenericAppComponentLayers::restoreSnapshot (const SxPropertySet& snapshot)
 {
+    // An empty snapshot is the history's way of saying there is nothing to restore.
+    if (SxUndo::isEmptySnapshot (snapshot))
+        return;
+
     setCurrentTool (nullptr);
     const auto layers = layerManager->getLayers();
 

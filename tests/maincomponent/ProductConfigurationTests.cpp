@@ -3,68 +3,9 @@
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
-#include "maincomponent/LumivaleAppComponent.h"
+#include "TestProduct.h"
 
-namespace
-{
-    // The product with a working picture and the saving and alert steps recorded.
-    class TestProduct : public LumivaleAppComponent
-    {
-    public:
-        void openBlankPhoto()
-        {
-            workingImage.reset (new SxImageRgbaBytes (64, 48));
-            auto* base = new StaticImageLayer();
-            base->setLayerManager (layerManager);
-            base->setImage (workingImage.get());
-            layerManager->appendLayer (base);
-        }
-
-        juce::StringArray getStackNames()
-        {
-            juce::StringArray names;
-
-            for (auto* layer : layerManager->getLayers())
-                names.add (layer->getDisplayName());
-
-            return names;
-        }
-
-        void saveGuardedPhoto() override  { ++saves; }
-        void showNoLayerAlert() override  { ++alerts; }
-
-        int saves = 0, alerts = 0;
-    };
-
-    class ProductConfiguration : public ::testing::Test
-    {
-    protected:
-        static void SetUpTestSuite()
-        {
-            // Without an application object JUCE must still believe it is one
-            // (X error handlers), or the first component dies on a bare X server.
-            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        }
-
-        void SetUp() override
-        {
-            product = std::make_unique<TestProduct>();
-            product->startUp();
-        }
-
-        void TearDown() override
-        {
-            if (auto* manager = product->getLayerManager())
-                manager->removeAllLayers (true, true);
-
-            product.reset();
-        }
-
-        juce::ScopedJuceInitialiser_GUI gui;
-        std::unique_ptr<TestProduct> product;
-    };
-}
+using ProductConfiguration = lumivale::test::ProductTest;
 
 TEST_F (ProductConfiguration, AnswersTheProductsNamesAndLimits)
 {

@@ -1,60 +1,19 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
-#include "layers/LayerManager.h"
-#include "layers/StaticImageLayer.h"
-#include "maincomponent/LumivaleAppComponent.h"
-#include "ui/EaseComponentAnimator.h"
-#include "ui/SxColorComponent.h"
+#include "TestProduct.h"
 
 namespace
 {
-    class TestWorkspace : public LumivaleAppComponent
-    {
-    public:
-        void openBlankPhoto()
-        {
-            workingImage.reset (new SxImageRgbaBytes (64, 48));
-            auto* base = new StaticImageLayer();
-            base->setLayerManager (layerManager);
-            base->setImage (workingImage.get());
-            layerManager->appendLayer (base);
-        }
-
-        // Ends the slide at once, as its timers would.
-        void finishSlides()
-        {
-            linkedAnimator->cancelAllAnimations (true);
-
-            for (int id : { 100, 101 })
-                if (isTimerRunning (id))
-                    timerCallback (id);
-        }
-
-        juce::Component* getLayerPanel() const     { return layerPanel; }
-        juce::Component* getEffectColumn() const  { return effectColumn; }
-    };
-
-    class Workspace : public ::testing::Test
+    class Workspace : public lumivale::test::ProductTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        }
-
         void SetUp() override
         {
-            workspace = std::make_unique<TestWorkspace>();
-            workspace->startUp();
+            ProductTest::SetUp();
+            workspace = product.get();
             workspace->buildWorkspace();
             workspace->completeWorkspace();
             workspace->setSize (1024, 601);
-        }
-
-        void TearDown() override
-        {
-            workspace->getLayerManager()->removeAllLayers (true, true);
-            workspace.reset();
         }
 
         bool isEnabled (const juce::String& name) const
@@ -62,8 +21,7 @@ namespace
             return workspace->findWorkspaceChild (name)->isEnabled();
         }
 
-        juce::ScopedJuceInitialiser_GUI gui;
-        std::unique_ptr<TestWorkspace> workspace;
+        lumivale::test::TestProduct* workspace = nullptr;
     };
 }
 
@@ -145,6 +103,7 @@ TEST_F (Workspace, ShowingALayerNamesItInTheHeader)
 
 TEST_F (Workspace, SavingWithoutAnEffectLayerShowsTheAlert)
 {
+    workspace->recordsAlerts = false;
     workspace->openBlankPhoto();
     workspace->savePhoto();
 
