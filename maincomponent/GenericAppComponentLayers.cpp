@@ -147,7 +147,7 @@ void GenericAppComponentLayers::runPostInitialisation()
 
     // The first launch's own paths open once the workspace is up, like a hand-over.
     if (hostMode == 0 && launchCommandLine.isNotEmpty())
-        openHandedFiles (splitCommandLinePaths (launchCommandLine));
+        openFilesWhenNoRenderRuns (splitCommandLinePaths (launchCommandLine));
 }
 
 void GenericAppComponentLayers::shutdown()
@@ -443,7 +443,18 @@ bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray&
 void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
 {
     if (hostMode == 0)
-        openHandedFiles (files);
+        openFilesWhenNoRenderRuns (files);
+}
+
+void GenericAppComponentLayers::openFilesWhenNoRenderRuns (const juce::StringArray& paths)
+{
+    // A render under way finishes (or stops) before the open replaces what it reads.
+    std::unique_lock<std::recursive_mutex> stackLock;
+
+    if (layerManager != nullptr)
+        stackLock = layerManager->lockForStackChange();
+
+    openHandedFiles (paths);
 }
 
 juce::StringArray splitCommandLinePaths (const juce::String& commandLine)

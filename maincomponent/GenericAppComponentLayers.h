@@ -159,6 +159,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // Hands the paths to the photo opener once no render reads the stack.
+    void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.

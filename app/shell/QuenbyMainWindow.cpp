@@ -1,7 +1,6 @@
 #include "QuenbyMainWindow.h"
 #include "GenericApplication.h"
 #include "MainWindowSizing.h"
-#include "layers/LayerManager.h"
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
 #include "ui/SxMainWindowLookAndFeel.h"
@@ -110,16 +109,10 @@ void QuenbyMainWindow::closeButtonPressed()
 
 void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)
 {
-    if (mainComponent == nullptr)
-        return;
-
-    // A render under way finishes (or stops) before the open replaces what it reads.
-    std::unique_lock<std::recursive_mutex> stackLock;
-
-    if (auto* manager = mainComponent->getLayerManager())
-        stackLock = manager->lockForStackChange();
-
-    mainComponent->openHandedFiles (splitCommandLinePaths (commandLine));
+    if (auto* layers = dynamic_cast<GenericAppComponentLayers*> (mainComponent))
+        layers->openFilesWhenNoRenderRuns (splitCommandLinePaths (commandLine));
+    else if (mainComponent != nullptr)
+        mainComponent->openHandedFiles (splitCommandLinePaths (commandLine));
 }
 
 void QuenbyMainWindow::openFiles (const juce::StringArray& paths)
