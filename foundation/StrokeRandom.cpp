@@ -11,6 +11,14 @@ namespace
     }
 
     std::atomic<bool> strokeGeneratorSeeded { false };
+
+    juce::Random& getSeededSystemGenerator()
+    {
+        static juce::Random generator (0);
+        return generator;
+    }
+
+    std::atomic<bool> systemGeneratorSeeded { false };
 }
 
 void setStrokeSeed (int seed)
@@ -35,5 +43,14 @@ float nextStrokeRandom()
 
 float nextSystemRandom()
 {
+    if (systemGeneratorSeeded)
+        return getSeededSystemGenerator().nextFloat();
+
     return juce::Random::getSystemRandom().nextFloat();
+}
+
+void setSystemRandomSeed (long long seed)
+{
+    getSeededSystemGenerator().setSeed ((juce::int64) seed);
+    systemGeneratorSeeded = true;
 }

@@ -14,3 +14,7 @@ float nextStrokeRandom();
 
 // The toolkit's system generator, for randomising settings (never for strokes).
 float nextSystemRandom();
+
+// Makes the system generator repeat from the seed (JUCE's own system
+// generator cannot be seeded), so scripted runs repeat.
+void setSystemRandomSeed (long long seed);
