@@ -180,6 +180,14 @@ float SxImageRgbaBytes::getStrokeDirection (float x, float y) const noexcept
     return std::atan2 (dy * h, dx * h);
 }
 
+void SxImageRgbaBytes::swapPixels (SxImageRgbaBytes& other) noexcept
+{
+    std::swap (pixels, other.pixels);
+    std::swap (width, other.width);
+    std::swap (height, other.height);
+    std::swap (ownsPixels, other.ownsPixels);
+}
+
 void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other)
 {
     if (pixels == nullptr || other.pixels == nullptr)

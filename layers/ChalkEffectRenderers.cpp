@@ -23,7 +23,14 @@ namespace
             return;
 
         background->compositeOver (strokes);
-        strokes.copyPixelsFrom (*background);
+
+        // The background now holds the picture: its pixels become the strokes'.
+        if (background->width == strokes.width && background->height == strokes.height
+             && background->ownsPixels && strokes.ownsPixels)
+            strokes.swapPixels (*background);
+        else
+            strokes.copyPixelsFrom (*background);
+
         background.reset();
     }
 }
@@ -154,7 +161,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     if (backgroundStrength != 0.0f)
     {
-        background.reset (colours->clone());
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
         applyBackgroundFill (context, *colours, *background);
     }
 
@@ -231,7 +238,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (backgroundStrength != 0.0f)
     {
         // Laid here directly: a medium's own background hook plays no part.
-        background.reset (colours->clone());
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
         ChalkEffect::applyBackgroundFill (context, *colours, *background);
     }
 

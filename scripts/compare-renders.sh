@@ -25,13 +25,10 @@ write_stack() { # file, class, key=value...
   done
   effect+='</dict></plist>'
   effect="${effect//&/&amp;}"; effect="${effect//</&lt;}"; effect="${effect//>/&gt;}"
-  cat >"$file" <<XML
-<?xml version="1.0" encoding="UTF-8"?><plist><dict>
-<key>LayerCount</key><string>1</string>
-<key>ClassName1</key><string>$class</string>
-<key>EffectDictionary1</key><string>$effect</string>
-</dict></plist>
-XML
+  # One line: the reader takes no text between the elements.
+  printf '%s' '<?xml version="1.0" encoding="UTF-8"?><plist><dict><key>LayerCount</key><string>1</string>' \
+    "<key>ClassName1</key><string>$class</string><key>EffectDictionary1</key><string>$effect</string>" \
+    '</dict></plist>' >"$file"
 }
 
 common=(seed=17 mBrushSize=0.5 brushThickness=0.6 mVariation=0.4 bristleStrength=0.7 backgroundStrength=0.6
