@@ -5,6 +5,7 @@
 # Usage: scripts/compare-renders.sh OLD-RENDER NEW-RENDER [photo]
 # LUMIVALE_COMPARE_FULL=1 adds full-size renders of a 2400-pixel copy.
 set -euo pipefail
+shopt -u patsub_replacement 2>/dev/null || true   # "&" in a replacement stays "&"
 source "$(dirname "$0")/env.sh"
 
 old="$1"; new="$2"
