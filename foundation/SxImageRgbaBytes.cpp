@@ -1,5 +1,6 @@
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
+#include "ParallelRows.h"
 #include "ImageRGBAPixelData.h"
 #include "platform/SxBitmapImageRep.h"
 #include <atomic>
@@ -99,7 +100,7 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
     : SxSmartPtr(), name (takeNextImageName())
 {
     if (other.pixels != nullptr && allocate (other.width, other.height))
-        std::memcpy (pixels, other.pixels, getNumBytes());
+        copyRowsInParallel (pixels, other.pixels, height, (size_t) width * 4);
 }
 
 SxImageRgbaBytes::~SxImageRgbaBytes()
@@ -195,7 +196,9 @@ void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other)
 
     if (other.width == width && other.height == height)
     {
-        std::memcpy (pixels, other.pixels, getNumBytes());
+        if (other.pixels != pixels)
+            copyRowsInParallel (pixels, other.pixels, height, (size_t) width * 4);
+
         return;
     }
 
