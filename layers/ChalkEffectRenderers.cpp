@@ -16,6 +16,25 @@ using namespace drawingsteps;
 
 namespace
 {
+    bool isClearRow (const uint8_t* row, int width) noexcept
+    {
+        const size_t numBytes = (size_t) width * 4;
+        uint64_t any = 0;
+        size_t i = 0;
+
+        for (; i + 8 <= numBytes; i += 8)
+        {
+            uint64_t eight;
+            std::memcpy (&eight, row + i, 8);
+            any |= eight;
+        }
+
+        for (; i < numBytes; ++i)
+            any |= row[i];
+
+        return any == 0;
+    }
+
     // Step G: the background laid under the strokes.
     void composeBackground (OwnedRgba& background, SxImageRgbaBytes& strokes, float backgroundStrength)
     {
@@ -69,12 +88,18 @@ SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& contex
         return nullptr;
     }
 
-    // The input's colours with every alpha 0, in one pass.
+    // The input's colours with every alpha 0, in one pass. The new image is
+    // clear already: rows of a clear input (the paper's, below a first
+    // drawing layer) are left as they are, unwritten.
     parallelForRows (input.height, input.width, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
         {
             const uint8_t* in = input.getRow (y);
+
+            if (isClearRow (in, input.width))
+                continue;
+
             uint8_t* out = strokes->getRow (y);
             std::memcpy (out, in, (size_t) input.width * 4);
 
