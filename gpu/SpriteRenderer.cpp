@@ -209,106 +209,83 @@ void SpriteRenderer::drawImageIntoFramebuffer (uint32_t framebuffer, const SxIma
     glDeleteTextures (1, &texture);
 }
 
-namespace
+// What the download pass makes of every premultiplied byte pair: for alpha a
+// and a colour byte c, channel k of the straight result is
+// colour[k][a * 256 + c], and its alpha alpha[a]. The tables come from running
+// that pass once over every pair, so applying them on the CPU gives the pass's
+// own bytes without a second framebuffer the size of the target and a
+// full-size draw into it.
+struct SpriteRenderer::DownloadTables
 {
-    // What the download pass makes of every premultiplied byte pair: for
-    // alpha a and a colour byte c, channel k of the straight result is
-    // colour[k][a * 256 + c], and its alpha alpha[a]. The tables come from
-    // running that pass once over every pair, so applying them on the CPU
-    // gives the pass's own bytes without a second framebuffer the size of
-    // the target and a full-size draw into it.
-    struct DownloadTables
-    {
-        uint8_t alpha[256];
-        uint8_t colour[3][256 * 256];
-        bool valid = false;
-    };
+    uint8_t alpha[256];
+    uint8_t colour[3][256 * 256];
+    bool valid = false;
+};
 
-    void drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength);
-
-    DownloadTables makeDownloadTables()
+const SpriteRenderer::DownloadTables& SpriteRenderer::getDownloadTables()
+{
+    // Process-wide like the passes; made under glLock on first use.
+    static const auto* tables = []
     {
-        DownloadTables tables;
-        std::vector<uint8_t> pairs ((size_t) 256 * 256 * 4), straight (pairs.size());
+        auto* t = new DownloadTables();
+        SxImageRgbaBytes pairs (256, 256);
+        std::vector<uint8_t> straight (pairs.getNumBytes());
+
+        if (! pairs.hasPixels())
+            return t;
 
         // Texel (c, a) holds R = G = B = c and alpha a, as the framebuffer
         // holds them (RGBA order).
         for (int a = 0; a < 256; ++a)
             for (int c = 0; c < 256; ++c)
             {
-                auto* p = pairs.data() + ((size_t) a * 256 + (size_t) c) * 4;
+                auto* p = pairs.getRow (a) + c * 4;
                 p[0] = p[1] = p[2] = (uint8_t) c;
                 p[3] = (uint8_t) a;
             }
 
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, pairs.data());
-
+        GLuint texture = uploadImageRegion (pairs, 0, 0, 256, 256);
         drawDownloadPass (texture, 256, 256, straight.data(), 256);
         glDeleteTextures (1, &texture);
 
         for (int a = 0; a < 256; ++a)
         {
-            tables.alpha[a] = straight[(size_t) a * 256 * 4];
+            t->alpha[a] = straight[(size_t) a * 256 * 4];
 
             for (int c = 0; c < 256; ++c)
-            {
-                const auto* p = straight.data() + ((size_t) a * 256 + (size_t) c) * 4;
-
                 for (int k = 0; k < 3; ++k)
-                    tables.colour[k][a * 256 + c] = p[k + 1];
-            }
+                    t->colour[k][a * 256 + c] = straight[((size_t) a * 256 + (size_t) c) * 4 + (size_t) k + 1];
         }
 
-        tables.valid = glGetError() == GL_NO_ERROR;
-        return tables;
-    }
+        t->valid = glGetError() == GL_NO_ERROR;
+        return t;
+    }();
 
-    // Process-wide like the passes; made under glLock on first use.
-    const DownloadTables& downloadTables()
-    {
-        static const auto* tables = new DownloadTables (makeDownloadTables());
-        return *tables;
-    }
+    return *tables;
+}
 
-    // The download pass over a texture into a framebuffer of its own, read
-    // into pixels (rows rowLength pixels apart).
-    void drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength)
-    {
-        GLuint readFramebuffer = 0, readTexture = 0;
-        glGenFramebuffers (1, &readFramebuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, readFramebuffer);
-        glGenTextures (1, &readTexture);
-        glBindTexture (GL_TEXTURE_2D, readTexture);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, readTexture, 0);
+void SpriteRenderer::drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength)
+{
+    GLuint readTexture = 0;
+    GLuint readFramebuffer = createFramebuffer (width, height, readTexture);
 
-        glViewport (0, 0, width, height);
-        drawFullViewportQuad (downloadPass(), texture);
+    glViewport (0, 0, width, height);
+    drawFullViewportQuad (downloadPass(), texture);
 
-        glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        glPixelStorei (GL_PACK_ROW_LENGTH, rowLength);
-        glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        glPixelStorei (GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glPixelStorei (GL_PACK_ROW_LENGTH, rowLength);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei (GL_PACK_ROW_LENGTH, 0);
 
-        glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers (1, &readFramebuffer);
-        glDeleteTextures (1, &readTexture);
-    }
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteFramebuffer (readFramebuffer, readTexture);
 }
 
 void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int height,
                                            SxImageRgbaBytes& image, int x, int y)
 {
     uint8_t* const origin = image.pixels + ((size_t) y * (size_t) image.width + (size_t) x) * 4;
-    const auto& tables = downloadTables();
+    const auto& tables = getDownloadTables();
 
     if (! tables.valid)
     {
