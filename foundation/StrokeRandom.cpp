@@ -12,13 +12,13 @@ namespace
 
     std::atomic<bool> strokeGeneratorSeeded { false };
 
-    juce::Random& getSeededSystemGenerator()
+    // The toolkit refuses to reseed its system generator, so settings draw
+    // from one of our own, seeded from the clock like it unless told otherwise.
+    juce::Random& getSettingsGenerator()
     {
-        static juce::Random generator (0);
+        static juce::Random generator;
         return generator;
     }
-
-    std::atomic<bool> systemGeneratorSeeded { false };
 }
 
 void setStrokeSeed (int seed)
@@ -43,14 +43,12 @@ float nextStrokeRandom()
 
 float nextSystemRandom()
 {
-    if (systemGeneratorSeeded)
-        return getSeededSystemGenerator().nextFloat();
-
-    return juce::Random::getSystemRandom().nextFloat();
+    return getSettingsGenerator().nextFloat();
 }
 
-void setSystemRandomSeed (long long seed)
+void seedEveryGenerator (int64_t seed)
 {
-    getSeededSystemGenerator().setSeed ((juce::int64) seed);
-    systemGeneratorSeeded = true;
+    getStrokeGenerator().setSeed ((juce::int64) seed);
+    strokeGeneratorSeeded = true;
+    getSettingsGenerator().setSeed ((juce::int64) seed);
 }

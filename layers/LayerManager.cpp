@@ -463,7 +463,26 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
         if (! copyResult || context.inputImage == nullptr)
             return context.inputImage;
 
-        return context.inputImage->clone();
+        if (! releaseBuffers)
+            return context.inputImage->clone();
+
+        // A full-size render: the picture a layer post-processed into passes
+        // to the caller instead of a copy of it, and the layers' outputs are
+        // not kept beside it (the next render, at another size, makes them anew).
+        SxImageRgbaBytes* result = nullptr;
+
+        for (int j = layers.size(); --j >= 1 && result == nullptr;)
+            if (layers.getUnchecked (j)->getSecondImage() == context.inputImage)
+                result = layers.getUnchecked (j)->takeSecondImage();
+
+        if (result == nullptr)
+            result = context.inputImage->clone();
+
+        for (int j = 1; j < layers.size(); ++j)
+            if (layers.getUnchecked (j)->getOutputImage() != context.baseImage)
+                layers.getUnchecked (j)->releaseOutputImage();
+
+        return result;
     }
 
     if (! copyResult || context.inputImage == nullptr)

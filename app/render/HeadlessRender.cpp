@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"
@@ -260,7 +261,7 @@ juce::String getRenderUsage()
     return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]... PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
-           "  --seed N           sets every drawing layer's stroke seed\n"
+           "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
            "  --stack FILE       a stack dictionary in the XML form of a property set\n"
            "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
            "                     random), so that another build can render the same one\n"
@@ -380,6 +381,10 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         outcome.error = "out of memory for the working image";
         return outcome;
     }
+
+    // Before the layers are made: their constructors draw settings at random.
+    if (options.seed.has_value())
+        seedEveryGenerator ((int64_t) std::llround ((double) *options.seed * 65536.0));
 
     Host host;
     host.workingImage = working.get();

@@ -25,7 +25,7 @@ bool applyRandomSeedFromEnvironment()
         return false;
 
     const auto seed = juce::String (text).trim().getLargeIntValue();
-    setSystemRandomSeed (seed);
+    seedEveryGenerator (seed);
     setStrokeSeed ((int) seed);
     return true;
 }

@@ -379,3 +379,33 @@ TEST_F (RenderToolTest, RendersOddButValidInputs)
             EXPECT_TRUE (outcome.warnings.isEmpty()) << c.what << ": " << outcome.warnings.joinIntoString ("\n");
     }
 }
+
+// The layers' construction-time settings and any stroke drawn before a layer
+// seeds the generator (the pastel's opacity base) come from the seed too, so
+// a second run with the same seed writes the same bytes whatever ran before.
+TEST_F (RenderToolTest, ASeedRepeatsThePictureByteForByte)
+{
+    auto folder = testFolder();
+    const auto photo = writePhoto ("seeded.png", 90, 60);
+
+    auto renderWithSeed = [&] (float seed, const char* name)
+    {
+        RenderOptions options;
+        options.photo = photo;
+        options.seed = seed;
+        options.layerClasses = { "ChalkEffect", "PastelEffect" };
+        options.output = folder.getChildFile (name);
+        const auto outcome = renderPhoto (options);
+        EXPECT_TRUE (outcome.error.isEmpty()) << outcome.error;
+        juce::MemoryBlock bytes;
+        options.output.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    const auto first = renderWithSeed (3.0f, "seed-a.png");
+    renderWithSeed (7.0f, "seed-other.png");
+    const auto second = renderWithSeed (3.0f, "seed-b.png");
+
+    ASSERT_GT (first.getSize(), 0u);
+    EXPECT_TRUE (first == second);
+}
