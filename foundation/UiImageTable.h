@@ -25,6 +25,15 @@ namespace UiImageTable
     const std::vector<UiImageEntry>& allEntries();
 }
 
+// The activity indicator's two 130 x 130 pictures, in a small table of their
+// own: the one drawn turning and the one shown still.
+namespace UiSpinnerImages
+{
+    const std::vector<UiImageEntry>& allEntries();
+    juce::Image getTurningImage();
+    juce::Image getStillImage();
+}
+
 // A few further resources looked up by name ("icon_png": the application
 // icon). Null with size 0 for any other, empty or null name.
 const void* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
