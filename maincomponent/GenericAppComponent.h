@@ -4,6 +4,8 @@
 #include "foundation/ImageRegion.h"
 
 class SxTool;
+class LayerManager;
+class GenericAppDocument;
 namespace juce { class Component; class ApplicationProperties; }
 
 // What the foundation and the layers ask of the main component: the
@@ -41,6 +43,11 @@ public:
     // The workspace component that dialogs and alerts add themselves to; null headless.
     virtual juce::Component* getMainComponent();
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
+
+    // Document view and canvas tools.
+    virtual bool isHostMode (int mode) const { return mode == 0; }
+    virtual LayerManager* getLayerManager() const { return nullptr; }
+    virtual GenericAppDocument* getDocumentView() const { return nullptr; }
 };
 
 // The process-wide main component, or null when none is installed.
