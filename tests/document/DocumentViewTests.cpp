@@ -208,3 +208,30 @@ TEST_F (DocumentViewTest, PanToolWaitsForTheDragThresholdAndDoubleClickZooms)
     EXPECT_EQ (view->getCurrentTool(), nullptr);
     EXPECT_FALSE (pan.isActive());
 }
+
+TEST_F (DocumentViewTest, ARenderThreadBeingStoppedGivesUpTheViewLock)
+{
+    docApp->showPicture (*picture);
+    SxOwned<SxImageRgbaBytes> result (makeTestPicture (1500, 1000));
+
+    // Its setter waits for the message thread, which is busy stopping it.
+    struct Renderer : public juce::Thread
+    {
+        Renderer (GenericAppDocument& v, SxImageRgbaBytes& i) : juce::Thread ("render"), view (v), image (i) {}
+        void run() override
+        {
+            started.signal();
+            view.setRenderedImage (&image);
+            view.updateImageRegion (ImageRegion::of (0, 0, 10, 10));
+        }
+        GenericAppDocument& view;
+        SxImageRgbaBytes& image;
+        juce::WaitableEvent started;
+    };
+
+    Renderer renderer (*view, *result);
+    renderer.startThread();
+    ASSERT_TRUE (renderer.started.wait (5000));
+    EXPECT_TRUE (renderer.stopThread (20000)) << "the thread stops without being killed";
+    EXPECT_EQ (result->getReferenceCount(), 1) << "no image work without the lock";
+}
