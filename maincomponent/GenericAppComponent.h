@@ -48,6 +48,7 @@ public:
     virtual bool isHostMode (int mode) const { return mode == 0; }
     virtual LayerManager* getLayerManager() const { return nullptr; }
     virtual GenericAppDocument* getDocumentView() const { return nullptr; }
+    virtual bool cropResetsLayers() const { return true; }
 };
 
 // The process-wide main component, or null when none is installed.
