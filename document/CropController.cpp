@@ -19,6 +19,11 @@ public:
             auto* button = new juce::TextButton (name);
             button->setRadioGroupId (1);
             button->setClickingTogglesState (true);
+            button->setColour (juce::TextButton::buttonColourId, juce::Colour (58, 58, 58));
+            button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (96, 96, 96));
+            button->setColour (juce::TextButton::textColourOffId, juce::Colour (200, 200, 200));
+            button->setColour (juce::TextButton::textColourOnId, juce::Colour (250, 250, 250));
+            button->setConnectedEdges (index == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
             button->onClick = [&panel, index, button]
             {
                 if (button->getToggleState())

@@ -18,6 +18,7 @@ namespace
             { "Buttons",  { addButtonsSections } },
             { "Panels",   { addPanelsSections, addMenusSections } },
             { "Motion",   { addMotionSections } },
+            { "Canvas",   { addCanvasSections } },
         };
     }
 }

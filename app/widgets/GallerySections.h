@@ -9,3 +9,4 @@ void addButtonsSections (GalleryPage& page);
 void addPanelsSections (GalleryPage& page);
 void addMotionSections (GalleryPage& page);
 void addMenusSections (GalleryPage& page);
+void addCanvasSections (GalleryPage& page);
