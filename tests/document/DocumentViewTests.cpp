@@ -235,3 +235,31 @@ TEST_F (DocumentViewTest, ARenderThreadBeingStoppedGivesUpTheViewLock)
     EXPECT_TRUE (renderer.stopThread (20000)) << "the thread stops without being killed";
     EXPECT_EQ (result->getReferenceCount(), 1) << "no image work without the lock";
 }
+
+TEST_F (DocumentViewTest, BackgroundShowsThroughTransparentPicturesInTheUsersColour)
+{
+    SxOwned<SxImageRgbaBytes> clear (new SxImageRgbaBytes (100, 100));
+    clear->fill (packed::make (0, 0, 0, 0));
+    docApp->showPicture (*clear);
+    view->setTransform (1.0f, 50.0f, 50.0f);
+    auto* user = docApp->getSettings()->getUserSettings();
+
+    user->setValue ("backgroundColor.alpha", 0);
+    auto shown = paintToImage (*view);
+    const auto a = shown.getPixelAt (52, 52), b = shown.getPixelAt (60, 52);
+    EXPECT_NE (a, b) << "a checkerboard";
+    EXPECT_EQ (a.getRed(), a.getBlue()) << "grey";
+    EXPECT_EQ (shown.getPixelAt (20, 20).getAlpha(), 0) << "nothing outside the picture's shadow";
+
+    user->setValue ("backgroundColor.red", 200);
+    user->setValue ("backgroundColor.green", 10);
+    user->setValue ("backgroundColor.blue", 20);
+    user->setValue ("backgroundColor.alpha", 255);
+    shown = paintToImage (*view);
+    EXPECT_EQ (shown.getPixelAt (52, 52), juce::Colour (200, 10, 20));
+    EXPECT_EQ (shown.getPixelAt (60, 52), juce::Colour (200, 10, 20));
+    user->removeValue ("backgroundColor.red");
+    user->removeValue ("backgroundColor.green");
+    user->removeValue ("backgroundColor.blue");
+    user->removeValue ("backgroundColor.alpha");
+}
