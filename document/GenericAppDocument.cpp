@@ -23,6 +23,21 @@ namespace
         return ImageRegion::of (0, 0, (float) image.width - 1, (float) image.height - 1);
     }
 
+    // Holds one reference to the image in place of the one held before;
+    // true when the image changed.
+    bool holdImage (SxImageRgbaBytes*& holder, SxImageRgbaBytes* image)
+    {
+        if (image == holder)
+            return false;
+
+        if (image != nullptr)
+            image->retain();
+
+        releaseAndClear (holder);
+        holder = image;
+        return true;
+    }
+
     void sendChange (juce::Image& display)
     {
         if (auto* data = display.getPixelData())
@@ -104,29 +119,22 @@ void GenericAppDocument::setRenderedImage (SxImageRgbaBytes* image)
 {
     ViewLock lock;
 
-    if (! lock.gained())
+    // Region updates clear the rendered picture on every dab: only repaint when there was one.
+    if (! lock.gained() || (image == nullptr && renderedImage == nullptr && ! renderedDisplay.isValid()))
         return;
+
+    holdImage (renderedImage, image);
 
     if (image == nullptr)
     {
-        if (renderedImage == nullptr && ! renderedDisplay.isValid())
-            return;
-
-        releaseAndClear (renderedImage);
         renderedDisplay = {};
-        repaint();
-        return;
     }
-
-    if (image != renderedImage)
+    else
     {
-        image->retain();
-        releaseAndClear (renderedImage);
-        renderedImage = image;
+        refreshDisplay (renderedDisplay, *image, nullptr);
+        sendChange (renderedDisplay);
     }
 
-    refreshDisplay (renderedDisplay, *image, nullptr);
-    sendChange (renderedDisplay);
     repaint();
 }
 
@@ -137,27 +145,22 @@ void GenericAppDocument::setOverlayImage (SxImageRgbaBytes* image, const ImageRe
     if (! lock.gained())
         return;
 
+    const bool isNew = holdImage (overlayImage, image);
+
     if (image == nullptr)
     {
-        releaseAndClear (overlayImage);
         overlayDisplay = {};
-        repaint();
-        return;
-    }
-
-    if (image != overlayImage)
-    {
-        image->retain();
-        releaseAndClear (overlayImage);
-        overlayImage = image;
-        overlayDisplay = image->createJuceImage();
     }
     else
     {
-        refreshDisplay (overlayDisplay, *image, changed);
+        if (isNew)
+            overlayDisplay = image->createJuceImage();
+        else
+            refreshDisplay (overlayDisplay, *image, changed);
+
+        sendChange (overlayDisplay);
     }
 
-    sendChange (overlayDisplay);
     repaint();
 }
 

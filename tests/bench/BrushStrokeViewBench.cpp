@@ -6,7 +6,7 @@
 #include "document/GenericAppDocument.h"
 #include "document/SxBrushLineTool.h"
 #include "layers/ChalkSmudgeEffect.h"
-#include "foundation/PlacementGeometry.h"
+#include "tests/RenderRegionInPlace.h"
 
 namespace
 {
@@ -16,14 +16,7 @@ namespace
     {
         void renderArea (const ImageRegion& region, bool interactive) override
         {
-            auto area = region;
-            clipRegionToBounds (area, ImageRegion::of (0, 0, (float) shown->width - 1, (float) shown->height - 1));
-
-            if (auto* composed = manager->composeLayers (&area, interactive, false))
-                if (composed->width == shown->width && composed->height == shown->height)
-                    shown->copyRegion (*composed, area, { area.left, area.top });
-
-            view->updateImageRegion (region);
+            renderRegionInPlace (*manager, *shown, *view, region, interactive);
         }
 
         LayerManager* manager = nullptr;

@@ -35,14 +35,11 @@ namespace
         juce::Array<bool> reports;
     };
 
-    struct BrushToolTest : public UiTest
+    struct BrushToolTest : public DocumentUiTest
     {
         void SetUp() override
         {
-            UiTest::SetUp();
-            app.reset (new DocumentTestApp());
-            docApp = static_cast<DocumentTestApp*> (app.get());
-            view = docApp->view;
+            DocumentUiTest::SetUp();
             picture.reset (makeTestPicture (400, 300));
             docApp->showPicture (*picture);
             view->setTransform (1.0f, 0.0f, 0.0f);
@@ -62,8 +59,6 @@ namespace
         void dragTo (juce::Point<float> p) { view->mouseDrag (pointerEvent (*view, p, pressAt)); }
         void up (juce::Point<float> p)    { view->mouseUp (pointerEvent (*view, p, pressAt)); }
 
-        DocumentTestApp* docApp = nullptr;
-        GenericAppDocument* view = nullptr;
         SxOwned<SxImageRgbaBytes> picture;
         RecordingLayer layer;
         std::unique_ptr<SxBrushLineTool> tool;

@@ -1,5 +1,5 @@
 #include "DocumentTestSupport.h"
-#include "foundation/PlacementGeometry.h"
+#include "tests/RenderRegionInPlace.h"
 
 namespace lumivale::test
 {
@@ -52,17 +52,8 @@ namespace lumivale::test
     {
         renderedRegions.add (region);
 
-        if (layers == nullptr || working == nullptr)
-            return;
-
-        auto area = region;
-        clipRegionToBounds (area, ImageRegion::of (0, 0, (float) working->width - 1, (float) working->height - 1));
-
-        if (auto* composed = layers->composeLayers (&area, interactive, false))
-            if (composed->width == working->width && composed->height == working->height)
-                working->copyRegion (*composed, area, { area.left, area.top });
-
-        view->updateImageRegion (region);
+        if (layers != nullptr && working != nullptr)
+            renderRegionInPlace (*layers, *working, *view, region, interactive);
     }
 
     void DocumentTestApp::showPicture (const SxImageRgbaBytes& picture)

@@ -37,6 +37,22 @@ namespace lumivale::test
         SxTool* currentTool = nullptr;
     };
 
+    // Widget tests with the document test main component installed.
+    class DocumentUiTest : public UiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UiTest::SetUp();
+            app.reset (new DocumentTestApp());
+            docApp = static_cast<DocumentTestApp*> (app.get());
+            view = docApp->view;
+        }
+
+        DocumentTestApp* docApp = nullptr;
+        GenericAppDocument* view = nullptr;
+    };
+
     // An event of the main pointer on a component, as the view would get it.
     juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
                                    juce::Point<float> pressPosition, int clicks = 1);

@@ -5,14 +5,11 @@ using namespace lumivale::test;
 
 namespace
 {
-    struct DocumentViewTest : public UiTest
+    struct DocumentViewTest : public DocumentUiTest
     {
         void SetUp() override
         {
-            UiTest::SetUp();
-            app.reset (new DocumentTestApp());
-            docApp = static_cast<DocumentTestApp*> (app.get());
-            view = docApp->view;
+            DocumentUiTest::SetUp();
             picture.reset (makeTestPicture (1500, 1000));
         }
 
@@ -22,8 +19,6 @@ namespace
             return view->viewToDocument ({ (float) view->getWidth() / 2.0f, (float) view->getHeight() / 2.0f });
         }
 
-        DocumentTestApp* docApp = nullptr;
-        GenericAppDocument* view = nullptr;
         SxOwned<SxImageRgbaBytes> picture;
     };
 }

@@ -38,15 +38,11 @@ namespace
         return d;
     }
 
-    struct MaskPaintingTest : public UiTest {};
+    struct MaskPaintingTest : public DocumentUiTest {};
 }
 
 TEST_F (MaskPaintingTest, ARestoreStrokePaintsTheFillBrushLayerOnlyUnderTheStroke)
 {
-    app.reset (new DocumentTestApp());
-    auto* docApp = static_cast<DocumentTestApp*> (app.get());
-    auto* view = docApp->view;
-
     SxOwned<SxImageRgbaBytes> photo (makeTestPicture (160, 120));
     Host host;
     host.photo = photo.get();
