@@ -1,33 +1,66 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "foundation/ImageRegion.h"
 #include "ui/SxComponent.h"
-#include <memory>
 
+class GenericAppDocument;
 class SxToolCallback;
 
-// A canvas tool that edits the document view's picture. Tools belong to the
-// layer that made them; the main component switches one on at a time.
-class SxTool : public SxComponent
+// A canvas tool: turns pointer input on the document view into an action on
+// the picture. Every tool is also the image button that switches it on and
+// owns a holder of its option controls. The main component makes one tool
+// current at a time; the tool's own pointer and key operations (below) are
+// called by the document view and the main component, never by JUCE.
+class SxTool : public juce::ImageButton,
+               public juce::Button::Listener,
+               public juce::MultiTimer
 {
 public:
-    explicit SxTool (const juce::String& componentName = {});
+    explicit SxTool (const juce::String& componentName = {}, const juce::Image& normal = {},
+                     const juce::Image& over = {}, const juce::Image& down = {});
     ~SxTool() override;
-
-    // Whether the tool is switched on (it is the document view's current tool).
-    bool isActive() const noexcept { return active; }
-    virtual void setActive (bool shouldBeActive);
 
     // Rebuilds the tool's cursor for the current view scale.
     virtual void updateCursor() {}
+    // The tool's own button asks the main component to make it current (or to clear it).
+    void buttonClicked (juce::Button*) override;
+    virtual void setActive (bool shouldBeActive);
+    virtual void updateToolControls();
+    void timerCallback (int) override {}
+    virtual void prePaint (juce::Graphics&) {}
+    virtual void paintOverlay (juce::Graphics&, const ImageRegion& pictureInView) {}
+    virtual bool toolKeyPressed (const juce::KeyPress&) { return false; }
+    virtual bool toolKeyStateChanged (bool isKeyDown) { return false; }
+    virtual void beginStrokeAt (int x, int y) {}
+    virtual void continueStrokeTo (int x, int y) {}
+    virtual void endStrokeAt (int x, int y) {}
+    virtual void toolMouseUp (const juce::MouseEvent&) {}
+    virtual void toolMouseMove (const juce::MouseEvent&) {}
+    virtual void toolMouseDown (const juce::MouseEvent&) {}
+    virtual void toolMouseDrag (const juce::MouseEvent&) {}
+    virtual void toolMouseEnter (const juce::MouseEvent&) {}
+    virtual void toolMouseExit (const juce::MouseEvent&) {}
 
-    // The tool's settings, which the tool row shows while this is its tool.
-    juce::Component* getOptionsComponent() const noexcept { return optionsComponent.get(); }
+    bool isActive() const noexcept { return active; }
 
-    // Told when the tool is switched on or off: the tool row, and one more.
-    SxToolCallback* toolListener = nullptr;
-    SxToolCallback* secondToolListener = nullptr;
+    void setListener (SxToolCallback* newListener) noexcept        { listener = newListener; }
+    SxToolCallback* getListener() const noexcept                   { return listener; }
+    void setDocumentView (GenericAppDocument* view) noexcept        { documentView = view; }
+    GenericAppDocument* getDocumentView() const noexcept           { return documentView; }
+    // Not a child of the button; the tool tab shows it, the tool deletes it.
+    SxComponent* getControlHolder() const noexcept                 { return controlHolder.get(); }
+
+protected:
+    GenericAppDocument* documentView = nullptr;
 
 private:
+    void applyButtonImages();
+
+    SxToolCallback* listener = nullptr;
+    std::unique_ptr<SxComponent> controlHolder;
+    juce::Image normalImage, overImage, activeImage;
     bool active = false;
-    std::unique_ptr<SxComponent> optionsComponent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxTool)
 };

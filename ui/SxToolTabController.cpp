@@ -20,8 +20,8 @@ SxToolTabController::SxToolTabController (LayerManager* manager)
 SxToolTabController::~SxToolTabController()
 {
     for (auto& tool : listenedTools)
-        if (tool != nullptr && tool->toolListener == this)
-            tool->toolListener = nullptr;
+        if (tool != nullptr && tool->getListener() == this)
+            tool->setListener (nullptr);
 
     // The tools belong to the main component and the layers: only our own
     // children go down with the row.
@@ -78,7 +78,7 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
     auto addToolButton = [this, &x] (SxTool* tool)
     {
         SxComponent::addAndMakeVisible (tool);
-        tool->toolListener = this;
+        tool->setListener (this);
         listenedTools.addIfNotAlreadyThere (tool);
         sx::setBounds (*tool, juce::String::formatted ("%d, 3, left + 24, top + 24", x));
         x += toolPitch;
@@ -110,7 +110,7 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
         if (app != nullptr)
             app->setCurrentTool (currentTool);
 
-        if (auto* options = currentTool->getOptionsComponent())
+        if (auto* options = currentTool->getControlHolder())
             optionsContainer->addAndMakeVisible (options);
     }
 
@@ -133,7 +133,7 @@ void SxToolTabController::selectTool (SxTool* tool, bool active)
         currentTool = tool;
 
     if (optionsContainer != nullptr)
-        if (auto* options = tool->getOptionsComponent())
+        if (auto* options = tool->getControlHolder())
             optionsContainer->addAndMakeVisible (options);
 }
 

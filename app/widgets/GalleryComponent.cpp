@@ -20,6 +20,7 @@ namespace
             { "Motion",   { addMotionSections } },
             { "Controls", { addControlsSections } },
             { "Containers", { addContainersSections } },
+            { "Canvas",   { addCanvasSections } },
         };
     }
 }

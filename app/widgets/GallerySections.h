@@ -11,3 +11,4 @@ void addMotionSections (GalleryPage& page);
 void addMenusSections (GalleryPage& page);
 void addControlsSections (GalleryPage& page);
 void addContainersSections (GalleryPage& page);
+void addCanvasSections (GalleryPage& page);

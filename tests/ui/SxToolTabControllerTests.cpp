@@ -81,7 +81,7 @@ TEST_F (SxToolTabControllerTest, ToolsDividerAndOptionsLineUp)
 
     // The layer's current tool (its first) becomes the main component's.
     EXPECT_EQ (toolsApp->current, layer->getTools()[0]);
-    EXPECT_EQ (layer->getTools()[0]->getOptionsComponent()->getParentComponent(), tab->getOptionsContainer());
+    EXPECT_EQ (layer->getTools()[0]->getControlHolder()->getParentComponent(), tab->getOptionsContainer());
 }
 
 TEST_F (SxToolTabControllerTest, WithoutLayerToolsOnlyTheMainToolsShow)
@@ -100,7 +100,7 @@ TEST_F (SxToolTabControllerTest, SwitchingAToolOnShowsItsOptions)
 
     zoom->setActive (true);
     EXPECT_EQ (tab->getCurrentTool(), zoom);
-    EXPECT_EQ (zoom->getOptionsComponent()->getParentComponent(), tab->getOptionsContainer());
+    EXPECT_EQ (zoom->getControlHolder()->getParentComponent(), tab->getOptionsContainer());
     EXPECT_EQ (tab->getOptionsContainer()->getNumChildComponents(), 1);
 
     zoom->setActive (false);
@@ -130,9 +130,9 @@ TEST_F (SxToolTabControllerTest, ToolsForgetARowThatIsGone)
 {
     tab->buildToolRow (true, true);
     auto* zoom = toolsApp->tools[1];
-    ASSERT_EQ (zoom->toolListener, tab);
+    ASSERT_EQ (zoom->getListener(), tab);
 
     delete tab;
-    EXPECT_EQ (zoom->toolListener, nullptr);
+    EXPECT_EQ (zoom->getListener(), nullptr);
     zoom->setActive (true);
 }

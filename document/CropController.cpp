@@ -1,0 +1,239 @@
+#include "CropController.h"
+#include "CropInsideComponent.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/UiImageTable.h"
+#include "maincomponent/GenericAppComponent.h"
+#include "ui/ColorComponent.h"
+#include "ui/SxColorComponent.h"
+
+// "Custom" and "Square" as two radio buttons that report to the panel.
+class CropController::AspectRow : public SxComponent
+{
+public:
+    explicit AspectRow (CropController& panel)
+    {
+        int index = 0;
+
+        for (auto* name : { "Custom", "Square" })
+        {
+            auto* button = new juce::TextButton (name);
+            button->setRadioGroupId (1);
+            button->setClickingTogglesState (true);
+            button->setColour (juce::TextButton::buttonColourId, juce::Colour (58, 58, 58));
+            button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (96, 96, 96));
+            button->setColour (juce::TextButton::textColourOffId, juce::Colour (200, 200, 200));
+            button->setColour (juce::TextButton::textColourOnId, juce::Colour (250, 250, 250));
+            button->setConnectedEdges (index == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
+            button->onClick = [&panel, index, button]
+            {
+                if (button->getToggleState())
+                    panel.segmentSelected (index, nullptr);
+            };
+            addAndMakeVisible (button);
+            buttons.add (button);
+            ++index;
+        }
+    }
+
+    void select (int index)
+    {
+        if (auto* button = buttons[index])
+            button->setToggleState (true, juce::dontSendNotification);
+    }
+
+    void resized() override
+    {
+        const int segmentWidth = 100;
+        int x = (getWidth() - segmentWidth * buttons.size()) / 2;
+
+        for (auto* button : buttons)
+        {
+            button->setBounds (x, 0, segmentWidth, getHeight());
+            x += segmentWidth;
+        }
+    }
+
+private:
+    juce::Array<juce::TextButton*> buttons;   // children
+};
+
+namespace
+{
+    // Reports the Escape after the panel has left its box.
+    class CancelCropDialogMessage : public juce::CallbackMessage
+    {
+    public:
+        CancelCropDialogMessage (SxControlChangedCallback* l, CropController* p) : listener (l), panel (p) {}
+
+        void messageCallback() override
+        {
+            if (panel == nullptr || panel->getApplyButton() == nullptr)
+                return;
+
+            auto* button = panel->getApplyButton();
+            button->setName ("cropCancel");
+
+            if (listener != nullptr)
+                listener->controlChanged (button);
+        }
+
+    private:
+        SxControlChangedCallback* listener;
+        juce::Component::SafePointer<CropController> panel;
+    };
+}
+
+CropController::CropController()
+{
+    confirmCrop = []
+    {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Crop Image?",
+                                                   "This will clear your layers back to the defaults");
+    };
+}
+
+CropController::~CropController() = default;
+
+bool CropController::canCrop (const SxImageRgbaBytes* photo) noexcept
+{
+    return photo != nullptr && photo->hasPixels();
+}
+
+int CropController::panelSide (int windowWidth, int windowHeight) noexcept
+{
+    return juce::jmin ((int) ((double) windowWidth / 1.5), (int) ((double) windowHeight / 1.5));
+}
+
+bool CropController::isCancellation (const juce::Component* sender) noexcept
+{
+    return sender != nullptr && sender->getName() == "cropCancel";
+}
+
+SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, ImageRegion& f)
+{
+    f.left = juce::jmax (0.0f, f.left);
+    f.top = juce::jmax (0.0f, f.top);
+    f.right = juce::jmin (1.0f, f.right);
+    f.bottom = juce::jmin (1.0f, f.bottom);
+
+    const float W = (float) photo.width, H = (float) photo.height;
+    const int w = (int) (W * (f.right - f.left)), h = (int) (H * (f.bottom - f.top));
+
+    if (w <= 0 || h <= 0 || ! photo.hasPixels())
+        return nullptr;
+
+    auto* cropped = new SxImageRgbaBytes (w, h);
+    const float x = W * f.left, y = H * f.top;
+    cropped->copyRegion (photo, ImageRegion::of (x, y, x + (float) w - 1, y + (float) h - 1), { 0.0f, 0.0f });
+    return cropped;
+}
+
+void CropController::buildPanel()
+{
+    auto* background = new ColorComponent();
+    background->colour = juce::Colour::fromRGBA (32, 32, 32, 255);
+    background->setOpaque (true);
+    addAndMakeVisible (background);
+    background->setBounds (juce::String ("0, 0, left + parent.width, top+parent.height"));
+
+    auto* header = new SxColorComponent();
+    header->setColor (packed::make (255, 72, 72, 72));
+    addAndMakeVisible (header);
+    header->setBounds (juce::String ("0, 0, left + parent.width, top + 26"));
+
+    auto* title = new juce::Label ("presetEffectTitleLabel", "Crop");
+    title->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    title->setFont (juce::Font (14.0f));
+    title->setJustificationType (juce::Justification::centred);
+    title->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (title);
+    sx::setBounds (*title, "(parent.width / 2) - (width / 2), 3, left + 190, top + 23");
+
+    applyButton = new juce::ImageButton ("applyButton");
+    const auto normal = UiImageTable::getImage ("butn_iphone-dialog");
+    const auto down = UiImageTable::getImage ("butn_iphone-dialog-down");
+    applyButton->setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {}, down, 1.0f, {});
+    applyButton->addListener (this);
+    addAndMakeVisible (applyButton);
+    sx::setBounds (*applyButton, "(parent.width / 2) - (width / 2), parent.height - 31 - 10 + 1, left + 92, top + 31");
+
+    auto* caption = new juce::Label ("cancelImageListLabel", "Apply");
+    caption->setFont (juce::Font (12.0f));
+    caption->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    caption->setJustificationType (juce::Justification::centred);
+    caption->setInterceptsMouseClicks (false, false);
+    applyButton->addAndMakeVisible (caption);
+    caption->setBounds ((applyButton->getWidth() - 190) / 2, (applyButton->getHeight() - 23) / 2, 190, 23);
+
+    aspectRow = new AspectRow (*this);
+    addAndMakeVisible (aspectRow);
+    aspectRow->setBounds (juce::String ("0, parent.height - 76, left + parent.width, top + 27"));
+    aspectRow->select (0);
+
+    editor = new CropInsideComponent (this);
+    editor->setOpaque (false);
+    addAndMakeVisible (editor);
+    editor->setBounds (juce::String ("4, 27, left+parent.width - 8, top + parent.height - (79 + 27)"));
+
+    setWantsKeyboardFocus (true);
+    grabKeyboardFocus();
+    editor->fitPicture();
+}
+
+void CropController::setCropState (const ImageRegion& fractions, int mode)
+{
+    if (aspectRow != nullptr)
+        aspectRow->select (mode);
+
+    if (editor != nullptr)
+    {
+        editor->setAspectMode (mode);
+        editor->setCropFractions (fractions);
+    }
+}
+
+ImageRegion CropController::getCropState (int& mode) const
+{
+    mode = editor != nullptr ? editor->getAspectMode() : 0;
+    return editor != nullptr ? editor->getCropFractions() : ImageRegion::of (0, 0, 1, 1);
+}
+
+void CropController::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button->getName() == "applyButton")
+    {
+        auto* app = getAppComponent();
+        const bool asks = app == nullptr || app->cropResetsLayers();
+
+        if (asks && confirmCrop && ! confirmCrop())
+        {
+            // Closing the box is a cancellation; the box reports it.
+            if (auto* box = getParentComponent())
+                if (auto* dismissable = dynamic_cast<SxModalDismissable*> (box))
+                    dismissable->modalDismiss();
+
+            return;
+        }
+    }
+
+    if (listener != nullptr)
+        listener->controlChanged (button);
+}
+
+void CropController::segmentSelected (int index, SegmentController*)
+{
+    if (editor != nullptr)
+        editor->setAspectMode (index);
+}
+
+bool CropController::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    if (auto* box = getParentComponent())
+        box->removeChildComponent (this);
+
+    (new CancelCropDialogMessage (listener, this))->post();
+    return true;
+}

@@ -1,0 +1,172 @@
+#include "DocumentTestSupport.h"
+#include "document/CropController.h"
+#include "document/CropInsideComponent.h"
+
+using namespace lumivale::test;
+
+namespace
+{
+    struct Recorder : public SxControlChangedCallback
+    {
+        void controlChanged (juce::Component* sender) override { names.add (sender != nullptr ? sender->getName() : "null"); }
+        juce::StringArray names;
+    };
+
+    struct CropTest : public UiTest
+    {
+        // A panel whose editor is editorSide square.
+        void open (int photoWidth, int photoHeight, int editorSide = 500)
+        {
+            holder.reset();
+            delete panel;
+            photo.reset (makeTestPicture (photoWidth, photoHeight));
+            holder = std::make_unique<juce::Component>();
+            panel = new CropController();
+            panel->setPicture (photo.get());
+            panel->setListener (&recorder);
+            panel->setSize (editorSide + 8, editorSide + 106);
+            holder->addAndMakeVisible (panel);
+            panel->buildPanel();
+            editor = panel->getEditor();
+        }
+
+        void TearDown() override
+        {
+            holder.reset();
+            delete panel;
+            panel = nullptr;
+            UiTest::TearDown();
+        }
+
+        void pressAt (juce::Point<float> p)  { editor->mouseDown (pointerEvent (*editor, p, p)); down = p; }
+        void dragTo (juce::Point<float> p)   { editor->mouseDrag (pointerEvent (*editor, p, down)); }
+
+        SxOwned<SxImageRgbaBytes> photo;
+        std::unique_ptr<juce::Component> holder;
+        CropController* panel = nullptr;
+        CropInsideComponent* editor = nullptr;
+        Recorder recorder;
+        juce::Point<float> down;
+    };
+}
+
+TEST_F (CropTest, FitsThePictureInsideItsMargins)
+{
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (1000, 1000, 500, 500), ImageRegion::of (20, 20, 479, 479));
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (10, 10, 30, 30), ImageRegion::of (2, 2, 26, 26)) << "margins do not fit";
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (0, 10, 30, 30), ImageRegion::of (0, 0, 0, 0));
+
+    open (1000, 1000);
+    EXPECT_EQ (editor->getPictureRect(), ImageRegion::of (20, 20, 479, 479));
+    EXPECT_EQ (editor->getCropRect(), editor->getPictureRect());
+    EXPECT_EQ (editor->getPreview().getWidth(), 690);
+    int mode = -1;
+    EXPECT_EQ (panel->getCropState (mode), ImageRegion::of (0, 0, 1, 1));
+    EXPECT_EQ (mode, 0);
+}
+
+TEST_F (CropTest, SquareModeCentresASquareAndCustomKeepsIt)
+{
+    open (1000, 1000);
+    panel->segmentSelected (1, nullptr);
+    int mode = -1;
+    const auto square = panel->getCropState (mode);
+    EXPECT_EQ (mode, 1);
+    EXPECT_NEAR (square.left, 0.1f, 1e-5);
+    EXPECT_NEAR (square.bottom, 0.9f, 1e-5);
+    panel->segmentSelected (0, nullptr);
+    EXPECT_EQ (panel->getCropState (mode), square);
+
+    // Fractions read back restore the same rectangle.
+    const auto rect = editor->getCropRect();
+    editor->setCropFractions (editor->getCropFractions());
+    EXPECT_NEAR (editor->getCropRect().left, rect.left, 1e-3);
+    EXPECT_NEAR (editor->getCropRect().bottom, rect.bottom, 1e-3);
+}
+
+TEST_F (CropTest, PressesGrabCornersOrMoveAndDragsStayInsideThePicture)
+{
+    open (1000, 1000);
+    struct Case { juce::Point<float> at; int mode; };
+
+    for (const auto& c : { Case { { 35, 30 }, 1 }, Case { { 45, 20 }, 5 }, Case { { 5, 300 }, 0 },
+                           Case { { 470, 470 }, 4 }, Case { { 479, 25 }, 2 } })
+    {
+        pressAt (c.at);
+        EXPECT_EQ (editor->getDragMode(), c.mode) << c.at.toString();
+    }
+
+    // The top-left corner stops 20 pixels before the opposite edges.
+    pressAt ({ 20, 20 });
+    dragTo ({ 600, 600 });
+    EXPECT_EQ (editor->getCropRect(), ImageRegion::of (459, 459, 479, 479));
+
+    // Moving left past the picture's edge stops there and keeps the width.
+    editor->setCropFractions (ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f));
+    const auto before = editor->getCropRect();
+    pressAt ({ 250, 250 });
+    dragTo ({ 0, 250 });
+    const auto moved = editor->getCropRect();
+    EXPECT_EQ (moved.left, 20.0f);
+    EXPECT_FLOAT_EQ (moved.right - moved.left, before.right - before.left);
+    EXPECT_EQ (moved.top, before.top);
+
+    // In square mode a corner drag keeps the rectangle square.
+    panel->setCropState (ImageRegion::of (0.1f, 0.1f, 0.9f, 0.9f), 1);
+    const auto sq = editor->getCropRect();
+    pressAt ({ sq.right, sq.bottom });
+    dragTo ({ sq.right - 100, sq.bottom - 30 });
+    const auto after = editor->getCropRect();
+    EXPECT_FLOAT_EQ (after.right - after.left, after.bottom - after.top);
+}
+
+TEST_F (CropTest, OpensOnlyOnAPhotoWithPixelsAndCropsToTheRectangle)
+{
+    EXPECT_FALSE (CropController::canCrop (nullptr));
+    SxImageRgbaBytes empty;
+    EXPECT_FALSE (CropController::canCrop (&empty)) << "a missing swap file leaves the copy empty";
+    EXPECT_EQ (CropController::panelSide (1280, 800), 533);
+
+    SxOwned<SxImageRgbaBytes> opened (makeTestPicture (400, 300));
+    ASSERT_TRUE (CropController::canCrop (opened.get()));
+    auto fractions = ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f);
+    SxOwned<SxImageRgbaBytes> cropped (CropController::cropPhoto (*opened, fractions));
+    ASSERT_NE (cropped, nullptr);
+    EXPECT_EQ (cropped->width, 200);
+    EXPECT_EQ (cropped->height, 150);
+    EXPECT_EQ (cropped->getPixel (0, 0), opened->getPixel (100, 75));
+    EXPECT_EQ (cropped->getPixel (199, 149), opened->getPixel (299, 224));
+
+    // Fractions past the photo are clamped, and stored back so.
+    auto wide = ImageRegion::of (-0.5f, -0.1f, 1.2f, 1.0f);
+    SxOwned<SxImageRgbaBytes> whole (CropController::cropPhoto (*opened, wide));
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (whole->width, 400);
+    EXPECT_EQ (wide, ImageRegion::of (0, 0, 1, 1));
+
+    auto nothing = ImageRegion::of (0.5f, 0.5f, 0.5f, 0.9f);
+    EXPECT_EQ (CropController::cropPhoto (*opened, nothing), nullptr);
+}
+
+TEST_F (CropTest, EscapeCancelsAndApplyAsksFirst)
+{
+    open (400, 300);
+    EXPECT_FALSE (panel->keyPressed (juce::KeyPress ('a')));
+    EXPECT_FALSE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (panel->getParentComponent(), nullptr);
+    runPendingMessages();
+    ASSERT_EQ (recorder.names, juce::StringArray ("cropCancel"));
+    EXPECT_TRUE (CropController::isCancellation (panel->getApplyButton()));
+
+    open (400, 300);
+    bool answer = false;
+    panel->confirmCrop = [&answer] { return answer; };
+    panel->buttonClicked (panel->getApplyButton());
+    EXPECT_TRUE (recorder.names.size() == 1) << "Cancel crops nothing";
+    answer = true;
+    panel->buttonClicked (panel->getApplyButton());
+    EXPECT_EQ (recorder.names[1], "applyButton");
+    EXPECT_FALSE (CropController::isCancellation (panel->getApplyButton()));
+}
