@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <csignal>
 #include "TestEnvironment.h"
 
 int main (int argc, char** argv)
 {
+    // Widgets made by layers and panels reach the X display. JUCE installs its
+    // non-fatal X error handlers and thread support only for a standalone app,
+    // which it recognises by this factory; a broken display connection then
+    // reports an error instead of killing the test with SIGPIPE.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    std::signal (SIGPIPE, SIG_IGN);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new lumivale::test::TemporaryHome());
     return RUN_ALL_TESTS();

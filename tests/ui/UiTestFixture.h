@@ -23,6 +23,8 @@ namespace lumivale::test
         bool isQuitRequested() const override             { return quitRequested; }
         void controlChanged (juce::Component* sender) override;
         juce::ApplicationProperties* getSettings() override { return &settings; }
+        // Like the product: a layered picture, so cropping resets the layers.
+        bool supportsLayers() const override              { return true; }
 
         bool canvasInputEnabled = true;
         bool quitRequested = false;
