@@ -13,7 +13,8 @@
 namespace
 {
     const char* const drawListKeyText = "signatureDrawList:";
-    constexpr int oldKeyCount = 19;
+    // The old form would key list 18 with the empty text, which a property set cannot hold.
+    constexpr int oldKeyCount = 18;
     constexpr PackedColor opaqueWhite = packed::make (255, 255, 255, 255);
 
     juce::Point<float> sizeOf (const SxImageRgbaBytes& image) noexcept

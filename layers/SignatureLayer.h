@@ -85,7 +85,8 @@ public:
     static int findInstalledFontId (const juce::String& typefaceName);
 
     // The draw-list key of list i: "signatureDrawList:" without its first i
-    // characters up to list 18; from list 19 on, the whole text followed by i.
+    // characters up to list 17; from list 18 on (whose old key was the empty
+    // text, which a property set drops), the whole text followed by i.
     static juce::String getDrawListKey (int index);
 
     //==============================================================================
