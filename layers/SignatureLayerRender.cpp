@@ -194,8 +194,9 @@ void SignatureLayer::drawStrokes (const LayerRenderContext& context, const SxIma
 
             const int tx = juce::jmin (tw - 1, (int) ((float) wx * (float) tw / (float) Ws));
             const int ty = juce::jmin (th - 1, (int) ((float) wy * (float) th / (float) Hs));
-            sprite->setRotation (std::atan2 (tensors (tx, ty, 0, 1), tensors (tx, ty, 0, 0))
-                                 + juce::MathConstants<float>::halfPi);
+            // The tensor's (a, b) already points along the contour, and the
+            // atlas's strokes lie along x: turned by that angle they follow the letters.
+            sprite->setRotation (std::atan2 (tensors (tx, ty, 0, 1), tensors (tx, ty, 0, 0)));
 
             if (sprite->opacity > 0.01f && sprite->size[0] >= 1.0f && sprite->size[1] >= 1.0f)
                 sprites.push_back (std::move (sprite));
