@@ -33,16 +33,6 @@ namespace
                 && std::isfinite (p.scale.x) && std::isfinite (p.scale.y) && std::isfinite (p.orientation);
     }
 
-    PackedColor readColor (const SxPropertySet& dictionary, const juce::String& key)
-    {
-        auto channel = [&] (const char* suffix)
-        {
-            return (uint8_t) juce::jlimit (0, 255, dictionary.getIntValue (key + suffix, 0));
-        };
-
-        return packed::make (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
-    }
-
     juce::String withoutPictureExtension (const juce::String& name)
     {
         const auto lower = name.toLowerCase();
@@ -241,10 +231,7 @@ void SignatureLayer::saveState (SxPropertySet& dictionary, const LayerStateOptio
     dictionary.setFloat ("brushThickness", brushThickness);
     dictionary.setFloat ("overlayStrength", overlayStrength);
     dictionary.setString ("overlayTextureFileName", overlayTextureFileName);
-    dictionary.setInt ("sigColor.red", packed::red (sigColor));
-    dictionary.setInt ("sigColor.green", packed::green (sigColor));
-    dictionary.setInt ("sigColor.blue", packed::blue (sigColor));
-    dictionary.setInt ("sigColor.alpha", packed::alpha (sigColor));
+    chalksettings::writeColor (dictionary, "sigColor", sigColor);
     dictionary.setFloat ("sigColorStrength", sigColorStrength);
 
     auto* working = layerCallback != nullptr ? layerCallback->getWorkingImage() : nullptr;
@@ -289,7 +276,7 @@ void SignatureLayer::loadState (const SxPropertySet& dictionary, const LayerStat
     brushThickness = chalksettings::readFloat (dictionary, "brushThickness", 0.0f, 0.0f, 1.0f);
     overlayStrength = chalksettings::readFloat (dictionary, "overlayStrength", 0.0f, 0.0f, 1.0f);
     overlayTextureFileName = withoutPictureExtension (dictionary.getValue ("overlayTextureFileName", {}));
-    sigColor = readColor (dictionary, "sigColor");
+    sigColor = chalksettings::readColor (dictionary, "sigColor");
     sigColorStrength = chalksettings::readFloat (dictionary, "sigColorStrength", 0.0f, 0.0f, 1.0f);
 
     // Every list needs a key of its own, so the count can never exceed the keys present.
