@@ -112,6 +112,14 @@ TEST (SignatureLayer, SavedSettingsAndDrawListsLoadBack)
         EXPECT_EQ (back[i].points, lists[i].points) << i;
         EXPECT_EQ (back[i].padSize, lists[i].padSize) << i;
     }
+
+    // Files of the old form stored list 18 (and the last of any beyond it) under the empty key.
+    SxPropertySet oldForm;
+    ASSERT_TRUE (oldForm.loadFromXmlString (dictionary.toXmlString().replace ("<key>signatureDrawList:18</key>",
+                                                                               "<key></key>")));
+    ASSERT_FALSE (oldForm.containsKey ("signatureDrawList:18"));
+    loaded.loadState (oldForm, {});
+    EXPECT_EQ (loaded.getDrawLists()[18].points, lists[18].points);
 }
 
 TEST (SignatureLayer, HostileValuesLoadWithinRange)
