@@ -7,6 +7,7 @@
 #include "PlacementGeometry.h"
 #include "RegionSpan.h"
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -206,6 +207,32 @@ void shiftPixelHue (uint8_t* pixel, float shift)
     hslToRgbPixel (pixel);
 }
 
+namespace
+{
+    // One pixel of adjustSaturation: red, green, blue in, the new ones out.
+    inline void saturatePixel (const uint8_t* s, uint8_t* d, int scale) noexcept
+    {
+        int hue = s[0], sat = s[1], light = s[2];
+        rgbToHsl (hue, sat, light);
+        const int scaled = std::min (255, sat * scale / 255);
+
+        if (scaled == 0)
+        {
+            d[0] = d[1] = d[2] = (uint8_t) light;
+            return;
+        }
+
+        const float sf = (float) scaled, lf = (float) light;
+        const float q = light < 128 ? (sf + 255.0f) * lf / 65025.0f : (sf + lf - sf * lf / 255.0f) / 255.0f;
+        const float p = lf / 127.5f - q;
+        const float hf = (float) hue;
+
+        d[0] = (uint8_t) clampToByte (hslChannel (p, q, hf + 85.0f) * 255.0f + 0.5f);
+        d[1] = (uint8_t) clampToByte (hslChannel (p, q, hf) * 255.0f + 0.5f);
+        d[2] = (uint8_t) clampToByte (hslChannel (p, q, hf - 85.0f) * 255.0f + 0.5f);
+    }
+}
+
 void adjustSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, float amount)
 {
     if (! source.hasPixels() || ! target.hasPixels())
@@ -217,6 +244,12 @@ void adjustSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
 
     parallelForRows (h, w * 8, [&] (int begin, int end)
     {
+        // A photo repeats its colours within a neighbourhood: the last results,
+        // by colour, spare most pixels the conversion. Keys carry a set top bit,
+        // so an empty slot (0) never matches.
+        constexpr uint32_t slots = 4096;
+        std::vector<uint32_t> keys (slots, 0), results (slots);
+
         for (int y = begin; y < end; ++y)
         {
             const uint8_t* s = source.getRow (y);
@@ -224,26 +257,22 @@ void adjustSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
 
             for (int x = 0; x < w; ++x, s += 4, d += 4)
             {
-                int hue = s[1], sat = s[2], light = s[3];
-                rgbToHsl (hue, sat, light);
-                const int scaled = std::min (255, sat * scale / 255);
+                const uint32_t key = 0x80000000u | ((uint32_t) s[1] << 16) | ((uint32_t) s[2] << 8) | s[3];
+                const uint32_t slot = ((key * 2654435761u) >> 20) & (slots - 1);
 
-                d[0] = s[0];
-
-                if (scaled == 0)
+                if (keys[slot] != key)
                 {
-                    d[1] = d[2] = d[3] = (uint8_t) light;
-                    continue;
+                    uint8_t out[3];
+                    saturatePixel (s + 1, out, scale);
+                    keys[slot] = key;
+                    results[slot] = ((uint32_t) out[0] << 16) | ((uint32_t) out[1] << 8) | out[2];
                 }
 
-                const float sf = (float) scaled, lf = (float) light;
-                const float q = light < 128 ? (sf + 255.0f) * lf / 65025.0f : (sf + lf - sf * lf / 255.0f) / 255.0f;
-                const float p = lf / 127.5f - q;
-                const float hf = (float) hue;
-
-                d[1] = (uint8_t) clampToByte (hslChannel (p, q, hf + 85.0f) * 255.0f + 0.5f);
-                d[2] = (uint8_t) clampToByte (hslChannel (p, q, hf) * 255.0f + 0.5f);
-                d[3] = (uint8_t) clampToByte (hslChannel (p, q, hf - 85.0f) * 255.0f + 0.5f);
+                const uint32_t r = results[slot];
+                d[0] = s[0];
+                d[1] = (uint8_t) (r >> 16);
+                d[2] = (uint8_t) (r >> 8);
+                d[3] = (uint8_t) r;
             }
         }
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -183,6 +184,15 @@ int getParallelRowsThreadCount()
     const int cpus = std::max (1, getNumCpusCached());
     const int limit = threadLimit.load();
     return limit > 0 ? std::min (limit, cpus) : cpus;
+}
+
+void copyRowsInParallel (uint8_t* target, const uint8_t* source, int numRows, size_t rowBytes)
+{
+    parallelForRows (numRows, (int64_t) rowBytes / 4, [=] (int begin, int end)
+    {
+        std::memcpy (target + (size_t) begin * rowBytes, source + (size_t) begin * rowBytes,
+                     (size_t) (end - begin) * rowBytes);
+    });
 }
 
 void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int, int)>& fn)

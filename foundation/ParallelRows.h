@@ -11,6 +11,11 @@
 // the calling thread. Returns when every band is done.
 void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int begin, int end)>& fn);
 
+// Copies numRows contiguous rows of rowBytes bytes between two blocks that do
+// not overlap, in bands of rows: a whole-image copy spreads its page faults
+// and memory traffic over the workers instead of one thread.
+void copyRowsInParallel (uint8_t* target, const uint8_t* source, int numRows, size_t rowBytes);
+
 // Caps the threads parallelForRows uses (0 = every processor); for benchmarks.
 void setParallelRowsThreadLimit (int maxThreads);
 int getParallelRowsThreadCount();

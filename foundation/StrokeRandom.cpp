@@ -11,6 +11,14 @@ namespace
     }
 
     std::atomic<bool> strokeGeneratorSeeded { false };
+
+    // The toolkit refuses to reseed its system generator, so settings draw
+    // from one of our own, seeded from the clock like it unless told otherwise.
+    juce::Random& getSettingsGenerator()
+    {
+        static juce::Random generator;
+        return generator;
+    }
 }
 
 void setStrokeSeed (int seed)
@@ -35,5 +43,12 @@ float nextStrokeRandom()
 
 float nextSystemRandom()
 {
-    return juce::Random::getSystemRandom().nextFloat();
+    return getSettingsGenerator().nextFloat();
+}
+
+void seedEveryGenerator (int64_t seed)
+{
+    getStrokeGenerator().setSeed ((juce::int64) seed);
+    strokeGeneratorSeeded = true;
+    getSettingsGenerator().setSeed ((juce::int64) seed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The process-wide stroke random generator: the sequence a layer's "seed"
 // setting reproduces. No lock of its own: the layers draw from it only while
 // rendering, one render at a time.
@@ -12,5 +14,11 @@ void setStrokeSeed (int seed);
 // never set a seed seeds the generator from the clock.
 float nextStrokeRandom();
 
-// The toolkit's system generator, for randomising settings (never for strokes).
+// The generator for randomising settings (never for strokes), seeded from
+// the clock unless seedEveryGenerator is called.
 float nextSystemRandom();
+
+// Seeds the stroke generator and the settings generator from one number, so a
+// scripted run repeats every random choice (a layer's construction-time
+// settings, any stroke drawn before a layer seeds the sequence).
+void seedEveryGenerator (int64_t seed);

@@ -1,5 +1,6 @@
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
+#include "ParallelRows.h"
 #include "ImageRGBAPixelData.h"
 #include "platform/SxBitmapImageRep.h"
 #include <atomic>
@@ -99,7 +100,7 @@ SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
     : SxSmartPtr(), name (takeNextImageName())
 {
     if (other.pixels != nullptr && allocate (other.width, other.height))
-        std::memcpy (pixels, other.pixels, getNumBytes());
+        copyRowsInParallel (pixels, other.pixels, height, (size_t) width * 4);
 }
 
 SxImageRgbaBytes::~SxImageRgbaBytes()
@@ -180,6 +181,14 @@ float SxImageRgbaBytes::getStrokeDirection (float x, float y) const noexcept
     return std::atan2 (dy * h, dx * h);
 }
 
+void SxImageRgbaBytes::swapPixels (SxImageRgbaBytes& other) noexcept
+{
+    std::swap (pixels, other.pixels);
+    std::swap (width, other.width);
+    std::swap (height, other.height);
+    std::swap (ownsPixels, other.ownsPixels);
+}
+
 void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other)
 {
     if (pixels == nullptr || other.pixels == nullptr)
@@ -187,7 +196,9 @@ void SxImageRgbaBytes::copyPixelsFrom (const SxImageRgbaBytes& other)
 
     if (other.width == width && other.height == height)
     {
-        std::memcpy (pixels, other.pixels, getNumBytes());
+        if (other.pixels != pixels)
+            copyRowsInParallel (pixels, other.pixels, height, (size_t) width * 4);
+
         return;
     }
 

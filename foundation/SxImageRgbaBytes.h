@@ -32,6 +32,10 @@ public:
     float getStrokeDirection (float x, float y) const noexcept;
 
     void copyPixelsFrom (const SxImageRgbaBytes& other);
+    // Exchanges the pixel blocks (and sizes) of the two images; names and
+    // references stay. For a result made in another image that would
+    // otherwise be copied back.
+    void swapPixels (SxImageRgbaBytes& other) noexcept;
     void copyFromGray (const SxImageAlphaByte& gray);
     void convertToRgbaOrder() noexcept;
     void convertToArgbOrder() noexcept;

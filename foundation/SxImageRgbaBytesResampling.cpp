@@ -49,7 +49,9 @@ namespace
         if (target.width == source.width && target.height == source.height && px == 0 && py == 0
              && x0 == 0 && y0 == 0 && x1 == target.width - 1 && y1 == target.height - 1)
         {
-            std::memcpy (target.pixels, source.pixels, (size_t) target.width * (size_t) target.height * 4);
+            if (target.pixels != source.pixels)
+                copyRowsInParallel (target.pixels, source.pixels, target.height, (size_t) target.width * 4);
+
             return;
         }
 

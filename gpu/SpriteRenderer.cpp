@@ -5,7 +5,9 @@
 #include "GPUImageOpenGLESContext.h"
 #include "ShaderTexts.h"
 #include "SpriteSheet.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <vector>
 
 namespace
 {
@@ -207,8 +209,62 @@ void SpriteRenderer::drawImageIntoFramebuffer (uint32_t framebuffer, const SxIma
     glDeleteTextures (1, &texture);
 }
 
-void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int height,
-                                           SxImageRgbaBytes& image, int x, int y)
+// What the download pass makes of every premultiplied byte pair: for alpha a
+// and a colour byte c, channel k of the straight result is
+// colour[k][a * 256 + c], and its alpha alpha[a]. The tables come from running
+// that pass once over every pair, so applying them on the CPU gives the pass's
+// own bytes without a second framebuffer the size of the target and a
+// full-size draw into it.
+struct SpriteRenderer::DownloadTables
+{
+    uint8_t alpha[256];
+    uint8_t colour[3][256 * 256];
+    bool valid = false;
+};
+
+const SpriteRenderer::DownloadTables& SpriteRenderer::getDownloadTables()
+{
+    // Process-wide like the passes; made under glLock on first use.
+    static const auto* tables = []
+    {
+        auto* t = new DownloadTables();
+        SxImageRgbaBytes pairs (256, 256);
+        std::vector<uint8_t> straight (pairs.getNumBytes());
+
+        if (! pairs.hasPixels())
+            return t;
+
+        // Texel (c, a) holds R = G = B = c and alpha a, as the framebuffer
+        // holds them (RGBA order).
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+            {
+                auto* p = pairs.getRow (a) + c * 4;
+                p[0] = p[1] = p[2] = (uint8_t) c;
+                p[3] = (uint8_t) a;
+            }
+
+        GLuint texture = uploadImageRegion (pairs, 0, 0, 256, 256);
+        drawDownloadPass (texture, 256, 256, straight.data(), 256);
+        glDeleteTextures (1, &texture);
+
+        for (int a = 0; a < 256; ++a)
+        {
+            t->alpha[a] = straight[(size_t) a * 256 * 4];
+
+            for (int c = 0; c < 256; ++c)
+                for (int k = 0; k < 3; ++k)
+                    t->colour[k][a * 256 + c] = straight[((size_t) a * 256 + (size_t) c) * 4 + (size_t) k + 1];
+        }
+
+        t->valid = glGetError() == GL_NO_ERROR;
+        return t;
+    }();
+
+    return *tables;
+}
+
+void SpriteRenderer::drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength)
 {
     GLuint readTexture = 0;
     GLuint readFramebuffer = createFramebuffer (width, height, readTexture);
@@ -216,13 +272,59 @@ void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int heig
     glViewport (0, 0, width, height);
     drawFullViewportQuad (downloadPass(), texture);
 
-    // Straight into the image at (x, y): no temporary copy of the quadrant.
     glPixelStorei (GL_PACK_ALIGNMENT, 4);
-    glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
-    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                  image.pixels + ((size_t) y * (size_t) image.width + (size_t) x) * 4);
+    glPixelStorei (GL_PACK_ROW_LENGTH, rowLength);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei (GL_PACK_ROW_LENGTH, 0);
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
     deleteFramebuffer (readFramebuffer, readTexture);
+}
+
+void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int height,
+                                           SxImageRgbaBytes& image, int x, int y)
+{
+    uint8_t* const origin = image.pixels + ((size_t) y * (size_t) image.width + (size_t) x) * 4;
+    const auto& tables = getDownloadTables();
+
+    if (! tables.valid)
+    {
+        drawDownloadPass (texture, width, height, origin, image.width);
+        return;
+    }
+
+    // The premultiplied bytes straight into the image at (x, y), turned
+    // into straight A, R, G, B there.
+    GLuint framebuffer = 0;
+    glGenFramebuffers (1, &framebuffer);
+    glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+
+    glPixelStorei (GL_PACK_ALIGNMENT, 4);
+    glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
+    glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, origin);
+    glPixelStorei (GL_PACK_ROW_LENGTH, 0);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers (1, &framebuffer);
+
+    parallelForRows (height, (int64_t) width * 4, [&] (int begin, int end)
+    {
+        for (int row = begin; row < end; ++row)
+        {
+            uint8_t* p = origin + (size_t) row * (size_t) image.width * 4;
+
+            for (int i = 0; i < width; ++i, p += 4)
+            {
+                const int a = p[3], base = a * 256;
+                const uint8_t r = tables.colour[0][base + p[0]];
+                const uint8_t g = tables.colour[1][base + p[1]];
+                const uint8_t b = tables.colour[2][base + p[2]];
+                p[0] = tables.alpha[a];
+                p[1] = r;
+                p[2] = g;
+                p[3] = b;
+            }
+        }
+    });
 }

@@ -73,9 +73,15 @@ protected:
     // Reads the texture (width x height) into the image at (x, y).
     static void readTextureIntoImage (uint32_t texture, int width, int height,
                                       SxImageRgbaBytes& image, int x, int y);
+    // The download pass over a texture into a framebuffer of its own, read
+    // into pixels whose rows lie rowLength pixels apart.
+    static void drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength);
     // An RGBA texture of the image's pixels in [x, x + w) x [y, y + h), bytes
     // as they lie, linear, clamped, bound on the active unit.
     static uint32_t uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height);
+
+    struct DownloadTables;
+    static const DownloadTables& getDownloadTables();
 
     std::unique_ptr<GLProgram> program;
     const SpriteSheet* sheet = nullptr;

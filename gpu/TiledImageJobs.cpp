@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace tiledjobs
 {
@@ -467,10 +468,15 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
                 heightTile->copyRegion (heightMap, outer, { 0.0f, 0.0f });
             }
 
-            std::vector<uint8_t> lit ((size_t) tile->width * (size_t) tile->height * 4);
+            // Read back whole: no need to clear it first.
+            std::unique_ptr<uint8_t[]> lit (new (std::nothrow) uint8_t[(size_t) tile->width * (size_t) tile->height * 4]);
+
+            if (lit == nullptr)
+                continue;
+
             lightTile (*tile, differs ? heightMap : *heightTile, differs, outer, textureScale, light,
-                       lightAdjuster, shadowAdjuster, lit.data());
-            copyPixels (lit.data(), tile->width, (int) (own.left - outer.left), (int) (own.top - outer.top),
+                       lightAdjuster, shadowAdjuster, lit.get());
+            copyPixels (lit.get(), tile->width, (int) (own.left - outer.left), (int) (own.top - outer.top),
                         image.pixels, image.width, (int) own.left, (int) own.top, regionWidth (own), regionHeight (own));
         }
 }

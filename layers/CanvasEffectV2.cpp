@@ -400,6 +400,7 @@ bool CanvasEffectV2::postProcessesComposition()
 //==============================================================================
 void CanvasEffectV2::render (LayerRenderContext& context)
 {
+    const auto* previousOutput = outputImage;
     Layer::render (context);
     publish();
 
@@ -439,8 +440,10 @@ void CanvasEffectV2::render (LayerRenderContext& context)
             releaseAndClear (paperImage);
     }
 
-    // The layers above draw on nothing.
-    outputImage->clear();
+    // The layers above draw on nothing; a newly made image is clear already
+    // (and its untouched pages cost no memory).
+    if (outputImage == previousOutput)
+        outputImage->clear();
 
     GPUImageOpenGLESContext::useContext();
 }

@@ -295,7 +295,7 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
 
     fractionalBoxBlurAlpha (mask, mask, s * 45.0f);
 
-    background.clear();
+    // The background arrives transparent (a new image).
     background.compositeThroughMask (colourSource, mask);
 
     float paperScale = 0.5f, pressureScale = 0.9f;

@@ -54,6 +54,7 @@ public:
     // The paper grain (owned by the caller) and its scales; the callers preset
     // paperScale 0.5 and pressureScale 0.9.
     virtual SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale);
+    // The background arrives as a new, transparent image of the colour source's size.
     virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                       SxImageRgbaBytes& background);
     virtual void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);

@@ -16,6 +16,25 @@ using namespace drawingsteps;
 
 namespace
 {
+    bool isClearRow (const uint8_t* row, int width) noexcept
+    {
+        const size_t numBytes = (size_t) width * 4;
+        uint64_t any = 0;
+        size_t i = 0;
+
+        for (; i + 8 <= numBytes; i += 8)
+        {
+            uint64_t eight;
+            std::memcpy (&eight, row + i, 8);
+            any |= eight;
+        }
+
+        for (; i < numBytes; ++i)
+            any |= row[i];
+
+        return any == 0;
+    }
+
     // Step G: the background laid under the strokes.
     void composeBackground (OwnedRgba& background, SxImageRgbaBytes& strokes, float backgroundStrength)
     {
@@ -23,7 +42,14 @@ namespace
             return;
 
         background->compositeOver (strokes);
-        strokes.copyPixelsFrom (*background);
+
+        // The background now holds the picture: its pixels become the strokes'.
+        if (background->width == strokes.width && background->height == strokes.height
+             && background->ownsPixels && strokes.ownsPixels)
+            strokes.swapPixels (*background);
+        else
+            strokes.copyPixelsFrom (*background);
+
         background.reset();
     }
 }
@@ -62,12 +88,18 @@ SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& contex
         return nullptr;
     }
 
-    // The input's colours with every alpha 0, in one pass.
+    // The input's colours with every alpha 0, in one pass. The new image is
+    // clear already: rows of a clear input (the paper's, below a first
+    // drawing layer) are left as they are, unwritten.
     parallelForRows (input.height, input.width, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
         {
             const uint8_t* in = input.getRow (y);
+
+            if (isClearRow (in, input.width))
+                continue;
+
             uint8_t* out = strokes->getRow (y);
             std::memcpy (out, in, (size_t) input.width * 4);
 
@@ -154,7 +186,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     if (backgroundStrength != 0.0f)
     {
-        background.reset (colours->clone());
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
         applyBackgroundFill (context, *colours, *background);
     }
 
@@ -231,7 +263,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (backgroundStrength != 0.0f)
     {
         // Laid here directly: a medium's own background hook plays no part.
-        background.reset (colours->clone());
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
         ChalkEffect::applyBackgroundFill (context, *colours, *background);
     }
 

@@ -579,6 +579,13 @@ SxImageRgbaBytes* Layer::takeOutputImage() noexcept
     return image;
 }
 
+SxImageRgbaBytes* Layer::takeSecondImage() noexcept
+{
+    auto* image = secondImage;
+    secondImage = nullptr;
+    return image;
+}
+
 bool Layer::rendersWhenHidden()
 {
     return false;

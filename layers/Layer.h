@@ -156,6 +156,8 @@ public:
     SxImageRgbaBytes* getWorkImage() const noexcept         { return workImage; }
     // Hands the output image to the caller, who then owns it.
     SxImageRgbaBytes* takeOutputImage() noexcept;
+    // Hands the second image to the caller, who then owns it.
+    SxImageRgbaBytes* takeSecondImage() noexcept;
 
     const LayerRenderContext& getRenderContext() const noexcept { return renderContext; }
     void setRenderContext (const LayerRenderContext& context) noexcept { renderContext = context; }

@@ -2,18 +2,26 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManagerCallback.h"
 
 class SxTool;
 namespace juce { class Component; class ApplicationProperties; }
+class Layer;
+class LayerManager;
+class GenericAppDocument;
+struct EffectCategory;
+namespace juce { class ApplicationCommandManager; }
 
 // What the foundation and the layers ask of the main component: the
 // product's names and limits, and a few services. Exactly one instance is
 // installed at a time; the real main component implements this interface,
 // tools and tests install a HeadlessAppComponent.
-class GenericAppComponent
+class GenericAppComponent : public LayerManagerCallback,
+                            public LayerCallback
 {
 public:
-    virtual ~GenericAppComponent() = default;
+    ~GenericAppComponent() override = default;
 
     virtual juce::String getResourcePackName() const   { return "Lumivale"; }
     virtual juce::String getProductName() const        { return "Lumivale"; }
@@ -41,6 +49,50 @@ public:
     // The workspace component that dialogs and alerts add themselves to; null headless.
     virtual juce::Component* getMainComponent();
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
+
+    // Preferences panel: the settings it changes that the workspace also keeps.
+    virtual void setUseImageLocation (bool shouldUseImageLocation) {}
+    virtual void enableTooltips() {}
+    virtual void disableTooltips() {}
+    virtual void restoreFactoryPresets() {}
+
+    // Widget containers: the workspace's own canvas tools, and the view that takes the focus back from a dialog.
+    virtual juce::Array<SxTool*> getTools() const { return {}; }
+    virtual void focusDocumentView() {}
+
+    // Application shell: the product's answers, its members and the workspace's services.
+    virtual juce::String getBundleIdentifier() const          { return "com.Korvane.BrightwellMac"; }
+    virtual bool supportsLayers() const                        { return false; }
+    virtual bool usesPresetCategoryFolders() const             { return false; }
+    virtual bool cropResetsLayers() const                      { return supportsLayers(); }
+    virtual bool rendersPresetPreviews() const                 { return false; }
+    // 1 asks for any plug-in host; other numbers compare with the mode.
+    virtual bool isHostMode (int mode) const                   { return mode == 0; }
+    virtual LayerManager* getLayerManager()                    { return nullptr; }
+    virtual GenericAppDocument* getDocumentView()              { return nullptr; }
+    virtual juce::ApplicationCommandManager* getCommandManager() { return nullptr; }
+    virtual const EffectCategory* getCurrentCategory() const   { return nullptr; }
+    virtual void startUp() {}
+    virtual void buildWorkspace() {}
+    virtual void completeWorkspace() {}
+    virtual void postInitialise() {}
+    virtual void shutdown() {}
+    virtual void applicationResumed() {}
+    virtual bool canQuit()                                     { return true; }
+    virtual void enableControls() {}
+    virtual void disableControls() {}
+    virtual void openURL (const juce::String& address) {}
+    virtual void showProductInfoPage() {}
+    virtual void createWorkspace (bool fresh = false) {}
+    virtual void openHandedFiles (const juce::StringArray& paths) {}
+    virtual void undo() {}
+    virtual void redo() {}
+    virtual void renderAll() {}
+    virtual void savePhoto() {}
+    virtual void showLayerControls (Layer* layer) {}
+    virtual void selectEffect (int index, bool invalidate) {}
+    // The quit state: set when a quit proceeds, cleared when one is refused.
+    virtual void setQuitRequested (bool requested) {}
 };
 
 // The process-wide main component, or null when none is installed.

@@ -1,4 +1,5 @@
 #include "SxUserDefaults.h"
+#include "SxProductFolders.h"
 #include <mutex>
 
 namespace
@@ -22,9 +23,7 @@ namespace
 
 juce::File SxUserDefaults::getFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile ("Lumivale")
-               .getChildFile ("UserDefaults.xml");
+    return SxProductFolders::getProductFolder().getChildFile ("UserDefaults.xml");
 }
 
 juce::String SxUserDefaults::getString (const juce::String& key, const juce::String& defaultValue)

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the program's main job as far as
-# it exists: the application with the photo once its window exists, otherwise
-# a headless render of the photo into a picture file.
+# Installs what is missing, builds, and starts the application with the photo.
+# Without a display it says so and draws the photo headless into build/render/.
 # Usage: scripts/run.sh [photo]   (default: the sample photograph)
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -14,13 +13,12 @@ if [ -z "$photo" ]; then
   photo="$("$REPO_ROOT/scripts/sample-photo.sh")"
 fi
 
-if [ -x "$BUILD_DIR/bin/Lumivale" ]; then
-  exec "$BUILD_DIR/bin/Lumivale" "$photo"
-elif [ -x "$BUILD_DIR/bin/lumivale-render" ]; then
-  out="$BUILD_DIR/render/$(basename "${photo%.*}")-drawn.png"
-  mkdir -p "$(dirname "$out")"
-  "$BUILD_DIR/bin/lumivale-render" "$photo" "$out"
-  echo "Wrote $out"
-else
-  echo "Built the foundation libraries; nothing renders a photo yet (see README)."
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 && [ -x "$BUILD_DIR/bin/lumivale" ]; then
+  exec "$BUILD_DIR/bin/lumivale" "$photo"
 fi
+
+echo "No display to open the window on: drawing the photo headless into $BUILD_DIR/render/ instead."
+out="$BUILD_DIR/render/$(basename "${photo%.*}")-drawn.png"
+mkdir -p "$(dirname "$out")"
+"$BUILD_DIR/bin/lumivale-render" "$photo" "$out"
+echo "Wrote $out"

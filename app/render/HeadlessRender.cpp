@@ -1,7 +1,9 @@
 #include "HeadlessRender.h"
+#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"
+#include "foundation/SxXmlReader.h"
 #include "layers/DrawingRenderSteps.h"
 #include "layers/Layer.h"
 #include "layers/LayerAttachedComponent.h"
@@ -12,11 +14,11 @@
 #include "layers/SignatureLayer.h"
 #include "layers/StaticImageLayer.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "platform/ImageFileReader.h"
+#include "platform/ImageFileWriter.h"
+#include "platform/UntrustedFileInputStream.h"
 #include <cmath>
-#include <vector>
-#include <csetjmp>
 #include <memory>
-#include <png.h>
 
 namespace
 {
@@ -75,14 +77,26 @@ namespace
         RenderClock& clock;
     };
 
+    // A whole number or a decimal: digits with at most one point, an
+    // optional sign in front, nothing else.
     bool parseNumber (const juce::String& text, float& value)
     {
-        const auto trimmed = text.trim();
+        auto digits = text.trim();
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+        if (digits.startsWithChar ('+') || digits.startsWithChar ('-'))
+            digits = digits.substring (1);
+
+        const int point = digits.indexOfChar ('.');
+        const auto whole = point >= 0 ? digits.substring (0, point) : digits;
+        const auto fraction = point >= 0 ? digits.substring (point + 1) : juce::String();
+
+        if (whole.isEmpty() && fraction.isEmpty())
             return false;
 
-        value = trimmed.getFloatValue();
+        if (! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789"))
+            return false;
+
+        value = text.trim().getFloatValue();
         return std::isfinite (value);
     }
 
@@ -131,31 +145,17 @@ namespace
         return {};
     }
 
-    ImagePtr loadPhoto (const juce::File& file, juce::String& error)
+    ImagePtr loadPhoto (const juce::File& file, const PictureLimits& limits, juce::String& error)
     {
-        if (! file.existsAsFile())
+        auto picture = ImageFileReader::readPictureFile (file, limits);
+
+        if (! picture.isValid())
         {
-            error = "cannot open the photo " + file.getFullPathName() + ": no such file";
+            error = "cannot read the photo " + file.getFullPathName() + ": " + picture.error;
             return nullptr;
         }
 
-        const auto image = juce::ImageFileFormat::loadFrom (file);
-
-        if (! image.isValid())
-        {
-            error = "cannot read the photo " + file.getFullPathName() + ": not a JPEG or PNG picture JUCE can decode";
-            return nullptr;
-        }
-
-        ImagePtr photo (new SxImageRgbaBytes (image));
-
-        if (! photo->hasPixels())
-        {
-            error = "cannot read the photo " + file.getFullPathName() + ": out of memory";
-            return nullptr;
-        }
-
-        return photo;
+        return std::move (picture.image);
     }
 
     ImagePtr makeWorkingImage (const SxImageRgbaBytes& photo)
@@ -204,27 +204,38 @@ namespace
         signature.setPlacement (corner);
     }
 
-    juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host)
+    juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
         if (options.stackFile != juce::File())
         {
-            if (! options.stackFile.existsAsFile())
-                return "cannot open the stack " + options.stackFile.getFullPathName() + ": no such file";
+            const auto path = options.stackFile.getFullPathName();
+            juce::String problem;
+            const auto text = loadUntrustedTextFile (options.stackFile, maxUntrustedTextFileBytes, &problem);
 
-            const auto text = loadUntrustedTextFile (options.stackFile);
+            if (problem.isNotEmpty())
+                return "cannot open the stack " + path + ": " + problem;
+
+            auto xml = parseUntrustedXml (text);
             SxPropertySet dictionary;
 
-            if (text.isEmpty() || ! dictionary.loadFromXmlString (text))
-                return "cannot read the stack " + options.stackFile.getFullPathName()
-                        + ": not the XML form of a property set";
+            if (xml == nullptr || ! xml->hasTagName ("plist"))
+                return "cannot read the stack " + path + ": not the XML form of a property set";
 
+            dictionary.loadFromPlist (*xml);
             const auto unknown = findUnknownStackClass (dictionary);
 
             if (unknown.isNotEmpty())
-                return "the stack " + options.stackFile.getFullPathName() + " names an unknown layer class \""
+                return "the stack " + path + " names an unknown layer class \""
                         + unknown + "\" (known: " + describeKnownClasses() + ")";
 
             manager.readLayerStack (dictionary, &host, LayerStateOptions());
+
+            if (manager.getNumLayers() <= 1)
+                warnings.add ("the stack " + path + " yields no layer (\"LayerCount\" "
+                              + (dictionary.containsKey ("LayerCount") ? "is \"" + dictionary.getValue ("LayerCount") + "\""
+                                                                       : juce::String ("is missing"))
+                              + "): the picture is the photo alone");
+
             return {};
         }
 
@@ -283,7 +294,7 @@ juce::String getRenderUsage()
            "                      [--signature TEXT] PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
-           "  --seed N           sets every drawing layer's stroke seed\n"
+           "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
            "  --stack FILE       a stack dictionary in the XML form of a property set\n"
            "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
            "                     random), so that another build can render the same one\n"
@@ -319,7 +330,7 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
             float seed = 0.0f;
 
             if (! takeValue (value) || ! parseNumber (value, seed))
-                return "--seed needs a number";
+                return "--seed needs a whole number or a decimal";
 
             options.seed = seed;
         }
@@ -395,7 +406,14 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 {
     RenderOutcome outcome;
 
-    auto photo = loadPhoto (options.photo, outcome.error);
+    if (options.output.isDirectory())
+    {
+        outcome.error = "the output " + options.output.getFullPathName() + " is a directory";
+        return outcome;
+    }
+
+    const auto limits = getPhotoLimits (getAvailableMemoryBytes(), options.working);
+    auto photo = loadPhoto (options.photo, limits, outcome.error);
 
     if (photo == nullptr)
         return outcome;
@@ -407,6 +425,10 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         outcome.error = "out of memory for the working image";
         return outcome;
     }
+
+    // Before the layers are made: their constructors draw settings at random.
+    if (options.seed.has_value())
+        seedEveryGenerator ((int64_t) std::llround ((double) *options.seed * 65536.0));
 
     Host host;
     host.workingImage = working.get();
@@ -422,7 +444,7 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     manager->appendLayer (baseLayer);
     host.baseLayer = baseLayer;
 
-    outcome.error = buildStack (options, *manager, host);
+    outcome.error = buildStack (options, *manager, host, outcome.warnings);
 
     if (outcome.error.isNotEmpty())
         return outcome;
@@ -481,110 +503,36 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     return outcome;
 }
 
-namespace
-{
-    // PNG through libpng with light compression: zlib's default level takes
-    // seconds on a full-size picture and saves little on a drawing.
-    bool writePng (const SxImageRgbaBytes& picture, juce::OutputStream& stream)
-    {
-        png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-
-        if (png == nullptr)
-            return false;
-
-        png_infop info = png_create_info_struct (png);
-        std::vector<uint8_t> row ((size_t) picture.width * 4);
-
-        if (info == nullptr || setjmp (png_jmpbuf (png)))
-        {
-            png_destroy_write_struct (&png, &info);
-            return false;
-        }
-
-        png_set_write_fn (png, &stream,
-                          [] (png_structp p, png_bytep data, png_size_t length)
-                          {
-                              auto* out = static_cast<juce::OutputStream*> (png_get_io_ptr (p));
-
-                              if (! out->write (data, length))
-                                  png_error (p, "write failed");
-                          },
-                          [] (png_structp p) { static_cast<juce::OutputStream*> (png_get_io_ptr (p))->flush(); });
-        png_set_IHDR (png, info, (png_uint_32) picture.width, (png_uint_32) picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level (png, 2);
-        png_set_filter (png, 0, PNG_FILTER_SUB);
-        png_write_info (png, info);
-
-        for (int y = 0; y < picture.height; ++y)
-        {
-            const uint8_t* in = picture.getRow (y);
-
-            // A, R, G, B bytes to R, G, B, A.
-            for (int x = 0; x < picture.width; ++x, in += 4)
-            {
-                uint8_t* out = row.data() + x * 4;
-                out[0] = in[1];
-                out[1] = in[2];
-                out[2] = in[3];
-                out[3] = in[0];
-            }
-
-            png_write_row (png, row.data());
-        }
-
-        png_write_end (png, info);
-        png_destroy_write_struct (&png, &info);
-        return true;
-    }
-}
-
 juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file)
 {
-    const bool jpeg = file.hasFileExtension ("jpg;jpeg");
-    ImagePtr flattened;
-    const SxImageRgbaBytes* toWrite = &picture;
+    return ImageFileWriter::writePictureFile (picture, file);
+}
 
-    if (jpeg)
+PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working)
+{
+    PictureLimits limits;
+    const auto bytesPerPixel = working ? workingRenderBytesPerPhotoPixel : fullSizeRenderBytesPerPixel;
+    const auto affordable = juce::jmax ((juce::int64) 0, availableBytes) / bytesPerPixel;
+
+    if (affordable < limits.maxPixels)
     {
-        flattened.reset (picture.clone());
-
-        if (flattened == nullptr || ! flattened->hasPixels())
-            return "out of memory while writing " + file.getFullPathName();
-
-        flattened->flattenOntoColor (0xffffffff);
-        toWrite = flattened.get();
+        limits.maxPixels = affordable;
+        limits.reason = "with the " + UntrustedFileInputStream::describeBytes (availableBytes) + " of memory available ("
+                        + juce::String (bytesPerPixel) + " bytes a pixel)";
     }
 
-    juce::TemporaryFile temporary (file);
+    return limits;
+}
 
-    {
-        std::unique_ptr<juce::FileOutputStream> stream (temporary.getFile().createOutputStream());
+juce::int64 getAvailableMemoryBytes()
+{
+    // What the kernel can give without swapping; the installed memory when
+    // /proc does not say.
+    const auto lines = juce::StringArray::fromLines (juce::File ("/proc/meminfo").loadFileAsString());
 
-        if (stream == nullptr || stream->failedToOpen())
-            return "cannot write " + file.getFullPathName();
+    for (const auto& line : lines)
+        if (line.startsWith ("MemAvailable:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
 
-        bool written = false;
-
-        if (jpeg)
-        {
-            juce::JPEGImageFormat format;
-            format.setQuality (0.92f);
-            written = format.writeImageToStream (toWrite->createJuceImage(), *stream);
-        }
-        else
-        {
-            written = writePng (*toWrite, *stream);
-        }
-
-        stream->flush();
-
-        if (! written || stream->getStatus().failed())
-            return "cannot write " + file.getFullPathName();
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + file.getFullPathName();
-
-    return {};
+    return (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() * 1024 * 1024;
 }

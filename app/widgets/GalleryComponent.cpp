@@ -18,6 +18,8 @@ namespace
             { "Buttons",  { addButtonsSections } },
             { "Panels",   { addPanelsSections, addMenusSections } },
             { "Motion",   { addMotionSections } },
+            { "Controls", { addControlsSections } },
+            { "Containers", { addContainersSections } },
         };
     }
 }

@@ -9,3 +9,5 @@ void addButtonsSections (GalleryPage& page);
 void addPanelsSections (GalleryPage& page);
 void addMotionSections (GalleryPage& page);
 void addMenusSections (GalleryPage& page);
+void addControlsSections (GalleryPage& page);
+void addContainersSections (GalleryPage& page);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "foundation/BrushStamps.h"
+#include "foundation/ColorAdjustments.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -234,3 +235,40 @@ static void BM_PaperTexture (benchmark::State& state)
     reportMegapixels (state, (double) fullWidth * fullHeight);
 }
 BENCHMARK (BM_PaperTexture)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The colour source's saturation step. The argument pair: thread count (1, or
+// 0 for every processor) and content (0 noise, every pixel a new colour; 1 a
+// photo-like picture of smooth areas with a little grain).
+static void BM_AdjustSaturation (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    auto source = makePicture (16);
+
+    if (state.range (1) == 1)
+    {
+        for (int y = 0; y < fullHeight; ++y)
+        {
+            uint8_t* p = source->getRow (y);
+
+            for (int x = 0; x < fullWidth; ++x, p += 4)
+            {
+                const int grain = (p[1] & 3) - 1;
+                p[0] = 255;
+                p[1] = (uint8_t) std::min (255, std::max (0, 60 + x / 40 + grain));
+                p[2] = (uint8_t) std::min (255, std::max (0, 90 + y / 30 + grain));
+                p[3] = (uint8_t) std::min (255, std::max (0, 140 - (x + y) / 80));
+            }
+        }
+    }
+
+    SxImageRgbaBytes target (fullWidth, fullHeight);
+
+    for (auto _ : state)
+    {
+        adjustSaturation (*source, target, 0.3f);
+        benchmark::DoNotOptimize (target.pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_AdjustSaturation)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 0, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -441,11 +441,12 @@ TEST_F (LayerManagerTest, FullSizeRenderFreesIntermediateOutputsButNeverTheImage
     manager.setReleaseBuffers (true);
     OwnedImage composed (manager.composeLayers (nullptr, false, true));
 
-    EXPECT_NE (paper->getOutputImage(), nullptr);    // kept for the second pass
-    EXPECT_NE (a->getOutputImage(), nullptr);        // still the image being composed
-    EXPECT_EQ (passThrough->getOutputImage(), nullptr);
-    EXPECT_EQ (b->getOutputImage(), nullptr);
-    EXPECT_NE (c->getOutputImage(), nullptr);        // the second pass read it
+    // Once the picture exists, no layer keeps an output beside it, and the
+    // picture the paper post-processed into passes over instead of a copy.
+    for (auto* layer : std::initializer_list<Layer*> { paper, a, passThrough, b, c })
+        EXPECT_EQ (layer->getOutputImage(), nullptr);
+
+    EXPECT_EQ (paper->getSecondImage(), nullptr);
 
     // b read a's output even though the layer below b had an output of its own.
     expectImage (composed.get(), 4, 3, [] (int x, int y)

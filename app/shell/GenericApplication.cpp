@@ -1,0 +1,152 @@
+#include "GenericApplication.h"
+#include "QuenbyMainWindow.h"
+#include "foundation/StrokeRandom.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "maincomponent/GenericAppComponent.h"
+#include "platform/SxSingleInstance.h"
+#include <cstdlib>
+
+int GenericApplication::maximumTextureSize = -1;
+
+namespace
+{
+    std::unique_ptr<SxSingleInstance>& getSingleInstance()
+    {
+        static std::unique_ptr<SxSingleInstance> instance;
+        return instance;
+    }
+}
+
+bool applyRandomSeedFromEnvironment()
+{
+    const char* text = std::getenv ("LUMIVALE_RANDOM_SEED");
+
+    if (text == nullptr || *text == 0)
+        return false;
+
+    const auto seed = juce::String (text).trim().getLargeIntValue();
+    seedEveryGenerator (seed);
+    setStrokeSeed ((int) seed);
+    return true;
+}
+
+GenericApplication::GenericApplication() = default;
+
+GenericApplication::~GenericApplication()
+{
+    mainWindow.reset();
+}
+
+GenericApplication* GenericApplication::getInstance()
+{
+    return dynamic_cast<GenericApplication*> (juce::JUCEApplicationBase::getInstance());
+}
+
+void GenericApplication::setSingleInstance (std::unique_ptr<SxSingleInstance> instance)
+{
+    getSingleInstance() = std::move (instance);
+}
+
+GenericAppComponent* GenericApplication::createMainComponent()
+{
+    return mainComponent;
+}
+
+void GenericApplication::initialise (const juce::String& newCommandLine)
+{
+    commandLine = newCommandLine;
+    applyRandomSeedFromEnvironment();
+    juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
+
+    // Creates the private GPU context here, on the message thread, before any render.
+    maximumTextureSize = GPUImageOpenGLESContext::maxTextureSize();
+
+    mainWindow.reset();
+    mainWindow = std::make_unique<QuenbyMainWindow>();
+
+    if (mainComponent != nullptr)
+        mainWindow->setName (mainComponent->getProductName());
+
+    if (! GPUImageOpenGLESContext::isAvailable())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing is not available",
+                                                "The graphics processor could not be used, so layers show the photo "
+                                                "without drawing it.\n" + GPUImageOpenGLESContext::getFailureReason());
+
+    // Hand-overs that arrived while we were starting wait in the socket's queue.
+    if (auto& instance = getSingleInstance())
+        instance->startReceiving ([] (const juce::String& handedOver)
+        {
+            juce::MessageManager::callAsync ([handedOver]
+            {
+                if (auto* application = GenericApplication::getInstance())
+                    application->anotherInstanceStarted (handedOver);
+            });
+        });
+
+    (new InitializeCompleteMessage())->post();
+}
+
+void GenericApplication::shutdown()
+{
+    getSingleInstance().reset();
+
+    if (mainComponent != nullptr)
+        mainComponent->shutdown();
+}
+
+void GenericApplication::anotherInstanceStarted (const juce::String& text)
+{
+    if (mainWindow != nullptr)
+        mainWindow->openFromCommandLine (text);
+}
+
+void GenericApplication::openFiles (const juce::StringArray& paths)
+{
+    if (mainWindow != nullptr)
+        mainWindow->openFiles (juce::StringArray (paths));
+}
+
+void GenericApplication::systemRequestedQuit()
+{
+    if (mainComponent == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    if (auto* settings = mainComponent->getSettings())
+    {
+        auto* userSettings = settings->getUserSettings();
+        userSettings->setValue ("windowSavedStateFullScreen", mainWindow != nullptr && mainWindow->isFullScreen());
+        userSettings->saveIfNeeded();
+    }
+
+    // The flag tells pop-ups a quit is on its way; a refused quit clears it.
+    const bool proceeds = mainComponent->canQuit();
+    mainComponent->setQuitRequested (proceeds);
+
+    if (proceeds)
+        quit();
+}
+
+void GenericApplication::resumed()
+{
+    if (mainComponent != nullptr)
+        mainComponent->applicationResumed();
+
+    juce::JUCEApplication::resumed();
+}
+
+void InitializeCompleteMessage::messageCallback()
+{
+    auto* application = GenericApplication::getInstance();
+
+    if (application == nullptr || application->getMainComponent() == nullptr)
+        return;
+
+    application->getMainComponent()->postInitialise();
+
+    if (auto* component = application->getMainComponent()->getMainComponent())
+        if (auto* window = component->getTopLevelComponent())
+            getWindowOpenGLContext().attachTo (*window);
+}

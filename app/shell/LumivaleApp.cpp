@@ -1,0 +1,7 @@
+#include "LumivaleApp.h"
+#include "maincomponent/LumivaleAppComponent.h"
+
+GenericAppComponent* LumivaleApp::createMainComponent()
+{
+    return new LumivaleAppComponent();
+}

@@ -1,0 +1,122 @@
+#include "QuenbyMainWindow.h"
+#include "GenericApplication.h"
+#include "MainWindowSizing.h"
+#include "maincomponent/GenericAppComponentLayers.h"
+#include "maincomponent/LumivaleAppComponent.h"
+#include "ui/SxMainWindowLookAndFeel.h"
+
+bool QuenbyMainWindow::windowStateSavingEnabled = false;
+
+juce::OpenGLContext& getWindowOpenGLContext()
+{
+    static juce::OpenGLContext context;
+    return context;
+}
+
+QuenbyMainWindow::QuenbyMainWindow()
+    : juce::DocumentWindow ("QuenbyMainWindow", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, true)
+{
+    setResizable (true, false);
+    setResizeLimits (1024, 660, 15000, 15000);
+    setTitleBarHeight (22);
+
+    auto* application = GenericApplication::getInstance();
+    mainComponent = application != nullptr ? application->createMainComponent() : nullptr;
+
+    if (mainComponent == nullptr)
+        mainComponent = new LumivaleAppComponent();
+
+    if (application != nullptr)
+    {
+        application->setMainComponent (mainComponent);
+
+        if (auto* layers = dynamic_cast<GenericAppComponentLayers*> (mainComponent))
+            layers->setLaunchCommandLine (application->getStoredCommandLine());
+    }
+
+    mainComponent->startUp();
+    mainComponent->buildWorkspace();
+    mainComponent->completeWorkspace();
+
+    const auto totalWidth = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth();
+    const auto size = computeMainContentSize (totalWidth);
+    auto* content = mainComponent->getMainComponent();
+    content->setSize (size.x, size.y);
+
+    // Linux has no global menu bar: the menus stay in the window's own bar,
+    // which the window adds above the content, keeping the content's size.
+    setMenuBar (dynamic_cast<juce::MenuBarModel*> (mainComponent));
+    static SxMainWindowLookAndFeel windowLookAndFeel;   // lives until the process ends
+    setLookAndFeel (&windowLookAndFeel);
+    setUsingNativeTitleBar (true);
+    setContentOwned (content, true);
+    centreWithSize (getWidth(), getHeight());
+
+    if (auto* settings = mainComponent->getSettings())
+    {
+        auto* userSettings = settings->getUserSettings();
+        const auto savedState = userSettings->getValue ("windowSavedState");
+
+        if (savedState.isNotEmpty())
+            restoreWindowStateFromString (savedState);
+
+        userSettings->setValue ("freshProject", true);
+        windowStateSavingEnabled = true;
+    }
+
+    setVisible (true);
+}
+
+QuenbyMainWindow::~QuenbyMainWindow()
+{
+    windowStateSavingEnabled = false;
+    setMenuBar (nullptr);
+    getWindowOpenGLContext().detach();
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void QuenbyMainWindow::storeWindowState()
+{
+    if (mainComponent == nullptr || ! windowStateSavingEnabled)
+        return;
+
+    if (auto* settings = mainComponent->getSettings())
+    {
+        auto* userSettings = settings->getUserSettings();
+        userSettings->setValue ("windowSavedState", getWindowStateAsString());
+        userSettings->saveIfNeeded();
+    }
+}
+
+void QuenbyMainWindow::resized()
+{
+    storeWindowState();
+    juce::DocumentWindow::resized();
+}
+
+void QuenbyMainWindow::moved()
+{
+    storeWindowState();
+    juce::DocumentWindow::moved();
+}
+
+void QuenbyMainWindow::closeButtonPressed()
+{
+    if (auto* application = GenericApplication::getInstance())
+        application->systemRequestedQuit();
+}
+
+void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)
+{
+    if (auto* layers = dynamic_cast<GenericAppComponentLayers*> (mainComponent))
+        layers->openFilesWhenNoRenderRuns (splitCommandLinePaths (commandLine));
+    else if (mainComponent != nullptr)
+        mainComponent->openHandedFiles (splitCommandLinePaths (commandLine));
+}
+
+void QuenbyMainWindow::openFiles (const juce::StringArray& paths)
+{
+    // The system reports the same files again as a command line, which opens them.
+    juce::ignoreUnused (paths);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+class GenericAppComponent;
+
+// The one main window: sized from all displays, remembers its place and
+// full-screen state, carries the menu bar and, once start-up is complete,
+// is drawn through an OpenGL context.
+class QuenbyMainWindow : public juce::DocumentWindow
+{
+public:
+    QuenbyMainWindow();
+    ~QuenbyMainWindow() override;
+
+    void resized() override;
+    void moved() override;
+    void closeButtonPressed() override;
+
+    // A second launch's command line, or files the system opens.
+    void openFromCommandLine (const juce::String& commandLine);
+    void openFiles (const juce::StringArray& paths);
+
+    GenericAppComponent* getMainComponent() const noexcept  { return mainComponent; }
+
+    // True once the saved state has been restored; until then moves and
+    // resizes store nothing.
+    static bool windowStateSavingEnabled;
+
+private:
+    void storeWindowState();
+
+    GenericAppComponent* mainComponent = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuenbyMainWindow)
+};
+
+// The context through which the whole window is drawn after start-up.
+juce::OpenGLContext& getWindowOpenGLContext();

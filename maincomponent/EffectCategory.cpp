@@ -1,0 +1,4 @@
+#include "EffectCategory.h"
+#include "layers/Layer.h"
+
+EffectCategory::~EffectCategory() = default;

@@ -1,0 +1,471 @@
+#include "GenericAppComponentLayers.h"
+#include "HostDetection.h"
+#include "UserSettings.h"
+#include "document/SxTool.h"
+#include "foundation/UiImageTable.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerStateOptions.h"
+#include "layers/StaticImageLayer.h"
+#include "platform/SxParentProcess.h"
+#include "platform/SxURLOpener.h"
+#include "platform/SxUpdater.h"
+#include "ui/EaseComponentAnimator.h"
+#include "ui/SxLabel.h"
+#include "ui/SxMainTabController.h"
+#include "ui/SxToolTabController.h"
+#include "ui/SxMainLookAndFeel.h"
+
+juce::String GenericAppComponentLayers::getMakerServer()
+{
+    return "https://www.korvane.com";
+}
+
+GenericAppComponentLayers::GenericAppComponentLayers()
+{
+    setAppComponent (this);
+
+    // The command manager's targets: this component, then the application.
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget (this);
+
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commandManager->registerAllCommandsForTarget (application);
+
+    addKeyListener (commandManager->getKeyMappings());
+    setApplicationCommandManagerToWatch (commandManager.get());
+    setWantsKeyboardFocus (true);
+}
+
+GenericAppComponentLayers::~GenericAppComponentLayers()
+{
+    // The check it started must not outlive the library it downloads with.
+    SxUpdater::getSharedUpdater().stop();
+    stopTimer (1000);
+    tooltipWindow.reset();
+    deleteAllChildren();
+    setLookAndFeel (nullptr);
+    setApplicationCommandManagerToWatch (nullptr);
+    removeKeyListener (commandManager->getKeyMappings());
+    commandManager.reset();
+
+    if (getAppComponent() == this)
+        setAppComponent (nullptr);
+}
+
+//==============================================================================
+void GenericAppComponentLayers::startUp()
+{
+    hostText = {};
+    newSystem = true;   // every supported system can run the update check
+
+    if (newSystem)
+    {
+        auto& updater = SxUpdater::getSharedUpdater();
+        updater.setFeedURL (getMakerServer() + "/Updates/lumivaleMacRSS.xml");
+        updater.setCurrentVersion ("1.1.1");
+        updater.setNotifier ([] (const juce::String& version, const juce::String& page)
+        {
+            const auto address = page.isNotEmpty() ? page : GenericAppComponentLayers::getMakerServer() + "/products.html";
+
+            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "A new version is available",
+                                                "Lumivale " + version + " is available. Would you like to see what is new?",
+                                                "Show Me", "Later", nullptr,
+                                                juce::ModalCallbackFunction::create ([address] (int result)
+                                                {
+                                                    if (result != 0)
+                                                        if (auto* component = getAppComponent())
+                                                            component->openURL (address);
+                                                }));
+        });
+        updater.resetUpdateCycle();
+        updater.checkForUpdatesInBackground();
+    }
+
+    if (detectsHost())
+    {
+        const auto detection = detectHost (launchCommandLine, SxParentProcess::getParentIdentity());
+        hostText = detection.hostText;
+        hostMode = detection.hostMode;
+        launchCommandLine = detection.commandLine;
+    }
+
+    if (settings == nullptr)
+    {
+        settings = new juce::ApplicationProperties();
+        settings->setStorageParameters (getUserSettingsOptions (getProductName()));
+    }
+
+    auto* userSettings = getUserSettings();
+    useImageLocation = userSettings->getBoolValue ("useImageLocation", true);
+    storedVersion = userSettings->getIntValue ("lastVersionNumber", 0);
+    userSettings->setValue ("lastVersionNumber", currentVersion);
+
+    if (layerManager == nullptr)
+    {
+        layerManager = new LayerManager();
+        layerManager->setCallback (this);
+    }
+
+    registerLayerClasses();
+    loadColorHistory();
+
+    if (supportsLayers())
+    {
+        const int factoryVersion = getFactoryPresetsVersion();
+        installFactoryPresets (factoryVersion != -1 && storedVersion < factoryVersion && storedVersion < currentVersion);
+    }
+}
+
+juce::PropertiesFile* GenericAppComponentLayers::getUserSettings()
+{
+    return settings != nullptr ? settings->getUserSettings() : nullptr;
+}
+
+void GenericAppComponentLayers::postInitialise()
+{
+    startTimer (1000, 100);
+}
+
+void GenericAppComponentLayers::runPostInitialisation()
+{
+    setWantsKeyboardFocus (true);
+    grabKeyboardFocus();
+
+    if (auto* window = getTopLevelComponent())
+        window->toFront (true);
+
+    auto* userSettings = getUserSettings();
+
+    if ((userSettings == nullptr || userSettings->getBoolValue ("PresetManagerOpened", true)) && ! isStyleBrowserShowing())
+        pressStyleBrowserButton ("upArrowButton");
+
+    const bool columnOpened = userSettings == nullptr || userSettings->getBoolValue ("effectControlComponentOpened", true);
+
+    if (columnOpened && ! isEffectColumnShowing())
+        pressPanelButton (leftArrowButton);
+
+    // The first launch's own paths open once the workspace is up, like a hand-over.
+    if (hostMode == 0 && launchCommandLine.isNotEmpty())
+        openFilesWhenNoRenderRuns (splitCommandLinePaths (launchCommandLine));
+}
+
+void GenericAppComponentLayers::shutdown()
+{
+    SxUpdater::getSharedUpdater().stop();
+
+    if (auto* userSettings = getUserSettings())
+        userSettings->saveIfNeeded();
+}
+
+void GenericAppComponentLayers::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+
+    if (timerID == 1000)
+        runPostInitialisation();
+    else if (timerID == 100 || timerID == 101)
+        finishColumnSlide (timerID == 100);
+}
+
+bool GenericAppComponentLayers::isHostMode (int mode) const
+{
+    return mode == 1 ? hostMode != 0 : hostMode == mode;
+}
+
+//==============================================================================
+const EffectCategory* GenericAppComponentLayers::getCurrentCategory() const
+{
+    return categories[currentCategory];
+}
+
+void GenericAppComponentLayers::addCategory (const juce::String& name, const juce::Image& icon)
+{
+    auto* category = categories.add (new EffectCategory());
+    category->name = name;
+    category->icon = icon;
+    currentCategory = categories.size() - 1;
+}
+
+void GenericAppComponentLayers::addLayerPrototype (Layer* prototype)
+{
+    if (categories.isEmpty())
+    {
+        auto icon = UiImageTable::getImage ("icon_png");
+
+        if (icon.isValid())
+            icon = icon.rescaled (128, 128, juce::Graphics::mediumResamplingQuality);
+
+        addCategory (getProductName(), icon);
+    }
+
+    categories[currentCategory]->prototypes.add (prototype);
+}
+
+Layer* GenericAppComponentLayers::createLayerFromPrototype (Layer* prototype)
+{
+    auto* layer = prototype->createInstance();
+    layer->randomizeSettings();
+    layer->setLayerManager (layerManager);
+    layer->setLayerCallback (this);
+    layer->sourceImageChanged (getWorkingImage(), false);
+    layer->setDirty (true);
+    return layer;
+}
+
+Layer* GenericAppComponentLayers::addLayer (Layer* layer, bool notify)
+{
+    auto* added = createLayerFromPrototype (layer);
+    layerManager->appendLayer (added);
+    added->setDirty (true);
+    layerManager->invalidateFrom (added, notify);
+    return added;
+}
+
+void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
+{
+    if (layerManager == nullptr || layerManager->getNumLayers() == 0
+         || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
+        return;
+
+    auto* category = categories[currentCategory];
+
+    if (category == nullptr || ! juce::isPositiveAndBelow (index, category->prototypes.size()))
+        return;
+
+    if (auto* selected = layerManager->getSelectedLayer())
+        selected->releaseControls();
+
+    for (auto* each : categories)
+        for (auto* prototype : each->prototypes)
+            prototype->releaseCaches();
+
+    setCurrentTool (nullptr);
+
+    auto* layer = category->prototypes[index]->createInstance();
+    layer->randomizeSettings();
+    layer->setLayerManager (layerManager);
+    layer->setLayerCallback (this);
+    layer->sourceImageChanged (getWorkingImage(), false);
+    layerManager->appendLayer (layer);
+
+    layerManager->selectLayer (layer, true);
+    layer->setDirty (true);
+    layerManager->invalidateFrom (layer, invalidate);
+
+    showLayerControls (layer);
+}
+
+void GenericAppComponentLayers::showLayerControls (Layer* layer)
+{
+    if (layerManager == nullptr)
+        return;
+
+    const auto layers = layerManager->getLayers();
+
+    for (int i = 1; i < layers.size(); ++i)
+        layers.getUnchecked (i)->releaseControls();
+
+    if (tabPages != nullptr)
+        tabPages->removeAllPages();
+
+    if (layer == nullptr)
+    {
+        if (toolTabs != nullptr)
+            toolTabs->buildToolRow (true, true);
+
+        return;
+    }
+
+    if (adjustHeader != nullptr)
+        adjustHeader->setText ((supportsLayers() ? "ADJUST : " : "") + layer->getDisplayName(), juce::dontSendNotification);
+
+    layer->buildAdjustPanel();
+
+    if (tabPages != nullptr)
+    {
+        for (auto* page : layer->getTabPages())
+            tabPages->addPage (page);
+
+        tabPages->layoutTabButtons();
+        tabPages->selectPageIndex (layer->getSelectedTabPage(), false);
+        tabPages->linkedLayer = layer;
+    }
+
+    if (usesLayerTools())
+    {
+        layer->buildToolPanel();
+
+        if (toolTabs != nullptr)
+            toolTabs->buildToolRow (true, true);
+    }
+
+    layer->controlsShown();
+}
+
+//==============================================================================
+LayerStateOptions GenericAppComponentLayers::snapshotOptions()
+{
+    LayerStateOptions options;
+    options.snapshot = true;
+    return options;
+}
+
+SxPropertySet GenericAppComponentLayers::takeSnapshot()
+{
+    SxPropertySet snapshot;
+    layerManager->writeLayerStack (snapshot, snapshotOptions());
+
+    if (layerManager->getSelectedLayers().size() == 1)
+        snapshot.setInt ("ActiveUndoLayer", layerManager->getSelectedLayerIndex());
+
+    return snapshot;
+}
+
+void GenericAppComponentLayers::addUndoState()
+{
+    if (getWorkingImage() == nullptr || layerManager == nullptr)
+        return;
+
+    undoHistory.push (takeSnapshot());
+
+    if (auto* userSettings = getUserSettings())
+    {
+        const int count = userSettings->getIntValue ("freshProjectUndoCount", 0);
+        userSettings->setValue ("freshProjectUndoCount", count + 1);
+
+        if (count >= 1)
+            userSettings->setValue ("freshProject", false);
+    }
+}
+
+void GenericAppComponentLayers::undo()
+{
+    if (getWorkingImage() != nullptr)
+        restoreSnapshot (undoHistory.stepBack());
+}
+
+void GenericAppComponentLayers::redo()
+{
+    if (getWorkingImage() != nullptr)
+        restoreSnapshot (undoHistory.stepForward());
+}
+
+void GenericAppComponentLayers::restoreSnapshot (const SxPropertySet& snapshot)
+{
+    // An empty snapshot is the history's way of saying there is nothing to restore.
+    if (SxUndo::isEmptySnapshot (snapshot))
+        return;
+
+    setCurrentTool (nullptr);
+    const auto layers = layerManager->getLayers();
+
+    for (int i = 1; i < layers.size(); ++i)
+        layers.getUnchecked (i)->releaseControls();
+
+    layerManager->readLayerStack (snapshot, this, snapshotOptions());
+
+    if (auto* selected = layerManager->getSelectedLayer())
+        showLayerControls (selected);
+}
+
+//==============================================================================
+void GenericAppComponentLayers::enableControls()
+{
+    if (getWorkingImage() == nullptr)
+        return;
+
+    workspaceControlsEnabled = true;
+    setWorkspaceControlsEnabled (true);
+}
+
+void GenericAppComponentLayers::disableControls()
+{
+    workspaceControlsEnabled = false;
+    setWorkspaceControlsEnabled (false);
+}
+
+void GenericAppComponentLayers::enterModalPanel (juce::Component* panel, bool canvasInput)
+{
+    canvasInputEnabled = canvasInput;
+
+    if (panel != nullptr)
+        panel->enterModalState (false, nullptr, false);
+
+    disableControls();
+}
+
+void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
+{
+    if (panel != nullptr)
+        panel->exitModalState (1);
+
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    {
+        canvasInputEnabled = false;
+        return;
+    }
+
+    canvasInputEnabled = true;
+    enableControls();
+}
+
+void GenericAppComponentLayers::openURL (const juce::String& address)
+{
+    SxURLOpener::openURL (address);
+}
+
+void GenericAppComponentLayers::setCurrentTool (SxTool* tool)
+{
+    if (tool == currentTool)
+        return;
+
+    if (tool != nullptr && layerManager != nullptr)
+        if (auto* selected = layerManager->getSelectedLayer())
+            if (! selected->acceptsTool (tool))
+                return;
+
+    if (currentTool != nullptr)
+        currentTool->setActive (false);
+
+    currentTool = tool;
+
+    if (currentTool != nullptr)
+        currentTool->setActive (true);
+}
+
+//==============================================================================
+bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return hostMode == 0 && ! files.isEmpty();
+}
+
+void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (hostMode == 0)
+        openFilesWhenNoRenderRuns (files);
+}
+
+void GenericAppComponentLayers::openFilesWhenNoRenderRuns (const juce::StringArray& paths)
+{
+    // A render under way finishes (or stops) before the open replaces what it reads.
+    std::unique_lock<std::recursive_mutex> stackLock;
+
+    if (layerManager != nullptr)
+        stackLock = layerManager->lockForStackChange();
+
+    openHandedFiles (paths);
+}
+
+juce::StringArray splitCommandLinePaths (const juce::String& commandLine)
+{
+    juce::StringArray paths;
+    paths.addTokens (commandLine, " ", "\"");
+    paths.trim();
+    paths.removeEmptyStrings();
+
+    for (auto& path : paths)
+        path = path.unquoted();
+
+    return paths;
+}

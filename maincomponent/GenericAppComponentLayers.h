@@ -1,0 +1,222 @@
+#pragma once
+
+#include "ColorHistoryAddon.h"
+#include "EffectCategory.h"
+#include "GenericAppComponent.h"
+#include "SxUndo.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "ui/SxControlChangedCallback.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct LayerStateOptions;
+
+// The workspace of the product family, with the layer stack: it owns the
+// user settings, the layer manager, the undo and colour histories, the style
+// categories and the command manager, and answers what every subsystem asks
+// of the main component. The product (LumivaleAppComponent) adds its names,
+// switches and layer classes.
+class EaseComponentAnimatorLinkedBottomToTopComponent;
+class SxColorComponent;
+class SxComponent;
+class SxLabel;
+class SxMainLookAndFeel;
+class SxMainTabController;
+class SxTabSegmentController;
+class SxToolTabController;
+
+class GenericAppComponentLayers : public juce::ImageComponent,
+                                  public GenericAppComponent,
+                                  public juce::MultiTimer,
+                                  public juce::Button::Listener,
+                                  public juce::FileDragAndDropTarget,
+                                  public juce::MenuBarModel,
+                                  public juce::ApplicationCommandTarget,
+                                  public juce::ComponentListener,
+                                  public ColorHistoryAddon,
+                                  public SxControlChangedCallback
+{
+public:
+    GenericAppComponentLayers();
+    ~GenericAppComponentLayers() override;
+
+    //==============================================================================
+    // Start-up, post-initialisation and shut-down.
+    void startUp() override;
+    void postInitialise() override;
+    void shutdown() override;
+    virtual void registerLayerClasses() {}
+    virtual void installFactoryPresets (bool force) {}
+    virtual bool detectsHost() const              { return false; }
+    virtual int getFactoryPresetsVersion() const  { return -1; }
+    virtual int getOldPresetsVersion() const      { return -1; }
+    virtual bool offersStartupTips() const        { return false; }
+    virtual bool offersProjectCommands() const    { return supportsProjects(); }
+    virtual bool supportsProjects() const         { return false; }
+    virtual bool supportsStyleCategories() const  { return false; }
+
+    // The command line the application was started with (before start-up).
+    void setLaunchCommandLine (const juce::String& text)  { launchCommandLine = text; }
+    const juce::String& getLaunchCommandLine() const noexcept  { return launchCommandLine; }
+
+    //==============================================================================
+    // Members other subsystems reach.
+    juce::ApplicationProperties* getSettings() override            { return settings; }
+    juce::PropertiesFile* getUserSettings();
+    LayerManager* getLayerManager() override                       { return layerManager; }
+    juce::ApplicationCommandManager* getCommandManager() override  { return commandManager.get(); }
+    bool supportsLayers() const override                           { return true; }
+    bool isHostMode (int mode) const override;
+    int getHostMode() const noexcept                               { return hostMode; }
+    int getStoredVersion() const noexcept                          { return storedVersion; }
+    static constexpr int currentVersion = 65793;
+    // The maker's web server, where the product's pages and update feed live.
+    static juce::String getMakerServer();
+
+    SxImageRgbaBytes* getWorkingImage() override  { return workingImage.get(); }
+    SxImageRgbaBytes* getSourceImage() override   { return sourcePhoto.get(); }
+
+    //==============================================================================
+    // Style categories and the layers made from them.
+    const EffectCategory* getCurrentCategory() const override;
+    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
+    void addCategory (const juce::String& name, const juce::Image& icon);
+    void addLayerPrototype (Layer* prototype);
+    Layer* createLayerFromPrototype (Layer* prototype);
+    Layer* addLayer (Layer* layer, bool notify);
+    void selectEffect (int index, bool invalidate) override;
+    void showLayerControls (Layer* layer) override;
+    virtual void resetToBaseEffect() {}
+
+    //==============================================================================
+    // Undo history.
+    void addUndoState() override;
+    void undo() override;
+    void redo() override;
+    SxUndo& getUndoHistory() noexcept  { return undoHistory; }
+
+    //==============================================================================
+    // Workspace services.
+    void enableControls() override;
+    void disableControls() override;
+    bool areWorkspaceControlsEnabled() const noexcept  { return workspaceControlsEnabled; }
+    bool isCanvasInputEnabled() const override         { return canvasInputEnabled; }
+    void enterModalPanel (juce::Component* panel, bool canvasInput) override;
+    void exitModalPanel (juce::Component* panel) override;
+    bool isQuitRequested() const override              { return quitRequested; }
+    void setQuitRequested (bool requested) override    { quitRequested = requested; }
+    void openURL (const juce::String& address) override;
+    void setCurrentTool (SxTool* tool) override;
+    SxTool* getCurrentTool() const override  { return currentTool; }
+    void clearCurrentToolPointers() override { currentTool = nullptr; }
+
+    //==============================================================================
+    // The workspace: top bar, style browser, effect controls column with the
+    // layer panel and splitter, sub-tool bar.
+    void buildWorkspace() override;
+    void completeWorkspace() override;
+    void enableTooltips() override;
+    void disableTooltips() override;
+    void restoreFactoryPresets() override            { installFactoryPresets (true); }
+    void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
+    void focusDocumentView() override;
+    void showPreferences();
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void controlChanged (juce::Component* sender) override;
+    // Opens or closes the effect controls column as its arrow buttons do.
+    void pressPanelButton (juce::Component* arrowButton);
+    void finishColumnSlide (bool closed);
+    // Hides both side panels when either shows, else shows both (Tab).
+    void togglePanels();
+    void pressStyleBrowserButton (const juce::String& buttonName);
+    // The workspace's buttons, the style browser and the menus follow the state.
+    void setWorkspaceControlsEnabled (bool enabled);
+    bool isEffectColumnShowing() const;
+    bool isStyleBrowserShowing() const;
+    juce::Component* findWorkspaceChild (const juce::String& componentID) const;
+    SxMainLookAndFeel* getMainLookAndFeel() const noexcept  { return mainLookAndFeel.get(); }
+
+    // The panels of the subsystems built on top of this one; until they
+    // exist the workspace keeps an empty area of their name and place.
+    virtual juce::Component* createStyleBrowser()  { return nullptr; }
+    virtual juce::Component* createLayerPanel()    { return nullptr; }
+    virtual juce::Component* createDocumentView()  { return nullptr; }
+
+    //==============================================================================
+    // Menus and commands.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override {}
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // Hands the paths to the photo opener once no render reads the stack.
+    void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
+
+protected:
+    // The stack dictionary of the workspace, as undo snapshots hold it.
+    SxPropertySet takeSnapshot();
+    void restoreSnapshot (const SxPropertySet& snapshot);
+    static LayerStateOptions snapshotOptions();
+
+    // Runs the steps of the generic post-initialisation (timer 1000).
+    virtual void runPostInitialisation();
+
+    juce::ApplicationProperties* settings = nullptr;   // lives until the process ends
+    LayerManager* layerManager = nullptr;              // lives until the process ends
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    SxUndo undoHistory;
+    juce::OwnedArray<EffectCategory> categories;
+    int currentCategory = 0;
+
+    SxOwned<SxImageRgbaBytes> sourcePhoto;
+    SxOwned<SxImageRgbaBytes> workingImage;
+
+    SxTool* currentTool = nullptr;
+    juce::String launchCommandLine;
+    juce::String hostText;
+    int hostMode = 0;
+    bool newSystem = false;
+    int storedVersion = 0;
+    bool useImageLocation = true;
+    bool workspaceControlsEnabled = false;
+    bool canvasInputEnabled = true;
+
+    // The workspace's parts, children of this component (deleted with it).
+    std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
+    std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> linkedAnimator;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::StretchableLayoutManager layoutManager;
+    SxColorComponent* topBar = nullptr;
+    SxColorComponent* effectColumn = nullptr;
+    SxComponent* effectControlsArea = nullptr;
+    SxLabel* adjustHeader = nullptr;
+    juce::Component* splitterBar = nullptr;
+    juce::Component* layerPanel = nullptr;
+    juce::Component* styleBrowser = nullptr;
+    juce::Component* documentView = nullptr;
+    juce::Component* subToolHolder = nullptr;
+    SxMainTabController* tabPages = nullptr;
+    SxTabSegmentController* tabRow = nullptr;
+    SxToolTabController* toolTabs = nullptr;
+    juce::Button* arrowRightButton = nullptr;
+    juce::Button* leftArrowButton = nullptr;
+    juce::Button* randomizeEffectButton = nullptr;
+    bool quitRequested = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
+};
+
+// The paths of a command line: split at spaces, double quotes keeping a path
+// with spaces in one piece.
+juce::StringArray splitCommandLinePaths (const juce::String& commandLine);

@@ -1,0 +1,98 @@
+#include "LumivaleAppComponent.h"
+#include "layers/CanvasEffectV2.h"
+#include "layers/Layer.h"
+#include "layers/LayerKinds.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "platform/SxProductFolders.h"
+#include "ui/SxAlertComponent.h"
+
+LumivaleAppComponent::LumivaleAppComponent()
+{
+    setAppComponent (this);
+}
+
+LumivaleAppComponent::~LumivaleAppComponent() = default;
+
+void LumivaleAppComponent::registerLayerClasses()
+{
+    // The registry gets one prototype of every class in the product's order
+    // (the signature layer joins there once it exists); the style category
+    // holds prototypes of its own of the eight drawing layers.
+    registerLayerKinds();
+
+    for (const char* className : { "PastelEffect", "ChalkEffect", "CharcoalEffect", "ConteEffect",
+                                   "ColoredPencilEffect", "GraphitePencilEffect", "CrayonEffect",
+                                   "ChalkSmudgeEffect" })
+        if (auto* prototype = createLayerByClassName (className))
+            addLayerPrototype (prototype);
+}
+
+juce::File LumivaleAppComponent::getEffectPresetsFolder() const
+{
+    return SxProductFolders::getUserConfigFolder().getChildFile (getProductName()).getChildFile ("EffectPresets");
+}
+
+void LumivaleAppComponent::installFactoryPresets (bool force)
+{
+    const auto folder = getEffectPresetsFolder();
+
+    if (! force && folder.isDirectory())
+        return;
+
+    folder.getChildFile ("User Presets").createDirectory();
+
+    for (const auto& preset : getFactoryPresetFiles())
+    {
+        const auto file = folder.getChildFile (preset.folder).getChildFile (preset.name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (preset.data, (size_t) preset.size);
+    }
+}
+
+const std::vector<FactoryPresetFile>& getFactoryPresetFiles()
+{
+    static const std::vector<FactoryPresetFile> none;
+    return none;
+}
+
+void LumivaleAppComponent::resetToBaseEffect()
+{
+    CanvasEffectV2 paper;
+    addLayer (&paper, false);
+    selectEffect (0, false);
+    layerManager->markAllLayersDirty();
+    renderAll();
+}
+
+bool LumivaleAppComponent::hasVisibleEffectLayer (LayerManager& manager)
+{
+    for (auto* layer : manager.getLayers())
+    {
+        const auto name = layer->getDisplayName();
+
+        if (! name.equalsIgnoreCase ("paper") && ! name.equalsIgnoreCase ("layer") && layer->isVisible())
+            return true;
+    }
+
+    return false;
+}
+
+void LumivaleAppComponent::savePhoto()
+{
+    if (layerManager != nullptr && hasVisibleEffectLayer (*layerManager))
+        saveGuardedPhoto();
+    else
+        showNoLayerAlert();
+}
+
+void LumivaleAppComponent::showNoLayerAlert()
+{
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent ("NoLayerAlert", "No Effect Layer", "You must have an effect layer in order to save.", this);
+}
+
+void LumivaleAppComponent::showProductInfoPage()
+{
+    openURL (getMakerServer() + "/lumivale/info-desktop.html");
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "GenericAppComponentLayers.h"
+
+// The product: its names, switches and limits, its layer classes in one style
+// category, the factory presets and the guard that saves only a picture with
+// an effect layer.
+class LumivaleAppComponent : public GenericAppComponentLayers
+{
+public:
+    LumivaleAppComponent();
+    ~LumivaleAppComponent() override;
+
+    juce::String getProductName() const override         { return "Lumivale"; }
+    juce::String getResourcePackName() const override    { return "Lumivale"; }
+    juce::String getBundleIdentifier() const override    { return "com.korvane.Lumivale"; }
+    bool detectsHost() const override                     { return true; }
+    bool supportsLayers() const override                  { return true; }
+    bool supportsStyleCategories() const override         { return true; }
+    bool usesPresetCategoryFolders() const override       { return true; }
+    bool supportsProjects() const override                { return true; }
+    bool usesLayerTools() const override                  { return true; }
+    bool offersStartupTips() const override               { return true; }
+    bool offersProjectCommands() const override           { return false; }
+    bool rendersPresetPreviews() const override           { return false; }
+    int getMaximumLayerCount() const override             { return 10; }
+    ImageRegion getWorkingImageBounds() const override    { return ImageRegion::of (0, 0, 1500, 1500); }
+    int getFactoryPresetsVersion() const override         { return -1; }
+    int getOldPresetsVersion() const override             { return -1; }
+
+    void registerLayerClasses() override;
+    void installFactoryPresets (bool force) override;
+    void resetToBaseEffect() override;
+    void savePhoto() override;
+    void showProductInfoPage() override;
+
+    // The folder the factory presets go to: <product folder>/EffectPresets.
+    juce::File getEffectPresetsFolder() const;
+
+    // Whether the stack holds a visible layer other than the base image and the paper.
+    static bool hasVisibleEffectLayer (LayerManager& manager);
+
+protected:
+    // The generic saving of the picture; the guard has let it through.
+    virtual void saveGuardedPhoto() {}
+    // Tells the user there is nothing to save.
+    virtual void showNoLayerAlert();
+};
+
+// One compiled-in factory preset file: its category folder, file name and bytes.
+struct FactoryPresetFile
+{
+    const char* folder;
+    const char* name;
+    const void* data;
+    int size;
+};
+
+// The factory presets compiled into the program; empty until the preset
+// generator supplies them.
+const std::vector<FactoryPresetFile>& getFactoryPresetFiles();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where the program keeps its files. Everything follows HOME and the XDG
+// variables, so tests run in a temporary home.
+namespace SxProductFolders
+{
+    // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+    juce::File getUserConfigFolder();
+
+    // The product's folder: <configuration folder>/Lumivale.
+    juce::File getProductFolder();
+
+    // A folder only this user can enter, for the single-instance socket:
+    // $XDG_RUNTIME_DIR when it is ours and private, else a private folder of
+    // ours in the temporary folder. The empty File when none can be made safe.
+    juce::File getRuntimeFolder();
+
+    // True when the path is a real folder (not a link) owned by this user
+    // that nobody else may read, write or enter.
+    bool isPrivateFolder (const juce::File& folder);
+}

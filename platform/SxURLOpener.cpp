@@ -1,0 +1,112 @@
+#include "SxURLOpener.h"
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    bool hasUnsafeCharacters (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (c <= 0x20 || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\')
+                return true;
+        }
+
+        return false;
+    }
+
+    bool launch (const juce::StringArray& arguments, const SxURLOpener::Launcher& launcher)
+    {
+        return launcher ? launcher (arguments) : SxURLOpener::launchDetached (arguments);
+    }
+}
+
+bool SxURLOpener::isOpenableWebAddress (const juce::String& address)
+{
+    if (address.length() > 4096 || hasUnsafeCharacters (address))
+        return false;
+
+    juce::String rest;
+
+    if (address.startsWithIgnoreCase ("https://"))
+        rest = address.substring (8);
+    else if (address.startsWithIgnoreCase ("http://"))
+        rest = address.substring (7);
+    else
+        return false;
+
+    const auto authority = rest.upToFirstOccurrenceOf ("/", false, false)
+                               .upToFirstOccurrenceOf ("?", false, false)
+                               .upToFirstOccurrenceOf ("#", false, false);
+    const auto host = authority.fromLastOccurrenceOf ("@", false, false).upToFirstOccurrenceOf (":", false, false);
+
+    // A leading "-" would read as an option to the opener.
+    return host.isNotEmpty() && ! host.startsWithChar ('-')
+            && host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-[]");
+}
+
+bool SxURLOpener::openURL (const juce::String& address, const Launcher& launcher)
+{
+    if (! isOpenableWebAddress (address))
+        return false;
+
+    return launch ({ "xdg-open", address }, launcher);
+}
+
+bool SxURLOpener::openMail (const juce::String& recipient, const juce::String& subject, const Launcher& launcher)
+{
+    const auto local = recipient.upToFirstOccurrenceOf ("@", false, false);
+    const auto domain = recipient.fromFirstOccurrenceOf ("@", false, false);
+    const char* const allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._+-";
+
+    if (local.isEmpty() || domain.isEmpty() || ! local.containsOnly (allowed) || ! domain.containsOnly (allowed)
+         || local.startsWithChar ('-') || domain.startsWithChar ('-'))
+        return false;
+
+    const auto address = "mailto:" + recipient + "?subject=" + juce::URL::addEscapeChars (subject, true);
+    return launch ({ "xdg-open", address }, launcher);
+}
+
+bool SxURLOpener::launchDetached (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+
+    std::vector<std::string> texts;
+
+    for (const auto& argument : arguments)
+        texts.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& text : texts)
+        argv.push_back (text.data());
+
+    argv.push_back (nullptr);
+
+    // Double fork: the opener is nobody's child of ours, so it leaves no zombie.
+    const pid_t child = fork();
+
+    if (child < 0)
+        return false;
+
+    if (child == 0)
+    {
+        setsid();
+
+        if (fork() == 0)
+        {
+            execvp (argv[0], argv.data());
+            _exit (127);
+        }
+
+        _exit (0);
+    }
+
+    int status = 0;
+    waitpid (child, &status, 0);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include <functional>
+#include <sys/stat.h>
+
+namespace
+{
+    juce::String runAndRead (const juce::StringArray& command)
+    {
+        juce::ChildProcess process;
+        return process.start (command) ? process.readAllProcessOutput().trim() : juce::String();
+    }
+
+    bool waitFor (std::function<bool()> condition, int attempts)
+    {
+        for (int i = 0; i < attempts; ++i)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (100);
+        }
+
+        return false;
+    }
+}
+
+// The real program on the test's display (alone on it: ctest runs this
+// program by itself, so no other window takes the click or the keys): its window appears, a second launch
+// hands over and ends with 0, and Ctrl+Q ends the first with 0.
+TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
+{
+    if (std::getenv ("DISPLAY") == nullptr || runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs a display and xdotool";
+
+    const auto runtime = lumivale::test::scratchFolder().getChildFile ("app-runtime");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess first;
+    ASSERT_TRUE (first.start (juce::StringArray { LUMIVALE_APP_BINARY }, 0));
+
+    juce::String window;
+    ASSERT_TRUE (waitFor ([&] { window = runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" }); return window.isNotEmpty(); }, 150));
+    window = window.upToFirstOccurrenceOf ("\n", false, false);
+
+    juce::ChildProcess second;
+    ASSERT_TRUE (second.start (juce::StringArray { LUMIVALE_APP_BINARY, "/photos/a.jpg" }, 0));
+    ASSERT_TRUE (second.waitForProcessToFinish (20000));
+    EXPECT_EQ (second.getExitCode(), 0u);
+    EXPECT_TRUE (first.isRunning());
+
+    // Without a window manager the window takes the keyboard when clicked; a
+    // click that lands while the window is still finishing its start-up may
+    // not, so the click and the keys are given a few tries.
+    bool ended = false;
+
+    for (int attempt = 0; attempt < 5 && ! ended; ++attempt)
+    {
+        runAndRead ({ "xdotool", "mousemove", "--window", window, "200", "300", "click", "1" });
+        runAndRead ({ "xdotool", "key", "ctrl+q" });
+        ended = first.waitForProcessToFinish (3000);
+    }
+
+    ASSERT_TRUE (ended);
+    EXPECT_EQ (first.getExitCode(), 0u);
+
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+    EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
+    unsetenv ("XDG_RUNTIME_DIR");
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "app/shell/GenericApplication.h"
+#include "foundation/StrokeRandom.h"
+#include "app/shell/MainWindowSizing.h"
+#include "app/shell/QuenbyMainWindow.h"
+#include "layers/LayerManager.h"
+#include "maincomponent/GenericAppComponent.h"
+
+TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)
+{
+    struct Case { int width; int contentWidth; int contentHeight; };
+    const Case cases[] = {
+        { 1440, 1024, 601 },    // a = 432
+        { 1280, 1024, 601 },
+        { 3413, 1024, 664 },    // a = 1023: height from a, not from the limited width
+        { 5120, 1536, 998 },
+        { 6400, 1920, 1248 },
+        { 7000, 1920, 1365 },   // a = 2100
+        { 0, 1024, 601 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (computeMainContentSize (c.width), juce::Point<int> (c.contentWidth, c.contentHeight)) << c.width;
+}
+
+namespace
+{
+    class MainWindow : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+        }
+
+        void SetUp() override
+        {
+            // Each test starts as a first start: no saved window state.
+            settingsFile().deleteFile();
+        }
+
+        static juce::File settingsFile()
+        {
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+        }
+
+        void TearDown() override
+        {
+            if (window != nullptr)
+                if (auto* manager = window->getMainComponent()->getLayerManager())
+                    manager->removeAllLayers (true, true);
+
+            window.reset();
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        std::unique_ptr<QuenbyMainWindow> window;
+    };
+}
+
+TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+    auto* main = window->getMainComponent()->getMainComponent();
+
+    const auto expected = computeMainContentSize (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth());
+    EXPECT_EQ (main->getWidth(), expected.x);
+    EXPECT_EQ (main->getHeight(), expected.y);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getMenuBarComponent() != nullptr, true);
+
+    auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
+    EXPECT_TRUE (settings->getBoolValue ("freshProject"));
+
+    window->setTopLeftPosition (40, 50);
+    const auto stored = settings->getValue ("windowSavedState");
+    EXPECT_TRUE (stored.isNotEmpty());
+    EXPECT_FALSE (stored.startsWith ("fs"));
+    EXPECT_TRUE (settings->getFile().loadFileAsString().contains ("windowSavedState"));
+
+    // A second window (the next start) comes back where the first was left.
+    const auto bounds = window->getBounds();
+    TearDown();
+    window = std::make_unique<QuenbyMainWindow>();
+    EXPECT_EQ (window->getBounds().getPosition(), bounds.getPosition());
+}
+
+TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
+{
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile file (settingsFile(), options);
+        file.setValue ("windowSavedState", "fs 10 10 1100 700");
+        file.saveIfNeeded();
+    }
+
+    window = std::make_unique<QuenbyMainWindow>();
+    EXPECT_TRUE (window->isFullScreen());
+}
+
+TEST (RandomSeed, TheEnvironmentSeedsTheSystemGenerator)
+{
+    unsetenv ("LUMIVALE_RANDOM_SEED");
+    EXPECT_FALSE (applyRandomSeedFromEnvironment());
+
+    setenv ("LUMIVALE_RANDOM_SEED", "1234", 1);
+    ASSERT_TRUE (applyRandomSeedFromEnvironment());
+    const float first[] = { nextSystemRandom(), nextStrokeRandom() };
+    applyRandomSeedFromEnvironment();
+    EXPECT_EQ (nextSystemRandom(), first[0]);
+    EXPECT_EQ (nextStrokeRandom(), first[1]);
+    unsetenv ("LUMIVALE_RANDOM_SEED");
+}

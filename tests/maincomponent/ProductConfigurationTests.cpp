@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "layers/LayerRegistry.h"
+#include "TestProduct.h"
+
+using ProductConfiguration = lumivale::test::ProductTest;
+
+TEST_F (ProductConfiguration, AnswersTheProductsNamesAndLimits)
+{
+    EXPECT_EQ (getAppComponent(), product.get());
+    EXPECT_EQ (product->getProductName(), "Lumivale");
+    EXPECT_EQ (product->getBundleIdentifier(), "com.korvane.Lumivale");
+    EXPECT_EQ (product->getMaximumLayerCount(), 10);
+    EXPECT_EQ (product->getWorkingImageBounds().right, 1500.0f);
+    EXPECT_TRUE (product->supportsLayers());
+    EXPECT_TRUE (product->cropResetsLayers());
+    EXPECT_FALSE (product->rendersPresetPreviews());
+    EXPECT_TRUE (product->isHostMode (0));
+    EXPECT_FALSE (product->isHostMode (1));
+}
+
+TEST_F (ProductConfiguration, RegistersTheLayerClassesInOneCategory)
+{
+    const auto classes = LayerRegistry::getInstance().getClassNames();
+    const juce::StringArray expectedOrder { "CanvasEffectV2", "PastelEffect", "ChalkEffect", "CharcoalEffect", "ConteEffect",
+                                            "ColoredPencilEffect", "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect" };
+
+    for (int i = 0; i < expectedOrder.size(); ++i)
+        EXPECT_EQ (classes[i], expectedOrder[i]);
+
+    ASSERT_EQ (product->getCategories().size(), 1);
+    const auto* category = product->getCurrentCategory();
+    EXPECT_EQ (category->name, "Lumivale");
+
+    juce::StringArray names;
+
+    for (auto* prototype : category->prototypes)
+        names.add (prototype->getDisplayName());
+
+    EXPECT_EQ (names.size(), 8);
+    EXPECT_EQ (names[0], "Pastel");
+    EXPECT_EQ (names[7], "Fill Brush");
+    EXPECT_FALSE (names.contains ("Paper"));
+}
+
+TEST_F (ProductConfiguration, StartUpStoresTheVersionAndReadsSettings)
+{
+    auto* settings = product->getSettings()->getUserSettings();
+    EXPECT_EQ (settings->getIntValue ("lastVersionNumber"), 65793);
+    EXPECT_EQ (settings->getFile().getFileName(), "Lumivale.plist");
+}
+
+TEST_F (ProductConfiguration, ResetToBaseEffectGivesPaperAndTheFirstEffect)
+{
+    product->openBlankPhoto();
+    product->resetToBaseEffect();
+
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel" }));
+    EXPECT_EQ (product->getLayerManager()->getSelectedLayerIndex(), 2);
+}
+
+TEST_F (ProductConfiguration, SavesOnlyWithAVisibleEffectLayer)
+{
+    product->openBlankPhoto();
+    auto* manager = product->getLayerManager();
+
+    product->addLayer (product->getCurrentCategory()->prototypes[0], false);   // paper-less stack: Pastel
+    manager->getLayer (1)->setVisible (false);
+    product->savePhoto();
+    EXPECT_EQ (product->alerts, 1);
+    EXPECT_EQ (product->saves, 0);
+
+    manager->getLayer (1)->setVisible (true);
+    product->savePhoto();
+    EXPECT_EQ (product->saves, 1);
+
+    manager->removeAllLayers (false, true);
+    product->resetToBaseEffect();
+    manager->getLayer (2)->setVisible (false);   // only the paper shows
+    product->savePhoto();
+    EXPECT_EQ (product->alerts, 2);
+    EXPECT_EQ (product->saves, 1);
+}
+
+TEST_F (ProductConfiguration, UndoRestoresTheStackAndEndsTheFreshProject)
+{
+    auto* settings = product->getSettings()->getUserSettings();
+    settings->setValue ("freshProject", true);
+    settings->setValue ("freshProjectUndoCount", 0);
+
+    product->addUndoState();   // no photo: nothing recorded
+    EXPECT_EQ (product->getUndoHistory().getCurrentIndex(), -1);
+
+    product->openBlankPhoto();
+    product->resetToBaseEffect();
+    product->addUndoState();
+    EXPECT_TRUE (settings->getBoolValue ("freshProject"));
+
+    product->selectEffect (1, false);   // Chalk on top
+    product->addUndoState();
+    EXPECT_FALSE (settings->getBoolValue ("freshProject"));
+    EXPECT_EQ (settings->getIntValue ("freshProjectUndoCount"), 2);
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel", "Chalk" }));
+
+    product->undo();
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel" }));
+    product->redo();
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel", "Chalk" }));
+}
+
+TEST_F (ProductConfiguration, FactoryPresetsGoOnlyWhereTheirFolderIsMissing)
+{
+    const auto folder = product->getEffectPresetsFolder();
+    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/EffectPresets"));
+    EXPECT_TRUE (folder.getChildFile ("User Presets").isDirectory());   // the start-up installed them
+
+    const auto mine = folder.getChildFile ("User Presets/mine.pre");
+    mine.replaceWithText ("user");
+    folder.getChildFile ("User Presets").deleteRecursively();
+    mine.getParentDirectory().createDirectory();
+    mine.replaceWithText ("user");
+
+    product->installFactoryPresets (false);
+    EXPECT_EQ (mine.loadFileAsString(), "user");
+    product->installFactoryPresets (true);
+    EXPECT_EQ (mine.loadFileAsString(), "user");
+}

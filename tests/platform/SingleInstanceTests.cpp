@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "platform/SxSingleInstance.h"
+#include <cstring>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+    juce::File makeSocketPath (const juce::String& name)
+    {
+        const auto folder = lumivale::test::scratchFolder().getChildFile ("runtime-" + name);
+        folder.createDirectory();
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        return folder.getChildFile ("lumivale.sock");
+    }
+
+    struct Inbox
+    {
+        void receive (const juce::String& text)
+        {
+            const juce::ScopedLock lock (mutex);
+            received.add (text);
+            arrived.signal();
+        }
+
+        juce::StringArray take()
+        {
+            const juce::ScopedLock lock (mutex);
+            return received;
+        }
+
+        juce::CriticalSection mutex;
+        juce::StringArray received;
+        juce::WaitableEvent arrived { false };
+    };
+
+    // Sends raw bytes the way a stranger to the protocol might.
+    void sendRaw (const juce::File& socketFile, const void* data, size_t size)
+    {
+        const int client = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, socketFile.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        ASSERT_EQ (connect (client, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        ::send (client, data, size, MSG_NOSIGNAL);
+        close (client);
+    }
+}
+
+TEST (SingleInstance, ASecondLaunchHandsItsCommandLineToTheFirst)
+{
+    const auto path = makeSocketPath ("handover");
+    Inbox inbox;
+
+    SxSingleInstance first (path);
+    ASSERT_EQ (first.claim ({}), SxSingleInstance::Role::primary);
+
+    struct stat info {};
+    ASSERT_EQ (lstat (path.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+
+    // A launch while the first is still starting waits in the queue.
+    std::thread early ([&] { SxSingleInstance second (path); EXPECT_EQ (second.claim ("\"/photos/my photo.jpg\""), SxSingleInstance::Role::handedOver); });
+    first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+    early.join();
+    ASSERT_TRUE (inbox.arrived.wait (5000));
+
+    // Nonsense on the socket is dropped and the next hand-over still arrives.
+    const juce::uint32 huge = SxSingleInstance::maximumMessageBytes + 1;
+    sendRaw (path, &huge, sizeof (huge));
+    sendRaw (path, "x", 1);
+
+    SxSingleInstance third (path);
+    EXPECT_EQ (third.claim ("/photos/b.jpg"), SxSingleInstance::Role::handedOver);
+    ASSERT_TRUE (inbox.arrived.wait (5000));
+
+    EXPECT_EQ (inbox.take(), juce::StringArray ({ "\"/photos/my photo.jpg\"", "/photos/b.jpg" }));
+}
+
+TEST (SingleInstance, ASocketLeftByAnInstanceThatIsGoneIsTakenOver)
+{
+    const auto path = makeSocketPath ("stale");
+
+    {
+        // Bound but never listening, like the socket of a crashed instance.
+        const int stale = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, path.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        ASSERT_EQ (bind (stale, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        close (stale);
+    }
+
+    SxSingleInstance instance (path);
+    EXPECT_EQ (instance.claim ("a.jpg"), SxSingleInstance::Role::primary);
+}
+
+TEST (SingleInstance, NoSafeSocketMeansRunningAlone)
+{
+    SxSingleInstance instance (juce::File ("/nonexistent-folder/lumivale.sock"));
+    EXPECT_EQ (instance.claim ("a.jpg"), SxSingleInstance::Role::unavailable);
+}
+
+TEST (SingleInstance, JoinsArgumentsAsTheCommandLine)
+{
+    EXPECT_EQ (joinCommandLineArguments ({}), "");
+    EXPECT_EQ (joinCommandLineArguments ({ "/a.jpg" }), "/a.jpg");
+    EXPECT_EQ (joinCommandLineArguments ({ "/my photos/a.jpg", "/b.jpg" }), "\"/my photos/a.jpg\" /b.jpg");
+}

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+#include "platform/SxUpdater.h"
+
+TEST (Updater, ComparesVersionsPartByPart)
+{
+    struct Case { const char* candidate; const char* current; bool newer; };
+    const Case cases[] = {
+        { "1.1.2", "1.1.1", true }, { "1.10", "1.9", true }, { "2", "1.9.9", true },
+        { "1.1.1", "1.1.1", false }, { "1.1", "1.1.1", false }, { "1.0.9", "1.1.1", false }, { "", "1.1.1", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SxUpdater::isNewerVersion (c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
+}
+
+TEST (Updater, FindsTheNewestEntryOfAFeed)
+{
+    const juce::String feed = R"(<?xml version="1.0"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
+ <channel>
+  <item><title>Lumivale 1.2.0</title><link>https://www.korvane.com/lumivale/120.html</link>
+   <enclosure url="https://www.korvane.com/lumivale-1.2.0.dmg" sparkle:version="1.2.0"/></item>
+  <item><title>Lumivale 1.10</title><link>https://www.korvane.com/lumivale/110.html</link></item>
+  <item><title>Broken</title><enclosure sparkle:version="run; rm -rf"/></item>
+ </channel>
+</rss>)";
+
+    const auto newest = SxUpdater::findNewestEntry (feed);
+    EXPECT_EQ (newest.version, "1.10");
+    EXPECT_EQ (newest.pageAddress, "https://www.korvane.com/lumivale/110.html");
+
+    for (const char* text : { "", "not xml", "<html><body/></html>", "<rss><item/></rss>" })
+        EXPECT_TRUE (SxUpdater::findNewestEntry (text).version.isEmpty()) << text;
+}
+
+TEST (Updater, TakesOnlySecureFeeds)
+{
+    SxUpdater updater;
+    EXPECT_FALSE (updater.setFeedURL ("http://www.korvane.com/Updates/lumivaleMacRSS.xml"));
+    EXPECT_FALSE (updater.setFeedURL ("file:///tmp/feed.xml"));
+    EXPECT_TRUE (updater.setFeedURL ("https://www.korvane.com/Updates/lumivaleMacRSS.xml"));
+}

@@ -1,0 +1,92 @@
+#include "UiTestFixture.h"
+#include "ui/SxComboBox.h"
+
+using namespace lumivale::test;
+
+namespace
+{
+    struct CountingListener : public juce::ComboBox::Listener
+    {
+        void comboBoxChanged (juce::ComboBox*) override   { ++changes; }
+        int changes = 0;
+    };
+
+    juce::Label* labelOf (juce::ComboBox& box)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    }
+
+    class ComboBoxTest : public UiTest {};
+}
+
+TEST_F (ComboBoxTest, SameIdWithItsTextSendsNoChange)
+{
+    SxComboBox box ("SignatureLayerTextFontComboBox", false);
+    box.setSize (200, 24);
+    box.addItem ("One", 1);
+    box.addItem ("Two", 2);
+
+    CountingListener listener;
+    box.addListener (&listener);
+
+    box.setSelectedId (2, juce::sendNotificationSync);
+    box.selectItemId (2, juce::sendNotificationSync);
+    EXPECT_EQ (listener.changes, 1);
+
+    labelOf (box)->setText ("edited", juce::dontSendNotification);
+    box.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (listener.changes, 2) << "the label no longer showed the item's text";
+
+    box.setSelectedId (9, juce::sendNotificationSync);
+    EXPECT_EQ ((int) box.getSelectedIdAsValue().getValue(), 9);
+    EXPECT_TRUE (labelOf (box)->getText().isEmpty());
+    EXPECT_EQ (listener.changes, 3);
+
+    box.removeListener (&listener);
+}
+
+TEST_F (ComboBoxTest, ChosenItemShowsAt17PixelsUntilTheBoxIsLaidOut)
+{
+    SxComboBox box ("fonts", true);
+    box.setSize (200, 24);
+    box.addItem ("DejaVu Sans", 1);
+    box.addItem ("DejaVu Serif", 2);
+
+    box.setSelectedId (2, juce::dontSendNotification);
+    auto* label = labelOf (box);
+    ASSERT_NE (label, nullptr);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 17.0f);
+    EXPECT_EQ (label->getFont().getTypefaceName(), juce::String ("DejaVu Serif"));
+
+    box.setSize (210, 24);
+    EXPECT_FLOAT_EQ (labelOf (box)->getFont().getHeight(), 13.0f);
+    EXPECT_EQ (labelOf (box)->getBounds(), juce::Rectangle<int> (1, 1, 210 - 24 + 3, 22));
+}
+
+TEST_F (ComboBoxTest, FontListMatchesTypefaceNamesIgnoringCase)
+{
+    EXPECT_EQ (SxComboBoxLookAndFeel::findNamedFont ("dejavu sans").getTypefaceName(), juce::String ("DejaVu Sans"));
+    EXPECT_EQ (SxComboBoxLookAndFeel::findNamedFont ("No Such Typeface").getTypefaceName(),
+               juce::Font().getTypefaceName());
+
+    SxComboBoxLookAndFeel plain (false);
+    int width = 0, height = 0;
+    plain.getIdealPopupMenuItemSize ("-", true, 0, width, height);
+    EXPECT_EQ (width, 50);
+    EXPECT_EQ (height, 10);
+    plain.getIdealPopupMenuItemSize ("Item", false, 26, width, height);
+    EXPECT_EQ (height, 26);
+    EXPECT_EQ (width, juce::Font (13.0f).getStringWidth ("Item") + 52);
+}
+
+TEST_F (ComboBoxTest, LabelTakesTheBoxTextColour)
+{
+    SxComboBox box ("b", false);
+    EXPECT_EQ (labelOf (box)->findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
+    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xff336699));
+    EXPECT_EQ (labelOf (box)->findColour (juce::Label::textColourId), juce::Colour (0xff336699));
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include "UiTestFixture.h"
+#include "document/SxTool.h"
+#include "layers/Layer.h"
+#include "layers/LayerManager.h"
+#include "ui/SxImageComponent.h"
+#include "ui/SxToolTabController.h"
+
+namespace
+{
+    // A main component with canvas tools of its own.
+    class ToolsAppComponent : public lumivale::test::UiTestAppComponent
+    {
+    public:
+        juce::Array<SxTool*> getTools() const override  { return tools; }
+        SxTool* getPanTool() const override              { return tools.getFirst(); }
+        void setCurrentTool (SxTool* tool) override      { current = tool; }
+
+        juce::Array<SxTool*> tools;
+        SxTool* current = nullptr;
+    };
+
+    class SxToolTabControllerTest : public lumivale::test::UiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UiTest::SetUp();
+            app.reset();
+            auto tooled = std::make_unique<ToolsAppComponent>();
+            toolsApp = tooled.get();
+            app = std::move (tooled);
+
+            for (auto name : { "panTool", "zoomTool" })
+                toolsApp->tools.add (mainTools.emplace_back (std::make_unique<SxTool> (name)).get());
+
+            layer = new Layer();
+            for (auto name : { "brushOnTool", "brushOffTool", "smudgeTool" })
+                layer->addTool (new SxTool (name));
+
+            manager.appendLayer (layer);
+            manager.selectLayer (layer, true);
+
+            tab = new SxToolTabController (&manager);
+            app->addAndMakeVisible (tab);
+            tab->setBounds (10, 10, 500, 30);
+        }
+
+        void TearDown() override
+        {
+            manager.removeAllLayers (true, true);
+            UiTest::TearDown();
+            mainTools.clear();
+        }
+
+        ToolsAppComponent* toolsApp = nullptr;
+        std::vector<std::unique_ptr<SxTool>> mainTools;
+        LayerManager manager;
+        Layer* layer = nullptr;
+        SxToolTabController* tab = nullptr;
+    };
+}
+
+TEST_F (SxToolTabControllerTest, ToolsDividerAndOptionsLineUp)
+{
+    tab->buildToolRow (true, true);
+
+    juce::Array<int> xs;
+
+    for (auto* tool : toolsApp->tools)
+        xs.add (tool->getX());
+
+    for (auto* tool : layer->getTools())
+        xs.add (tool->getX());
+
+    EXPECT_EQ (xs, juce::Array<int> ({ 0, 39, 78, 117, 156 }));
+    EXPECT_EQ (layer->getTools()[2]->getBounds(), juce::Rectangle<int> (156, 3, 24, 24));
+    EXPECT_EQ (tab->getDivider()->getBounds(), juce::Rectangle<int> (198, 3, 2, 23));
+    EXPECT_EQ (tab->getOptionsContainer()->getX(), 218);
+    EXPECT_TRUE (tab->getOptionsContainer()->isVisible());
+
+    // The layer's current tool (its first) becomes the main component's.
+    EXPECT_EQ (toolsApp->current, layer->getTools()[0]);
+    EXPECT_EQ (layer->getTools()[0]->getOptionsComponent()->getParentComponent(), tab->getOptionsContainer());
+}
+
+TEST_F (SxToolTabControllerTest, WithoutLayerToolsOnlyTheMainToolsShow)
+{
+    tab->buildToolRow (false, false);
+
+    EXPECT_EQ (layer->getTools()[0]->getParentComponent(), nullptr);
+    EXPECT_EQ (tab->getDivider()->getX(), 2 * 39 + 3);
+    EXPECT_FALSE (tab->getOptionsContainer()->isVisible());
+}
+
+TEST_F (SxToolTabControllerTest, SwitchingAToolOnShowsItsOptions)
+{
+    tab->buildToolRow (true, true);
+    auto* zoom = toolsApp->tools[1];
+
+    zoom->setActive (true);
+    EXPECT_EQ (tab->getCurrentTool(), zoom);
+    EXPECT_EQ (zoom->getOptionsComponent()->getParentComponent(), tab->getOptionsContainer());
+    EXPECT_EQ (tab->getOptionsContainer()->getNumChildComponents(), 1);
+
+    zoom->setActive (false);
+    EXPECT_EQ (tab->getOptionsContainer()->getNumChildComponents(), 0);
+}
+
+TEST_F (SxToolTabControllerTest, DisablingCoversTheRow)
+{
+    tab->buildToolRow (true, true);
+    sx::setEnabled (*tab, false);
+
+    auto* cover = tab->getBlockingComponent();
+    ASSERT_NE (cover, nullptr);
+    EXPECT_EQ (cover->getName(), "blockingComponent");
+    EXPECT_EQ (cover->getBounds(), tab->getLocalBounds());
+    EXPECT_EQ (tab->getComponentAt (40, 10), cover);
+
+    tab->buildToolRow (true, true);
+    EXPECT_EQ (tab->getComponentAt (40, 10), cover);
+
+    sx::setEnabled (*tab, true);
+    EXPECT_EQ (tab->getBlockingComponent(), nullptr);
+    EXPECT_TRUE (tab->isEnabled());
+}
+
+TEST_F (SxToolTabControllerTest, ToolsForgetARowThatIsGone)
+{
+    tab->buildToolRow (true, true);
+    auto* zoom = toolsApp->tools[1];
+    ASSERT_EQ (zoom->toolListener, tab);
+
+    delete tab;
+    EXPECT_EQ (zoom->toolListener, nullptr);
+    zoom->setActive (true);
+}

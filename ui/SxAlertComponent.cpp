@@ -1,0 +1,86 @@
+#include "SxAlertComponent.h"
+#include "SxAlertPaintComponent.h"
+#include "SxAlertParts.h"
+#include "SxSlidingPanel.h"
+#include "SxComponentAdditions.h"
+#include "maincomponent/GenericAppComponent.h"
+
+SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juce::String& title,
+                                    const juce::String& message, SxControlChangedCallback* alertListener)
+    : SxComponent (componentName), listener (alertListener)
+{
+    SxAlertParts::addAboveMainComponent (*this);
+    SxAlertParts::addPanel (*this);
+    SxAlertParts::addIcon (*this, "20, 55, left + 120, top + 120");
+    SxAlertParts::addTitle (*this, title, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23",
+                            juce::Justification::centred);
+
+    auto* messageText = new SxAlertPaintComponent();
+    messageText->text = message;
+    addAndMakeVisible (messageText);
+    sx::setBounds (*messageText, "150, 55, left + parent.width - 150 - 15, top + 90");
+
+    okButton = SxAlertParts::addButton (*this, this, "sxAlertDoneButton", "butn_blu-dialog-r", "butn_blu-dialog-r-down",
+                                        "OK", "doneLabel");
+    sx::setBounds (*okButton, "(parent.width / 2) - (97 / 2), parent.height - 31 - 20, left + 97, top + 31");
+
+    SxSlidingPanel::slideIn (animator, *this, SxAlertParts::slideDurationMs, 0.5);
+    startTimer (pinTimerId, SxAlertParts::slideDurationMs);
+
+    if (auto* app = getAppComponent())
+        app->enterModalPanel (this, true);
+}
+
+SxAlertComponent::~SxAlertComponent()
+{
+    for (auto id : { pinTimerId, reportTimerId, deleteTimerId })
+        stopTimer (id);
+
+    animator.cancelAllAnimations (false);
+}
+
+void SxAlertComponent::buttonClicked (juce::Button*)
+{
+    // Once on its way out, further presses change nothing: one report only.
+    if (closing || animator.isAnimating (this))
+        return;
+
+    closing = true;
+    stopTimer (pinTimerId);
+    SxSlidingPanel::slideOut (animator, *this, SxAlertParts::slideDurationMs);
+    startTimer (reportTimerId, SxAlertParts::slideDurationMs);
+    startTimer (deleteTimerId, 2 * SxAlertParts::slideDurationMs);
+}
+
+void SxAlertComponent::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+
+    switch (timerId)
+    {
+        case pinTimerId:
+            SxAlertParts::pinToTop (*this);
+            break;
+
+        case reportTimerId:
+            if (auto* app = getAppComponent())
+                app->exitModalPanel (this);
+
+            if (listener != nullptr)
+                listener->controlChanged (this);
+
+            break;
+
+        case deleteTimerId:
+        {
+            deleteAllChildren();
+            okButton = nullptr;
+            juce::Component::SafePointer<SxAlertComponent> self (this);
+            juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+            break;
+        }
+
+        default:
+            break;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SxComponent.h"
+#include "SxControlChangedCallback.h"
+#include "EaseComponentAnimator.h"
+
+// A modal alert that slides down from the top edge of the main component with
+// the application icon, a title, a message and an OK button, and slides back
+// up when OK is pressed. Its listener is told once, after the alert has left
+// the screen; the alert then deletes itself. Its creator keeps no pointer.
+class SxAlertComponent : public SxComponent,
+                         public juce::Button::Listener,
+                         public juce::MultiTimer,
+                         public SxControlChangedCallback
+{
+public:
+    enum TimerIds
+    {
+        pinTimerId = 1,
+        reportTimerId = 2,
+        deleteTimerId = 3
+    };
+
+    SxAlertComponent (const juce::String& componentName, const juce::String& title, const juce::String& message,
+                      SxControlChangedCallback* listener);
+    ~SxAlertComponent() override;
+
+    void timerCallback (int timerId) override;
+    void buttonClicked (juce::Button*) override;
+    void controlChanged (juce::Component*) override {}
+
+    juce::Button* getOkButton() const noexcept      { return okButton; }
+    EaseComponentAnimator& getAnimator() noexcept   { return animator; }
+
+private:
+    EaseComponentAnimator animator;
+    SxControlChangedCallback* listener;
+    juce::Button* okButton = nullptr;
+    bool closing = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxAlertComponent)
+};

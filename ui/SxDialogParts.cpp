@@ -1,0 +1,63 @@
+#include "SxDialogParts.h"
+#include "SxRoundRectangleButton.h"
+#include "SxSlidingPanel.h"
+#include "maincomponent/GenericAppComponent.h"
+
+namespace SxDialogParts
+{
+    juce::Label* addPrompt (juce::Component& dialog, const juce::String& text, float relativeY)
+    {
+        auto* label = new juce::Label ("savePresetLabel", text);
+        label->setFont (juce::Font (12.0f, juce::Font::plain));
+        label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+        label->setSize (190, 23);
+        label->setJustificationType (juce::Justification::centred);
+        label->setInterceptsMouseClicks (false, false);
+        dialog.addAndMakeVisible (label);
+        label->setCentreRelative (0.5f, relativeY);
+        return label;
+    }
+
+    OkCancel addOkCancel (juce::Component& dialog, juce::Button::Listener* listener,
+                          const juce::String& okName, const juce::String& cancelName, int y)
+    {
+        OkCancel buttons;
+        buttons.ok = new SxRoundRectangleButton (okName, "Ok", {}, 3, 0xd4c34fff, 0xd4c34fff, 0xd4c451ff, 0xc0b03dff);
+        buttons.ok->addListener (listener);
+        dialog.addAndMakeVisible (buttons.ok);
+        buttons.ok->setBounds (dialog.getWidth() / 2 + 5, y, 71, 22);
+
+        buttons.cancel = new SxRoundRectangleButton (cancelName, "Cancel", {}, 3, 0x4b4b4bff, 0x4b4b4bff, 0xd4c34fff, 0x3b3b3bff);
+        buttons.cancel->addListener (listener);
+        dialog.addAndMakeVisible (buttons.cancel);
+        buttons.cancel->setBounds (dialog.getWidth() / 2 - 76, y, 71, 22);
+        return buttons;
+    }
+
+    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField)
+    {
+        SxSlidingPanel::slideIn (animator, dialog, 450, 0.0);
+
+        if (auto* app = getAppComponent())
+            app->enterModalPanel (&dialog, true);
+
+        if (textField.isShowing())
+            textField.grabKeyboardFocus();
+    }
+
+    bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog)
+    {
+        if (key.getModifiers().isAnyModifierKeyDown())
+            return false;
+
+        const bool escape = key.getKeyCode() == juce::KeyPress::escapeKey;
+
+        if (! escape && key.getKeyCode() != juce::KeyPress::returnKey)
+            return false;
+
+        if (auto* button = escape ? buttons.cancel : buttons.ok)
+            dialog.buttonClicked (button);
+
+        return true;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class EaseComponentAnimator;
+class SxRoundRectangleButton;
+
+// What the two text dialogs share: the prompt above the text, the Ok and
+// Cancel pair under it, how they open, and the keys that answer them.
+namespace SxDialogParts
+{
+    struct OkCancel
+    {
+        SxRoundRectangleButton* ok = nullptr;
+        SxRoundRectangleButton* cancel = nullptr;
+    };
+
+    // A 190 x 23 centred label, centred at the given fraction of the dialog's height.
+    juce::Label* addPrompt (juce::Component& dialog, const juce::String& text, float relativeY);
+
+    // Side by side at y, centred on the dialog with a 10-pixel gap between them.
+    OkCancel addOkCancel (juce::Component& dialog, juce::Button::Listener* listener,
+                          const juce::String& okName, const juce::String& cancelName, int y);
+
+    // Slides the dialog in, makes it modal and gives the text field the focus.
+    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField);
+
+    // Escape (no modifier keys) clicks Cancel and Return clicks Ok; both are
+    // consumed, even when the buttons are gone. Other keys are not.
+    bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SxComponent.h"
+#include "SxControlChangedCallback.h"
+#include "SxToolCallback.h"
+#include "SxMainTabControllerCallback.h"
+#include "document/SxTool.h"
+
+class LayerManager;
+class SxImageComponent;
+
+// The row of canvas tool buttons: the main component's tools, then those of the
+// one selected layer, a divider, and the options of the current tool. While
+// disabled, a blocking cover lies over it and catches the clicks.
+class SxToolTabController : public SxComponent,
+                            public SxToolCallback,
+                            public SxControlChangedCallback,
+                            public SxMainTabControllerCallback
+{
+public:
+    explicit SxToolTabController (LayerManager* layerManager);
+    ~SxToolTabController() override;
+
+    virtual void reservedOperation1() {}
+    virtual void selectTool (SxTool* tool, bool active);
+    virtual void reservedOperation2() {}
+    virtual void buildToolRow (bool withLayerTools, bool showOptions);
+    void setEnabled (bool shouldBeEnabled) override;
+
+    void toolChanged() override {}
+    void toolActiveChanged (SxTool* tool, bool active) override    { selectTool (tool, active); }
+    void controlChanged (juce::Component*) override {}
+    void mainTabChanged() override {}
+
+    SxTool* getCurrentTool() const noexcept                 { return currentTool; }
+    SxComponent* getOptionsContainer() const noexcept       { return optionsContainer; }
+    SxComponent* getBlockingComponent() const noexcept      { return blockingComponent; }
+    SxImageComponent* getDivider() const noexcept           { return divider; }
+
+private:
+    LayerManager* layerManager;
+    SxTool* currentTool = nullptr;
+    SxComponent* blockingComponent = nullptr;
+    SxComponent* optionsContainer = nullptr;
+    SxImageComponent* divider = nullptr;
+    // Tools that report to us; they outlive the row and must forget it when it goes.
+    juce::Array<juce::Component::SafePointer<SxTool>> listenedTools;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxToolTabController)
+};
