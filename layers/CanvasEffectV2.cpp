@@ -1,4 +1,5 @@
 #include "CanvasEffectV2.h"
+#include "ChalkEffectSettings.h"
 #include "LayerCallback.h"
 #include "LayerManager.h"
 #include "foundation/ImageBlurs.h"
@@ -22,24 +23,6 @@ namespace
     {
         const float value = dictionary.getFloatValue (key, defaultValue);
         return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : defaultValue;
-    }
-
-    PackedColor readColor (const SxPropertySet& dictionary, const juce::String& key)
-    {
-        auto channel = [&] (const char* suffix)
-        {
-            return (uint8_t) juce::jlimit (0, 255, dictionary.getIntValue (key + suffix, 0));
-        };
-
-        return packed::make (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
-    }
-
-    void writeColor (SxPropertySet& dictionary, const juce::String& key, PackedColor color)
-    {
-        dictionary.setInt (key + ".red", packed::red (color));
-        dictionary.setInt (key + ".green", packed::green (color));
-        dictionary.setInt (key + ".blue", packed::blue (color));
-        dictionary.setInt (key + ".alpha", packed::alpha (color));
     }
 
     juce::Point<float> sizeOf (const SxImageRgbaBytes& image) noexcept
@@ -304,9 +287,9 @@ void CanvasEffectV2::saveState (SxPropertySet& dictionary, const LayerStateOptio
     dictionary.setInt ("canvasStyle", canvasStyle);
     dictionary.setFloat ("canvasDepth", canvasDepth);
     dictionary.setFloat ("canvasScale", canvasScale);
-    writeColor (dictionary, "canvasColor", canvasColor);
+    chalksettings::writeColor (dictionary, "canvasColor", canvasColor);
     dictionary.setFloat ("canvasColorStrength", canvasColorStrength);
-    writeColor (dictionary, "tintColor", tintColor);
+    chalksettings::writeColor (dictionary, "tintColor", tintColor);
     dictionary.setFloat ("artisticEdge", artisticEdge);
     dictionary.setFloat ("tintColorStrength", tintColorStrength);
 
@@ -341,9 +324,9 @@ void CanvasEffectV2::loadState (const SxPropertySet& dictionary, const LayerStat
     canvasScale = readFloat (dictionary, "canvasScale", 0.75f, 0.0f, 1.0f);
     publish();
 
-    canvasColor = readColor (dictionary, "canvasColor");
+    canvasColor = chalksettings::readColor (dictionary, "canvasColor");
     canvasColorStrength = readFloat (dictionary, "canvasColorStrength", 1.0f, 0.0f, 1.0f);
-    tintColor = readColor (dictionary, "tintColor");
+    tintColor = chalksettings::readColor (dictionary, "tintColor");
     artisticEdge = readFloat (dictionary, "artisticEdge", 0.0f);
     tintColorStrength = readFloat (dictionary, "tintColorStrength", 0.0f, 0.0f, 1.0f);
 

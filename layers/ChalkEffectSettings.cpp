@@ -91,6 +91,24 @@ namespace chalksettings
         return juce::jlimit (minimum, maximum, (float) value);
     }
 
+    PackedColor readColor (const SxPropertySet& dictionary, const juce::String& key)
+    {
+        auto channel = [&] (const char* suffix)
+        {
+            return (uint8_t) juce::jlimit (0, 255, dictionary.getIntValue (key + suffix, 0));
+        };
+
+        return packed::make (channel (".alpha"), channel (".red"), channel (".green"), channel (".blue"));
+    }
+
+    void writeColor (SxPropertySet& dictionary, const juce::String& key, PackedColor color)
+    {
+        dictionary.setInt (key + ".red", packed::red (color));
+        dictionary.setInt (key + ".green", packed::green (color));
+        dictionary.setInt (key + ".blue", packed::blue (color));
+        dictionary.setInt (key + ".alpha", packed::alpha (color));
+    }
+
     SxImageRgbaBytes* loadStrokeAtlas (const juce::String& category, const juce::String& imageEntry,
                                        const juce::String& descriptionEntry, juce::String& description)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "foundation/PackedColor.h"
 
 class SxPropertySet;
 class SxImageRgbaBytes;
@@ -18,6 +19,11 @@ namespace chalksettings
     // that is not a number and a non-finite value give the default.
     float readFloat (const SxPropertySet& dictionary, const juce::String& key, float missingDefault,
                      float minimum, float maximum);
+
+    // A colour stored as four keys, key + ".red", ".green", ".blue" and
+    // ".alpha", each 0 to 255; a missing channel reads as 0.
+    PackedColor readColor (const SxPropertySet& dictionary, const juce::String& key);
+    void writeColor (SxPropertySet& dictionary, const juce::String& key, PackedColor color);
 
     // The atlas image of the category and the description text of the
     // "Charcoal" category. No atlas (and the description left as it was)

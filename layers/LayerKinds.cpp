@@ -9,6 +9,7 @@
 #include "CrayonEffect.h"
 #include "GraphitePencilEffect.h"
 #include "PastelEffect.h"
+#include "SignatureLayer.h"
 #include <mutex>
 
 void registerLayerKinds()
@@ -20,7 +21,7 @@ void registerLayerKinds()
         // The application's order: "CanvasEffectV2", "PastelEffect",
         // "ChalkEffect", "CharcoalEffect", "ConteEffect", "ColoredPencilEffect",
         // "GraphitePencilEffect", "CrayonEffect", "ChalkSmudgeEffect",
-        // "SignatureLayer". Each kind is added here as it is built.
+        // "SignatureLayer".
         registerLayerPrototype (new CanvasEffectV2());
         registerLayerPrototype (new PastelEffect());
         registerLayerPrototype (new ChalkEffect());
@@ -30,5 +31,6 @@ void registerLayerKinds()
         registerLayerPrototype (new GraphitePencilEffect());
         registerLayerPrototype (new CrayonEffect());
         registerLayerPrototype (new ChalkSmudgeEffect());
+        registerLayerPrototype (new SignatureLayer());
     });
 }

@@ -11,6 +11,7 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerManagerCallback.h"
 #include "layers/LayerRegistry.h"
+#include "layers/SignatureLayer.h"
 #include "layers/StaticImageLayer.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
@@ -176,6 +177,33 @@ namespace
         return working;
     }
 
+    // A signature as an artist signs: in a script font, dark, in the lower right corner.
+    void signInCorner (SignatureLayer& signature, const juce::String& text, const SxImageRgbaBytes& working)
+    {
+        signature.setText (text);
+        signature.sigStyle = 0;
+        signature.alignmentMode = 2;
+        signature.sigColor = packed::make (255, 40, 36, 34);
+
+        for (const auto* family : { "Dancing Script", "DejaVu Serif" })
+        {
+            if (const int id = SignatureLayer::findInstalledFontId (family))
+            {
+                signature.currentSelectedFont = id;
+                break;
+            }
+        }
+
+        const float w = (float) working.width * 0.3f;
+        const float h = w * SignatureLayer::defaultHeight / SignatureLayer::defaultWidth;
+        const float margin = (float) juce::jmin (working.width, working.height) * 0.04f;
+
+        SxPlacement corner;
+        corner.scale = { w, h };
+        corner.center = { (float) working.width - margin - w * 0.5f, (float) working.height - margin - h * 0.5f };
+        signature.setPlacement (corner);
+    }
+
     juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
         if (options.stackFile != juce::File())
@@ -232,6 +260,10 @@ namespace
                 return "unknown layer class \"" + className + "\" (known: " + describeKnownClasses() + ")";
 
             layer->setLayerCallback (&host);
+
+            if (auto* signature = dynamic_cast<SignatureLayer*> (layer))
+                signInCorner (*signature, options.signatureText, *host.workingImage);
+
             manager.appendLayer (layer);
         }
 
@@ -258,14 +290,17 @@ namespace
 
 juce::String getRenderUsage()
 {
-    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]... PHOTO OUT\n"
+    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]...\n"
+           "                      [--signature TEXT] PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
            "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
            "  --stack FILE       a stack dictionary in the XML form of a property set\n"
            "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
            "                     random), so that another build can render the same one\n"
-           "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n";
+           "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n"
+           "  --signature TEXT   the text a SignatureLayer signs in the lower right corner\n"
+           "                     (default: \"Signature\")\n";
 }
 
 juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options)
@@ -325,6 +360,15 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
                 return "--layer needs a class name";
 
             options.layerClasses.add (value);
+        }
+        else if (arg == "--signature")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || value.trim().isEmpty())
+                return "--signature needs a text";
+
+            options.signatureText = value;
         }
         else if (arg.startsWith ("--"))
         {

@@ -14,6 +14,7 @@ struct RenderOptions
     juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
     juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
     juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
+    juce::String signatureText { "Signature" };   // the text of every SignatureLayer from --layer
     juce::File photo;
     juce::File output;
 };

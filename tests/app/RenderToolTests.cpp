@@ -79,6 +79,8 @@ TEST (RenderTool, ReadsItsCommandLine)
     EXPECT_EQ (options.output.getFileName(), "out.png");
     EXPECT_EQ (options.savedStackFile, juce::File());
     EXPECT_EQ (parse ({ "--save-stack", "drawn.xml", "photo.jpg", "out.png" }, error).savedStackFile.getFileName(), "drawn.xml");
+    EXPECT_EQ (options.signatureText, "Signature");
+    EXPECT_EQ (parse ({ "--signature", "A. Moreau", "photo.jpg", "out.png" }, error).signatureText, "A. Moreau");
 
     const juce::StringArray bad[] = {
         { "photo.jpg" },
@@ -91,6 +93,7 @@ TEST (RenderTool, ReadsItsCommandLine)
         { "photo.jpg", "out.tif" },
         { "photo.jpg", "out.png", "--layer" },
         { "photo.jpg", "out.png", "--save-stack" },
+        { "--signature", " ", "photo.jpg", "out.png" },
         { "--seed", "1e", "photo.jpg", "out.png" },
         { "--seed", "1-2", "photo.jpg", "out.png" },
         { "--seed", "--", "photo.jpg", "out.png" },
