@@ -191,10 +191,16 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
     auto* dict = root->createNewChildElement ("dict");
     auto& props = copy.getAllProperties();
 
-    for (int i = 0; i < props.size(); ++i)
+    // From the back, each put in front: JUCE's append walks the whole list.
+    for (int i = props.size(); --i >= 0;)
     {
-        dict->createNewChildElement ("key")->addTextElement (props.getAllKeys()[i]);
-        dict->createNewChildElement ("string")->addTextElement (props.getAllValues()[i]);
+        auto* value = new juce::XmlElement ("string");
+        value->addTextElement (props.getAllValues()[i]);
+        dict->prependChildElement (value);
+
+        auto* key = new juce::XmlElement ("key");
+        key->addTextElement (props.getAllKeys()[i]);
+        dict->prependChildElement (key);
     }
 
     return root;
@@ -291,7 +297,6 @@ void SxPropertySet::loadFromPlist (const juce::XmlElement& root)
 
     // Images are listed now and decoded when asked for; their path keys are consumed.
     std::unordered_map<juce::String, int> pathKeys;
-    std::unordered_set<juce::String> seenPaths, seenAlphaPaths;
 
     const auto valueOf = [&] (const juce::String& key) -> juce::String
     {
@@ -299,41 +304,32 @@ void SxPropertySet::loadFromPlist (const juce::XmlElement& root)
         return found != appender.getPositions().end() ? props.getAllValues()[found->second] : juce::String();
     };
 
-    // Counts come from files: every listed image needs at least its data key,
-    // so no honest count exceeds the number of properties.
-    const int maxCount = props.size();
-
-    const int imageCount = juce::jlimit (0, maxCount, getIntValue ("propertyImageCount", 0));
-    for (int i = 0; i < imageCount; ++i)
+    const auto listStoredImages = [&] (const char* countKey, const char* dataPrefix, const char* pathPrefix,
+                                       auto& entries, juce::StringArray& paths)
     {
-        const juce::String pathKey ("propertyPath" + juce::String (i));
-        const auto stored = valueOf ("propertyImage" + juce::String (i) + "_data");
-        const auto path = valueOf (pathKey);
+        // Counts come from files: every listed image needs at least its data key,
+        // so no honest count exceeds the number of properties.
+        const int count = juce::jlimit (0, props.size(), getIntValue (countKey, 0));
+        std::unordered_set<juce::String> seenPaths;
 
-        if (stored.isNotEmpty() && seenPaths.insert (path).second)
+        for (int i = 0; i < count; ++i)
         {
-            images.push_back ({ nullptr, stored, true });
-            imagePaths.add (path);
+            const auto pathKey = pathPrefix + juce::String (i);
+            const auto stored = valueOf (dataPrefix + juce::String (i) + "_data");
+            const auto path = valueOf (pathKey);
+
+            if (stored.isNotEmpty() && seenPaths.insert (path).second)
+            {
+                entries.push_back ({ nullptr, stored, true });
+                paths.add (path);
+            }
+
+            pathKeys.emplace (pathKey, 0);
         }
+    };
 
-        pathKeys.emplace (pathKey, 0);
-    }
-
-    const int alphaCount = juce::jlimit (0, maxCount, getIntValue ("propertyAlphaImageCount", 0));
-    for (int i = 0; i < alphaCount; ++i)
-    {
-        const juce::String pathKey ("propertyAlphaPath" + juce::String (i));
-        const auto stored = valueOf ("propertyAlphaImage" + juce::String (i) + "_data");
-        const auto path = valueOf (pathKey);
-
-        if (stored.isNotEmpty() && seenAlphaPaths.insert (path).second)
-        {
-            alphaImages.push_back ({ nullptr, stored, true });
-            alphaImagePaths.add (path);
-        }
-
-        pathKeys.emplace (pathKey, 0);
-    }
+    listStoredImages ("propertyImageCount", "propertyImage", "propertyPath", images, imagePaths);
+    listStoredImages ("propertyAlphaImageCount", "propertyAlphaImage", "propertyAlphaPath", alphaImages, alphaImagePaths);
 
     appender.removeAll (pathKeys);
 

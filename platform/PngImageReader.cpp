@@ -1,11 +1,11 @@
 #include "PngImageReader.h"
+#include "PngErrorText.h"
 #include <cstring>
-#include <png.h>
 #include <vector>
 
 namespace
 {
-    struct DecodeState
+    struct DecodeState : public PngErrorText
     {
         png_structp png = nullptr;
         png_infop info = nullptr;
@@ -14,19 +14,8 @@ namespace
         const PictureLimits* limits = nullptr;
         DecodedPicture* picture = nullptr;
         SxImageRgbaBytes* image = nullptr;
-        png_bytep* rows = nullptr;
-        char message[200] = {};
+        std::vector<png_bytep> rows;   // one a row: png_read_image wants them all
     };
-
-    // libpng's errors jump back to the decode call; nothing is printed.
-    void failOnError (png_structp png, png_const_charp message)
-    {
-        auto* s = static_cast<DecodeState*> (png_get_error_ptr (png));
-        std::strncpy (s->message, message != nullptr ? message : "unknown error", sizeof (s->message) - 1);
-        png_longjmp (png, 1);
-    }
-
-    void ignoreWarning (png_structp, png_const_charp) {}
 
     void readFromMemory (png_structp png, png_bytep out, png_size_t length)
     {
@@ -64,6 +53,11 @@ namespace
             s.picture->error = "not enough memory for " + juce::String (width) + " x " + juce::String (height) + " pixels";
             return false;
         }
+
+        s.rows.resize (height);
+
+        for (png_uint_32 y = 0; y < height; ++y)
+            s.rows[y] = s.image->getRow ((int) y);
 
         return true;
     }
@@ -105,10 +99,7 @@ namespace
             return false;
         }
 
-        for (png_uint_32 y = 0; y < height; ++y)
-            s.rows[y] = s.image->getRow ((int) y);
-
-        png_read_image (s.png, s.rows);
+        png_read_image (s.png, s.rows.data());
         png_read_end (s.png, nullptr);
         return true;
     }
@@ -123,8 +114,6 @@ DecodedPicture PngImageReader::decode (const uint8_t* data, size_t size, const P
 {
     DecodedPicture picture;
     SxOwned<SxImageRgbaBytes> image (new SxImageRgbaBytes());
-    // One pointer a row, as many as the limit allows (png_read_image wants them all).
-    std::vector<png_bytep> rows ((size_t) juce::jmax (0, limits.maxSide));
 
     DecodeState state;
     state.data = data;
@@ -132,8 +121,8 @@ DecodedPicture PngImageReader::decode (const uint8_t* data, size_t size, const P
     state.limits = &limits;
     state.picture = &picture;
     state.image = image.get();
-    state.rows = rows.data();
-    state.png = png_create_read_struct (PNG_LIBPNG_VER_STRING, &state, failOnError, ignoreWarning);
+    state.png = png_create_read_struct (PNG_LIBPNG_VER_STRING, static_cast<PngErrorText*> (&state),
+                                        PngErrorText::failOnError, PngErrorText::ignoreWarning);
 
     if (state.png != nullptr)
         state.info = png_create_info_struct (state.png);

@@ -1,13 +1,13 @@
 #include "PngImageWriter.h"
+#include "PngErrorText.h"
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
-#include <png.h>
 #include <vector>
 
 namespace
 {
-    struct WriteState
+    struct WriteState : public PngErrorText
     {
         png_structp png = nullptr;
         png_infop info = nullptr;
@@ -15,17 +15,7 @@ namespace
         juce::OutputStream* stream = nullptr;
         png_uint_32 pixelsPerMetre = 0;
         uint8_t* row = nullptr;
-        char message[200] = {};
     };
-
-    void failOnError (png_structp png, png_const_charp message)
-    {
-        auto* s = static_cast<WriteState*> (png_get_error_ptr (png));
-        std::strncpy (s->message, message != nullptr ? message : "unknown error", sizeof (s->message) - 1);
-        png_longjmp (png, 1);
-    }
-
-    void ignoreWarning (png_structp, png_const_charp) {}
 
     void writeToStream (png_structp png, png_bytep data, png_size_t length)
     {
@@ -91,7 +81,8 @@ juce::String PngImageWriter::write (const SxImageRgbaBytes& picture, juce::Outpu
     state.stream = &stream;
     state.row = row.data();
     state.pixelsPerMetre = (png_uint_32) std::lround (juce::jlimit (1.0, 100000.0, options.dotsPerInch) / 0.0254);
-    state.png = png_create_write_struct (PNG_LIBPNG_VER_STRING, &state, failOnError, ignoreWarning);
+    state.png = png_create_write_struct (PNG_LIBPNG_VER_STRING, static_cast<PngErrorText*> (&state),
+                                        PngErrorText::failOnError, PngErrorText::ignoreWarning);
 
     if (state.png != nullptr)
         state.info = png_create_info_struct (state.png);

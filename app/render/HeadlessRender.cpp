@@ -290,7 +290,7 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
             float seed = 0.0f;
 
             if (! takeValue (value) || ! parseNumber (value, seed))
-                return "--seed needs a number";
+                return "--seed needs a whole number or a decimal";
 
             options.seed = seed;
         }

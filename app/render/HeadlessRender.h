@@ -51,7 +51,7 @@ RenderOutcome renderPhoto (const RenderOptions& options);
 // render of the heaviest stack (the photo, the working image, the layers'
 // full-size buffers and the picture being written) stays within it. A photo
 // the available memory cannot hold at this rate is refused before decoding.
-constexpr juce::int64 fullSizeRenderBytesPerPixel = 32;
+constexpr juce::int64 fullSizeRenderBytesPerPixel = 40;
 // A working-size render keeps the photo and a working image of bounded size.
 constexpr juce::int64 workingRenderBytesPerPhotoPixel = 8;
 
