@@ -45,6 +45,13 @@ namespace
     int closeSource (thandle_t) { return 0; }
     toff_t sizeOfSource (thandle_t handle) { return static_cast<MemorySource*> (handle)->size; }
 
+    uint32_t widthOf (TIFF* tiff)
+    {
+        uint32_t width = 0;
+        TIFFGetField (tiff, TIFFTAG_IMAGEWIDTH, &width);
+        return width;
+    }
+
     // Only the first error is kept: it says most about what went wrong.
     int keepError (TIFF*, void* handle, const char*, const char* format, va_list args)
     {
@@ -110,6 +117,46 @@ namespace
         }
     }
 
+    // 8-bit RGB with straight alpha in strips, as our writer makes it: read
+    // row by row, so translucent pixels keep their exact colours (libtiff's
+    // RGBA interface would premultiply them).
+    bool isStraightRgba8 (TIFF* tiff)
+    {
+        uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, extraCount = 0;
+        uint16_t* extra = nullptr;
+
+        return TIFFGetFieldDefaulted (tiff, TIFFTAG_BITSPERSAMPLE, &bits) == 1 && bits == 8
+            && TIFFGetFieldDefaulted (tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) == 1 && samples == 4
+            && TIFFGetField (tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1 && photometric == PHOTOMETRIC_RGB
+            && TIFFGetFieldDefaulted (tiff, TIFFTAG_PLANARCONFIG, &planar) == 1 && planar == PLANARCONFIG_CONTIG
+            && TIFFGetField (tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extraCount == 1
+            && extra[0] == EXTRASAMPLE_UNASSALPHA && ! TIFFIsTiled (tiff)
+            && TIFFScanlineSize64 (tiff) == (uint64_t) widthOf (tiff) * 4;
+    }
+
+    juce::String readStraightRgba8 (TIFF* tiff, SxImageRgbaBytes& image, const char* message)
+    {
+        for (int y = 0; y < image.height; ++y)
+        {
+            uint8_t* row = image.getRow (y);
+
+            if (TIFFReadScanline (tiff, row, (uint32_t) y, 0) != 1)
+                return "a damaged TIFF (" + juce::String (message[0] != 0 ? message : "its picture data cannot be read") + ")";
+
+            // R, G, B, A bytes to A, R, G, B.
+            for (int x = 0; x < image.width; ++x, row += 4)
+            {
+                const uint8_t a = row[3];
+                row[3] = row[2];
+                row[2] = row[1];
+                row[1] = row[0];
+                row[0] = a;
+            }
+        }
+
+        return {};
+    }
+
     juce::String decodeFirstPicture (TIFF* tiff, const PictureLimits& limits, DecodedPicture& picture,
                                      SxImageRgbaBytes& image, char* message)
     {
@@ -132,6 +179,9 @@ namespace
         if (! image.allocate ((int) width, (int) height))
             return "not enough memory for " + juce::String (width) + " x " + juce::String (height) + " pixels";
 
+        if (isStraightRgba8 (tiff))
+            return readStraightRgba8 (tiff, image, message);
+
         TIFFRGBAImage rgba {};
 
         if (TIFFRGBAImageBegin (&rgba, tiff, 0, reason) != 1)
@@ -139,7 +189,8 @@ namespace
 
         // Rows as stored: the orientation is turned upright with EXIF's.
         rgba.req_orientation = rgba.orientation;
-        const bool premultiplied = rgba.alpha == EXTRASAMPLE_ASSOCALPHA;
+        // libtiff premultiplies unassociated alpha as well.
+        const bool premultiplied = rgba.alpha != 0;
         const int complete = TIFFRGBAImageGet (&rgba, reinterpret_cast<uint32_t*> (image.pixels), width, height);
         TIFFRGBAImageEnd (&rgba);
 

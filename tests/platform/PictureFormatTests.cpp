@@ -226,15 +226,20 @@ TEST (PictureFormats, WritersKeepPixelsResolutionAndExifWithoutThumbnailUpright)
         EXPECT_FALSE (hasExifThumbnail (file)) << c.name;
     }
 
-    // A lossless JPEG 2000 keeps every byte, alpha included.
+    // The lossless formats keep every byte, translucent pixels included.
     const auto translucent = makeQuadrants();
     translucent->getRow (3)[5 * 4] = 77;
-    const auto file = testFolder().getChildFile ("alpha.jp2");
+    translucent->getRow (9)[20 * 4] = 0;
     options.quality = 1.0f;
-    ASSERT_EQ (ImageFileWriter::writePictureFile (*translucent, file, options), "");
-    const auto back = ImageFileReader::readPictureFile (file);
-    ASSERT_TRUE (back.isValid());
-    EXPECT_EQ (std::memcmp (back.image->pixels, translucent->pixels, 32 * 16 * 4), 0);
+
+    for (const auto* name : { "alpha.png", "alpha.tif", "alpha.jp2" })
+    {
+        const auto file = testFolder().getChildFile (name);
+        ASSERT_EQ (ImageFileWriter::writePictureFile (*translucent, file, options), "");
+        const auto back = ImageFileReader::readPictureFile (file);
+        ASSERT_TRUE (back.isValid()) << name;
+        EXPECT_EQ (std::memcmp (back.image->pixels, translucent->pixels, 32 * 16 * 4), 0) << name;
+    }
 }
 
 // Every broken or hostile file ends in a clear error or a picture of the
