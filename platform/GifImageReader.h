@@ -2,8 +2,9 @@
 
 #include "ImageFileReader.h"
 
-// GIF: the first frame, decoded by JUCE once the sizes in the file have
-// been checked against the limits (JUCE allocates whatever they claim).
+// GIF: the first frame, with its transparent colour; interlaced or not.
+// Our own LZW decoder (JUCE's reads past its palette on broken files).
+// A frame cut short is decoded as far as its data goes, the rest transparent.
 class GifImageReader : public ImageFileReader
 {
 public:

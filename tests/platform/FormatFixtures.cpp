@@ -250,12 +250,22 @@ namespace fixtures
         return out;
     }
 
-    Bytes makeGif (const SxImageRgbaBytes& picture)
+    Bytes makeGif (const SxImageRgbaBytes& picture, bool interlaced, int transparent)
     {
         std::vector<uint32_t> palette;
         std::vector<int> indices;
+        std::vector<int> rows;
 
-        for (int y = 0; y < picture.height; ++y)
+        for (const auto& [start, step] : { std::pair<int, int> { 0, interlaced ? 8 : 1 }, { 4, 8 }, { 2, 4 }, { 1, 2 } })
+        {
+            for (int y = start; y < picture.height; y += step)
+                rows.push_back (y);
+
+            if (! interlaced)
+                break;
+        }
+
+        for (const int y : rows)
         {
             for (int x = 0; x < picture.width; ++x)
             {
@@ -278,11 +288,14 @@ namespace fixtures
         for (const auto colour : palette)   // alpha in bits 0-7, then red, green, blue
             out.insert (out.end(), { (uint8_t) (colour >> 8), (uint8_t) (colour >> 16), (uint8_t) (colour >> 24) });
 
+        if (transparent >= 0)
+            out.insert (out.end(), { 0x21, 0xf9, 4, 1, 0, 0, (uint8_t) transparent, 0 });
+
         out.push_back (0x2c);
         putLittle (out, 0, 4);
         putLittle (out, (uint32_t) picture.width, 2);
         putLittle (out, (uint32_t) picture.height, 2);
-        out.push_back (0);
+        out.push_back (interlaced ? 0x40 : 0);
         out.push_back (8);
 
         // Nine-bit codes throughout: a clear code before every pixel keeps the table from growing.

@@ -30,8 +30,9 @@ namespace fixtures
     // A Windows bitmap, 24 or 32 bits, stored bottom-up, at dotsPerInch.
     Bytes makeBmp (const SxImageRgbaBytes& picture, int bitsPerPixel, double dotsPerInch);
 
-    // A GIF of the picture's colours (at most 256), one per palette entry.
-    Bytes makeGif (const SxImageRgbaBytes& picture);
+    // A GIF of the picture's colours (at most 256), one per palette entry in
+    // the order they first appear; transparent names an entry shown as clear.
+    Bytes makeGif (const SxImageRgbaBytes& picture, bool interlaced = false, int transparent = -1);
 
     // A Bayer-pattern DNG as libtiff writes it (RGGB, 16 bits), each pixel
     // of the picture a 2 x 2 cell (LibRaw takes nothing under 22 pixels a side).

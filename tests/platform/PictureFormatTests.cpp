@@ -166,6 +166,33 @@ TEST (PictureFormats, OpensAPhotoInEveryFormatUprightWithItsResolutionAndExif)
     }
 }
 
+TEST (PictureFormats, ReadsAnInterlacedGifWithItsTransparentColour)
+{
+    const auto quadrants = makeQuadrants();
+    const auto file = makeGif (*quadrants, true, 3);     // the fourth colour met: the lower right block
+    const auto picture = ImageFileReader::readPicture (file.data(), file.size());
+
+    ASSERT_TRUE (picture.isValid()) << picture.error;
+    EXPECT_FALSE (picture.truncated);
+
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            const bool clear = x >= 16 && y >= 8;
+            EXPECT_EQ (picture.image->getPixel (x, y), clear ? 0u : quadrants->getPixel (x, y)) << x << "," << y;
+        }
+    }
+
+    // Cut in its data: the rows it holds, the rest clear.
+    const auto cut = cutAfter (file, file.size() / 2);
+    const auto part = ImageFileReader::readPicture (cut.data(), cut.size());
+    ASSERT_TRUE (part.isValid()) << part.error;
+    EXPECT_TRUE (part.truncated);
+    EXPECT_EQ (part.image->getPixel (3, 0), quadrants->getPixel (3, 0));
+    EXPECT_EQ (part.image->getPixel (3, 15), 0u);
+}
+
 TEST (PictureFormats, OpensARawPhotoThroughLibRaw)
 {
     // White above, black below: the raw developer's colours vary, the light does not.
