@@ -1,17 +1,15 @@
 #include "Jpeg2000ImageReader.h"
-#include <cstring>
-#include <openjpeg.h>
+#include "Jpeg2000ErrorText.h"
 
 namespace
 {
     const uint8_t jp2Signature[] = { 0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10 };
     const uint8_t codestreamSignature[] = { 0xff, 0x4f, 0xff, 0x51 };
 
-    struct MemorySource
+    struct MemorySource : public Jpeg2000ErrorText
     {
         const uint8_t* data = nullptr;
         OPJ_UINT64 size = 0, position = 0;
-        char message[300] = {};
     };
 
     OPJ_SIZE_T readSource (void* out, OPJ_SIZE_T length, void* handle)
@@ -49,22 +47,6 @@ namespace
         s->position = (OPJ_UINT64) target;
         return OPJ_TRUE;
     }
-
-    void keepError (const char* message, void* handle)
-    {
-        auto* s = static_cast<MemorySource*> (handle);
-
-        if (s->message[0] == 0 && message != nullptr)
-        {
-            std::strncpy (s->message, message, sizeof (s->message) - 1);
-
-            // OpenJPEG's messages end in a line break.
-            if (auto* end = std::strchr (s->message, '\n'))
-                *end = 0;
-        }
-    }
-
-    void ignoreMessage (const char*, void*) {}
 
     // Any precision and sign scaled to 0..255.
     struct Channel
@@ -187,9 +169,7 @@ DecodedPicture Jpeg2000ImageReader::decode (const uint8_t* data, size_t size, co
         opj_stream_set_read_function (stream, readSource);
         opj_stream_set_skip_function (stream, skipSource);
         opj_stream_set_seek_function (stream, seekSource);
-        opj_set_error_handler (codec, keepError, &source);
-        opj_set_warning_handler (codec, ignoreMessage, nullptr);
-        opj_set_info_handler (codec, ignoreMessage, nullptr);
+        source.handleMessagesOf (codec);
 
         opj_dparameters_t parameters;
         opj_set_default_decoder_parameters (&parameters);

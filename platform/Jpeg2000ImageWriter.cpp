@@ -1,15 +1,13 @@
 #include "Jpeg2000ImageWriter.h"
-#include <cstring>
-#include <openjpeg.h>
+#include "Jpeg2000ErrorText.h"
 
 namespace
 {
     // The JP2 box lengths are filled in afterwards, so the file is built in
     // memory and handed to the stream once complete.
-    struct MemoryTarget
+    struct MemoryTarget : public Jpeg2000ErrorText
     {
         juce::MemoryOutputStream bytes;
-        char message[300] = {};
     };
 
     OPJ_SIZE_T writeTarget (void* data, OPJ_SIZE_T length, void* handle)
@@ -40,21 +38,6 @@ namespace
         auto& bytes = static_cast<MemoryTarget*> (handle)->bytes;
         return target >= 0 && (size_t) target <= bytes.getDataSize() && bytes.setPosition (target) ? OPJ_TRUE : OPJ_FALSE;
     }
-
-    void keepError (const char* message, void* handle)
-    {
-        auto* target = static_cast<MemoryTarget*> (handle);
-
-        if (target->message[0] == 0 && message != nullptr)
-        {
-            std::strncpy (target->message, message, sizeof (target->message) - 1);
-
-            if (auto* end = std::strchr (target->message, '\n'))
-                *end = 0;
-        }
-    }
-
-    void ignoreMessage (const char*, void*) {}
 
     opj_image_t* makeImage (const SxImageRgbaBytes& picture)
     {
@@ -145,9 +128,7 @@ juce::String Jpeg2000ImageWriter::write (const SxImageRgbaBytes& picture, juce::
         opj_stream_set_write_function (output, writeTarget);
         opj_stream_set_skip_function (output, skipTarget);
         opj_stream_set_seek_function (output, seekTarget);
-        opj_set_error_handler (codec, keepError, &target);
-        opj_set_warning_handler (codec, ignoreMessage, nullptr);
-        opj_set_info_handler (codec, ignoreMessage, nullptr);
+        target.handleMessagesOf (codec);
 
         written = opj_setup_encoder (codec, &parameters, image)
                    && opj_start_compress (codec, image, output)

@@ -1,16 +1,13 @@
 #include "TiffImageReader.h"
-#include <cstdarg>
-#include <cstdio>
+#include "TiffErrorText.h"
 #include <cstring>
-#include <tiffio.h>
 
 namespace
 {
-    struct MemorySource
+    struct MemorySource : public TiffErrorText
     {
         const uint8_t* data = nullptr;
         toff_t size = 0, position = 0;
-        char message[300] = {};
     };
 
     tmsize_t readSource (thandle_t handle, void* out, tmsize_t length)
@@ -51,19 +48,6 @@ namespace
         TIFFGetField (tiff, TIFFTAG_IMAGEWIDTH, &width);
         return width;
     }
-
-    // Only the first error is kept: it says most about what went wrong.
-    int keepError (TIFF*, void* handle, const char*, const char* format, va_list args)
-    {
-        auto* s = static_cast<MemorySource*> (handle);
-
-        if (s->message[0] == 0)
-            std::vsnprintf (s->message, sizeof (s->message), format, args);
-
-        return 1;
-    }
-
-    int ignoreWarning (TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
     void takeResolution (TIFF* tiff, DecodedPicture& picture)
     {
@@ -176,6 +160,13 @@ namespace
 
         takeResolution (tiff, picture);
 
+        // The orientation tag is EXIF's own, and holds even when the rest of
+        // the file's metadata cannot be read.
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+
+        if (TIFFGetField (tiff, TIFFTAG_ORIENTATION, &orientation) == 1 && orientation >= 1 && orientation <= 8)
+            picture.orientation = orientation;
+
         if (! image.allocate ((int) width, (int) height))
             return "not enough memory for " + juce::String (width) + " x " + juce::String (height) + " pixels";
 
@@ -221,12 +212,10 @@ DecodedPicture TiffImageReader::decode (const uint8_t* data, size_t size, const 
     source.data = data;
     source.size = (toff_t) size;
 
-    auto* options = TIFFOpenOptionsAlloc();
+    auto* options = source.makeOpenOptions();
     // No single block libtiff needs for a picture within the limits is
     // larger than its pixels at 16 bits and four samples.
     TIFFOpenOptionsSetMaxSingleMemAlloc (options, (tmsize_t) std::max<juce::int64> (64 << 20, limits.maxPixels * 8));
-    TIFFOpenOptionsSetErrorHandlerExtR (options, keepError, &source);
-    TIFFOpenOptionsSetWarningHandlerExtR (options, ignoreWarning, &source);
 
     // 'm': never map the caller's bytes; 'h': the first directory is read when asked for, here at once.
     TIFF* tiff = TIFFClientOpenExt ("picture", "rm", &source, readSource, refuseWrite, seekSource, closeSource,

@@ -5,7 +5,7 @@
 // TIFF through libtiff: the first picture of the file, in any layout
 // libtiff's RGBA interface reads (strips or tiles, 1 to 16 bits, palette,
 // grey, RGB, CMYK, YCbCr), with its resolution tags. The rows arrive as
-// stored; the orientation tag is left to the caller.
+// stored, with the orientation tag for readPicture to apply.
 class TiffImageReader : public ImageFileReader
 {
 public:

@@ -1,18 +1,15 @@
 #include "TiffImageWriter.h"
-#include <cstdarg>
-#include <cstdio>
+#include "TiffErrorText.h"
 #include <cstring>
-#include <tiffio.h>
 #include <vector>
 
 namespace
 {
     // libtiff goes back to fill in offsets, so the file is built in memory
     // and handed to the stream once complete.
-    struct MemoryTarget
+    struct MemoryTarget : public TiffErrorText
     {
         juce::MemoryOutputStream bytes;
-        char message[300] = {};
     };
 
     tmsize_t readTarget (thandle_t handle, void* out, tmsize_t length)
@@ -60,18 +57,6 @@ namespace
 
     int closeTarget (thandle_t) { return 0; }
     toff_t sizeOfTarget (thandle_t handle) { return (toff_t) static_cast<MemoryTarget*> (handle)->bytes.getDataSize(); }
-
-    int keepError (TIFF*, void* handle, const char*, const char* format, va_list args)
-    {
-        auto* target = static_cast<MemoryTarget*> (handle);
-
-        if (target->message[0] == 0)
-            std::vsnprintf (target->message, sizeof (target->message), format, args);
-
-        return 1;
-    }
-
-    int ignoreWarning (TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
     bool writePicture (TIFF* tiff, const SxImageRgbaBytes& picture, const PictureWriteOptions& options)
     {
@@ -123,9 +108,7 @@ juce::String TiffImageWriter::write (const SxImageRgbaBytes& picture, juce::Outp
         return "there is no picture to write";
 
     MemoryTarget target;
-    auto* openOptions = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR (openOptions, keepError, &target);
-    TIFFOpenOptionsSetWarningHandlerExtR (openOptions, ignoreWarning, &target);
+    auto* openOptions = target.makeOpenOptions();
     TIFF* tiff = TIFFClientOpenExt ("picture", "wm", &target, readTarget, writeTarget, seekTarget, closeTarget,
                                     sizeOfTarget, nullptr, nullptr, openOptions);
     TIFFOpenOptionsFree (openOptions);

@@ -57,6 +57,16 @@ namespace fixtures
             return out;
         }
 
+        // The bytes of a file libtiff wrote, the file then removed.
+        Bytes takeFile (const juce::File& file)
+        {
+            juce::MemoryBlock block;
+            file.loadFileAsData (block);
+            file.deleteFile();
+            const auto* bytes = static_cast<const uint8_t*> (block.getData());
+            return Bytes (bytes, bytes + block.getSize());
+        }
+
         Bytes toBytes (const Exiv2::DataBuf& buffer)
         {
             return Bytes (buffer.pData_, buffer.pData_ + buffer.size_);
@@ -155,10 +165,7 @@ namespace fixtures
         }
 
         TIFFClose (tiff);
-        juce::MemoryBlock block;
-        path.loadFileAsData (block);
-        path.deleteFile();
-        return Bytes (static_cast<const uint8_t*> (block.getData()), static_cast<const uint8_t*> (block.getData()) + block.getSize());
+        return takeFile (path);
     }
 
     Bytes makePsd (const SxImageRgbaBytes& picture, int channels, bool runLength, double dotsPerInch)
@@ -383,10 +390,7 @@ namespace fixtures
         }
 
         TIFFClose (tiff);
-        juce::MemoryBlock block;
-        path.loadFileAsData (block);
-        path.deleteFile();
-        return Bytes (static_cast<const uint8_t*> (block.getData()), static_cast<const uint8_t*> (block.getData()) + block.getSize());
+        return takeFile (path);
     }
 }
 
