@@ -81,6 +81,22 @@ DecodedPicture ImageFileReader::readPicture (const void* data, size_t size, cons
     if (auto* reader = findReaderFor (bytes, size))
     {
         auto picture = reader->decode (bytes, size, limits);
+
+        // A TIFF that only looked like a camera's raw file is read as the TIFF it is.
+        static const TiffImageReader plainTiff;
+
+        if (! picture.isValid() && dynamic_cast<const RawImageReader*> (reader) != nullptr
+             && plainTiff.matchesSignature (bytes, size))
+        {
+            auto asTiff = plainTiff.decode (bytes, size, limits);
+
+            if (asTiff.isValid())
+            {
+                picture = std::move (asTiff);
+                reader = &plainTiff;
+            }
+        }
+
         picture.formatName = reader->getFormatName();
 
         if (picture.isValid())

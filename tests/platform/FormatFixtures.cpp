@@ -137,31 +137,44 @@ namespace fixtures
         return Exiv2::ExifThumbC (image->exifData()).copy().size_ > 0;
     }
 
-    Bytes makeTiff (const SxImageRgbaBytes& picture, int orientation, float dotsPerInch)
+    Bytes makeTiff (const SxImageRgbaBytes& picture, int orientation, float dotsPerInch, bool reducedFirst)
     {
         const auto path = juce::File::createTempFile (".tif");
         TIFF* tiff = TIFFOpen (path.getFullPathName().toRawUTF8(), "w");
-        TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) picture.width);
-        TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) picture.height);
-        TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-        TIFFSetField (tiff, TIFFTAG_ORIENTATION, (uint16_t) orientation);
-        TIFFSetField (tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
-        TIFFSetField (tiff, TIFFTAG_XRESOLUTION, dotsPerInch / 2.54f);
-        TIFFSetField (tiff, TIFFTAG_YRESOLUTION, dotsPerInch / 2.54f);
-        TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, 4);
 
-        Bytes row ((size_t) picture.width * 3);
-
-        for (int y = 0; y < picture.height; ++y)
+        for (int directory = 0; directory < (reducedFirst ? 2 : 1); ++directory)
         {
-            for (int x = 0; x < picture.width; ++x)
-                std::memcpy (row.data() + x * 3, picture.getRow (y) + x * 4 + 1, 3);
+            if (reducedFirst && directory == 0)
+            {
+                toff_t subDirectory = 0;
+                TIFFSetField (tiff, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+                TIFFSetField (tiff, TIFFTAG_SUBIFD, 1, &subDirectory);
+            }
 
-            TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0);
+            TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) picture.width);
+            TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) picture.height);
+            TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+            TIFFSetField (tiff, TIFFTAG_ORIENTATION, (uint16_t) orientation);
+            TIFFSetField (tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
+            TIFFSetField (tiff, TIFFTAG_XRESOLUTION, dotsPerInch / 2.54f);
+            TIFFSetField (tiff, TIFFTAG_YRESOLUTION, dotsPerInch / 2.54f);
+            TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, 4);
+
+            Bytes row ((size_t) picture.width * 3);
+
+            for (int y = 0; y < picture.height; ++y)
+            {
+                for (int x = 0; x < picture.width; ++x)
+                    std::memcpy (row.data() + x * 3, picture.getRow (y) + x * 4 + 1, 3);
+
+                TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0);
+            }
+
+            TIFFWriteDirectory (tiff);
         }
 
         TIFFClose (tiff);

@@ -21,7 +21,9 @@ namespace fixtures
     bool hasExifThumbnail (const juce::File& file);
 
     // A TIFF written by libtiff with the orientation and resolution tags.
-    Bytes makeTiff (const SxImageRgbaBytes& picture, int orientation, float dotsPerInch);
+    // With reducedFirst, the first directory is marked a reduced copy of a
+    // picture in a sub-directory, as camera raw files are laid out.
+    Bytes makeTiff (const SxImageRgbaBytes& picture, int orientation, float dotsPerInch, bool reducedFirst = false);
 
     // A Photoshop file of the given channels (3 RGB, 4 RGBA, 1 grey) whose
     // composite is stored raw or run-length encoded, at dotsPerInch.

@@ -1,6 +1,7 @@
 #include "FormatFixtures.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
+#include "platform/RawImageReader.h"
 #include <gtest/gtest.h>
 
 using namespace fixtures;
@@ -144,6 +145,7 @@ TEST (PictureFormats, OpensAPhotoInEveryFormatUprightWithItsResolutionAndExif)
         { withExif (encode (*quadrants, "jpg", 150), 6, 180), "JPEG", 150, 6, true, 12 },
         { withExif (encode (*quadrants, "png", 150), 6, 180), "PNG", 150, 6, true, 0 },
         { makeTiff (*quadrants, 6, 150), "TIFF", 150, 6, true, 0 },      // Exiv2 reads its first directory
+        { makeTiff (*quadrants, 1, 150, true), "TIFF", 150, 1, true, 0 }, // laid out like a raw file
         { withExif (encode (*quadrants, "jp2", 72, 1.0f), 6, 180), "JPEG 2000", 180, 6, true, 0 },
         { makePsd (*quadrants, 3, true, 200), "PSD", 200, 1, false, 0 },
         { makePsd (*quadrants, 1, false, 300), "PSD", 300, 1, false, 255 },
@@ -216,6 +218,11 @@ TEST (PictureFormats, OpensARawPhotoThroughLibRaw)
     EXPECT_DOUBLE_EQ (raw.dotsPerInchX, 72.0);
     EXPECT_GT (raw.image->getRow (6)[32 * 4 + 2], 200);
     EXPECT_LT (raw.image->getRow (25)[32 * 4 + 2], 40);
+
+    // A plain TIFF laid out like a raw file is asked of LibRaw first, then read as a TIFF.
+    const auto lookalike = makeTiff (*picture, 1, 72, true);
+    EXPECT_TRUE (RawImageReader().matchesSignature (lookalike.data(), lookalike.size()));
+    EXPECT_EQ (ImageFileReader::readPicture (lookalike.data(), lookalike.size()).formatName, "TIFF");
 }
 
 TEST (PictureFormats, WritersKeepPixelsResolutionAndExifWithoutThumbnailUpright)
