@@ -26,7 +26,7 @@ juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) co
 
     return "too large: " + juce::String (width) + " x " + juce::String (height) + " pixels ("
             + megapixels (width * height) + "); at most " + juce::String (maxSide) + " pixels a side and "
-            + megapixels (maxPixels) + " can be opened";
+            + megapixels (maxPixels) + " can be opened" + (reason.isEmpty() ? juce::String() : " " + reason);
 }
 
 const ImageFileReader* ImageFileReader::findReaderFor (const uint8_t* data, size_t size)

@@ -16,6 +16,8 @@ struct PictureLimits
 
     int maxSide = photoMaxSide;
     juce::int64 maxPixels = photoMaxPixels;
+    // Why maxPixels is lower than usual, said after the limit ("with the memory ...").
+    juce::String reason;
 
     // Empty when width x height fits, otherwise the message that says the
     // picture's size and the limit it passes.

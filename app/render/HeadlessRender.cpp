@@ -14,6 +14,8 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
+#include "platform/UntrustedFileInputStream.h"
+#include <cmath>
 #include <memory>
 
 namespace
@@ -438,7 +440,15 @@ PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working)
 {
     PictureLimits limits;
     const auto bytesPerPixel = working ? workingRenderBytesPerPhotoPixel : fullSizeRenderBytesPerPixel;
-    limits.maxPixels = juce::jmin (limits.maxPixels, juce::jmax ((juce::int64) 0, availableBytes) / bytesPerPixel);
+    const auto affordable = juce::jmax ((juce::int64) 0, availableBytes) / bytesPerPixel;
+
+    if (affordable < limits.maxPixels)
+    {
+        limits.maxPixels = affordable;
+        limits.reason = "with the " + UntrustedFileInputStream::describeBytes (availableBytes) + " of memory available ("
+                        + juce::String (bytesPerPixel) + " bytes a pixel)";
+    }
+
     return limits;
 }
 

@@ -121,7 +121,9 @@ TEST (RenderTool, StatesItsMemoryBudgetAsAPhotoLimit)
     const auto tight = getPhotoLimits (fullSizeRenderBytesPerPixel * 100000000, false);
     EXPECT_EQ (tight.maxPixels, 100000000);
     EXPECT_TRUE (tight.checkSize (12000, 9000).contains ("12000 x 9000"));
-    EXPECT_TRUE (tight.checkSize (12000, 9000).contains ("100 megapixels"));
+    EXPECT_EQ (tight.checkSize (12000, 9000), "too large: 12000 x 9000 pixels (108 megapixels); at most 32767 pixels a side "
+                                              "and 100 megapixels can be opened with the 3814.7 MB of memory available "
+                                              "(40 bytes a pixel)");
 
     EXPECT_EQ (getPhotoLimits ((juce::int64) 1 << 40, false).maxPixels, PictureLimits::photoMaxPixels);
     EXPECT_EQ (getPhotoLimits (workingRenderBytesPerPhotoPixel * 1000000, true).maxPixels, 1000000);

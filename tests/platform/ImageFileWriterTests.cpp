@@ -68,13 +68,20 @@ TEST (ImageFileWriter, WritesPicturesThatReadBackWithTheirResolution)
         EXPECT_EQ (back.image->width, 30);
 
         const bool png = file.hasFileExtension ("png");
-        // PNG keeps every byte; JPEG flattens onto white within its loss.
-        EXPECT_EQ (back.image->getPixel (12, 8), png ? picture->getPixel (12, 8) : back.image->getPixel (12, 8));
+        // PNG keeps every byte; JPEG keeps opaque colour within its loss.
+        const uint8_t* written = picture->getRow (8) + 12 * 4;
+        const uint8_t* read = back.image->getRow (8) + 12 * 4;
+
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR (read[c], written[c], png ? 0 : 8) << name << " channel " << c;
+
         const uint8_t* transparent = back.image->getRow (4);
         EXPECT_EQ (transparent[0], png ? 0 : 255) << name;
 
         if (! png)
+        {
             EXPECT_GT (transparent[1], 200) << "transparent pixels become white";
+        }
     }
 }
 

@@ -29,7 +29,9 @@ TEST (UntrustedFile, ReadsOnlyRegularFilesUpToTheirCap)
         EXPECT_EQ (UntrustedFileInputStream::readWhole (c.file, c.cap, block), c.answer) << c.file.getFullPathName();
 
         if (juce::String (c.answer).isEmpty())
+        {
             EXPECT_EQ (block.toString(), "twelve bytes");
+        }
     }
 
     // The picture reader goes through the same door.

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the tests that render on worker threads with clang's ThreadSanitizer
+# into build-tsan/ and runs them. Mesa (llvmpipe) is not instrumented: its own
+# reports are suppressed (scripts/tsan-suppressions.txt); any report with our
+# code on both sides fails the run. Takes the resource pack of the ordinary
+# build (scripts/build.sh first).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+TSAN_BUILD_DIR="${LUMIVALE_TSAN_BUILD_DIR:-$REPO_ROOT/build-tsan}"
+PACK="$BUILD_DIR/bin/Lumivale.bin"
+[ -f "$PACK" ] || { echo "tsan.sh: $PACK is missing: run scripts/build.sh first"; exit 1; }
+
+CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$TSAN_BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DLUMIVALE_TSAN=ON $(cmake_launcher_args) >/dev/null
+cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests gpu_tests layers_tests app_tests
+
+export LUMIVALE_RESOURCE_PACK="$PACK"
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+export TSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/tsan-suppressions.txt halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+# The tests whose work runs on more than one thread: row-parallel image
+# operations, the GPU context handed between threads, tiled GPU jobs, layer
+# renders and the composition a stack change waits for, the render tool.
+runs=(
+  "foundation_tests:ParallelRows*:ImageBlur*:ImageCompositing*:ColorAdjustment*"
+  "gpu_tests:Context*:TiledJob*"
+  "layers_tests:LayerManager*:StackDictionary*:ChalkRender*:PastelRender*:ConteRender*:Mask*"
+  "app_tests:RenderToolTest.WritesTheComposedPictureAtEitherSize:RenderToolTest.RendersOddButValidInputs"
+)
+
+status=0
+for run in "${runs[@]}"; do
+  program="${run%%:*}"
+  filter="${run#*:}"
+  echo "== $program ($filter)"
+  if ! "$TSAN_BUILD_DIR/bin/$program" --gtest_filter="$filter" --gtest_brief=1 > "$TSAN_BUILD_DIR/$program.log" 2>&1; then
+    echo "FAILED: $program"; grep -A40 "WARNING: ThreadSanitizer" "$TSAN_BUILD_DIR/$program.log" | head -80 || tail -40 "$TSAN_BUILD_DIR/$program.log"
+    status=1
+  fi
+done
+exit $status
