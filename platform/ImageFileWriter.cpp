@@ -46,6 +46,13 @@ juce::String ImageFileWriter::writePictureFile (const SxImageRgbaBytes& picture,
     {
         bytes = encoded.getMemoryBlock();
         problem = PictureMetadata::embed (bytes, options.exif, options.dotsPerInch, picture.width, picture.height);
+
+        // A photo's EXIF that cannot be carried over costs its tags, not the picture.
+        if (problem.isNotEmpty() && options.exif.getSize() > 0)
+        {
+            bytes = encoded.getMemoryBlock();
+            problem = PictureMetadata::embed (bytes, {}, options.dotsPerInch, picture.width, picture.height);
+        }
     }
 
     if (problem.isNotEmpty())

@@ -260,6 +260,19 @@ TEST (PictureFormats, WritersKeepPixelsResolutionAndExifWithoutThumbnailUpright)
         EXPECT_FALSE (hasExifThumbnail (file)) << c.name;
     }
 
+    // EXIF that cannot be carried over costs its tags, never the picture.
+    options.exif = juce::MemoryBlock ("II*\0\x08\0\0\0\xff\xff broken", 20);
+
+    for (const auto* name : { "broken-exif.jpg", "broken-exif.tif" })
+    {
+        const auto file = testFolder().getChildFile (name);
+        ASSERT_EQ (ImageFileWriter::writePictureFile (*quadrants, file, options), "") << name;
+        EXPECT_TRUE (ImageFileReader::readPictureFile (file).isValid()) << name;
+        EXPECT_EQ (exifTag (file, "Exif.Image.Orientation"), "1") << name;
+    }
+
+    options.exif = photo.exif;
+
     // The lossless formats keep every byte, translucent pixels included.
     const auto translucent = makeQuadrants();
     translucent->getRow (3)[5 * 4] = 77;
