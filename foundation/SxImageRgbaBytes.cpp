@@ -295,3 +295,13 @@ SxBitmapImageRep* SxImageRgbaBytes::createBitmapImageRep() const
 
     return rep;
 }
+
+SxBitmapImageRep* SxImageRgbaBytes::createCGImage (bool copy) const
+{
+    return copy ? createBitmapImageRep() : new SxBitmapImageRep (pixels, width, height);
+}
+
+juce::Image SxImageRgbaBytes::createNSImage() const
+{
+    return std::unique_ptr<SxBitmapImageRep> (createBitmapImageRep())->createJuceImage();
+}

@@ -44,6 +44,12 @@ public:
 
     juce::Image createJuceImage() const;
     SxBitmapImageRep* createBitmapImageRep() const;
+    // The platform's image of the block, owned by the caller: a copy, or with
+    // copy false a view of the live block that must not outlive it.
+    SxBitmapImageRep* createCGImage (bool copy) const;
+    // The picture as the platform shows it: a toolkit image drawn from a
+    // copying bitmap.
+    juce::Image createNSImage() const;
 
     // Region operations. A missing region means the whole image; the other
     // image (and mask) is read at the same coordinates as this one. Regions

@@ -1,6 +1,14 @@
 #include "ImageFileReader.h"
+#include "BmpImageReader.h"
+#include "GifImageReader.h"
+#include "Jpeg2000ImageReader.h"
 #include "JpegImageReader.h"
+#include "PictureMetadata.h"
+#include "PictureOrientation.h"
 #include "PngImageReader.h"
+#include "PsdImageReader.h"
+#include "RawImageReader.h"
+#include "TiffImageReader.h"
 #include "UntrustedFileInputStream.h"
 
 juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) const
@@ -25,13 +33,45 @@ const ImageFileReader* ImageFileReader::findReaderFor (const uint8_t* data, size
 {
     static const JpegImageReader jpeg;
     static const PngImageReader png;
-    static const ImageFileReader* const readers[] = { &jpeg, &png };
+    static const TiffImageReader tiff;
+    static const Jpeg2000ImageReader jpeg2000;
+    static const PsdImageReader psd;
+    static const GifImageReader gif;
+    static const BmpImageReader bmp;
+    static const RawImageReader raw;
+    // Raw files built on TIFF are asked before plain TIFF.
+    static const ImageFileReader* const readers[] = { &jpeg, &png, &raw, &tiff, &jpeg2000, &psd, &gif, &bmp };
 
     for (auto* reader : readers)
         if (reader->matchesSignature (data, size))
             return reader;
 
     return nullptr;
+}
+
+void ImageFileReader::takeMetadata (DecodedPicture& picture, const uint8_t* data, size_t size)
+{
+    auto found = PictureMetadata::read (data, size);
+    picture.exif = std::move (found.exif);
+
+    if (! picture.resolutionStated && found.dotsPerInchX > 0.0)
+    {
+        picture.dotsPerInchX = found.dotsPerInchX;
+        picture.dotsPerInchY = found.dotsPerInchY;
+    }
+
+    const int orientation = picture.orientation != 0 ? picture.orientation : found.orientation;
+    picture.orientation = 1;
+
+    if (orientation == 1)
+        return;
+
+    picture.image = PictureOrientation::makeUpright (std::move (picture.image), orientation);
+
+    if (picture.image == nullptr)
+        picture.error = "not enough memory to turn the picture upright";
+    else if (PictureOrientation::swapsSides (orientation))
+        std::swap (picture.dotsPerInchX, picture.dotsPerInchY);
 }
 
 DecodedPicture ImageFileReader::readPicture (const void* data, size_t size, const PictureLimits& limits)
@@ -41,12 +81,32 @@ DecodedPicture ImageFileReader::readPicture (const void* data, size_t size, cons
     if (auto* reader = findReaderFor (bytes, size))
     {
         auto picture = reader->decode (bytes, size, limits);
+
+        // A TIFF that only looked like a camera's raw file is read as the TIFF it is.
+        static const TiffImageReader plainTiff;
+
+        if (! picture.isValid() && dynamic_cast<const RawImageReader*> (reader) != nullptr
+             && plainTiff.matchesSignature (bytes, size))
+        {
+            auto asTiff = plainTiff.decode (bytes, size, limits);
+
+            if (asTiff.isValid())
+            {
+                picture = std::move (asTiff);
+                reader = &plainTiff;
+            }
+        }
+
         picture.formatName = reader->getFormatName();
+
+        if (picture.isValid())
+            takeMetadata (picture, bytes, size);
+
         return picture;
     }
 
     DecodedPicture picture;
-    picture.error = size == 0 ? "an empty file" : "not a picture in a format that can be read (JPEG or PNG)";
+    picture.error = size == 0 ? "an empty file" : "not a picture in a format that can be read (JPEG, PNG, TIFF, JPEG 2000, PSD, GIF, BMP or a camera raw file)";
     return picture;
 }
 

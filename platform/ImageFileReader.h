@@ -30,6 +30,12 @@ struct DecodedPicture
 {
     SxOwned<SxImageRgbaBytes> image;    // null when the picture could not be read
     double dotsPerInchX = 72.0, dotsPerInchY = 72.0;
+    bool resolutionStated = false;      // the format's own tags gave the resolution
+    // EXIF orientation the reader found in the format itself and left to
+    // readPicture; 0 when EXIF's is to be used. The picture returned by
+    // readPicture is always upright.
+    int orientation = 0;
+    juce::MemoryBlock exif;             // the photo's EXIF block, empty when it has none
     juce::String formatName;            // "JPEG", "PNG", ...
     bool truncated = false;             // the data ended early; decoded as far as it went
     juce::String error;                 // why there is no image (unsupported, damaged, too large)
@@ -59,4 +65,9 @@ public:
     // A picture file from outside: read only when it is a regular file no
     // larger than the file cap. Errors name what is wrong, not the file.
     static DecodedPicture readPictureFile (const juce::File& file, const PictureLimits& limits = {});
+
+private:
+    // EXIF's block, its resolution when the format states none, and its
+    // orientation applied.
+    static void takeMetadata (DecodedPicture& picture, const uint8_t* data, size_t size);
 };

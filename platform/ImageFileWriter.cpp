@@ -1,6 +1,9 @@
 #include "ImageFileWriter.h"
+#include "Jpeg2000ImageWriter.h"
 #include "JpegImageWriter.h"
+#include "PictureMetadata.h"
 #include "PngImageWriter.h"
+#include "TiffImageWriter.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +12,9 @@ const ImageFileWriter* ImageFileWriter::findWriterFor (const juce::File& file)
 {
     static const JpegImageWriter jpeg;
     static const PngImageWriter png;
-    static const ImageFileWriter* const writers[] = { &jpeg, &png };
+    static const TiffImageWriter tiff;
+    static const Jpeg2000ImageWriter jpeg2000;
+    static const ImageFileWriter* const writers[] = { &jpeg, &png, &tiff, &jpeg2000 };
 
     for (auto* writer : writers)
         if (file.hasFileExtension (writer->getFileExtensions()))
@@ -32,6 +37,27 @@ juce::String ImageFileWriter::writePictureFile (const SxImageRgbaBytes& picture,
     if (! picture.hasPixels())
         return "there is no picture to write";
 
+    // Encoded in memory first: the EXIF goes into the finished file.
+    juce::MemoryOutputStream encoded;
+    auto problem = writer->write (picture, encoded, options);
+    juce::MemoryBlock bytes;
+
+    if (problem.isEmpty())
+    {
+        bytes = encoded.getMemoryBlock();
+        problem = PictureMetadata::embed (bytes, options.exif, options.dotsPerInch, picture.width, picture.height);
+
+        // A photo's EXIF that cannot be carried over costs its tags, not the picture.
+        if (problem.isNotEmpty() && options.exif.getSize() > 0)
+        {
+            bytes = encoded.getMemoryBlock();
+            problem = PictureMetadata::embed (bytes, {}, options.dotsPerInch, picture.width, picture.height);
+        }
+    }
+
+    if (problem.isNotEmpty())
+        return "cannot write " + file.getFullPathName() + " (" + problem + ")";
+
     juce::TemporaryFile temporary (file);
 
     {
@@ -41,12 +67,12 @@ juce::String ImageFileWriter::writePictureFile (const SxImageRgbaBytes& picture,
             return "cannot write in " + file.getParentDirectory().getFullPathName() + " ("
                     + stream.getStatus().getErrorMessage() + ")";
 
-        const auto problem = writer->write (picture, stream, options);
+        const bool written = stream.write (bytes.getData(), bytes.getSize());
         stream.flush();
 
-        if (problem.isNotEmpty() || stream.getStatus().failed())
+        if (! written || stream.getStatus().failed())
             return "cannot write " + file.getFullPathName() + " ("
-                    + (problem.isNotEmpty() ? problem : stream.getStatus().getErrorMessage()) + ")";
+                    + (stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the write failed")) + ")";
     }
 
     // rename() keeps the old file until the new one is complete, and refuses

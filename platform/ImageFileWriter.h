@@ -6,7 +6,8 @@
 struct PictureWriteOptions
 {
     double dotsPerInch = 72.0;
-    float quality = 0.92f;      // 0..1, for lossy formats
+    float quality = 0.92f;      // 0..1, for lossy formats; JPEG 2000 is lossless at 1
+    juce::MemoryBlock exif;     // the photo's EXIF block (DecodedPicture::exif), may be empty
 };
 
 // One picture format to write. Every writer reports a write that fails

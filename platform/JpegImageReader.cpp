@@ -103,6 +103,7 @@ namespace
         {
             s.picture->dotsPerInchX = toDotsPerInch (s.info.density_unit, s.info.X_density);
             s.picture->dotsPerInchY = toDotsPerInch (s.info.density_unit, s.info.Y_density);
+            s.picture->resolutionStated = s.info.density_unit == 1 || s.info.density_unit == 2;
         }
 
         if (! s.image->allocate ((int) s.info.image_width, (int) s.info.image_height))

@@ -45,6 +45,7 @@ namespace
         {
             s.picture->dotsPerInchX = resX * 0.0254;
             s.picture->dotsPerInchY = resY * 0.0254;
+            s.picture->resolutionStated = true;
         }
 
         if (! s.image->allocate ((int) width, (int) height))

@@ -125,7 +125,7 @@ TEST (ImageFileWriter, KeepsTheOldFileAndNeverReplacesAFolder)
     EXPECT_NE (ImageFileWriter::writePictureFile (SxImageRgbaBytes(), old), "");
     EXPECT_EQ (old.loadFileAsString(), "old contents");
 
-    EXPECT_NE (ImageFileWriter::writePictureFile (*picture, folder.getChildFile ("out.tif")), "");
+    EXPECT_NE (ImageFileWriter::writePictureFile (*picture, folder.getChildFile ("out.webp")), "");
     EXPECT_EQ (ImageFileWriter::writePictureFile (*picture, old), "");
     EXPECT_TRUE (ImageFileReader::readPictureFile (old).isValid());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
