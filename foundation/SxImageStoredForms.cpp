@@ -57,28 +57,41 @@ namespace
         return bytes > (double) (std::numeric_limits<size_t>::max() / 2) ? 0 : (size_t) bytes;
     }
 
-    struct Payload
-    {
-        int width = 0, height = 0;
-        bool reversed = false;
-        juce::MemoryBlock pixels;
-    };
-
-    // Decompresses a payload; false when its header is short, its size is not
-    // positive, or the stream ends before every pixel byte.
-    bool readPayload (juce::InputStream& compressed, int bytesPerPixel, Payload& out)
+    // Reads a payload's header and inflates its pixels straight into a new
+    // image. The stated size is checked against the cap before anything is
+    // inflated or allocated, and the stream must fill every pixel byte;
+    // otherwise null. reversed tells the flag byte's order.
+    template <class Image>
+    Image* readPayload (juce::InputStream& compressed, int bytesPerPixel, bool& reversed)
     {
         juce::GZIPDecompressorInputStream in (&compressed, false, juce::GZIPDecompressorInputStream::zlibFormat);
 
         uint8_t flag = 0;
-        if (in.read (&flag, 1) != 1)
-            return false;
+        int width = 0, height = 0;
 
-        if (! readInt16 (in, out.width) || ! readInt16 (in, out.height) || out.width <= 0 || out.height <= 0)
-            return false;
+        if (in.read (&flag, 1) != 1 || ! readInt16 (in, width) || ! readInt16 (in, height) || width <= 0 || height <= 0
+             || (int64_t) width * height > storedforms::maxStoredPixels)
+            return nullptr;
 
-        out.reversed = flag != 0;
-        return readExactly (in, out.pixels, (size_t) out.width * (size_t) out.height * (size_t) bytesPerPixel);
+        reversed = flag != 0;
+        auto* image = new Image (width, height);
+        const size_t numBytes = (size_t) width * (size_t) height * (size_t) bytesPerPixel;
+
+        for (size_t got = 0; image->pixels != nullptr && got < numBytes;)
+        {
+            const int n = in.read (image->pixels + got, (int) juce::jmin (numBytes - got, (size_t) decompressChunk));
+
+            if (n <= 0)
+                break;
+
+            got += (size_t) n;
+
+            if (got == numBytes)
+                return image;
+        }
+
+        image->release();
+        return nullptr;
     }
 
     bool decodeBase64 (const juce::String& text, juce::MemoryBlock& block)
@@ -102,24 +115,21 @@ namespace
     }
 
     template <class Image>
-    Image* readCompressed (const SxPropertySet& set, const juce::String& prefix, int bytesPerPixel)
+    Image* readCompressed (const juce::String& storedText, int bytesPerPixel)
     {
         juce::MemoryBlock block;
-        if (! decodeBase64 (set.getValue (prefix + "_data"), block))
+        if (! decodeBase64 (storedText, block))
             return nullptr;
 
         juce::MemoryInputStream source (block, false);
-        Payload payload;
-        if (! readPayload (source, bytesPerPixel, payload))
-            return nullptr;
+        bool reversed = false;
+        auto* image = readPayload<Image> (source, bytesPerPixel, reversed);
 
-        auto* image = makeImageWithBytes<Image> (payload.width, payload.height, payload.pixels.getData(), payload.pixels.getSize());
-        if (image == nullptr)
-            return nullptr;
-
-        if (payload.reversed && bytesPerPixel == 4)
+        if (image != nullptr && reversed && bytesPerPixel == 4)
         {
-            for (size_t i = 0; i < payload.pixels.getSize(); i += 4)
+            const size_t numBytes = image->getNumBytes();
+
+            for (size_t i = 0; i < numBytes; i += 4)
             {
                 std::swap (image->pixels[i], image->pixels[i + 3]);
                 std::swap (image->pixels[i + 1], image->pixels[i + 2]);
@@ -195,20 +205,31 @@ void SxImageAlphaByte::writeImageToDictionary (SxPropertySet& set, const juce::S
 
 SxImageRgbaBytes* readImageFromDictionary (const SxPropertySet& set, const juce::String& prefix, bool raw)
 {
-    return raw ? readRaw<SxImageRgbaBytes> (set, prefix, 4) : readCompressed<SxImageRgbaBytes> (set, prefix, 4);
+    return raw ? readRaw<SxImageRgbaBytes> (set, prefix, 4) : readCompressed<SxImageRgbaBytes> (set.getValue (prefix + "_data"), 4);
 }
 
 SxImageAlphaByte* readAlphaImageFromDictionary (const SxPropertySet& set, const juce::String& prefix, bool raw)
 {
-    return raw ? readRaw<SxImageAlphaByte> (set, prefix, 1) : readCompressed<SxImageAlphaByte> (set, prefix, 1);
+    return raw ? readRaw<SxImageAlphaByte> (set, prefix, 1) : readCompressed<SxImageAlphaByte> (set.getValue (prefix + "_data"), 1);
+}
+
+SxImageRgbaBytes* readImageFromStoredText (const juce::String& storedText)
+{
+    return readCompressed<SxImageRgbaBytes> (storedText, 4);
+}
+
+SxImageAlphaByte* readAlphaImageFromStoredText (const juce::String& storedText)
+{
+    return readCompressed<SxImageAlphaByte> (storedText, 1);
 }
 
 SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream)
 {
     const auto start = stream.getPosition();
     const int tag = stream.readInt();
-    Payload payload;
+    bool reversed = false;
 
+    // The legacy chunk never reversed its pixels, whatever its flag says.
     if (tag == (int) juce::ByteOrder::littleEndianInt ("IMAG"))
     {
         const int length = stream.readInt();
@@ -218,19 +239,11 @@ SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream)
             return nullptr;
 
         juce::MemoryInputStream copy (data, false);
-        if (! readPayload (copy, 4, payload))
-            return nullptr;
-    }
-    else
-    {
-        stream.setPosition (start);
-        if (! readPayload (stream, 4, payload))
-            return nullptr;
+        return readPayload<SxImageRgbaBytes> (copy, 4, reversed);
     }
 
-    // The legacy chunk never reversed its pixels, whatever its flag says.
-    return makeImageWithBytes<SxImageRgbaBytes> (payload.width, payload.height, payload.pixels.getData(),
-                                                 payload.pixels.getSize());
+    stream.setPosition (start);
+    return readPayload<SxImageRgbaBytes> (stream, 4, reversed);
 }
 
 juce::File getSwapFile (const juce::String& fileName)

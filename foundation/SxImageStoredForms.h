@@ -13,6 +13,10 @@ class SxImageAlphaByte;
 SxImageRgbaBytes* readImageFromDictionary (const SxPropertySet& set, const juce::String& prefix, bool raw);
 SxImageAlphaByte* readAlphaImageFromDictionary (const SxPropertySet& set, const juce::String& prefix, bool raw);
 
+// The compressed form from the text of its "_data" key.
+SxImageRgbaBytes* readImageFromStoredText (const juce::String& storedText);
+SxImageAlphaByte* readAlphaImageFromStoredText (const juce::String& storedText);
+
 // The legacy "IMAG" chunk, or (the oldest form) a bare zlib stream at the current position.
 SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream);
 
@@ -23,6 +27,9 @@ namespace storedforms
 {
     // Sizes above this cannot be held by the 16-bit width and height fields.
     constexpr int maxStoredSide = 32767;
+    // A stored image states its size before its pixels; one larger than a
+    // photo may be is refused before anything is inflated.
+    constexpr int64_t maxStoredPixels = 150000000;
 
     // Builds the zlib payload (flag byte 0, 16-bit width and height, pixels).
     // Returns an empty block when the size does not fit the 16-bit fields.

@@ -6,6 +6,7 @@
 #include "SxXmlReader.h"
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 SxPropertySet::SxPropertySet()
     : juce::PropertySet (false)
@@ -36,13 +37,15 @@ SxPropertySet::~SxPropertySet()
 
 void SxPropertySet::copyListsFrom (const SxPropertySet& other)
 {
-    for (auto* image : other.images)
-        image->retain();
+    for (auto& entry : other.images)
+        if (entry.image != nullptr)
+            entry.image->retain();
     images = other.images;
     imagePaths = other.imagePaths;
 
-    for (auto* image : other.alphaImages)
-        image->retain();
+    for (auto& entry : other.alphaImages)
+        if (entry.image != nullptr)
+            entry.image->retain();
     alphaImages = other.alphaImages;
     alphaImagePaths = other.alphaImagePaths;
 
@@ -52,10 +55,10 @@ void SxPropertySet::copyListsFrom (const SxPropertySet& other)
 
 void SxPropertySet::releaseLists()
 {
-    for (auto* image : images)
-        image->release();
-    for (auto* image : alphaImages)
-        image->release();
+    for (auto& entry : images)
+        releaseAndClear (entry.image);
+    for (auto& entry : alphaImages)
+        releaseAndClear (entry.image);
 
     images.clear();
     imagePaths.clear();
@@ -94,7 +97,7 @@ void SxPropertySet::addImage (SxImageRgbaBytes* image, const juce::String& path)
         return;
 
     image->retain();
-    images.push_back (image);
+    images.push_back ({ image, {}, false });
     imagePaths.add (path);
 }
 
@@ -104,7 +107,7 @@ void SxPropertySet::addAlphaImage (SxImageAlphaByte* image, const juce::String& 
         return;
 
     image->retain();
-    alphaImages.push_back (image);
+    alphaImages.push_back ({ image, {}, false });
     alphaImagePaths.add (path);
 }
 
@@ -117,6 +120,38 @@ void SxPropertySet::addChildSet (const SxPropertySet& set, const juce::String& n
     childSetNames.add (name);
 }
 
+namespace
+{
+    template <class Entry, class Decoder>
+    auto* decodePendingImage (Entry& entry, Decoder decode)
+    {
+        if (entry.pending)
+        {
+            entry.image = decode (entry.storedText);
+            entry.pending = false;
+
+            // Kept only while it is the one copy of the image: a set written
+            // again carries the data it was read with.
+            if (entry.image != nullptr)
+                entry.storedText = {};
+        }
+
+        return entry.image;
+    }
+}
+
+SxImageRgbaBytes* SxPropertySet::getImage (int index) const
+{
+    const juce::ScopedLock sl (getLock());
+    return decodePendingImage (images[(size_t) index], readImageFromStoredText);
+}
+
+SxImageAlphaByte* SxPropertySet::getAlphaImage (int index) const
+{
+    const juce::ScopedLock sl (getLock());
+    return decodePendingImage (alphaImages[(size_t) index], readAlphaImageFromStoredText);
+}
+
 SxPropertySet SxPropertySet::getChildSet (const juce::String& name) const
 {
     const int index = childSetNames.indexOf (name);
@@ -127,17 +162,26 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
 {
     SxPropertySet copy (*this);
 
+    // An image not asked for since it was read is written as it was stored.
+    const auto writeEntry = [&copy] (auto& entry, const juce::String& prefix)
+    {
+        if (entry.image != nullptr)
+            entry.image->writeImageToDictionary (copy, prefix, false);
+        else
+            copy.setString (prefix + "_data", entry.storedText);
+    };
+
     copy.setInt ("propertyImageCount", (int) images.size());
     for (size_t i = 0; i < images.size(); ++i)
     {
-        images[i]->writeImageToDictionary (copy, "propertyImage" + juce::String ((int) i), false);
+        writeEntry (images[i], "propertyImage" + juce::String ((int) i));
         copy.setString ("propertyPath" + juce::String ((int) i), imagePaths[(int) i]);
     }
 
     copy.setInt ("propertyAlphaImageCount", (int) alphaImages.size());
     for (size_t i = 0; i < alphaImages.size(); ++i)
     {
-        alphaImages[i]->writeImageToDictionary (copy, "propertyAlphaImage" + juce::String ((int) i), false);
+        writeEntry (alphaImages[i], "propertyAlphaImage" + juce::String ((int) i));
         copy.setString ("propertyAlphaPath" + juce::String ((int) i), alphaImagePaths[(int) i]);
     }
 
@@ -147,13 +191,88 @@ std::unique_ptr<juce::XmlElement> SxPropertySet::createXml (const juce::String&)
     auto* dict = root->createNewChildElement ("dict");
     auto& props = copy.getAllProperties();
 
-    for (int i = 0; i < props.size(); ++i)
+    // From the back, each put in front: JUCE's append walks the whole list.
+    for (int i = props.size(); --i >= 0;)
     {
-        dict->createNewChildElement ("key")->addTextElement (props.getAllKeys()[i]);
-        dict->createNewChildElement ("string")->addTextElement (props.getAllValues()[i]);
+        auto* value = new juce::XmlElement ("string");
+        value->addTextElement (props.getAllValues()[i]);
+        dict->prependChildElement (value);
+
+        auto* key = new juce::XmlElement ("key");
+        key->addTextElement (props.getAllKeys()[i]);
+        dict->prependChildElement (key);
     }
 
     return root;
+}
+
+namespace
+{
+    // JUCE's StringPairArray::set looks for its key among all the keys before
+    // it, so a file of n keys would cost n * n / 2 comparisons. Files are read
+    // through this instead: one hash lookup a key, with set's order and its
+    // "a repeated key keeps its place and takes the last value".
+    class LinearPairAppender
+    {
+    public:
+        explicit LinearPairAppender (juce::StringPairArray& pairs)
+            // The arrays are the pairs' own members, not const objects.
+            : keys (const_cast<juce::StringArray&> (pairs.getAllKeys())),
+              values (const_cast<juce::StringArray&> (pairs.getAllValues()))
+        {
+            positions.reserve ((size_t) keys.size());
+
+            for (int i = 0; i < keys.size(); ++i)
+                positions.emplace (keys[i], i);
+        }
+
+        void set (const juce::String& key, const juce::String& value)
+        {
+            const auto placed = positions.emplace (key, keys.size());
+
+            if (placed.second)
+            {
+                keys.add (key);
+                values.add (value);
+            }
+            else
+            {
+                values.getReference (placed.first->second) = value;
+            }
+        }
+
+        // Drops the given keys in one pass.
+        void removeAll (const std::unordered_map<juce::String, int>& unwanted)
+        {
+            if (unwanted.empty())
+                return;
+
+            juce::StringArray keptKeys, keptValues;
+
+            for (int i = 0; i < keys.size(); ++i)
+            {
+                if (unwanted.count (keys[i]) == 0)
+                {
+                    keptKeys.add (keys[i]);
+                    keptValues.add (values[i]);
+                }
+            }
+
+            keys.swapWith (keptKeys);
+            values.swapWith (keptValues);
+            positions.clear();
+
+            for (int i = 0; i < keys.size(); ++i)
+                positions.emplace (keys[i], i);
+        }
+
+        const std::unordered_map<juce::String, int>& getPositions() const noexcept { return positions; }
+
+    private:
+        juce::StringArray& keys;
+        juce::StringArray& values;
+        std::unordered_map<juce::String, int> positions;
+    };
 }
 
 void SxPropertySet::loadFromPlist (const juce::XmlElement& root)
@@ -162,50 +281,57 @@ void SxPropertySet::loadFromPlist (const juce::XmlElement& root)
 
     clear();
     auto& props = getAllProperties();
+    LinearPairAppender appender (props);
 
     if (auto* dict = root.getFirstChildElement())
     {
         for (auto* keyElement = dict->getFirstChildElement(); keyElement != nullptr;)
         {
             auto* valueElement = keyElement->getNextElement();
-            props.set (keyElement->getAllSubText(),
-                       valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
+            appender.set (keyElement->getAllSubText(),
+                          valueElement != nullptr ? valueElement->getAllSubText() : juce::String());
 
             keyElement = valueElement != nullptr ? valueElement->getNextElement() : nullptr;
         }
     }
 
-    // Counts come from files: every listed image needs at least its data key,
-    // so no honest count exceeds the number of properties.
-    const int maxCount = props.size();
+    // Images are listed now and decoded when asked for; their path keys are consumed.
+    std::unordered_map<juce::String, int> pathKeys;
 
-    const int imageCount = juce::jlimit (0, maxCount, getIntValue ("propertyImageCount", 0));
-    for (int i = 0; i < imageCount; ++i)
+    const auto valueOf = [&] (const juce::String& key) -> juce::String
     {
-        const juce::String pathKey ("propertyPath" + juce::String (i));
+        const auto found = appender.getPositions().find (key);
+        return found != appender.getPositions().end() ? props.getAllValues()[found->second] : juce::String();
+    };
 
-        if (auto* image = readImageFromDictionary (*this, "propertyImage" + juce::String (i), false))
-        {
-            addImage (image, getValue (pathKey));
-            image->release();
-        }
-
-        removeValue (pathKey);
-    }
-
-    const int alphaCount = juce::jlimit (0, maxCount, getIntValue ("propertyAlphaImageCount", 0));
-    for (int i = 0; i < alphaCount; ++i)
+    const auto listStoredImages = [&] (const char* countKey, const char* dataPrefix, const char* pathPrefix,
+                                       auto& entries, juce::StringArray& paths)
     {
-        const juce::String pathKey ("propertyAlphaPath" + juce::String (i));
+        // Counts come from files: every listed image needs at least its data key,
+        // so no honest count exceeds the number of properties.
+        const int count = juce::jlimit (0, props.size(), getIntValue (countKey, 0));
+        std::unordered_set<juce::String> seenPaths;
 
-        if (auto* image = readAlphaImageFromDictionary (*this, "propertyAlphaImage" + juce::String (i), false))
+        for (int i = 0; i < count; ++i)
         {
-            addAlphaImage (image, getValue (pathKey));
-            image->release();
-        }
+            const auto pathKey = pathPrefix + juce::String (i);
+            const auto stored = valueOf (dataPrefix + juce::String (i) + "_data");
+            const auto path = valueOf (pathKey);
 
-        removeValue (pathKey);
-    }
+            if (stored.isNotEmpty() && seenPaths.insert (path).second)
+            {
+                entries.push_back ({ nullptr, stored, true });
+                paths.add (path);
+            }
+
+            pathKeys.emplace (pathKey, 0);
+        }
+    };
+
+    listStoredImages ("propertyImageCount", "propertyImage", "propertyPath", images, imagePaths);
+    listStoredImages ("propertyAlphaImageCount", "propertyAlphaImage", "propertyAlphaPath", alphaImages, alphaImagePaths);
+
+    appender.removeAll (pathKeys);
 
     if (props.size() > 0)
         propertyChanged();
@@ -334,7 +460,8 @@ void SxPropertySet::loadFromStream (juce::InputStream& stream)
     if (! reader.readInt32 (count) || count <= 0)
         return;
 
-    auto& props = getAllProperties();
+    const juce::ScopedLock sl (getLock());
+    LinearPairAppender appender (getAllProperties());
 
     for (int32_t i = 0; i < count; ++i)
     {
@@ -345,7 +472,7 @@ void SxPropertySet::loadFromStream (juce::InputStream& stream)
         const auto value = reader.readString (streamBufferSize);
 
         if (key.isNotEmpty())
-            props.set (key, value);
+            appender.set (key, value);
     }
 }
 

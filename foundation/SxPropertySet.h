@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <unordered_map>
 #include <vector>
 
 class SxImageRgbaBytes;
@@ -9,7 +10,8 @@ class SxImageAlphaByte;
 // The system's dictionary: JUCE's property set (ordered, case-sensitive keys,
 // text values) plus images and named child sets that travel with it in memory.
 // The XML form carries the properties and the images; the binary form the
-// properties only; child sets are carried by neither.
+// properties only; child sets are carried by neither. Images read from the XML
+// form are decoded when first asked for, not when the set is read.
 class SxPropertySet : public juce::PropertySet
 {
 public:
@@ -56,10 +58,11 @@ public:
     bool loadFromXmlString (const juce::String& text);
 
     int getNumImages() const noexcept { return (int) images.size(); }
-    SxImageRgbaBytes* getImage (int index) const { return images[(size_t) index]; }
+    // Null when its stored data does not decode.
+    SxImageRgbaBytes* getImage (int index) const;
     const juce::String& getImagePath (int index) const { return imagePaths.getReference (index); }
     int getNumAlphaImages() const noexcept { return (int) alphaImages.size(); }
-    SxImageAlphaByte* getAlphaImage (int index) const { return alphaImages[(size_t) index]; }
+    SxImageAlphaByte* getAlphaImage (int index) const;
     const juce::String& getAlphaImagePath (int index) const { return alphaImagePaths.getReference (index); }
     int getNumChildSets() const noexcept { return (int) childSets.size(); }
     const juce::StringArray& getChildSetNames() const noexcept { return childSetNames; }
@@ -67,12 +70,21 @@ public:
     static constexpr int streamBufferSize = 231072;
 
 private:
+    // An image, or the stored text it is decoded from when first asked for.
+    template <class Image>
+    struct ImageEntry
+    {
+        Image* image = nullptr;
+        juce::String storedText;
+        bool pending = false;
+    };
+
     void copyListsFrom (const SxPropertySet& other);
     void releaseLists();
 
-    std::vector<SxImageRgbaBytes*> images;
+    mutable std::vector<ImageEntry<SxImageRgbaBytes>> images;
     juce::StringArray imagePaths;
-    std::vector<SxImageAlphaByte*> alphaImages;
+    mutable std::vector<ImageEntry<SxImageAlphaByte>> alphaImages;
     juce::StringArray alphaImagePaths;
     std::vector<SxPropertySet> childSets;
     juce::StringArray childSetNames;

@@ -4,6 +4,7 @@
 #include "SxPropertySet.h"
 #include "SxXmlReader.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "platform/ImageFileReader.h"
 #include <cstdlib>
 #include <unordered_map>
 
@@ -190,86 +191,33 @@ namespace
         return true;
     }
 
-    int readBigEndian16 (const uint8_t* p) noexcept { return (p[0] << 8) | p[1]; }
-
-    // The picture's size from its header, without decoding; false when the
-    // header cannot be read. GIF is not accepted: its decoder allocates
-    // sizes from the file that no check here could bound.
-    bool readPictureSize (const uint8_t* data, int size, int& width, int& height)
+    // Entries are decoded by the program's own picture readers, which check
+    // the size a header states before allocating.
+    SxOwned<SxImageRgbaBytes> decodePicture (const uint8_t* data, int size)
     {
-        static const uint8_t pngSignature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
-
-        if (size >= 24 && memcmp (data, pngSignature, 8) == 0 && memcmp (data + 12, "IHDR", 4) == 0)
-        {
-            width = (int) juce::ByteOrder::bigEndianInt (data + 16);
-            height = (int) juce::ByteOrder::bigEndianInt (data + 20);
-            return true;
-        }
-
-        if (size >= 4 && data[0] == 0xff && data[1] == 0xd8)
-        {
-            int pos = 2;
-
-            while (pos + 4 <= size)
-            {
-                if (data[pos] != 0xff)
-                    return false;
-
-                const int marker = data[pos + 1];
-
-                if (marker == 0xff) { ++pos; continue; }
-                if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { pos += 2; continue; }
-                if (marker == 0xd9 || marker == 0xda)
-                    return false;
-
-                const int length = readBigEndian16 (data + pos + 2);
-
-                if (length < 2)
-                    return false;
-
-                const bool isFrameHeader = marker >= 0xc0 && marker <= 0xcf
-                                        && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-
-                if (isFrameHeader)
-                {
-                    if (pos + 9 > size)
-                        return false;
-
-                    height = readBigEndian16 (data + pos + 5);
-                    width = readBigEndian16 (data + pos + 7);
-                    return true;
-                }
-
-                pos += 2 + length;
-            }
-        }
-
-        return false;
+        PictureLimits limits;
+        limits.maxSide = maxDecodedSide;
+        limits.maxPixels = maxDecodedPixels;
+        return std::move (ImageFileReader::readPicture (data, (size_t) size, limits).image);
     }
 
-    juce::Image decodePicture (const uint8_t* data, int size)
+    SxOwned<SxImageRgbaBytes> readEntryPicture (const juce::String& category, const juce::String& entryName)
     {
-        int width = 0, height = 0;
+        std::unique_ptr<uint8_t[]> data;
+        int size = 0;
 
-        if (! readPictureSize (data, size, width, height)
-            || width <= 0 || height <= 0 || width > maxDecodedSide || height > maxDecodedSide
-            || (int64_t) width * height > maxDecodedPixels)
-            return {};
+        if (! readResourceBytes (category, entryName, data, size))
+            return nullptr;
 
-        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        return decodePicture (data.get(), size);
     }
 
-    SxImageAlphaByte* makeGray (const juce::Image& image)
+    SxImageAlphaByte* makeGray (const SxImageRgbaBytes* rgba)
     {
-        if (! image.isValid())
+        if (rgba == nullptr)
             return nullptr;
 
-        SxImageRgbaBytes rgba (image);
-
-        if (! rgba.hasPixels())
-            return nullptr;
-
-        auto* gray = new SxImageAlphaByte (rgba);
+        auto* gray = new SxImageAlphaByte (*rgba);
 
         if (! gray->hasPixels())
         {
@@ -343,36 +291,18 @@ bool readResourceData (const juce::String& category, const juce::String& entryNa
 
 juce::Image readResourceImage (const juce::String& category, const juce::String& entryName)
 {
-    std::unique_ptr<uint8_t[]> data;
-    int size = 0;
-
-    if (! readResourceBytes (category, entryName, data, size))
-        return {};
-
-    return decodePicture (data.get(), size);
+    const auto picture = readEntryPicture (category, entryName);
+    return picture != nullptr ? picture->createJuceImage() : juce::Image();
 }
 
 SxImageRgbaBytes* loadResourceRgba (const juce::String& category, const juce::String& entryName)
 {
-    const auto image = readResourceImage (category, entryName);
-
-    if (! image.isValid())
-        return nullptr;
-
-    auto* rgba = new SxImageRgbaBytes (image);
-
-    if (! rgba->hasPixels())
-    {
-        rgba->release();
-        return nullptr;
-    }
-
-    return rgba;
+    return readEntryPicture (category, entryName).release();
 }
 
 SxImageAlphaByte* loadResourceAlpha (const juce::String& category, const juce::String& entryName)
 {
-    return makeGray (readResourceImage (category, entryName));
+    return makeGray (readEntryPicture (category, entryName).get());
 }
 
 SxImageAlphaByte* loadResourceGrayCached (const juce::String& category, const juce::String& entryName)

@@ -49,7 +49,7 @@ bool readResourceBytes (const juce::String& category, const juce::String& entryN
 // On a match the block is replaced by the entry's bytes; unchanged otherwise.
 bool readResourceData (const juce::String& category, const juce::String& entryName, juce::MemoryBlock& block);
 
-// Decoded by JUCE's format detection (PNG, JPEG, GIF); the null image when
+// Decoded by the program's picture readers (JPEG, PNG); the null image when
 // nothing matches, the bytes do not decode or the picture is implausibly large.
 juce::Image readResourceImage (const juce::String& category, const juce::String& entryName);
 // New images owned by the caller (count 1), or null.

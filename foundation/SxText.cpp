@@ -1,4 +1,5 @@
 #include "SxText.h"
+#include "platform/UntrustedFileInputStream.h"
 #include <cstring>
 
 namespace
@@ -85,11 +86,15 @@ juce::String stringFromUntrustedUTF8 (const juce::MemoryBlock& block)
     return stringFromUntrustedUTF8 (static_cast<const char*> (block.getData()), block.getSize());
 }
 
-juce::String loadUntrustedTextFile (const juce::File& file)
+juce::String loadUntrustedTextFile (const juce::File& file, juce::int64 maxBytes, juce::String* problem)
 {
     juce::MemoryBlock block;
+    const auto refusal = UntrustedFileInputStream::readWhole (file, maxBytes, block);
 
-    if (! file.loadFileAsData (block))
+    if (problem != nullptr)
+        *problem = refusal;
+
+    if (refusal.isNotEmpty())
         return {};
 
     // A byte-order mark is not part of the text.

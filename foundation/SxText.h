@@ -8,8 +8,15 @@
 juce::String stringFromUntrustedUTF8 (const char* data, size_t numBytes);
 juce::String stringFromUntrustedUTF8 (const juce::MemoryBlock& block);
 
-// The whole file as text, through the same check; empty when unreadable.
-juce::String loadUntrustedTextFile (const juce::File& file);
+// Stack dictionaries, presets and the other text files of the program stay
+// far below this; a larger file is refused before it is read.
+constexpr juce::int64 maxUntrustedTextFileBytes = 64 * 1024 * 1024;
+
+// The whole file as text, through the same check; empty when unreadable. Only
+// a regular file no larger than maxBytes is read; problem (when given) says
+// why not ("no such file", "a directory", "not a regular file", its size).
+juce::String loadUntrustedTextFile (const juce::File& file, juce::int64 maxBytes = maxUntrustedTextFileBytes,
+                                    juce::String* problem = nullptr);
 
 // The toolkit's memory-block base-64 text ("<byte count>.<characters>") from a
 // file or download. JUCE sizes the block from the count alone (a negative

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +27,8 @@ namespace
         const char* p;
         const char* const end;
         const int maxDepth;
+        // No form the program reads carries more on one element.
+        static constexpr int maxAttributes = 1024;
 
         bool lookingAt (const char* s) const
         {
@@ -216,6 +219,7 @@ namespace
                 return nullptr;
 
             auto element = std::make_unique<juce::XmlElement> (tag);
+            int numAttributes = 0;
 
             for (;;)
             {
@@ -245,19 +249,30 @@ namespace
                 skipSpace();
 
                 std::string value;
-                if (! readAttributeValue (value))
+                // JUCE looks for each attribute among those before it.
+                if (! readAttributeValue (value) || ++numAttributes > maxAttributes)
                     return nullptr;
 
                 element->setAttribute (attributeName, juce::String::fromUTF8 (value.data(), (int) value.size()));
             }
 
             std::string text;
+            // JUCE appends a child by walking to the last one; the children
+            // are gathered here and put in front one by one at the end, so a
+            // long list costs linear time.
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
 
             auto flushText = [&]
             {
                 if (! text.empty() && ! isAllSpace (text))
-                    element->addTextElement (juce::String::fromUTF8 (text.data(), (int) text.size()));
+                    children.emplace_back (juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size())));
                 text.clear();
+            };
+
+            auto adoptChildren = [&]
+            {
+                for (auto child = children.rbegin(); child != children.rend(); ++child)
+                    element->prependChildElement (child->release());
             };
 
             while (p < end)
@@ -301,6 +316,7 @@ namespace
                     if (! lookingAt (">"))
                         return nullptr;
                     ++p;
+                    adoptChildren();
                     return element;
                 }
                 else
@@ -309,7 +325,7 @@ namespace
                     auto child = parseElement (depth + 1);
                     if (child == nullptr)
                         return nullptr;
-                    element->addChildElement (child.release());
+                    children.push_back (std::move (child));
                 }
             }
 

@@ -28,10 +28,9 @@ namespace
         return ImageRegion::of (0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1));
     }
 
-    // Counts and indices come from files. The loops below run up to the count
-    // a file claims, so they are bounded by the highest index that the
-    // dictionary actually holds: indices above it have no class name and would
-    // be skipped anyway.
+    // Counts and indices come from files. The loops below visit only the
+    // indices whose class-name keys the dictionary holds, up to the count it
+    // claims: a file naming index 999999999 costs one step, not a billion.
     int parseStoredIndex (const juce::String& text)
     {
         if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789")
@@ -43,13 +42,14 @@ namespace
 
     struct StoredIndices
     {
-        int highestLayer = -1;
-        std::map<int, int> highestSubLayer;
+        std::set<int> layers;
+        std::map<int, std::set<int>> subLayers;
 
-        int highestSubLayerOf (int layerIndex) const
+        const std::set<int>& subLayersOf (int layerIndex) const
         {
-            auto found = highestSubLayer.find (layerIndex);
-            return found != highestSubLayer.end() ? found->second : -1;
+            static const std::set<int> none;
+            auto found = subLayers.find (layerIndex);
+            return found != subLayers.end() ? found->second : none;
         }
     };
 
@@ -62,7 +62,10 @@ namespace
         {
             if (key.startsWith ("ClassName"))
             {
-                indices.highestLayer = juce::jmax (indices.highestLayer, parseStoredIndex (key.substring (9)));
+                const int i = parseStoredIndex (key.substring (9));
+
+                if (i >= 0)
+                    indices.layers.insert (i);
             }
             else if (key.startsWith ("SubLayerClassName"))
             {
@@ -76,10 +79,7 @@ namespace
                 const int j = parseStoredIndex (rest.substring (separator + 3));
 
                 if (i >= 0 && j >= 0)
-                {
-                    auto& highest = indices.highestSubLayer[i];
-                    highest = juce::jmax (highest, j);
-                }
+                    indices.subLayers[i].insert (j);
             }
         }
 
@@ -616,12 +616,16 @@ void LayerManager::writeSubLayers (Layer* layer, SxPropertySet& dictionary, cons
 }
 
 void LayerManager::readSubLayers (Layer* layer, const SxPropertySet& dictionary, const juce::String& index,
-                                  int highestSubIndex, LayerCallback* layerCallback, const LayerStateOptions& options)
+                                  const std::set<int>& storedSubIndices, LayerCallback* layerCallback,
+                                  const LayerStateOptions& options)
 {
-    const int count = juce::jmin (readCount (dictionary, "SubLayerCount" + index), highestSubIndex + 1);
+    const int count = readCount (dictionary, "SubLayerCount" + index);
 
-    for (int j = 0; j < count; ++j)
+    for (const int j : storedSubIndices)
     {
+        if (j >= count)
+            break;
+
         const auto suffix = index + "Sub" + juce::String (j);
         std::unique_ptr<Layer> created (createLayerByClassName (dictionary.getValue ("SubLayerClassName" + suffix)));
         auto* subLayer = dynamic_cast<SubLayer*> (created.get());
@@ -730,10 +734,15 @@ void LayerManager::readLayerStack (const SxPropertySet& dictionary, LayerCallbac
         removeAllLayers (false, true);
 
         const auto stored = findStoredIndices (dictionary);
-        const int last = juce::jmin (layerCount, stored.highestLayer);
 
-        for (int i = 1; i <= last && hasRoomForLayer(); ++i)
+        for (const int i : stored.layers)
         {
+            if (i < 1)
+                continue;
+
+            if (i > layerCount || ! hasRoomForLayer())
+                break;
+
             const juce::String index (i);
             std::unique_ptr<Layer> layer (createLayerByClassName (dictionary.getValue ("ClassName" + index)));
 
@@ -755,7 +764,7 @@ void LayerManager::readLayerStack (const SxPropertySet& dictionary, LayerCallbac
                     layer->loadState (effect, options);
             }
 
-            readSubLayers (layer.get(), dictionary, index, stored.highestSubLayerOf (i), layerCallback, options);
+            readSubLayers (layer.get(), dictionary, index, stored.subLayersOf (i), layerCallback, options);
             layers.add (layer.release());
         }
 
@@ -810,11 +819,13 @@ bool LayerManager::appendLayerPreset (const SxPropertySet& dictionary, LayerCall
         auto lock = lockForStackChange();
 
         const auto stored = findStoredIndices (dictionary);
-        const int count = juce::jmin (layerCount, stored.highestLayer + 1);
         const LayerStateOptions options;
 
-        for (int k = 0; k < count; ++k)
+        for (const int k : stored.layers)
         {
+            if (k >= layerCount)
+                break;
+
             const juce::String index (k);
             std::unique_ptr<Layer> layer (createLayerByClassName (dictionary.getValue ("ClassName" + index)));
 
@@ -829,7 +840,7 @@ bool LayerManager::appendLayerPreset (const SxPropertySet& dictionary, LayerCall
             if (readEffectDictionary (dictionary, "EffectDictionary" + index, effect))
             {
                 layer->loadState (effect, options);
-                readSubLayers (layer.get(), dictionary, index, stored.highestSubLayerOf (k), layerCallback, options);
+                readSubLayers (layer.get(), dictionary, index, stored.subLayersOf (k), layerCallback, options);
             }
 
             layers.add (layer.release());

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include "foundation/SxPropertySet.h"
 #include "LayerRenderContext.h"
 #include "LayerStateOptions.h"
@@ -96,7 +97,8 @@ private:
     bool tryUndoFastPath (const SxPropertySet& dictionary, int layerCount, int selectedIndex,
                           const LayerStateOptions& options);
     void readSubLayers (Layer* layer, const SxPropertySet& dictionary, const juce::String& index,
-                        int highestSubIndex, LayerCallback* layerCallback, const LayerStateOptions& options);
+                        const std::set<int>& storedSubIndices, LayerCallback* layerCallback,
+                        const LayerStateOptions& options);
     void writeSubLayers (Layer* layer, SxPropertySet& dictionary, const juce::String& index);
     bool hasRoomForLayer() const;
     bool compositionCancelled() const noexcept { return pendingStackChanges.load() > 0; }

@@ -2,6 +2,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"
+#include "foundation/SxXmlReader.h"
 #include "layers/DrawingRenderSteps.h"
 #include "layers/Layer.h"
 #include "layers/LayerAttachedComponent.h"
@@ -11,11 +12,9 @@
 #include "layers/LayerRegistry.h"
 #include "layers/StaticImageLayer.h"
 #include "maincomponent/GenericAppComponent.h"
-#include <cmath>
-#include <vector>
-#include <csetjmp>
+#include "platform/ImageFileReader.h"
+#include "platform/ImageFileWriter.h"
 #include <memory>
-#include <png.h>
 
 namespace
 {
@@ -74,14 +73,26 @@ namespace
         RenderClock& clock;
     };
 
+    // A whole number or a decimal: digits with at most one point, an
+    // optional sign in front, nothing else.
     bool parseNumber (const juce::String& text, float& value)
     {
-        const auto trimmed = text.trim();
+        auto digits = text.trim();
 
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
+        if (digits.startsWithChar ('+') || digits.startsWithChar ('-'))
+            digits = digits.substring (1);
+
+        const int point = digits.indexOfChar ('.');
+        const auto whole = point >= 0 ? digits.substring (0, point) : digits;
+        const auto fraction = point >= 0 ? digits.substring (point + 1) : juce::String();
+
+        if (whole.isEmpty() && fraction.isEmpty())
             return false;
 
-        value = trimmed.getFloatValue();
+        if (! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789"))
+            return false;
+
+        value = text.trim().getFloatValue();
         return std::isfinite (value);
     }
 
@@ -130,31 +141,17 @@ namespace
         return {};
     }
 
-    ImagePtr loadPhoto (const juce::File& file, juce::String& error)
+    ImagePtr loadPhoto (const juce::File& file, const PictureLimits& limits, juce::String& error)
     {
-        if (! file.existsAsFile())
+        auto picture = ImageFileReader::readPictureFile (file, limits);
+
+        if (! picture.isValid())
         {
-            error = "cannot open the photo " + file.getFullPathName() + ": no such file";
+            error = "cannot read the photo " + file.getFullPathName() + ": " + picture.error;
             return nullptr;
         }
 
-        const auto image = juce::ImageFileFormat::loadFrom (file);
-
-        if (! image.isValid())
-        {
-            error = "cannot read the photo " + file.getFullPathName() + ": not a JPEG or PNG picture JUCE can decode";
-            return nullptr;
-        }
-
-        ImagePtr photo (new SxImageRgbaBytes (image));
-
-        if (! photo->hasPixels())
-        {
-            error = "cannot read the photo " + file.getFullPathName() + ": out of memory";
-            return nullptr;
-        }
-
-        return photo;
+        return std::move (picture.image);
     }
 
     ImagePtr makeWorkingImage (const SxImageRgbaBytes& photo)
@@ -176,27 +173,38 @@ namespace
         return working;
     }
 
-    juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host)
+    juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
         if (options.stackFile != juce::File())
         {
-            if (! options.stackFile.existsAsFile())
-                return "cannot open the stack " + options.stackFile.getFullPathName() + ": no such file";
+            const auto path = options.stackFile.getFullPathName();
+            juce::String problem;
+            const auto text = loadUntrustedTextFile (options.stackFile, maxUntrustedTextFileBytes, &problem);
 
-            const auto text = loadUntrustedTextFile (options.stackFile);
+            if (problem.isNotEmpty())
+                return "cannot open the stack " + path + ": " + problem;
+
+            auto xml = parseUntrustedXml (text);
             SxPropertySet dictionary;
 
-            if (text.isEmpty() || ! dictionary.loadFromXmlString (text))
-                return "cannot read the stack " + options.stackFile.getFullPathName()
-                        + ": not the XML form of a property set";
+            if (xml == nullptr || ! xml->hasTagName ("plist"))
+                return "cannot read the stack " + path + ": not the XML form of a property set";
 
+            dictionary.loadFromPlist (*xml);
             const auto unknown = findUnknownStackClass (dictionary);
 
             if (unknown.isNotEmpty())
-                return "the stack " + options.stackFile.getFullPathName() + " names an unknown layer class \""
+                return "the stack " + path + " names an unknown layer class \""
                         + unknown + "\" (known: " + describeKnownClasses() + ")";
 
             manager.readLayerStack (dictionary, &host, LayerStateOptions());
+
+            if (manager.getNumLayers() <= 1)
+                warnings.add ("the stack " + path + " yields no layer (\"LayerCount\" "
+                              + (dictionary.containsKey ("LayerCount") ? "is \"" + dictionary.getValue ("LayerCount") + "\""
+                                                                       : juce::String ("is missing"))
+                              + "): the picture is the photo alone");
+
             return {};
         }
 
@@ -284,7 +292,7 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
             float seed = 0.0f;
 
             if (! takeValue (value) || ! parseNumber (value, seed))
-                return "--seed needs a number";
+                return "--seed needs a whole number or a decimal";
 
             options.seed = seed;
         }
@@ -351,7 +359,14 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 {
     RenderOutcome outcome;
 
-    auto photo = loadPhoto (options.photo, outcome.error);
+    if (options.output.isDirectory())
+    {
+        outcome.error = "the output " + options.output.getFullPathName() + " is a directory";
+        return outcome;
+    }
+
+    const auto limits = getPhotoLimits (getAvailableMemoryBytes(), options.working);
+    auto photo = loadPhoto (options.photo, limits, outcome.error);
 
     if (photo == nullptr)
         return outcome;
@@ -378,7 +393,7 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     manager->appendLayer (baseLayer);
     host.baseLayer = baseLayer;
 
-    outcome.error = buildStack (options, *manager, host);
+    outcome.error = buildStack (options, *manager, host, outcome.warnings);
 
     if (outcome.error.isNotEmpty())
         return outcome;
@@ -437,110 +452,28 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     return outcome;
 }
 
-namespace
-{
-    // PNG through libpng with light compression: zlib's default level takes
-    // seconds on a full-size picture and saves little on a drawing.
-    bool writePng (const SxImageRgbaBytes& picture, juce::OutputStream& stream)
-    {
-        png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-
-        if (png == nullptr)
-            return false;
-
-        png_infop info = png_create_info_struct (png);
-        std::vector<uint8_t> row ((size_t) picture.width * 4);
-
-        if (info == nullptr || setjmp (png_jmpbuf (png)))
-        {
-            png_destroy_write_struct (&png, &info);
-            return false;
-        }
-
-        png_set_write_fn (png, &stream,
-                          [] (png_structp p, png_bytep data, png_size_t length)
-                          {
-                              auto* out = static_cast<juce::OutputStream*> (png_get_io_ptr (p));
-
-                              if (! out->write (data, length))
-                                  png_error (p, "write failed");
-                          },
-                          [] (png_structp p) { static_cast<juce::OutputStream*> (png_get_io_ptr (p))->flush(); });
-        png_set_IHDR (png, info, (png_uint_32) picture.width, (png_uint_32) picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level (png, 2);
-        png_set_filter (png, 0, PNG_FILTER_SUB);
-        png_write_info (png, info);
-
-        for (int y = 0; y < picture.height; ++y)
-        {
-            const uint8_t* in = picture.getRow (y);
-
-            // A, R, G, B bytes to R, G, B, A.
-            for (int x = 0; x < picture.width; ++x, in += 4)
-            {
-                uint8_t* out = row.data() + x * 4;
-                out[0] = in[1];
-                out[1] = in[2];
-                out[2] = in[3];
-                out[3] = in[0];
-            }
-
-            png_write_row (png, row.data());
-        }
-
-        png_write_end (png, info);
-        png_destroy_write_struct (&png, &info);
-        return true;
-    }
-}
-
 juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file)
 {
-    const bool jpeg = file.hasFileExtension ("jpg;jpeg");
-    ImagePtr flattened;
-    const SxImageRgbaBytes* toWrite = &picture;
+    return ImageFileWriter::writePictureFile (picture, file);
+}
 
-    if (jpeg)
-    {
-        flattened.reset (picture.clone());
+PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working)
+{
+    PictureLimits limits;
+    const auto bytesPerPixel = working ? workingRenderBytesPerPhotoPixel : fullSizeRenderBytesPerPixel;
+    limits.maxPixels = juce::jmin (limits.maxPixels, juce::jmax ((juce::int64) 0, availableBytes) / bytesPerPixel);
+    return limits;
+}
 
-        if (flattened == nullptr || ! flattened->hasPixels())
-            return "out of memory while writing " + file.getFullPathName();
+juce::int64 getAvailableMemoryBytes()
+{
+    // What the kernel can give without swapping; the installed memory when
+    // /proc does not say.
+    const auto lines = juce::StringArray::fromLines (juce::File ("/proc/meminfo").loadFileAsString());
 
-        flattened->flattenOntoColor (0xffffffff);
-        toWrite = flattened.get();
-    }
+    for (const auto& line : lines)
+        if (line.startsWith ("MemAvailable:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
 
-    juce::TemporaryFile temporary (file);
-
-    {
-        std::unique_ptr<juce::FileOutputStream> stream (temporary.getFile().createOutputStream());
-
-        if (stream == nullptr || stream->failedToOpen())
-            return "cannot write " + file.getFullPathName();
-
-        bool written = false;
-
-        if (jpeg)
-        {
-            juce::JPEGImageFormat format;
-            format.setQuality (0.92f);
-            written = format.writeImageToStream (toWrite->createJuceImage(), *stream);
-        }
-        else
-        {
-            written = writePng (*toWrite, *stream);
-        }
-
-        stream->flush();
-
-        if (! written || stream->getStatus().failed())
-            return "cannot write " + file.getFullPathName();
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + file.getFullPathName();
-
-    return {};
+    return (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() * 1024 * 1024;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ImageFileReader.h"
 #include <juce_graphics/juce_graphics.h>
 #include <optional>
 
@@ -33,6 +34,7 @@ struct LayerRenderTime
 struct RenderOutcome
 {
     juce::String error;                     // empty on success
+    juce::StringArray warnings;             // said on stderr; the picture is still written
     juce::Array<LayerRenderTime> layerTimes;
     double totalMilliseconds = 0.0;
     int width = 0, height = 0;
@@ -45,6 +47,19 @@ juce::Point<int> getFittedWorkingSize (int width, int height, const juce::Rectan
 // Renders the photo the way the application does (a headless main component
 // must be installed and the layer kinds registered) and writes the picture.
 RenderOutcome renderPhoto (const RenderOptions& options);
+
+// The memory budget of a render, in bytes per pixel of the photo: a full-size
+// render of the heaviest stack (the photo, the working image, the layers'
+// full-size buffers and the picture being written) stays within it. A photo
+// the available memory cannot hold at this rate is refused before decoding.
+constexpr juce::int64 fullSizeRenderBytesPerPixel = 40;
+// A working-size render keeps the photo and a working image of bounded size.
+constexpr juce::int64 workingRenderBytesPerPhotoPixel = 8;
+
+// The photo limits under a memory budget: the usual limits, lowered to the
+// pixels availableBytes can render.
+PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working);
+juce::int64 getAvailableMemoryBytes();
 
 // Writes PNG, or JPEG flattened onto white, by the file's extension, through a
 // temporary file renamed over the target. Answers an empty text or the problem.

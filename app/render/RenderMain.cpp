@@ -34,6 +34,9 @@ int main (int argc, char** argv)
 
     const auto outcome = renderPhoto (options);
 
+    for (const auto& warning : outcome.warnings)
+        std::fprintf (stderr, "lumivale-render: %s\n", warning.toRawUTF8());
+
     for (const auto& time : outcome.layerTimes)
         std::printf ("%-24s %9.1f ms\n", time.className.toRawUTF8(), time.milliseconds);
 

@@ -2,7 +2,10 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "platform/PictureFixtures.h"
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -88,6 +91,13 @@ TEST (RenderTool, ReadsItsCommandLine)
         { "photo.jpg", "out.tif" },
         { "photo.jpg", "out.png", "--layer" },
         { "photo.jpg", "out.png", "--save-stack" },
+        { "--seed", "1e", "photo.jpg", "out.png" },
+        { "--seed", "1-2", "photo.jpg", "out.png" },
+        { "--seed", "--", "photo.jpg", "out.png" },
+        { "--seed", "1.2.3", "photo.jpg", "out.png" },
+        { "--seed", "0x10", "photo.jpg", "out.png" },
+        { "--seed", ".", "photo.jpg", "out.png" },
+        { "--seed", "+", "photo.jpg", "out.png" },
     };
 
     for (const auto& args : bad)
@@ -95,6 +105,30 @@ TEST (RenderTool, ReadsItsCommandLine)
         parse (args, error);
         EXPECT_TRUE (error.isNotEmpty()) << args.joinIntoString (" ");
     }
+
+    const struct { const char* text; float seed; } seeds[] = {
+        { "12", 12.0f }, { "-3", -3.0f }, { "+0.5", 0.5f }, { ".25", 0.25f }, { "7.", 7.0f },
+    };
+
+    for (const auto& c : seeds)
+    {
+        options = parse ({ "--seed", c.text, "photo.jpg", "out.png" }, error);
+        EXPECT_TRUE (error.isEmpty()) << c.text << ": " << error;
+        EXPECT_FLOAT_EQ (options.seed.value_or (-99.0f), c.seed) << c.text;
+    }
+}
+
+TEST (RenderTool, StatesItsMemoryBudgetAsAPhotoLimit)
+{
+    // A 12000 x 9000 photo needs 108 megapixels at full size.
+    const auto tight = getPhotoLimits (fullSizeRenderBytesPerPixel * 100000000, false);
+    EXPECT_EQ (tight.maxPixels, 100000000);
+    EXPECT_TRUE (tight.checkSize (12000, 9000).contains ("12000 x 9000"));
+    EXPECT_TRUE (tight.checkSize (12000, 9000).contains ("100 megapixels"));
+
+    EXPECT_EQ (getPhotoLimits ((juce::int64) 1 << 40, false).maxPixels, PictureLimits::photoMaxPixels);
+    EXPECT_EQ (getPhotoLimits (workingRenderBytesPerPhotoPixel * 1000000, true).maxPixels, 1000000);
+    EXPECT_EQ (getPhotoLimits (-1, false).maxPixels, 0);
 }
 
 TEST_F (RenderToolTest, RefusesBadPhotosStacksAndClasses)
@@ -199,4 +233,147 @@ TEST_F (RenderToolTest, ASavedStackRendersTheSamePictureAgain)
     again.output.loadFileAsData (second);
     EXPECT_GT (first.getSize(), 0u);
     EXPECT_TRUE (first == second);
+}
+
+namespace
+{
+    juce::File writeBytes (const juce::String& name, const fixtures::Bytes& bytes)
+    {
+        return fixtures::writeFile (testFolder().getChildFile (name), bytes);
+    }
+
+    juce::File writeStack (const juce::String& name, const juce::String& text)
+    {
+        auto file = testFolder().getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    }
+
+    // A compressed image entry that states 32767 x 32767 pixels: only its
+    // header, the way a five-megabyte file of zeros begins.
+    juce::String hugeImageEntry()
+    {
+        juce::MemoryOutputStream memory;
+        {
+            juce::GZIPCompressorOutputStream zip (memory, 9);
+            zip.writeByte (0);
+            zip.writeShort (32767);
+            zip.writeShort (32767);
+            const juce::HeapBlock<char> zeros (65536, true);
+            zip.write (zeros, 65536);
+        }
+        return memory.getMemoryBlock().toBase64Encoding();
+    }
+}
+
+// Each hostile input ends in one clear message, and the old output stays.
+TEST_F (RenderToolTest, RefusesHostileInputsWithAClearError)
+{
+    using namespace fixtures;
+    const auto png = makePng (40, 30, PNG_COLOR_TYPE_RGB, 8, 90, 120, 200, 255);
+    const auto jpeg = makeJpeg (40, 30, JpegInk::rgb, 90, 120, 200);
+    const auto progressive = makeJpeg (40, 30, JpegInk::rgb, 90, 120, 200, true);
+    const auto photo = writeBytes ("good.png", png);
+
+    auto pipe = testFolder().getChildFile ("pipe.png");
+    pipe.deleteFile();
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    auto folder = testFolder().getChildFile ("folder.png");
+    folder.createDirectory();
+
+    const struct { juce::File photo; juce::File stack; const char* mentions; } cases[] = {
+        { writeBytes ("cut8.png", cutAfter (png, 8)), {}, "damaged PNG" },
+        { writeBytes ("cut33.png", cutAfter (png, 33)), {}, "damaged PNG" },
+        { writeBytes ("cut100.png", cutAfter (png, 100)), {}, "damaged PNG" },
+        { writeBytes ("half.png", cutAfter (png, png.size() / 2)), {}, "damaged PNG" },
+        { writeBytes ("nearly.png", cutAfter (png, png.size() - 4)), {}, "damaged PNG" },
+        { writeBytes ("30000.png", withStatedSize (png, 30000, 30000)), {}, "too large: 30000 x 30000 pixels" },
+        { writeBytes ("100000.png", withStatedSize (png, 100000, 100000)), {}, "too large: 100000 x 100000 pixels" },
+        { writeBytes ("cut200.jpg", cutAfter (jpeg, 200)), {}, "damaged JPEG" },
+        { writeBytes ("65000.jpg", withStatedSize (jpeg, 65000, 65000)), {}, "too large: 65000 x 65000 pixels" },
+        { writeBytes ("65000p.jpg", withStatedSize (progressive, 65000, 65000)), {}, "too large: 65000 x 65000 pixels" },
+        { pipe, {}, "pipe.png: not a regular file" },
+        { folder, {}, "folder.png: a directory" },
+        { photo, juce::File ("/dev/zero"), "cannot open the stack /dev/zero: not a regular file" },
+        { photo, pipe, "not a regular file" },
+        { photo, folder, "a directory" },
+        { photo, writeStack ("not-plist.xml", "<?xml version=\"1.0\"?><dict><key>LayerCount</key><string>1</string></dict>"),
+          "not the XML form of a property set" },
+    };
+
+    const auto output = testFolder().getChildFile ("kept.png");
+
+    for (const auto& c : cases)
+    {
+        output.replaceWithText ("old contents");
+        RenderOptions options;
+        options.photo = c.photo;
+        options.stackFile = c.stack;
+        options.output = output;
+
+        const auto outcome = renderPhoto (options);
+        EXPECT_TRUE (outcome.error.contains (c.mentions)) << c.photo.getFileName() << ": " << outcome.error;
+        EXPECT_EQ (output.loadFileAsString(), "old contents");
+    }
+
+    // An output that is a directory is refused and left as it is.
+    RenderOptions options;
+    options.photo = photo;
+    options.output = testFolder().getChildFile ("empty-folder.png");
+    options.output.createDirectory();
+    EXPECT_TRUE (renderPhoto (options).error.contains ("is a directory"));
+    EXPECT_TRUE (options.output.isDirectory());
+}
+
+TEST_F (RenderToolTest, RendersOddButValidInputs)
+{
+    using namespace fixtures;
+    const auto base = writePhoto ("odd-inputs.png", 40, 30);
+    juce::MemoryOutputStream manyKeys;
+    manyKeys << "<plist><dict>";
+
+    for (int i = 0; i < 50000; ++i)
+        manyKeys << "<key>k" << i << "</key><string>" << i << "</string>";
+
+    manyKeys << "<key>LayerCount</key><string>1</string><key>ClassName1</key><string>CanvasEffectV2</string></dict></plist>";
+
+    // The paper layer renders quickest; what is tested is reading the stack.
+    const auto paper = "<key>ClassName1</key><string>CanvasEffectV2</string>";
+    const struct { juce::File photo; juce::String stack; const char* warning; const char* what; } cases[] = {
+        { writeBytes ("cmyk.jpg", makeJpeg (40, 30, JpegInk::cmyk, 200, 120, 40)), {}, nullptr, "CMYK JPEG" },
+        { writeBytes ("ycck.jpg", makeJpeg (40, 30, JpegInk::ycck, 200, 120, 40)), {}, nullptr, "YCCK JPEG" },
+        { base, manyKeys.toString(), nullptr, "a stack of 50,000 keys" },
+        { base, juce::String ("<plist><dict><key>LayerCount</key><string>2147483647</string>")
+                 + "<key>ClassName999999999</key><string>CanvasEffectV2</string></dict></plist>", nullptr, "a huge layer index" },
+        { base, juce::String ("<plist><dict><key>LayerCount</key><string>1</string>") + paper
+                 + "<key>SubLayerCount1</key><string>2147483647</string>"
+                 + "<key>SubLayerClassName1Sub999999999</key><string>ChalkEffect</string></dict></plist>", nullptr,
+          "a huge sub-layer index" },
+        { base, juce::String ("<plist><dict><key>LayerCount</key><string>1</string>") + paper
+                 + "<key>propertyImageCount</key><string>1</string><key>propertyImage0_data</key><string>"
+                 + hugeImageEntry() + "</string></dict></plist>", nullptr, "an unused image entry of 32767 x 32767" },
+        { base, "<plist><dict><key>LayerCount</key><string>nan</string></dict></plist>", "yields no layer (\"LayerCount\" is \"nan\")",
+          "a NaN layer count" },
+        { base, "<plist><dict><key>LayerCount</key><string>-4</string></dict></plist>", "yields no layer", "a negative layer count" },
+    };
+
+    for (const auto& c : cases)
+    {
+        RenderOptions options;
+        options.photo = c.photo;
+        options.output = testFolder().getChildFile ("odd.png");
+        options.seed = 3.0f;
+
+        if (c.stack.isNotEmpty())
+            options.stackFile = writeStack ("odd.xml", c.stack);
+
+        const auto outcome = renderPhoto (options);
+        ASSERT_EQ (outcome.error, "") << c.what;
+        EXPECT_EQ (outcome.width, 40) << c.what;
+
+        if (c.warning != nullptr)
+            EXPECT_TRUE (outcome.warnings.joinIntoString ("\n").contains (c.warning)) << c.what << ": " << outcome.warnings.joinIntoString ("\n");
+        else
+            EXPECT_TRUE (outcome.warnings.isEmpty()) << c.what << ": " << outcome.warnings.joinIntoString ("\n");
+    }
 }

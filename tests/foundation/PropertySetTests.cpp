@@ -314,3 +314,87 @@ TEST (PropertySet, ChildSets)
     EXPECT_EQ (set.getChildSet ("missing").getAllProperties().size(), 0);
     EXPECT_EQ (set.getChildSet ("Layer").getAllProperties().size(), 0);
 }
+
+// Both readers keep JUCE's order and "a repeated key keeps its place and
+// takes the last value", over a set large enough that a reader comparing
+// each key with all before it would take many seconds.
+TEST (PropertySet, LargeSetsReadInOrderWithTheLastValueOfARepeatedKey)
+{
+    constexpr int count = 50000;
+    juce::MemoryOutputStream xml, binary;
+    xml << "<plist><dict>";
+    binary.writeInt (count + 1);
+
+    const auto addPair = [&] (const juce::String& key, const juce::String& value)
+    {
+        xml << "<key>" << key << "</key><string>" << value << "</string>";
+        binary.writeString (key);     // each with its zero byte
+        binary.writeString (value);
+    };
+
+    for (int i = 0; i < count; ++i)
+        addPair ("k" + juce::String (i), juce::String (i));
+
+    addPair ("k7", "again");
+    xml << "</dict></plist>";
+
+    SxPropertySet fromXml;
+    ASSERT_TRUE (fromXml.loadFromXmlString (xml.toString()));
+    const auto fromBinary = loadBinary (binary.getMemoryBlock());
+
+    for (const SxPropertySet* set : std::initializer_list<const SxPropertySet*> { &fromXml, &fromBinary })
+    {
+        const auto& keys = set->getAllProperties().getAllKeys();
+        ASSERT_EQ (keys.size(), count);
+        EXPECT_EQ (keys[7], "k7");
+        EXPECT_EQ (keys[count - 1], "k" + juce::String (count - 1));
+        EXPECT_EQ (set->getValue ("k7"), "again");
+        EXPECT_EQ (set->getValue ("k49999"), "49999");
+    }
+}
+
+TEST (PropertySet, StoredImagesAreDecodedWhenAskedFor)
+{
+    auto* rgba = new SxImageRgbaBytes (3, 2);
+    rgba->fill (packed::make (255, 10, 20, 30));
+    SxPropertySet set;
+    set.addImage (rgba, "photo");
+    rgba->release();
+    const auto text = set.toXmlString();
+
+    // An entry that states 32767 x 32767 pixels: a set that never asks for it
+    // costs nothing, and asking gives no image rather than gigabytes.
+    juce::MemoryOutputStream bomb;
+    {
+        juce::GZIPCompressorOutputStream zip (bomb, 9);
+        zip.writeByte (0);
+        zip.writeShort (32767);
+        zip.writeShort (32767);
+        const juce::HeapBlock<char> zeros (1 << 20, true);
+        zip.write (zeros, 1 << 20);
+    }
+    const auto bombText = bomb.getMemoryBlock().toBase64Encoding();
+    const auto hostile = text.replace ("<key>propertyImageCount</key><string>1</string>",
+                                       "<key>propertyImageCount</key><string>2</string><key>propertyImage1_data</key><string>"
+                                       + bombText + "</string><key>propertyPath1</key><string>bomb</string>");
+
+    SxPropertySet loaded;
+    ASSERT_TRUE (loaded.loadFromXmlString (hostile));
+    ASSERT_EQ (loaded.getNumImages(), 2);
+    EXPECT_EQ (loaded.getImagePath (1), "bomb");
+
+    // Written again before anything asked: the stored data goes out as it came in.
+    SxPropertySet again;
+    ASSERT_TRUE (again.loadFromXmlString (loaded.toXmlString()));
+    EXPECT_EQ (again.getValue ("propertyImage1_data"), bombText);
+
+    EXPECT_EQ (loaded.getImage (1), nullptr);
+    ASSERT_NE (loaded.getImage (0), nullptr);
+    EXPECT_EQ (loaded.getImage (0)->getPixel (1, 1), packed::make (255, 10, 20, 30));
+    EXPECT_EQ (loaded.getImage (0), loaded.getImage (0));
+
+    // A copy made before the image was asked for decodes its own.
+    SxPropertySet copy (again);
+    ASSERT_NE (copy.getImage (0), nullptr);
+    EXPECT_EQ (copy.getImage (0)->width, 3);
+}

@@ -99,6 +99,16 @@ TEST (StoredForms, HandMadePayloadsAreRead)
     }
 }
 
+namespace
+{
+    // The start of a zip bomb: a stated size, then as many zeros as it takes.
+    Bytes withZeros (Bytes header, size_t count)
+    {
+        header.resize (header.size() + count, 0);
+        return header;
+    }
+}
+
 TEST (StoredForms, HostilePayloadsGiveNoImage)
 {
     struct Case { const char* what; Bytes payload; };
@@ -109,6 +119,7 @@ TEST (StoredForms, HostilePayloadsGiveNoImage)
         { "negative height", { 0, 1, 0, 0xff, 0xff, 1, 2, 3, 4 } },
         { "pixels missing", { 0, 2, 0, 1, 0, 1 } },
         { "huge size, no pixels", { 0, 0xff, 0x7f, 0xff, 0x7f, 1, 2, 3, 4 } },
+        { "size over the cap, zeros follow", withZeros ({ 0, 0xff, 0x7f, 0xff, 0x7f }, 1 << 20) },
     };
 
     for (auto& c : cases)

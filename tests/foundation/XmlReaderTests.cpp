@@ -62,3 +62,25 @@ TEST (XmlReader, NestingIsBounded)
     const auto fine = juce::String::repeatedString ("<a>", 50) + juce::String::repeatedString ("</a>", 50);
     EXPECT_NE (parseUntrustedXml (fine), nullptr);
 }
+
+TEST (XmlReader, AttributesAreBoundedAndChildrenKeepTheirOrder)
+{
+    const auto attributes = [] (int count)
+    {
+        juce::MemoryOutputStream text;
+        text << "<a";
+
+        for (int i = 0; i < count; ++i)
+            text << " n" << i << "=\"" << i << "\"";
+
+        text << "/>";
+        return text.toString();
+    };
+
+    EXPECT_NE (parseUntrustedXml (attributes (1024)), nullptr);
+    EXPECT_EQ (parseUntrustedXml (attributes (1025)), nullptr);
+
+    const auto xml = parseUntrustedXml ("<a>one<b/>two<c>three</c><d/></a>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()), "<a>one<b/>two<c>three</c><d/></a>");
+}

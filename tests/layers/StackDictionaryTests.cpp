@@ -389,6 +389,25 @@ TEST_F (StackDictionaryTest, CountsFromFilesAreCheckedBeforeTheyDriveLoops)
 
         EXPECT_EQ (manager.getNumLayers() - 1, c.expectedLayers) << c.what;
     }
+
+    // One far index costs one step: the loops visit the indices the keys hold.
+    app.maximumLayerCount = 10;
+    SxPropertySet far;
+    far.setString ("LayerCount", "2147483647");
+    far.setString ("ClassName999999999", "TintTestLayer");
+    far.setString ("ClassName1", "TintTestLayer");
+    far.setString ("SubLayerCount1", "2147483647");
+    far.setString ("SubLayerClassName1Sub999999999", "TintTestLayer");
+    manager.readLayerStack (far, &layerHost, {});
+    EXPECT_EQ (manager.getNumLayers() - 1, 2);
+
+    // A layer preset counts from 0.
+    app.maximumLayerCount = -1;
+    SxPropertySet preset (far);
+    preset.setString ("ClassName0", "TintTestLayer");
+    const int before = manager.getNumLayers();
+    ASSERT_TRUE (manager.appendLayerPreset (preset, &layerHost));
+    EXPECT_EQ (manager.getNumLayers() - before, 3);
 }
 
 TEST_F (StackDictionaryTest, AStackAtTheLimitLoadsBackWhole)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/SxImageRgbaBytes.h"
+#include <juce_core/juce_core.h>
+#include <cstdint>
+#include <memory>
+
+// How large a picture may be before anything is allocated for it.
+struct PictureLimits
+{
+    // The stored forms hold 16-bit sizes.
+    static constexpr int photoMaxSide = 32767;
+    static constexpr juce::int64 photoMaxPixels = 150000000;
+    // Photo files are read whole; a 150-megapixel PNG that barely compresses fits.
+    static constexpr juce::int64 photoMaxFileBytes = (juce::int64) 1 << 30;
+
+    int maxSide = photoMaxSide;
+    juce::int64 maxPixels = photoMaxPixels;
+
+    // Empty when width x height fits, otherwise the message that says the
+    // picture's size and the limit it passes.
+    juce::String checkSize (juce::int64 width, juce::int64 height) const;
+};
+
+// A decoded picture: straight-alpha pixels in the image type of the drawing
+// core, and its resolution.
+struct DecodedPicture
+{
+    SxOwned<SxImageRgbaBytes> image;    // null when the picture could not be read
+    double dotsPerInchX = 72.0, dotsPerInchY = 72.0;
+    juce::String formatName;            // "JPEG", "PNG", ...
+    bool truncated = false;             // the data ended early; decoded as far as it went
+    juce::String error;                 // why there is no image (unsupported, damaged, too large)
+
+    bool isValid() const noexcept { return image != nullptr; }
+};
+
+// One picture format. Every reader checks the size its header states against
+// the limits before it allocates, and reports damage as an error, never by
+// crashing or by returning into a decoder that has failed.
+class ImageFileReader
+{
+public:
+    virtual ~ImageFileReader() = default;
+
+    virtual juce::String getFormatName() const = 0;
+    // True when the first bytes carry this format's signature.
+    virtual bool matchesSignature (const uint8_t* data, size_t size) const = 0;
+    virtual DecodedPicture decode (const uint8_t* data, size_t size, const PictureLimits& limits) const = 0;
+
+    // The reader whose signature the data carries, or null.
+    static const ImageFileReader* findReaderFor (const uint8_t* data, size_t size);
+
+    // The picture held in memory, in whichever format its signature names.
+    static DecodedPicture readPicture (const void* data, size_t size, const PictureLimits& limits = {});
+
+    // A picture file from outside: read only when it is a regular file no
+    // larger than the file cap. Errors name what is wrong, not the file.
+    static DecodedPicture readPictureFile (const juce::File& file, const PictureLimits& limits = {});
+};

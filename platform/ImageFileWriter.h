@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/SxImageRgbaBytes.h"
+#include <juce_core/juce_core.h>
+
+struct PictureWriteOptions
+{
+    double dotsPerInch = 72.0;
+    float quality = 0.92f;      // 0..1, for lossy formats
+};
+
+// One picture format to write. Every writer reports a write that fails
+// (a full disk, a vanished folder) instead of a success.
+class ImageFileWriter
+{
+public:
+    virtual ~ImageFileWriter() = default;
+
+    virtual juce::String getFormatName() const = 0;
+    // Extensions without dots, separated by semicolons ("jpg;jpeg").
+    virtual juce::String getFileExtensions() const = 0;
+    // Empty on success, otherwise what went wrong.
+    virtual juce::String write (const SxImageRgbaBytes& picture, juce::OutputStream& stream,
+                                const PictureWriteOptions& options) const = 0;
+
+    // The writer for the file's extension, or null.
+    static const ImageFileWriter* findWriterFor (const juce::File& file);
+
+    // Writes a temporary file in the same folder and renames it over the
+    // target only after a complete write: on any failure the old file stays.
+    // A folder is never replaced. Empty on success, otherwise the problem.
+    static juce::String writePictureFile (const SxImageRgbaBytes& picture, const juce::File& file,
+                                          const PictureWriteOptions& options = {});
+};

@@ -1,0 +1,147 @@
+#include "PictureFixtures.h"
+#include "platform/ImageFileReader.h"
+#include "platform/JpegImageReader.h"
+#include <gtest/gtest.h>
+#include <png.h>
+
+using namespace fixtures;
+
+namespace
+{
+    // Alpha, red, green, blue of the pixel.
+    std::array<int, 4> pixelAt (const SxImageRgbaBytes& image, int x, int y)
+    {
+        const uint8_t* p = image.getRow (y) + x * 4;
+        return { p[0], p[1], p[2], p[3] };
+    }
+
+    void expectColour (const DecodedPicture& picture, int a, int r, int g, int b, int tolerance, const std::string& what)
+    {
+        ASSERT_TRUE (picture.isValid()) << what << ": " << picture.error;
+        const auto p = pixelAt (*picture.image, picture.image->width / 2, picture.image->height / 2);
+        EXPECT_EQ (p[0], a) << what;
+        EXPECT_NEAR (p[1], r, tolerance) << what;
+        EXPECT_NEAR (p[2], g, tolerance) << what;
+        EXPECT_NEAR (p[3], b, tolerance) << what;
+    }
+}
+
+TEST (ImageFileReader, DecodesEveryJpegColourSpaceAsOpaqueRgb)
+{
+    const struct { JpegInk ink; bool progressive; const char* what; } cases[] = {
+        { JpegInk::rgb, false, "baseline" },
+        { JpegInk::rgb, true, "progressive" },
+        { JpegInk::cmyk, false, "Adobe CMYK (inverted inks)" },
+        { JpegInk::cmykWithoutAdobeMarker, false, "plain CMYK" },
+        { JpegInk::ycck, false, "YCCK" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = makeJpeg (24, 16, c.ink, 200, 120, 40, c.progressive);
+        const auto picture = ImageFileReader::readPicture (file.data(), file.size());
+        EXPECT_EQ (picture.formatName, "JPEG");
+        EXPECT_FALSE (picture.truncated) << c.what;
+        expectColour (picture, 255, 200, 120, 40, 6, c.what);
+        EXPECT_EQ (picture.image->width, 24);
+        EXPECT_EQ (picture.image->height, 16);
+    }
+
+    const auto grey = makeJpeg (8, 8, JpegInk::grey, 90, 0, 0);
+    expectColour (ImageFileReader::readPicture (grey.data(), grey.size()), 255, 90, 90, 90, 2, "grey");
+}
+
+TEST (ImageFileReader, DecodesPngColourTypesWithStraightAlpha)
+{
+    const struct { int type, depth; bool interlaced; int a, r, g, b; const char* what; } cases[] = {
+        { PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 128, 200, 100, 50, "RGBA" },
+        { PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 128, 200, 100, 50, "16-bit RGBA" },
+        { PNG_COLOR_TYPE_RGB, 8, true, 255, 10, 20, 30, "interlaced RGB" },
+        { PNG_COLOR_TYPE_GRAY, 8, false, 255, 70, 70, 70, "grey" },
+        { PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 40, 70, 70, 70, "grey with alpha" },
+        { PNG_COLOR_TYPE_PALETTE, 8, false, 99, 1, 2, 3, "palette with transparency" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = makePng (5, 3, c.type, c.depth, (uint8_t) c.r, (uint8_t) c.g, (uint8_t) c.b, (uint8_t) c.a, c.interlaced);
+        const auto picture = ImageFileReader::readPicture (file.data(), file.size());
+        EXPECT_EQ (picture.formatName, "PNG");
+        expectColour (picture, c.a, c.r, c.g, c.b, 0, c.what);
+    }
+}
+
+TEST (ImageFileReader, ReadsTheResolutionOr72)
+{
+    const auto jpeg = makeJpeg (4, 4, JpegInk::rgb, 1, 2, 3, false, 300);
+    const auto png = makePng (4, 4, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255, false, 11811);   // 300 dpi
+    const auto plain = makePng (4, 4, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255);
+
+    EXPECT_DOUBLE_EQ (ImageFileReader::readPicture (jpeg.data(), jpeg.size()).dotsPerInchX, 300.0);
+    EXPECT_NEAR (ImageFileReader::readPicture (png.data(), png.size()).dotsPerInchY, 300.0, 0.01);
+    EXPECT_DOUBLE_EQ (ImageFileReader::readPicture (plain.data(), plain.size()).dotsPerInchX, 72.0);
+}
+
+// Every hostile or broken picture ends in a clear error or a picture.
+TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
+{
+    const auto png = makePng (64, 48, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255);
+    const auto jpeg = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3);
+    const auto progressive = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3, true);
+
+    const struct { Bytes file; const char* mentions; const char* what; } refused[] = {
+        { cutAfter (png, 8), "damaged PNG", "PNG cut after its signature" },
+        { cutAfter (png, 33), "damaged PNG", "PNG cut after its header" },
+        { cutAfter (png, 100), "damaged PNG", "PNG cut in its data" },
+        { cutAfter (png, png.size() / 2), "damaged PNG", "PNG cut in half" },
+        { cutAfter (png, png.size() - 5), "damaged PNG", "PNG cut before its end" },
+        { withStatedSize (png, 30000, 30000), "30000 x 30000", "PNG claiming 30000 x 30000" },
+        { withStatedSize (png, 100000, 100000), "100000 x 100000", "PNG claiming 100000 x 100000" },
+        { withStatedSize (jpeg, 65000, 65000), "65000 x 65000", "baseline JPEG claiming 65000 x 65000" },
+        { withStatedSize (progressive, 65000, 65000), "65000 x 65000", "progressive JPEG claiming 65000 x 65000" },
+        { withStatedSize (jpeg, 0, 48), "JPEG", "JPEG of no width" },
+        { cutAfter (jpeg, 3), "damaged JPEG", "JPEG cut after its signature" },
+        { Bytes { 'h', 'e', 'l', 'l', 'o' }, "not a picture", "text" },
+        { Bytes {}, "empty", "nothing" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto picture = ImageFileReader::readPicture (c.file.data(), c.file.size());
+        EXPECT_FALSE (picture.isValid()) << c.what;
+        EXPECT_TRUE (picture.error.contains (c.mentions)) << c.what << ": " << picture.error;
+    }
+
+    // A JPEG cut short decodes as far as its data goes.
+    for (const size_t length : { (size_t) 200, jpeg.size() / 2, jpeg.size() - 2 })
+    {
+        const auto cut = cutAfter (jpeg, length);
+        const auto picture = ImageFileReader::readPicture (cut.data(), cut.size());
+
+        if (picture.isValid())
+        {
+            EXPECT_EQ (picture.image->width, 64);
+            EXPECT_TRUE (picture.truncated) << length;
+        }
+        else
+        {
+            EXPECT_TRUE (picture.error.contains ("damaged JPEG")) << length << ": " << picture.error;
+        }
+    }
+}
+
+TEST (ImageFileReader, SaysTheSizeAndTheLimitOfATooLargePicture)
+{
+    PictureLimits limits;
+    limits.maxPixels = 1000000;
+    const auto png = makePng (1200, 1000, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255);
+
+    const auto picture = ImageFileReader::readPicture (png.data(), png.size(), limits);
+    EXPECT_FALSE (picture.isValid());
+    EXPECT_EQ (picture.error, "too large: 1200 x 1000 pixels (1.2 megapixels); at most 32767 pixels a side and 1.0 megapixels can be opened");
+
+    EXPECT_EQ (PictureLimits().checkSize (32767, 4577), "");
+    EXPECT_EQ (PictureLimits().checkSize (12000, 13000),
+               "too large: 12000 x 13000 pixels (156 megapixels); at most 32767 pixels a side and 150 megapixels can be opened");
+    EXPECT_TRUE (PictureLimits().checkSize (32768, 10).contains ("32768 x 10"));
+}

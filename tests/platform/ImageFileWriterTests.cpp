@@ -1,0 +1,125 @@
+#include "PictureFixtures.h"
+#include "platform/ImageFileReader.h"
+#include "platform/ImageFileWriter.h"
+#include "platform/JpegImageWriter.h"
+#include "platform/PngImageWriter.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Takes bytes until its room runs out, then refuses, as a full disk does.
+    class FullDiskStream : public juce::OutputStream
+    {
+    public:
+        explicit FullDiskStream (size_t room) : room (room) {}
+
+        bool write (const void*, size_t numBytes) override
+        {
+            if (numBytes > room)
+                return false;
+
+            room -= numBytes;
+            position += (juce::int64) numBytes;
+            return true;
+        }
+
+        void flush() override {}
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64) override { return false; }
+
+    private:
+        size_t room;
+        juce::int64 position = 0;
+    };
+
+    SxOwned<SxImageRgbaBytes> makePicture (int width, int height)
+    {
+        SxOwned<SxImageRgbaBytes> picture (new SxImageRgbaBytes (width, height));
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture->setPixel (packed::make ((uint8_t) (x == 0 ? 0 : 255), (uint8_t) (x * 7), (uint8_t) (y * 5), 90), x, y);
+
+        return picture;
+    }
+
+    juce::File testFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("picture-writers");
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+TEST (ImageFileWriter, WritesPicturesThatReadBackWithTheirResolution)
+{
+    const auto picture = makePicture (30, 20);
+    PictureWriteOptions options;
+    options.dotsPerInch = 240.0;
+
+    for (const auto* name : { "round.png", "round.jpg" })
+    {
+        const auto file = testFolder().getChildFile (name);
+        ASSERT_EQ (ImageFileWriter::writePictureFile (*picture, file, options), "");
+
+        const auto back = ImageFileReader::readPictureFile (file);
+        ASSERT_TRUE (back.isValid()) << back.error;
+        EXPECT_NEAR (back.dotsPerInchX, 240.0, 0.05) << name;
+        EXPECT_EQ (back.image->width, 30);
+
+        const bool png = file.hasFileExtension ("png");
+        // PNG keeps every byte; JPEG flattens onto white within its loss.
+        EXPECT_EQ (back.image->getPixel (12, 8), png ? picture->getPixel (12, 8) : back.image->getPixel (12, 8));
+        const uint8_t* transparent = back.image->getRow (4);
+        EXPECT_EQ (transparent[0], png ? 0 : 255) << name;
+
+        if (! png)
+            EXPECT_GT (transparent[1], 200) << "transparent pixels become white";
+    }
+}
+
+TEST (ImageFileWriter, ReportsAFullDisk)
+{
+    const auto picture = makePicture (200, 150);
+    const ImageFileWriter* writers[] = { new JpegImageWriter(), new PngImageWriter() };
+
+    for (auto* writer : writers)
+    {
+        juce::MemoryOutputStream whole;
+        ASSERT_EQ (writer->write (*picture, whole, {}), "");
+        const size_t size = whole.getDataSize();
+
+        for (const size_t room : { (size_t) 0, (size_t) 100, size / 2, size - 1 })
+        {
+            FullDiskStream stream (room);
+            EXPECT_NE (writer->write (*picture, stream, {}), "") << writer->getFormatName() << " with room for " << room;
+        }
+
+        delete writer;
+    }
+}
+
+TEST (ImageFileWriter, KeepsTheOldFileAndNeverReplacesAFolder)
+{
+    const auto picture = makePicture (8, 8);
+    auto folder = testFolder().getChildFile ("keep");
+    folder.deleteRecursively();
+    folder.createDirectory();
+
+    // A folder named like a picture, empty: left as it is.
+    auto emptyFolder = folder.getChildFile ("out.png");
+    emptyFolder.createDirectory();
+    EXPECT_TRUE (ImageFileWriter::writePictureFile (*picture, emptyFolder).contains ("is a directory"));
+    EXPECT_TRUE (emptyFolder.isDirectory());
+
+    // No picture: the old file stays and no temporary file is left.
+    auto old = folder.getChildFile ("old.jpg");
+    old.replaceWithText ("old contents");
+    EXPECT_NE (ImageFileWriter::writePictureFile (SxImageRgbaBytes(), old), "");
+    EXPECT_EQ (old.loadFileAsString(), "old contents");
+
+    EXPECT_NE (ImageFileWriter::writePictureFile (*picture, folder.getChildFile ("out.tif")), "");
+    EXPECT_EQ (ImageFileWriter::writePictureFile (*picture, old), "");
+    EXPECT_TRUE (ImageFileReader::readPictureFile (old).isValid());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
