@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
+#include "platform/ImageFileReader.h"
 #include "presets/FactoryPresets.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include <gtest/gtest.h>
 
@@ -86,4 +88,40 @@ TEST (FactoryPresets, MissingFactoryFilesChangeNothing)
     EXPECT_TRUE (result.error.contains ("Pastel 07.pre"));
     EXPECT_EQ (result.filesWritten, 0);
     EXPECT_FALSE (presets.exists());
+}
+
+// The files the build generated: every one present, each preset a "VER3"
+// file holding a stack and its thumbnail, each thumbnail a 400 x 400 JPEG.
+TEST (FactoryPresets, TheGeneratedFilesAreCompletePresets)
+{
+    const auto generated = FactoryPresets::getGeneratedFolder();
+    ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
+
+    for (const auto& path : FactoryPresets::getRelativeFilePaths())
+    {
+        SCOPED_TRACE (path);
+        const auto file = generated.getChildFile (path);
+
+        if (file.hasFileExtension (PresetFile::wholePresetExtension))
+        {
+            const auto contents = PresetFile::read (file, false);
+            ASSERT_EQ (contents.form, PresetFile::Form::ver3) << contents.error;
+            EXPECT_GE (contents.settings.getIntValue ("LayerCount"), 2);
+            EXPECT_EQ (contents.settings.getValue ("ClassName1"), "CanvasEffectV2");
+            EXPECT_GT (contents.thumbnailJpeg.getSize(), 1000u);
+        }
+        else
+        {
+            const auto picture = ImageFileReader::readPictureFile (file);
+            ASSERT_TRUE (picture.isValid()) << picture.error;
+            EXPECT_EQ (picture.image->width, PresetFile::thumbnailSize);
+            EXPECT_EQ (picture.image->height, PresetFile::thumbnailSize);
+        }
+    }
+
+    const auto presets = PresetFolders::getEffectPresetsFolder();
+    presets.deleteRecursively();
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 0);
+    EXPECT_EQ (PresetFolders::restoreFactoryPresets(), 288);
 }

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "platform/SxUserDefaults.h"
 #include "presets/PresetFolders.h"
 #include <gtest/gtest.h>
 
@@ -70,4 +71,7 @@ TEST (PresetFolders, CategoryFoldersAndTheLastCategory)
     EXPECT_EQ (PresetFolders::getLastCategory(), 3);
     PresetFolders::setLastCategory (-4);
     EXPECT_EQ (PresetFolders::getLastCategory(), 0);
+
+    // Saved now: the settings file must not be left to write itself during exit.
+    EXPECT_TRUE (SxUserDefaults::synchronize());
 }
