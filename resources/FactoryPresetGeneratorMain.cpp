@@ -103,8 +103,10 @@ namespace
         for (int p = 0; p < category.presetNames.size(); ++p)
         {
             const auto name = category.presetNames[p];
-            // New layers and some render steps draw from the system generator.
+            // New layers and some render steps draw from the system generator,
+            // the paper's strokes from the stroke generator without a seed of their own.
             juce::Random::getSystemRandom().setSeed (7919 * (f + 1) + p);
+            setStrokeSeed (7919 * (f + 1) + p);
 
             SxPropertySet stack, rendered;
             const auto problem = buildStack (getFactoryStack (f, p), stack);
