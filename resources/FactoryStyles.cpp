@@ -103,9 +103,9 @@ namespace
         layer.settings.set ("blendArea", number (blend));
         layer.settings.set ("shadeArea", juce::String (shadeArea));
 
-        // White conte lies in broad flat shapes: kept to a veil.
-        if (segment == 0)
-            layer.settings.set ("layerOpacity", number (0.5f * k.opacity));
+        // Conte lies in broad flat shapes: white kept to a veil, the colours
+        // let the drawing below show through.
+        layer.settings.set ("layerOpacity", number ((segment == 0 ? 0.5f : 0.7f) * k.opacity));
         return layer;
     }
 
@@ -362,7 +362,7 @@ namespace
             { { 4, sandPaper, 1.0f, 0, 0.35f }, { 0.35f, 0.70f, 0.35f, 0.6f, 0.85f, 0.40f, 0.35f, 0.0f, 0.3f, 1, sepia } },
             { { 2, white, 1.0f, 6, 0.3f },      { 0.55f, 0.90f, 0.50f, 0.8f, 0.80f, 0.60f, 0.50f, 0.0f, 0.3f, 1, graphite } },
             { { 3, cream, 1.0f, 0, 0.3f },      { 0.20f, 0.55f, 0.25f, 0.4f, 0.95f, 0.30f, 0.20f, 0.0f, 0.3f, 1, graphite, 0, 0, 5.5f, 2, 0.35f } },
-            { { 6, bluePaper, 1.0f, 2, 0.3f },  { 0.30f, 0.65f, 0.30f, 0.5f, 0.85f, 0.40f, 0.30f, 0.0f, 0.3f, 1, 0xff1c2233, 1 } },
+            { { 6, bluePaper, 1.0f, 2, 0.3f },  { 0.40f, 0.85f, 0.30f, 0.5f, 0.85f, 0.55f, 0.30f, 0.0f, 0.3f, 1, 0xff10141f, 1 } },
             { { 5, white, 1.0f, 0, 0.3f },      { 0.35f, 0.70f, 0.35f, 0.6f, 0.90f, 0.40f, 0.35f, 0.35f, 0.3f, 0, 0, 2, 0, dirDiag } },
             { { 7, ivory, 1.0f, 3, 0.3f },      { 0.25f, 0.60f, 0.25f, 0.5f, 0.90f, 0.35f, 0.25f, 0.0f, 0.3f, 1, graphite, 2, 2, dirDiagBack, 7, 0.3f } },
         };
@@ -392,7 +392,7 @@ namespace
             case 1:  return stack ({ 1, white, 1.0f, 2, 0.3f },      { strokeLayer ("CrayonEffect", brightFill, s (1)), strokeLayer ("GraphitePencilEffect", pencilHatch, s (2)) });
             case 2:  return stack ({ 3, board, 1.0f, 0, 0.45f },     { strokeLayer ("ChalkEffect", { 0.5f, 0.85f, 0.45f, 0.7f, 0.3f, 0.5f, 0.45f, 0.3f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             case 3:  return stack ({ 4, cream, 1.0f, 3, 0.35f },     { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            case 4:  return stack ({ 5, greyPaper, 1.0f, 0, 0.4f },  { conteLayer ({ 0.5f, 0.85f, 0.45f, 0.7f, 0.8f, 0.5f, 0.45f }, s (1), 0, 0.55f, 2), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            case 4:  return stack ({ 5, greyPaper, 1.0f, 0, 0.4f },  { strokeLayer ("PastelEffect", { 0.5f, 0.85f, 0.45f, 0.5f, 0.8f, 0.4f, 0.35f, 0.0f, 0.3f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 0.8f, 0, 0.4f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             case 5:  return stack ({ 6, ivory, 1.0f, 1, 0.35f },     { strokeLayer ("PastelEffect", { 0.35f, 0.7f, 0.3f, 0.5f, 0.8f, 0.4f, 0.35f, 0.5f, 0.5f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             case 6:  return stack ({ 2, kraft, 1.0f, 0, 0.45f },     { strokeLayer ("CharcoalEffect", { 0.55f, 0.9f, 0.5f, 0.8f, 0.8f, 0.55f, 0.5f, 0.0f, 0.3f, 1, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             case 7:  return stack ({ 7, white, 1.0f, 4, 0.35f },     { strokeLayer ("CrayonEffect", { 0.6f, 0.95f, 0.55f, 0.9f, 0.8f, 0.6f, 0.55f, 0.8f, 0.7f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
@@ -400,7 +400,7 @@ namespace
             case 9:  return stack ({ 8, cream, 1.0f, 5, 0.4f },      { strokeLayer ("ChalkSmudgeEffect", { 0.6f, 0.9f, 0.5f, 0.6f, 0.8f, 0.5f, 0.5f, 0.0f, 0.3f, 1, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             case 10: return stack ({ 3, white, 1.0f, 0, 0.3f },      { strokeLayer ("ColoredPencilEffect", { 0.35f, 0.85f, 0.4f, 0.9f, 0.8f, 0.5f, 0.4f, 0.5f, 0.5f, 0, 0, 2, 0, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { 0.2f, 0.55f, 0.25f, 0.4f, 0.95f, 0.3f, 0.25f, 0.0f, 0.3f, 1, graphite, 1, 0, 5.5f, 0, 0.0f, 0.8f }, s (2)) });
             case 11: return stack ({ 5, slate, 1.0f, 2, 0.45f },     { strokeLayer ("PastelEffect", { 0.45f, 0.8f, 0.45f, 0.5f, 0.8f, 0.4f, 0.35f, 0.6f, 0.6f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            case 12: return stack ({ 6, rosePaper, 1.0f, 0, 0.4f },  { conteLayer ({ 0.45f, 0.8f, 0.4f, 0.7f, 0.8f, 0.5f, 0.45f }, s (1), 1, 0.6f, 2), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 12: return stack ({ 6, rosePaper, 1.0f, 2, 0.4f },  { strokeLayer ("CrayonEffect", { 0.5f, 0.85f, 0.45f, 0.8f, 0.8f, 0.5f, 0.45f, 0.3f, 0.4f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { 0.25f, 0.6f, 0.25f, 0.5f, 0.9f, 0.35f, 0.25f, 0.0f, 0.3f, 1, sanguine, 1, 0, 5.5f, 0, 0.0f, 0.85f }, s (2)) });
             case 13: return stack ({ 2, white, 1.0f, 6, 0.35f },     { strokeLayer ("CrayonEffect", { 0.4f, 0.8f, 0.4f, 0.7f, 0.85f, 0.45f, 0.4f, 0.5f, 0.5f, 0, 0, 2, 1, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             case 14: return stack ({ 4, sage, 1.0f, 0, 0.4f },       { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 0.3f, 0.65f, 0.3f, 0.5f, 0.85f, 0.35f, 0.3f, 0.0f, 0.3f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 0.85f }, s (2), 2, 0.45f, 1) });
             case 15: return stack ({ 7, sandPaper, 1.0f, 3, 0.45f }, { strokeLayer ("PastelEffect", softFill, s (1)), strokeLayer ("GraphitePencilEffect", pencilHatch, s (2)) });
