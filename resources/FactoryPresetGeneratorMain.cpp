@@ -11,7 +11,6 @@
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFile.h"
 #include <cstdio>
-#include <cstdlib>
 
 // Renders each factory style on the drawn scene and writes its preset and
 // thumbnail; the contact sheet shows every thumbnail with its name.
