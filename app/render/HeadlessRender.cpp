@@ -503,6 +503,36 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     return outcome;
 }
 
+SxOwned<SxImageRgbaBytes> renderStackOver (SxImageRgbaBytes& picture, const SxPropertySet& stack,
+                                           SxPropertySet* renderedStack)
+{
+    Host host;
+    host.workingImage = &picture;
+    host.sourceImage = &picture;
+
+    auto manager = std::make_unique<LayerManager>();
+    manager->setCallback (&host);
+
+    auto* baseLayer = new StaticImageLayer();
+    baseLayer->setLayerCallback (&host);
+    baseLayer->setImage (&picture);
+    manager->appendLayer (baseLayer);
+    host.baseLayer = baseLayer;
+
+    manager->readLayerStack (stack, &host, LayerStateOptions());
+
+    if (renderedStack != nullptr)
+        manager->writeLayerStack (*renderedStack, LayerStateOptions());
+
+    manager->setReleaseBuffers (false);
+    ImagePtr result (manager->composeLayers (nullptr, false, true));
+
+    if (result == nullptr || ! result->hasPixels())
+        return nullptr;
+
+    return result;
+}
+
 juce::String writePicture (const SxImageRgbaBytes& picture, const juce::File& file)
 {
     return ImageFileWriter::writePictureFile (picture, file);

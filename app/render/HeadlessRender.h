@@ -4,7 +4,10 @@
 #include <juce_graphics/juce_graphics.h>
 #include <optional>
 
+#include "foundation/SxSmartPtr.h"
+
 class SxImageRgbaBytes;
+class SxPropertySet;
 
 // What lumivale-render is asked to do.
 struct RenderOptions
@@ -61,6 +64,13 @@ constexpr juce::int64 workingRenderBytesPerPhotoPixel = 8;
 // pixels availableBytes can render.
 PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working);
 juce::int64 getAvailableMemoryBytes();
+
+// Renders a stack dictionary over picture at the picture's own size, as the
+// working-size preview; the stack as the layers read it is written into
+// renderedStack when given. Null when the stack renders nothing. A headless
+// main component must be installed and the layer kinds registered.
+SxOwned<SxImageRgbaBytes> renderStackOver (SxImageRgbaBytes& picture, const SxPropertySet& stack,
+                                           SxPropertySet* renderedStack);
 
 // Writes PNG, or JPEG flattened onto white, by the file's extension, through a
 // temporary file renamed over the target. Answers an empty text or the problem.

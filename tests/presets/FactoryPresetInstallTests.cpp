@@ -1,0 +1,127 @@
+#include "TestEnvironment.h"
+#include "platform/ImageFileReader.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Stand-in factory files: each file's bytes are its own path.
+    juce::File makeFactorySource()
+    {
+        auto source = lumivale::test::scratchFolder().getChildFile ("factory-source");
+        source.deleteRecursively();
+
+        for (const auto& path : FactoryPresets::getRelativeFilePaths())
+        {
+            auto file = source.getChildFile (path);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (path);
+        }
+
+        return source;
+    }
+
+    int countFiles (const juce::File& folder)
+    {
+        return folder.findChildFiles (juce::File::findFiles, true).size();
+    }
+}
+
+TEST (FactoryPresets, TheTablesNameEightFoldersOf144Presets)
+{
+    const auto& folders = FactoryPresets::getFolders();
+    ASSERT_EQ (folders.size(), 8);
+
+    int presets = 0;
+    for (const auto& folder : folders)
+        presets += folder.presetNames.size();
+
+    EXPECT_EQ (presets, 144);
+    EXPECT_EQ (FactoryPresets::getRelativeFilePaths().size(), 288);
+    EXPECT_EQ (folders[2].presetNames[7], "Colored Pencil 07b");
+    EXPECT_EQ (folders[2].presetNames[8], "Colored Pencil 08");
+    EXPECT_EQ (folders[5].presetNames[20], "Veranto 21");
+    EXPECT_EQ (FactoryPresets::getRelativeFilePaths()[0], "Chalk/Chalk 01.jpg");
+}
+
+TEST (FactoryPresets, FirstStartInstalls288FilesSecondNoneRebuildKeepsUserPresets)
+{
+    const auto source = makeFactorySource();
+    const auto presets = PresetFolders::getEffectPresetsFolder();
+    presets.deleteRecursively();
+
+    auto first = FactoryPresets::install (source, presets, false);
+    ASSERT_TRUE (first.error.isEmpty()) << first.error;
+    EXPECT_EQ (first.filesWritten, 288);
+    EXPECT_EQ (countFiles (presets), 288);
+    EXPECT_TRUE (presets.getChildFile ("User Presets").isDirectory());
+    EXPECT_EQ (PresetFolders::findCategoryFolders().size(), 9);
+
+    EXPECT_EQ (FactoryPresets::install (source, presets, false).filesWritten, 0);
+
+    const auto changed = presets.getChildFile ("Chalk/Chalk 03.pre");
+    const auto user = presets.getChildFile ("User Presets/Mine.pre");
+    const auto userInFactoryFolder = presets.getChildFile ("Pencil/My Pencil.pre");
+    ASSERT_TRUE (changed.replaceWithText ("changed"));
+    ASSERT_TRUE (user.replaceWithText ("mine"));
+    ASSERT_TRUE (userInFactoryFolder.replaceWithText ("mine too"));
+    presets.getChildFile ("Crayon/Crayon 20.jpg").deleteFile();
+
+    const auto rebuilt = FactoryPresets::install (source, presets, true);
+    EXPECT_EQ (rebuilt.filesWritten, 288);
+    EXPECT_EQ (changed.loadFileAsString(), "Chalk/Chalk 03.pre");
+    EXPECT_TRUE (presets.getChildFile ("Crayon/Crayon 20.jpg").existsAsFile());
+    EXPECT_EQ (user.loadFileAsString(), "mine");
+    EXPECT_EQ (userInFactoryFolder.loadFileAsString(), "mine too");
+}
+
+TEST (FactoryPresets, MissingFactoryFilesChangeNothing)
+{
+    auto source = makeFactorySource();
+    source.getChildFile ("Pastel/Pastel 07.pre").deleteFile();
+    const auto presets = PresetFolders::getEffectPresetsFolder();
+    presets.deleteRecursively();
+
+    const auto result = FactoryPresets::install (source, presets, false);
+    EXPECT_TRUE (result.error.contains ("Pastel 07.pre"));
+    EXPECT_EQ (result.filesWritten, 0);
+    EXPECT_FALSE (presets.exists());
+}
+
+// The files the build generated: every one present, each preset a "VER3"
+// file holding a stack and its thumbnail, each thumbnail a 400 x 400 JPEG.
+TEST (FactoryPresets, TheGeneratedFilesAreCompletePresets)
+{
+    const auto generated = FactoryPresets::getGeneratedFolder();
+    ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
+
+    for (const auto& path : FactoryPresets::getRelativeFilePaths())
+    {
+        SCOPED_TRACE (path);
+        const auto file = generated.getChildFile (path);
+
+        if (file.hasFileExtension (PresetFile::wholePresetExtension))
+        {
+            const auto contents = PresetFile::read (file, false);
+            ASSERT_EQ (contents.form, PresetFile::Form::ver3) << contents.error;
+            EXPECT_GE (contents.settings.getIntValue ("LayerCount"), 2);
+            EXPECT_EQ (contents.settings.getValue ("ClassName1"), "CanvasEffectV2");
+            EXPECT_GT (contents.thumbnailJpeg.getSize(), 1000u);
+        }
+        else
+        {
+            const auto picture = ImageFileReader::readPictureFile (file);
+            ASSERT_TRUE (picture.isValid()) << picture.error;
+            EXPECT_EQ (picture.image->width, PresetFile::thumbnailSize);
+            EXPECT_EQ (picture.image->height, PresetFile::thumbnailSize);
+        }
+    }
+
+    const auto presets = PresetFolders::getEffectPresetsFolder();
+    presets.deleteRecursively();
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 0);
+    EXPECT_EQ (PresetFolders::restoreFactoryPresets(), 288);
+}
