@@ -72,6 +72,12 @@ namespace
         // libpng's own size limit would call a large picture damaged; ours says its size.
         png_set_user_limits (s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
         png_set_chunk_malloc_max (s.png, PngImageReader::maxChunkBytes);
+        // Texts and colour profiles are never used, and libpng sizes their
+        // buffers by the length the file states: a crafted chunk asks for a
+        // gigabyte. Skipped chunks are read past in small pieces.
+        static const png_byte unused[] = { 'i', 'C', 'C', 'P', 0, 't', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0,
+                                           'i', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0 };
+        png_set_keep_unknown_chunks (s.png, PNG_HANDLE_CHUNK_NEVER, unused, 5);
         png_read_info (s.png, s.info);
 
         png_uint_32 width = 0, height = 0;
