@@ -5,16 +5,19 @@
 namespace
 {
     std::mutex defaultsMutex;
-    std::unique_ptr<juce::PropertiesFile> defaultsFile;
+    // Never destroyed: a destructor at exit would save after JUCE's own
+    // statics are gone. Every change is written at once instead.
+    juce::PropertiesFile* defaultsFile = nullptr;
 
     juce::PropertiesFile& getDefaults()
     {
         if (defaultsFile == nullptr)
         {
             juce::PropertiesFile::Options options;
-            options.millisecondsBeforeSaving = -1;
+            options.millisecondsBeforeSaving = 0;
             options.storageFormat = juce::PropertiesFile::storeAsXML;
-            defaultsFile = std::make_unique<juce::PropertiesFile> (SxUserDefaults::getFile(), options);
+            SxUserDefaults::getFile().getParentDirectory().createDirectory();
+            defaultsFile = new juce::PropertiesFile (SxUserDefaults::getFile(), options);
         }
 
         return *defaultsFile;
@@ -48,5 +51,6 @@ bool SxUserDefaults::synchronize()
 void SxUserDefaults::reloadForTests()
 {
     const std::lock_guard<std::mutex> lock (defaultsMutex);
-    defaultsFile.reset();
+    delete defaultsFile;
+    defaultsFile = nullptr;
 }

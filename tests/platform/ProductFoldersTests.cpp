@@ -72,3 +72,12 @@ TEST (ProductFolders, RuntimeFolderIsPrivate)
     EXPECT_TRUE (SxProductFolders::isPrivateFolder (chosen));
     EXPECT_FALSE (SxProductFolders::isPrivateFolder (open));
 }
+
+TEST (UserDefaults, AChangeIsOnDiskWithoutAnExplicitSave)
+{
+    // Nothing is left to a save at exit, which would run after JUCE's statics are gone.
+    SxUserDefaults::setString ("LastDirectory", "/some/folder");
+    EXPECT_TRUE (SxUserDefaults::getFile().existsAsFile());
+    SxUserDefaults::reloadForTests();
+    EXPECT_EQ (SxUserDefaults::getString ("LastDirectory", {}), "/some/folder");
+}
