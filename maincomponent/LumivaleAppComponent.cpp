@@ -5,6 +5,8 @@
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
 #include "platform/SxProductFolders.h"
+#include "presets/PresetFolders.h"
+#include "document/GenericAppDocument.h"
 #include "ui/SxAlertComponent.h"
 
 LumivaleAppComponent::LumivaleAppComponent()
@@ -40,20 +42,21 @@ void LumivaleAppComponent::installFactoryPresets (bool force)
     if (! force && folder.isDirectory())
         return;
 
+    // The generated factory files lie beside the program; user presets stay.
+    PresetFolders::installFactoryPresets (force);
     folder.getChildFile ("User Presets").createDirectory();
-
-    for (const auto& preset : getFactoryPresetFiles())
-    {
-        const auto file = folder.getChildFile (preset.folder).getChildFile (preset.name);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithData (preset.data, (size_t) preset.size);
-    }
 }
 
-const std::vector<FactoryPresetFile>& getFactoryPresetFiles()
+juce::Component* LumivaleAppComponent::createDocumentView()
 {
-    static const std::vector<FactoryPresetFile> none;
-    return none;
+    auto* view = new GenericAppDocument();
+    view->setComponentID ("documentView");
+    return view;
+}
+
+GenericAppDocument* LumivaleAppComponent::getDocumentView()
+{
+    return dynamic_cast<GenericAppDocument*> (documentView);
 }
 
 void LumivaleAppComponent::resetToBaseEffect()

@@ -30,6 +30,8 @@ public:
 
     void registerLayerClasses() override;
     void installFactoryPresets (bool force) override;
+    juce::Component* createDocumentView() override;
+    GenericAppDocument* getDocumentView() override;
     void resetToBaseEffect() override;
     void savePhoto() override;
     void showProductInfoPage() override;
@@ -46,16 +48,3 @@ protected:
     // Tells the user there is nothing to save.
     virtual void showNoLayerAlert();
 };
-
-// One compiled-in factory preset file: its category folder, file name and bytes.
-struct FactoryPresetFile
-{
-    const char* folder;
-    const char* name;
-    const void* data;
-    int size;
-};
-
-// The factory presets compiled into the program; empty until the preset
-// generator supplies them.
-const std::vector<FactoryPresetFile>& getFactoryPresetFiles();
