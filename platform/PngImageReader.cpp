@@ -72,12 +72,13 @@ namespace
         // libpng's own size limit would call a large picture damaged; ours says its size.
         png_set_user_limits (s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
         png_set_chunk_malloc_max (s.png, PngImageReader::maxChunkBytes);
-        // Texts and colour profiles are never used, and libpng sizes their
-        // buffers by the length the file states: a crafted chunk asks for a
-        // gigabyte. Skipped chunks are read past in small pieces.
-        static const png_byte unused[] = { 'i', 'C', 'C', 'P', 0, 't', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0,
-                                           'i', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0 };
-        png_set_keep_unknown_chunks (s.png, PNG_HANDLE_CHUNK_NEVER, unused, 5);
+        // Only the pixels and the resolution are used. libpng sizes the
+        // buffers of texts, profiles and EXIF by the length the file states,
+        // so a crafted chunk asks for a gigabyte: every ancillary chunk but
+        // pHYs is read past in small pieces instead.
+        png_set_keep_unknown_chunks (s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        static const png_byte phys[] = { 'p', 'H', 'Y', 's', 0 };
+        png_set_keep_unknown_chunks (s.png, PNG_HANDLE_CHUNK_AS_DEFAULT, phys, 1);
         png_read_info (s.png, s.info);
 
         png_uint_32 width = 0, height = 0;
