@@ -6,12 +6,11 @@
 #include "layers/LayerManagerCallback.h"
 
 class SxTool;
-namespace juce { class Component; class ApplicationProperties; }
 class Layer;
 class LayerManager;
 class GenericAppDocument;
 struct EffectCategory;
-namespace juce { class ApplicationCommandManager; }
+namespace juce { class Component; class ApplicationProperties; class ApplicationCommandManager; }
 
 // What the foundation and the layers ask of the main component: the
 // product's names and limits, and a few services. Exactly one instance is

@@ -63,6 +63,8 @@ public:
     juce::ApplicationProperties* getSettings() override            { return settings; }
     juce::PropertiesFile* getUserSettings();
     LayerManager* getLayerManager() override                       { return layerManager; }
+    // The document view, when the product made one (createDocumentView).
+    GenericAppDocument* getDocumentView() override;
     juce::ApplicationCommandManager* getCommandManager() override  { return commandManager.get(); }
     bool supportsLayers() const override                           { return true; }
     bool isHostMode (int mode) const override;

@@ -1,5 +1,6 @@
 #include "GenericAppComponentLayers.h"
 #include "GenericAppComponentStretchableLayoutResizerBar.h"
+#include "document/GenericAppDocument.h"
 #include "foundation/UiImageTable.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
@@ -303,6 +304,11 @@ void GenericAppComponentLayers::buildWorkspace()
 
     disableControls();
     grabKeyboardFocus();
+}
+
+GenericAppDocument* GenericAppComponentLayers::getDocumentView()
+{
+    return dynamic_cast<GenericAppDocument*> (documentView);
 }
 
 void GenericAppComponentLayers::completeWorkspace()

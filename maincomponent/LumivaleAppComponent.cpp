@@ -54,11 +54,6 @@ juce::Component* LumivaleAppComponent::createDocumentView()
     return view;
 }
 
-GenericAppDocument* LumivaleAppComponent::getDocumentView()
-{
-    return dynamic_cast<GenericAppDocument*> (documentView);
-}
-
 void LumivaleAppComponent::resetToBaseEffect()
 {
     CanvasEffectV2 paper;

@@ -31,7 +31,6 @@ public:
     void registerLayerClasses() override;
     void installFactoryPresets (bool force) override;
     juce::Component* createDocumentView() override;
-    GenericAppDocument* getDocumentView() override;
     void resetToBaseEffect() override;
     void savePhoto() override;
     void showProductInfoPage() override;

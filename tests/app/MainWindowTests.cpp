@@ -29,11 +29,6 @@ namespace
     class MainWindow : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        }
-
         void SetUp() override
         {
             // Each test starts as a first start: no saved window state.

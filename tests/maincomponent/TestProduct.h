@@ -61,19 +61,10 @@ namespace lumivale::test
         int saves = 0, alerts = 0;
     };
 
-    // Without an application object JUCE must still believe it is one (X error
-    // handlers), or the first component dies on a bare X server.
-    inline void pretendToBeAnApplication()
-    {
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-    }
-
     // A started product for each test; its layers go before it does.
     class ProductTest : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()  { pretendToBeAnApplication(); }
-
         void SetUp() override
         {
             product = std::make_unique<TestProduct>();

@@ -6,17 +6,13 @@ namespace lumivale::test
 {
     namespace
     {
-        juce::JUCEApplicationBase* noApplication() { return nullptr; }
-
-        // One JUCE GUI set-up for the whole program. JUCE installs its
-        // non-fatal X error handlers only when it believes it is an
-        // application, hence the instance creator set first.
+        // One JUCE GUI set-up for the whole program (the test main has
+        // already made JUCE believe it is an application).
         class JuceGuiEnvironment : public ::testing::Environment
         {
         public:
             void SetUp() override
             {
-                juce::JUCEApplicationBase::createInstance = &noApplication;
                 initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
             }
 
