@@ -3,8 +3,8 @@
 #include "foundation/PlacementGeometry.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/UiImageTable.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "SxBrushTool.h"
 #include "GenericAppDocument.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "layers/SxBrush.h"
+#include "layers/drawing/SxBrush.h"
 
 SxBrushTool::SxBrushTool (const juce::String& componentName, bool shouldErase, const juce::Image& normal,
                           const juce::Image& over, const juce::Image& down)

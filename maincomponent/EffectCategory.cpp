@@ -1,4 +1,4 @@
 #include "EffectCategory.h"
-#include "layers/Layer.h"
+#include "layers/stack/Layer.h"
 
 EffectCategory::~EffectCategory() = default;

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManagerCallback.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManagerCallback.h"
 
 class SxTool;
 class Layer;

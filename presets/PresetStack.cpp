@@ -1,7 +1,7 @@
 #include "PresetStack.h"
 #include "PresetFile.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerStateOptions.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerStateOptions.h"
 
 juce::String PresetStack::writePreset (LayerManager& manager, const juce::File& file, bool layersOnly)
 {

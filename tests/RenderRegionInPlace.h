@@ -6,7 +6,7 @@
 #include "document/GenericAppDocument.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/LayerManager.h"
 
 inline void renderRegionInPlace (LayerManager& layers, SxImageRgbaBytes& shown, GenericAppDocument& view,
                                  const ImageRegion& region, bool interactive)

@@ -2,7 +2,7 @@
 #include "SxMainTabComponent.h"
 #include "SxTabSegmentController.h"
 #include "SxComponentAdditions.h"
-#include "layers/Layer.h"
+#include "layers/stack/Layer.h"
 
 SxMainTabController::SxMainTabController()
     : SxComponent()

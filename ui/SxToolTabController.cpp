@@ -2,8 +2,8 @@
 #include "SxImageComponent.h"
 #include "SxComponentAdditions.h"
 #include "document/SxTool.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "foundation/UiImageTable.h"
 

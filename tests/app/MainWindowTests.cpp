@@ -4,7 +4,7 @@
 #include "foundation/StrokeRandom.h"
 #include "app/shell/MainWindowSizing.h"
 #include "app/shell/QuenbyMainWindow.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
 
 TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)

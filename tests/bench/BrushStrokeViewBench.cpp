@@ -5,7 +5,7 @@
 #include "DrawingRenderBenchScene.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxBrushLineTool.h"
-#include "layers/ChalkSmudgeEffect.h"
+#include "layers/chalk/ChalkSmudgeEffect.h"
 #include "tests/RenderRegionInPlace.h"
 
 namespace

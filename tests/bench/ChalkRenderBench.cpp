@@ -1,5 +1,5 @@
 #include "DrawingRenderBenchScene.h"
-#include "layers/ChalkEffect.h"
+#include "layers/chalk/ChalkEffect.h"
 
 // One chalk layer (fill strokes) in the drawing-media render scene.
 using namespace benchscene;

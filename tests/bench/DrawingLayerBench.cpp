@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
-#include "layers/LayerCallback.h"
-#include "layers/StudioBaseEffect.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/drawing/StudioBaseEffect.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"

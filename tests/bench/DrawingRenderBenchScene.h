@@ -9,10 +9,10 @@
 // (scripts/sample-photo.sh), else a synthetic one of its size. GPU work
 // follows LP_NUM_THREADS.
 #include <benchmark/benchmark.h>
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerManagerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "maincomponent/GenericAppComponent.h"

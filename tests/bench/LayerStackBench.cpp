@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <mutex>

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "layers/CanvasEffectV2.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/paper/CanvasEffectV2.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerManagerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 #include <memory>
 
 // The Paper layer over the sample photo's sizes: the working image (1500 x

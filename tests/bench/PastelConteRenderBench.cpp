@@ -1,7 +1,7 @@
 #include "DrawingRenderBenchScene.h"
-#include "layers/ConteEffect.h"
-#include "layers/PastelEffect.h"
-#include "layers/PastelEffectUnderpainting.h"
+#include "layers/conte/ConteEffect.h"
+#include "layers/pastel/PastelEffect.h"
+#include "layers/pastel/PastelEffectUnderpainting.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 

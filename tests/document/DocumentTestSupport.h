@@ -7,7 +7,7 @@
 #include "document/GenericAppDocument.h"
 #include "document/SxTool.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/LayerManager.h"
 
 namespace lumivale::test
 {

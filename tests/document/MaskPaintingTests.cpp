@@ -1,10 +1,10 @@
 // A restore stroke painted through a real window into a Fill Brush layer.
 #include "DocumentTestSupport.h"
 #include "document/SxBrushLineTool.h"
-#include "layers/ChalkSmudgeEffect.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManagerCallback.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/chalk/ChalkSmudgeEffect.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManagerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 #include <cstring>
 
 using namespace lumivale::test;

@@ -2,8 +2,8 @@
 
 // What the fuzz targets over stored dictionaries share: the input read as a
 // property set, and the check that what a layer writes loads back unchanged.
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"

@@ -4,12 +4,12 @@
 // byte) over a small working image, saved, and loaded into a second layer of
 // the same kind. What the layer writes must load back unchanged.
 #include "FuzzRoundTrip.h"
-#include "layers/ChalkEffect.h"
-#include "layers/ChalkSmudgeEffect.h"
-#include "layers/CharcoalEffect.h"
-#include "layers/ColoredPencilEffect.h"
-#include "layers/CrayonEffect.h"
-#include "layers/GraphitePencilEffect.h"
+#include "layers/chalk/ChalkEffect.h"
+#include "layers/chalk/ChalkSmudgeEffect.h"
+#include "layers/chalk/CharcoalEffect.h"
+#include "layers/chalk/ColoredPencilEffect.h"
+#include "layers/chalk/CrayonEffect.h"
+#include "layers/chalk/GraphitePencilEffect.h"
 #include <memory>
 
 namespace

@@ -4,7 +4,7 @@
 // from the strokes), written again and read back. What the layer writes
 // must load back unchanged.
 #include "FuzzRoundTrip.h"
-#include "layers/StudioBaseEffect.h"
+#include "layers/drawing/StudioBaseEffect.h"
 #include <memory>
 
 namespace

@@ -3,11 +3,11 @@
 // input starts with '<'), read into a stack over a small photo, composed,
 // written again and read back. What the stack writes must load back unchanged.
 #include "FuzzRoundTrip.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
-#include "layers/SubLayer.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "layers/stack/SubLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "maincomponent/GenericAppComponent.h"

@@ -3,7 +3,7 @@
 // loaded into a Paper layer over a small working image, saved, and loaded
 // into a second layer. What the layer writes must load back unchanged.
 #include "FuzzRoundTrip.h"
-#include "layers/CanvasEffectV2.h"
+#include "layers/paper/CanvasEffectV2.h"
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

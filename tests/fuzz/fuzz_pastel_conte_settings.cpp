@@ -4,8 +4,8 @@
 // input's last byte) over a small working image, saved, and loaded into a
 // second layer of the same kind. What the layer writes must load back unchanged.
 #include "FuzzRoundTrip.h"
-#include "layers/ConteEffect.h"
-#include "layers/PastelEffect.h"
+#include "layers/conte/ConteEffect.h"
+#include "layers/pastel/PastelEffect.h"
 #include <memory>
 
 namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestLayers.h"
-#include "layers/CanvasEffectV2.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/paper/CanvasEffectV2.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"

@@ -1,5 +1,5 @@
 #include "StrokeMediaTestSupport.h"
-#include "layers/ChalkEffectGrid.h"
+#include "layers/chalk/ChalkEffectGrid.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"

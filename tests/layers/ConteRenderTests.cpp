@@ -1,5 +1,5 @@
 #include "StrokeMediaTestSupport.h"
-#include "layers/ConteEffect.h"
+#include "layers/conte/ConteEffect.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <vector>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "layers/DrawingRenderSteps.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 
 TEST (DrawingRenderSteps, FittedWorkingSize)
 {

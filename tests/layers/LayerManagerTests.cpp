@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestLayers.h"
-#include "layers/LayerRegistry.h"
-#include "layers/StaticImageLayer.h"
-#include "layers/SubLayer.h"
+#include "layers/stack/LayerRegistry.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "layers/stack/SubLayer.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <thread>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "layers/MaskStroke.h"
-#include "layers/SxBrush.h"
+#include "layers/drawing/MaskStroke.h"
+#include "layers/drawing/SxBrush.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxPropertySet.h"
 #include <cmath>

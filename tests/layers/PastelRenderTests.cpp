@@ -1,6 +1,6 @@
 #include "StrokeMediaTestSupport.h"
-#include "layers/PastelEffect.h"
-#include "layers/PastelEffectUnderpainting.h"
+#include "layers/pastel/PastelEffect.h"
+#include "layers/pastel/PastelEffectUnderpainting.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"

@@ -1,5 +1,5 @@
 #include "StrokeMediaTestSupport.h"
-#include "layers/SignatureLayer.h"
+#include "layers/signature/SignatureLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GPUImageOpenGLESContext.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestLayers.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/StaticImageLayer.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 // owners of images, small working bounds, and a stack of a small photo with
 // the media above it, rendered on the GPU.
 #include "TestLayers.h"
-#include "layers/StaticImageLayer.h"
-#include "layers/StudioBaseEffect.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "layers/drawing/StudioBaseEffect.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestDrawingLayers.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxResourcePack.h"
 #include <cmath>

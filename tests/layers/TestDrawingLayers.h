@@ -4,7 +4,7 @@
 // colour (and a smudge image of another), and it can overwrite its masks
 // after the replay so that composition sees hand-picked mask bytes.
 #include "TestLayers.h"
-#include "layers/StudioBaseEffect.h"
+#include "layers/drawing/StudioBaseEffect.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <mutex>
 

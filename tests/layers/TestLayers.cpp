@@ -1,5 +1,5 @@
 #include "TestLayers.h"
-#include "layers/LayerRegistry.h"
+#include "layers/stack/LayerRegistry.h"
 #include <mutex>
 
 int SharedSettingTestLayer::sharedValue = 0;

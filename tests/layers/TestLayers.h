@@ -2,10 +2,10 @@
 
 // Small layer kinds for the tests, registered by class name, and hosts that
 // record what the layers ask of them. The real drawing layers come later.
-#include "layers/Layer.h"
-#include "layers/LayerCallback.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerManagerCallback.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerManagerCallback.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "maincomponent/GenericAppComponent.h"

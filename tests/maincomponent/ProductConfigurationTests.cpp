@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
-#include "layers/LayerRegistry.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/LayerRegistry.h"
 #include "TestProduct.h"
 
 using ProductConfiguration = lumivale::test::ProductTest;

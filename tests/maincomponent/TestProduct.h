@@ -1,8 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "layers/LayerManager.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "maincomponent/LumivaleAppComponent.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxColorComponent.h"

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "../layers/TestLayers.h"
-#include "layers/StaticImageLayer.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetStack.h"
 #include <gtest/gtest.h>

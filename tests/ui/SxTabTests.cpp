@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "UiTestFixture.h"
-#include "layers/Layer.h"
+#include "layers/stack/Layer.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxMainTabController.h"

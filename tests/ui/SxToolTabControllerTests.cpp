@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "UiTestFixture.h"
 #include "document/SxTool.h"
-#include "layers/Layer.h"
-#include "layers/LayerManager.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
 #include "ui/SxImageComponent.h"
 #include "ui/SxToolTabController.h"
 

@@ -1,0 +1,338 @@
+#include "layers/chalk/ChalkEffect.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/ImageBlurs.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxResourcePack.h"
+#include "foundation/SxText.h"
+
+ChalkEffect::ChalkEffect()
+{
+    ChalkEffect::resetToDefaults();
+}
+
+ChalkEffect::~ChalkEffect() = default;
+
+void ChalkEffect::imageChosen (GenericImageList* list, int index)
+{
+    StudioBaseEffect::imageChosen (list, index);
+}
+
+Layer* ChalkEffect::createInstance()
+{
+    return new ChalkEffect();
+}
+
+void ChalkEffect::setDefaultStrokeSettings()
+{
+    mBrushSize = 0.25f;
+    brushThickness = 0.75f;
+    brushStyle = 0;
+    mVariation = 0.125f;
+    seed = 0.0f;
+    strokeColorShift = 0.0f;
+    bristleStrength = 0.35f;
+    backgroundStrength = 0.0f;
+    spill = 0.35f;
+    outlineSize = 0.25f;
+    shadeStyle = 0;
+    shadeDirection = 5.497787f;
+    charcoalColor = packed::make (255, 34, 34, 34);
+}
+
+void ChalkEffect::resetToDefaults()
+{
+    setDefaultStrokeSettings();
+    opacity = 1.0f;
+    overlayStrength = 0.0f;
+    setOverlayTextureFileName ("Artistic_01");
+    StudioBaseEffect::randomizeSettings();
+}
+
+void ChalkEffect::randomizeStrokeSettings()
+{
+    mBrushSize = nextSystemRandom() * 0.35f + 0.25f;
+    brushThickness = nextSystemRandom() * 0.5f + 0.5f;
+    mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    bristleStrength = nextSystemRandom() * 0.75f + 0.25f;
+    seed = nextSystemRandom() * 100.0f;
+    backgroundStrength = nextSystemRandom() * 0.35f + 0.65f;
+    outlineSize = nextSystemRandom() * 0.5f + 0.25f;
+    spill = nextSystemRandom() * 0.5f + 0.2f;
+}
+
+void ChalkEffect::randomizeSettings()
+{
+    randomizeStrokeSettings();
+    StudioBaseEffect::randomizeSettings();
+}
+
+juce::String ChalkEffect::getDisplayName()
+{
+    return "Chalk";
+}
+
+void ChalkEffect::releaseControls()
+{
+    StudioBaseEffect::releaseControls();
+}
+
+void ChalkEffect::buildAdjustPanel()
+{
+    // The page's widgets come with the widget toolkit; until then the layer
+    // has the base's page.
+    StudioBaseEffect::buildAdjustPanel();
+}
+
+void ChalkEffect::registerDrawTypeControls()
+{
+}
+
+void ChalkEffect::controlChanged (juce::Component* sender)
+{
+    StudioBaseEffect::controlChanged (sender);
+}
+
+void ChalkEffect::colorPicked (SxColorPicker*, PackedColor)
+{
+    controlChanged (nullptr);
+}
+
+void ChalkEffect::refreshControls()
+{
+    if (! getTabPages().isEmpty())
+        registerDrawTypeControls();
+
+    StudioBaseEffect::refreshControls();
+}
+
+bool ChalkEffect::hasSmudgeMask()
+{
+    return true;
+}
+
+int ChalkEffect::getSeedInteger() const noexcept
+{
+    return chalkgrid::roundSeed (seed);
+}
+
+//==============================================================================
+void ChalkEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
+{
+    StudioBaseEffect::saveState (dictionary, options);
+
+    dictionary.setInt ("drawType", drawType);
+    dictionary.setFloat ("seed", seed);
+    dictionary.setFloat ("mBrushSize", mBrushSize);
+    dictionary.setFloat ("brushThickness", brushThickness);
+    dictionary.setInt ("brushStyle", brushStyle);
+    dictionary.setFloat ("mVariation", mVariation);
+    dictionary.setFloat ("strokeColorShift", strokeColorShift);
+    dictionary.setFloat ("bristleStrength", bristleStrength);
+    dictionary.setFloat ("backgroundStrength", backgroundStrength);
+    dictionary.setInt ("effectStyleType", effectStyleType);
+    dictionary.setInt ("charcoalColor.red", packed::red (charcoalColor));
+    dictionary.setInt ("charcoalColor.green", packed::green (charcoalColor));
+    dictionary.setInt ("charcoalColor.blue", packed::blue (charcoalColor));
+    dictionary.setInt ("charcoalColor.alpha", packed::alpha (charcoalColor));
+    dictionary.setFloat ("outlineSize", outlineSize);
+    dictionary.setFloat ("spill", spill);
+    dictionary.setInt ("shadeStyle", shadeStyle);
+    dictionary.setFloat ("shadeDirection", shadeDirection);
+}
+
+void ChalkEffect::loadState (const SxPropertySet& dictionary, const LayerStateOptions& options)
+{
+    using namespace chalksettings;
+
+    // Sliders run from 0 to 1 ("Stroke Variation", the seed, to 100).
+    drawType = readInt (dictionary, "drawType", 0);
+    seed = readFloat (dictionary, "seed", 0.0f, 0.0f, 100.0f);
+    mBrushSize = readFloat (dictionary, "mBrushSize", 0.0f, 0.0f, 1.0f);
+    brushThickness = readFloat (dictionary, "brushThickness", 0.0f, 0.0f, 1.0f);
+    brushStyle = readInt (dictionary, "brushStyle", 0);
+    mVariation = readFloat (dictionary, "mVariation", 0.0f, 0.0f, 1.0f);
+    strokeColorShift = readFloat (dictionary, "strokeColorShift", 0.0f, 0.0f, 1.0f);
+    bristleStrength = readFloat (dictionary, "bristleStrength", 0.0f, 0.0f, 1.0f);
+    backgroundStrength = readFloat (dictionary, "backgroundStrength", 0.0f, 0.0f, 1.0f);
+    effectStyleType = readInt (dictionary, "effectStyleType", 0);
+
+    const auto red = (uint8_t) readInt (dictionary, "charcoalColor.red", 0);
+    const auto green = (uint8_t) readInt (dictionary, "charcoalColor.green", 0);
+    const auto blue = (uint8_t) readInt (dictionary, "charcoalColor.blue", 0);
+    const auto alpha = (uint8_t) readInt (dictionary, "charcoalColor.alpha", 0);
+    charcoalColor = packed::make (alpha, red, green, blue);
+
+    outlineSize = readFloat (dictionary, "outlineSize", 0.0f, 0.0f, 1.0f);
+    spill = readFloat (dictionary, "spill", 0.3f, 0.0f, 1.0f);
+    shadeStyle = readInt (dictionary, "shadeStyle", 0);
+    shadeDirection = readFloat (dictionary, "shadeDirection", 0.0f, -1.0e6f, 1.0e6f);
+
+    StudioBaseEffect::loadState (dictionary, options);
+}
+
+//==============================================================================
+SxImageRgbaBytes* ChalkEffect::createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                                  juce::String& description, const LayerRenderContext& context,
+                                                  float& atlasScale)
+{
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
+
+    sizeFactor = 1.0f;
+
+    const char* imageEntry = nullptr;
+    const char* descriptionEntry = nullptr;
+
+    if (drawType == 0 || drawType == 1)
+    {
+        imageEntry = "charcoal_brushes";
+        descriptionEntry = "Charcoal_brushes_atlas";
+    }
+    else if (drawType == 2)
+    {
+        imageEntry = "charcoal_diaganol_brushes";
+        descriptionEntry = "Charcoal_diaganol_brushes_atlas";
+    }
+    else
+    {
+        return nullptr;
+    }
+
+    return chalksettings::loadStrokeAtlas (category, imageEntry, descriptionEntry, description);
+}
+
+float ChalkEffect::getStrokeDensity()
+{
+    return drawType == 2 ? brushThickness * 1.1f + 0.8f
+                         : brushThickness * 0.9f + 0.4f;
+}
+
+float ChalkEffect::getStrokePressure (float bristle)
+{
+    return bristle;
+}
+
+float ChalkEffect::getStrokeLengthFactor()
+{
+    return 1.0f;
+}
+
+void ChalkEffect::jitterStrokeColor (PackedColor& color)
+{
+    if (effectStyleType == 1)
+    {
+        int h = packed::red (color), s = packed::green (color), v = packed::blue (color);
+        rgbToHsv (h, s, v);
+
+        const float shifted = (nextStrokeRandom() - 0.5f) * strokeColorShift * 255.0f + (float) v;
+        v = juce::jlimit (0, 255, truncToInt ((double) shifted));
+        nextStrokeRandom(); // drawn and not used; the sequence counts it
+
+        hsvToRgb (h, s, v);
+        color = packed::make (packed::alpha (color), (uint8_t) juce::jlimit (0, 255, h),
+                              (uint8_t) juce::jlimit (0, 255, s), (uint8_t) juce::jlimit (0, 255, v));
+        return;
+    }
+
+    const float j = (nextStrokeRandom() - 0.5f) * strokeColorShift;
+    uint8_t pixel[4] = { packed::alpha (color), packed::red (color), packed::green (color), packed::blue (color) };
+    rgbToHslPixel (pixel);
+    pixel[1] = (uint8_t) (truncToInt ((double) ((float) pixel[1] + j * 100.0f)) & 0xff);
+    hslToRgbPixel (pixel);
+    color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
+}
+
+SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)
+{
+    paperScale = 0.25f;
+    pressureScale = 0.8f;
+    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
+}
+
+void ChalkEffect::applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource)
+{
+    if (effectStyleType == 1)
+        tintWithMediaColour (context, colourSource);
+}
+
+void ChalkEffect::tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource)
+{
+    int h = packed::red (charcoalColor), s = packed::green (charcoalColor), v = packed::blue (charcoalColor);
+    rgbToHsv (h, s, v);
+    v = 175;
+    hsvToRgb (h, s, v);
+
+    const auto tint = packed::make (packed::alpha (charcoalColor), (uint8_t) juce::jlimit (0, 255, h),
+                                    (uint8_t) juce::jlimit (0, 255, s), (uint8_t) juce::jlimit (0, 255, v));
+    colorizeByLuminance (colourSource, tint, std::nullopt, 1.0f);
+    gaussianBlurRgba (colourSource, colourSource, (double) (context.renderScale * 120.0f),
+                      (double) getEffectiveColorEnhance());
+}
+
+void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                                       SxImageRgbaBytes& background)
+{
+    if (backgroundStrength == 0.0f)
+    {
+        background.clear();
+        return;
+    }
+
+    const float s = context.renderScale;
+
+    // Dark areas of the photo receive colour.
+    SxImageAlphaByte mask (colourSource);
+    unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
+    unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
+
+    mask.invert();
+
+    fractionalBoxBlurAlpha (mask, mask, s * 45.0f);
+
+    // The background arrives transparent (a new image).
+    background.compositeThroughMask (colourSource, mask);
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+
+    if (auto* grain = createStrokePaper (paperScale, pressureScale))
+    {
+        applyPaperTexture (background, background, *grain, true, paperScale * s,
+                           bristleStrength * 0.25f * pressureScale + 0.01f);
+        grain->release();
+    }
+
+    background.fadeAlpha (std::nullopt, (1.0f - backgroundStrength) * 0.75f + 0.25f);
+}
+
+void ChalkEffect::buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale)
+{
+    replaceSmudgeImage (nullptr);
+
+    if (strokeImage == nullptr || ! strokeImage->hasPixels())
+        return;
+
+    const float s = context.renderScale;
+    auto* smudge = new SxImageRgbaBytes (strokeImage->width, strokeImage->height);
+
+    if (! smudge->hasPixels())
+    {
+        smudge->release();
+        return;
+    }
+
+    boxBlurRgbaAlphaWeighted (*strokeImage, *smudge, s * 10.0f);
+    boxBlurRgbaAlphaWeighted (*smudge, *smudge, 10.0f * s);
+    smudge->compositeOver (*smudge);
+
+    if (grain != nullptr)
+        applyPaperTexture (*smudge, *smudge, *grain, true, paperScale, 1.25f);
+
+    smudge->blendWith (*strokeImage, 0.1f);
+    replaceSmudgeImage (smudge);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "layers/drawing/StudioBaseEffect.h"
+#include "ui/SxColorPickerCallback.h"
+#include "foundation/PackedColor.h"
+
+class SxImageAlphaByte;
+class SpriteSheet;
+
+// The chalk layer and the stroke engine of every chalk-family medium. A
+// render takes a colour source from the photo, lays a jittered grid of
+// textured brush sprites over the layer (fill strokes, detail strokes along
+// edges, or hatching), sizes, turns and colours each from the photo, and
+// draws them on the GPU over a paper grain into the stroke image; then it
+// builds the smudge image. The seed fixes every random draw, so the same
+// settings draw the same picture.
+//
+// The media derive from it and change only the hook operations (atlas,
+// paper, density, pressure, stroke length, colour jitter, tint, background),
+// their panels and their names.
+class ChalkEffect : public StudioBaseEffect,
+                    public SxColorPickerCallback
+{
+public:
+    ChalkEffect();
+    ~ChalkEffect() override;
+
+    void imageChosen (GenericImageList* list, int index) override;
+    Layer* createInstance() override;
+    void releaseControls() override;
+    void resetToDefaults() override;
+    void randomizeSettings() override;
+    juce::String getDisplayName() override;
+    void buildAdjustPanel() override;
+    void controlChanged (juce::Component* sender) override;
+    void refreshControls() override;
+    void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
+    void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
+    void render (LayerRenderContext& context) override;
+    bool hasSmudgeMask() override;
+    SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                         juce::String& description, const LayerRenderContext& context,
+                                         float& atlasScale) override;
+
+    // The chalk family's own operations, in this order.
+    virtual void registerDrawTypeControls();
+    void colorPicked (SxColorPicker* picker, PackedColor color) override;
+    virtual float getStrokeDensity();
+    virtual float getStrokePressure (float bristle);
+    // Multiplies the fitted sprite width only.
+    virtual float getStrokeLengthFactor();
+    // Called only when strokeColorShift is not 0; draws from the stroke generator.
+    virtual void jitterStrokeColor (PackedColor& color);
+    // The paper grain (owned by the caller) and its scales; the callers preset
+    // paperScale 0.5 and pressureScale 0.9.
+    virtual SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale);
+    // The background arrives as a new, transparent image of the colour source's size.
+    virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                                      SxImageRgbaBytes& background);
+    virtual void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
+    virtual void buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
+    virtual void renderFillStrokes (const LayerRenderContext& context);
+    virtual void renderDetailStrokes (const LayerRenderContext& context);
+    virtual void renderHatchStrokes (const LayerRenderContext& context);
+
+    //==============================================================================
+    // Settings; the panel's widgets bind to them. The render thread reads them without a lock.
+    int drawType = 0;               // 0 fill strokes, 1 detail strokes, anything else hatching
+    int effectStyleType = 0;        // 1: strokes in the media colour
+    float mBrushSize = 0.25f;
+    float brushThickness = 0.75f;
+    int brushStyle = 0;             // the pencil style of the coloured pencils
+    float mVariation = 0.125f;
+    float seed = 0.0f;
+    float strokeColorShift = 0.0f;
+    float bristleStrength = 0.35f;
+    float backgroundStrength = 0.0f;
+    float spill = 0.35f;
+    float outlineSize = 0.25f;
+    int shadeStyle = 0;
+    float shadeDirection = 5.497787f;   // 7 pi / 4
+    PackedColor charcoalColor = packed::make (255, 34, 34, 34);
+    // Only the conte panel's direction knob uses it; not stored.
+    float shadeDirectionDistance = 0.0f;
+
+protected:
+    // The new-layer values of every setting but drawType and effectStyleType.
+    void setDefaultStrokeSettings();
+    // Chalk's randomise ranges, drawn from the system generator in a fixed order.
+    void randomizeStrokeSettings();
+
+    // The stroke seed taken to the nearest integer, halves away from zero.
+    int getSeedInteger() const noexcept;
+
+    // The sheet of the render's atlas (empty when the hook gives none).
+    struct StrokeAtlas
+    {
+        float density = 1.0f, sizeFactor = 1.0f, pressureFactor = 1.0f, atlasScale = 1.0f;
+    };
+    SpriteSheet* loadStrokeSheet (const LayerRenderContext& context, StrokeAtlas& atlas);
+
+    // Replaces the stroke image by a copy of the input with every alpha 0.
+    SxImageRgbaBytes* makeStrokeImage (const LayerRenderContext& context);
+    // Nothing to draw from: the layer shows the picture below it.
+    void dropStrokeImages();
+    // buildSmudgeImage, unless the render cannot show the smudge image.
+    void makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
+
+    // The colour source tinted by the media colour's hue at a fixed value, then sharpened.
+    void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
+
+private:
+    void renderGridStrokes (const LayerRenderContext& context, bool hatching);
+
+    JUCE_DECLARE_NON_COPYABLE (ChalkEffect)
+};

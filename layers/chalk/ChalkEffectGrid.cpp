@@ -1,0 +1,389 @@
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/SpriteSheet.h"
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace chalkgrid
+{
+    namespace
+    {
+        // Far beyond any grid the settings make (about 150,000 cells at the
+        // densest); only a render scale near 0 gets there.
+        constexpr double maxCells = 4194304.0;
+
+        constexpr double halfTurn = 3.14159265358979323846;
+        constexpr double quarterTurn = halfTurn / 2.0;
+
+        float rand() { return nextStrokeRandom(); }
+
+        void centreOn (Sprite& sprite, int x, int y) noexcept
+        {
+            sprite.setPosition ((float) x - sprite.size[0] * 0.5f, (float) y - sprite.size[1] * 0.5f);
+        }
+
+        bool keepsShape (const Sprite& sprite) noexcept
+        {
+            return sprite.size[0] >= 1.0f && sprite.size[1] >= 1.0f;
+        }
+
+        void colourFromSource (Sprite& sprite, const Settings& settings, int x, int y)
+        {
+            auto colour = settings.colours.colourAt (x, y);
+            sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
+
+            if (settings.jitter)
+                settings.jitter (colour);
+
+            sprite.setColor (colour);
+            sprite.setOpacity (1.0f);
+        }
+
+        void keepIfShown (Grid& grid, std::unique_ptr<Sprite> sprite)
+        {
+            if (sprite->opacity > 0.01f && keepsShape (*sprite))
+                grid.sprites.push_back (std::move (sprite));
+        }
+
+        // Turned along the photo's strokes at (x, y), then kept if it shows.
+        void turnAndKeep (Grid& grid, std::unique_ptr<Sprite> sprite, const Settings& settings, int x, int y)
+        {
+            const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
+            sprite->setRotation ((float) ((double) angle + quarterTurn));
+            keepIfShown (grid, std::move (sprite));
+        }
+
+        void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
+        {
+            sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
+        }
+    }
+
+    int pickIndex (float r, int n) noexcept
+    {
+        return juce::jlimit (0, juce::jmax (0, n - 1), truncToInt ((double) (r * (float) n)));
+    }
+
+    int roundSeed (float seed) noexcept
+    {
+        return truncToInt (std::round ((double) seed));
+    }
+
+    void ColourSource::clampedPosition (int x, int y, int& cx, int& cy) const noexcept
+    {
+        const auto clampAxis = [] (float v, int size)
+        {
+            if (! (v > 0.0f))
+                return 0;
+
+            return juce::jmin (truncToInt ((double) v), size - 1);
+        };
+
+        cx = clampAxis (k * (float) x, image->width);
+        cy = clampAxis (k * (float) y, image->height);
+    }
+
+    PackedColor ColourSource::colourAt (int x, int y) const noexcept
+    {
+        if (image == nullptr || ! image->hasPixels())
+            return 0;
+
+        int cx, cy;
+        clampedPosition (x, y, cx, cy);
+        return image->getPixel (cx, cy);
+    }
+
+    float brightnessOf (PackedColor colour) noexcept
+    {
+        const float r = packed::red (colour), g = packed::green (colour), b = packed::blue (colour);
+        const float value = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) / 255.0f;
+        return juce::jlimit (0.0f, 1.0f, value);
+    }
+
+    float DirectionMap::angleAt (int x, int y, float width, float height) const noexcept
+    {
+        if (image == nullptr || ! image->hasPixels())
+            return 0.0f;
+
+        const float xc = juce::jlimit (0.0f, juce::jmax (0.0f, width - 1.0f), (float) x);
+        const float yc = juce::jlimit (0.0f, juce::jmax (0.0f, height - 1.0f), (float) y);
+        return image->getStrokeDirection (xc * mx, yc * my);
+    }
+
+    bool computeGridSize (float width, float height, float cellStep, float m, float density, GridSize& size) noexcept
+    {
+        const double cols = (double) (width / cellStep * m * density);
+        const double rows = (double) (height / cellStep * m * density);
+
+        if (! (cellStep > 0.0f) || ! std::isfinite (cols) || ! std::isfinite (rows))
+            return false;
+
+        size.cols = juce::jmax (1, truncToInt (cols));
+        size.rows = juce::jmax (1, truncToInt (rows));
+        return ((double) size.cols + 1.0) * ((double) size.rows + 1.0) <= maxCells;
+    }
+
+    uint64_t digestOf (const SxImageRgbaBytes& image)
+    {
+        std::vector<uint64_t> rows ((size_t) image.height);
+
+        parallelForRows (image.height, image.width, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                const uint8_t* row = image.getRow (y);
+                const size_t bytes = (size_t) image.width * 4;
+                uint64_t h = 0x9e3779b97f4a7c15ull ^ (uint64_t) y;
+                size_t i = 0;
+
+                for (; i + 8 <= bytes; i += 8)
+                {
+                    uint64_t word;
+                    std::memcpy (&word, row + i, 8);
+                    h = (h ^ word) * 0xff51afd7ed558ccdull;
+                    h ^= h >> 29;
+                }
+
+                for (; i < bytes; ++i)
+                    h = (h ^ row[i]) * 0x100000001b3ull;
+
+                rows[(size_t) y] = h;
+            }
+        });
+
+        uint64_t digest = ((uint64_t) (uint32_t) image.width << 32) | (uint32_t) image.height;
+
+        for (auto h : rows)
+        {
+            digest = (digest ^ h) * 0xc4ceb9fe1a85ec53ull;
+            digest ^= digest >> 31;
+        }
+
+        return digest;
+    }
+
+    void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
+                           float variation)
+    {
+        const int frame = pickIndex (rand(), sheet.getNumFrames());
+        const auto fitted = sheet.fitSizeToFrame (frame, spriteSize, spriteSize);
+        const float fw = fitted.x * lengthFactor;
+        const float fh = fitted.y;
+        const float v = rand() * 0.2f * variation;
+        sprite.setFrame (sheet, frame);
+        sprite.setSize (fw * (1.0f + v), fh * (1.0f + v));
+    }
+
+    void shuffleSprites (SpriteList& sprites)
+    {
+        const int n = (int) sprites.size();
+
+        for (int i = 0; i < n; ++i)
+            std::swap (sprites[(size_t) i], sprites[(size_t) pickIndex (rand(), n)]);
+    }
+
+    Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings)
+    {
+        Grid grid;
+
+        if (sheet.getNumFrames() == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height, Sz = settings.spriteSize, P = settings.pressure;
+        const float cell = sheet.getSmallestFittedDimension (Sz, Sz);
+
+        setStrokeSeed (settings.seed);
+
+        const float m = 0.25f * P + 1.0f;
+        GridSize size;
+
+        if (! computeGridSize (W, H, cell, m, settings.density, size))
+            return grid;
+
+        reserveFor (grid.sprites, size, 1);
+        grid.offset[0] = rand() * W;
+        grid.offset[1] = rand() * H;
+
+        const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
+        const float half = 0.5f * Sz, strength = 0.85f * P;
+
+        for (int row = 0; row <= size.rows; ++row)
+        {
+            const int rowY = truncToInt ((double) ((float) row * stepY));
+
+            for (int c = 0; c <= size.cols; ++c)
+            {
+                const float rx = rand(), ry = rand();
+                auto sprite = std::make_unique<Sprite>();
+                drawFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation);
+
+                const int x = truncToInt ((double) (rx * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (ry * Sz - half + (float) rowY));
+                centreOn (*sprite, x, y);
+                sprite->setTextureStrength (rand() * strength + 0.15f);
+                colourFromSource (*sprite, settings, x, y);
+                turnAndKeep (grid, std::move (sprite), settings, x, y);
+            }
+        }
+
+        shuffleSprites (grid.sprites);
+        return grid;
+    }
+
+    Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail)
+    {
+        Grid grid;
+
+        if (sheet.getNumFrames() == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height, Sz = settings.spriteSize, P = settings.pressure;
+        const float cell = sheet.getSmallestFittedDimension (Sz, Sz);
+
+        // Drawn before the seed is set: they continue the previous sequence.
+        const float ox = rand();
+        const float oy = rand();
+        setStrokeSeed (settings.seed);
+
+        const float m = 0.25f * P + 1.8f;
+        GridSize size;
+
+        if (! computeGridSize (W, H, cell, m, settings.density, size))
+            return grid;
+
+        reserveFor (grid.sprites, size, 1);
+        grid.offset[0] = ox * W;
+        grid.offset[1] = oy * H;
+
+        const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
+        const float half = 0.5f * Sz, strength = 0.85f * P;
+        const auto* edges = detail.edges;
+
+        for (int row = 0; row <= size.rows; ++row)
+        {
+            const int rowY = truncToInt ((double) ((float) row * stepY));
+
+            for (int c = 0; c <= size.cols; ++c)
+            {
+                const float rx = rand(), ry = rand();
+                auto sprite = std::make_unique<Sprite>();
+                const int frame = pickIndex (rand(), sheet.getNumFrames());
+                const auto fitted = sheet.fitSizeToFrame (frame, Sz, Sz);
+                const float v = rand() * 0.2f * settings.variation;
+                sprite->setSize (fitted.x * (1.0f + v), fitted.y * (1.0f + v));
+                sprite->setTextureStrength (rand() * strength + 0.15f);
+
+                const int x = truncToInt ((double) (rx * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (ry * Sz - half + (float) rowY));
+                sprite->setFrame (sheet, frame);
+                centreOn (*sprite, x, y);
+
+                const auto colour = settings.colours.colourAt (x, y);
+                int e = 0;
+
+                if (edges != nullptr && edges->hasPixels() && settings.colours.image != nullptr)
+                {
+                    int cx, cy;
+                    settings.colours.clampedPosition (x, y, cx, cy);
+
+                    if (cx < edges->width && cy < edges->height)
+                        e = edges->getRow (cy)[cx];
+                }
+
+                sprite->setOptions (brightnessOf (colour), 0.0f, 0.0f);
+                sprite->setColor (detail.useMediaColour ? detail.mediaColour : colour);
+
+                if (detail.darkOpacity)
+                {
+                    const float luminance = 0.212671f * packed::red (colour) + 0.71516f * packed::green (colour)
+                                            + 0.072169f * packed::blue (colour);
+                    sprite->setOpacity ((float) e * (1.0f - luminance / 255.0f) / 255.0f);
+                }
+                else
+                {
+                    sprite->setOpacity ((float) e / 255.0f);
+                }
+
+                turnAndKeep (grid, std::move (sprite), settings, x, y);
+            }
+        }
+
+        shuffleSprites (grid.sprites);
+        return grid;
+    }
+
+    Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch)
+    {
+        Grid grid;
+
+        if (sheet.getNumFrames() == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height, Sz = settings.spriteSize, P = settings.pressure;
+        const float cell = sheet.getSmallestFittedDimension (Sz, Sz);
+
+        setStrokeSeed (settings.seed);
+
+        const float spacing = hatch.shadeStyle == 2 ? 2.5f : 3.0f;
+        const float m = 0.25f * P + 1.0f;
+        GridSize size;
+
+        if (! computeGridSize (W, H, cell * spacing, m, settings.density, size))
+            return grid;
+
+        const bool crossHatch = hatch.shadeStyle == 0;
+        reserveFor (grid.sprites, size, crossHatch ? 2 : 1);
+        grid.offset[0] = rand() * W;
+        grid.offset[1] = rand() * H;
+
+        const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
+        const float span = 0.2f * Sz, shift = 0.1f * Sz, strength = 0.65f * P;
+        const float rotation = (float) ((double) hatch.shadeDirection + quarterTurn);
+        const float crossRotation = (float) ((double) hatch.shadeDirection + quarterTurn + quarterTurn);
+
+        for (int row = 0; row <= size.rows; ++row)
+        {
+            const int rowY = truncToInt ((double) ((float) row * stepY));
+
+            for (int c = 0; c <= size.cols; ++c)
+            {
+                const float rx = rand(), ry = rand();
+                auto sprite = std::make_unique<Sprite>();
+                drawFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation);
+
+                const int x = truncToInt ((double) (rx * span - shift + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (ry * span - shift + (float) rowY));
+                centreOn (*sprite, x, y);
+                sprite->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
+                colourFromSource (*sprite, settings, x, y);
+                sprite->setRotation (rotation);
+                keepIfShown (grid, std::move (sprite));
+
+                if (! crossHatch)
+                    continue;
+
+                const float rx2 = rand(), ry2 = rand();
+                auto second = std::make_unique<Sprite>();
+                drawFrameAndSize (sheet, *second, Sz, settings.lengthFactor, settings.variation);
+
+                const int x2 = truncToInt ((double) ((float) x + rx2 * span - shift));
+                const int y2 = truncToInt ((double) ((float) y + ry2 * span - shift));
+                centreOn (*second, x2, y2);
+                second->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
+                colourFromSource (*second, settings, x2, y2);
+                second->setRotation (crossRotation);
+
+                if (keepsShape (*second))
+                    grid.sprites.push_back (std::move (second));
+            }
+        }
+
+        shuffleSprites (grid.sprites);
+        return grid;
+    }
+}

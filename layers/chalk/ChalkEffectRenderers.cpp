@@ -1,0 +1,364 @@
+#include "layers/chalk/ChalkEffect.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteSheet.h"
+#include <cstring>
+#include <memory>
+
+using namespace drawingsteps;
+
+namespace
+{
+    bool isClearRow (const uint8_t* row, int width) noexcept
+    {
+        const size_t numBytes = (size_t) width * 4;
+        uint64_t any = 0;
+        size_t i = 0;
+
+        for (; i + 8 <= numBytes; i += 8)
+        {
+            uint64_t eight;
+            std::memcpy (&eight, row + i, 8);
+            any |= eight;
+        }
+
+        for (; i < numBytes; ++i)
+            any |= row[i];
+
+        return any == 0;
+    }
+
+    // Step G: the background laid under the strokes.
+    void composeBackground (OwnedRgba& background, SxImageRgbaBytes& strokes, float backgroundStrength)
+    {
+        if (! background || backgroundStrength == 0.0f)
+            return;
+
+        background->compositeOver (strokes);
+
+        // The background now holds the picture: its pixels become the strokes'.
+        if (background->width == strokes.width && background->height == strokes.height
+             && background->ownsPixels && strokes.ownsPixels)
+            strokes.swapPixels (*background);
+        else
+            strokes.copyPixelsFrom (*background);
+
+        background.reset();
+    }
+}
+
+//==============================================================================
+void ChalkEffect::render (LayerRenderContext& context)
+{
+    StudioBaseEffect::render (context);
+
+    const GLLock::ScopedLockType lock (glLock);
+
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return dropStrokeImages();
+
+    if (drawType == 0)
+        renderFillStrokes (context);
+    else if (drawType == 1)
+        renderDetailStrokes (context);
+    else
+        renderHatchStrokes (context);
+
+    GPUImageOpenGLESContext::useContext();
+}
+
+SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context)
+{
+    replaceStrokeImage (nullptr);
+
+    const auto& input = *context.inputImage;
+    auto* strokes = new SxImageRgbaBytes (input.width, input.height);
+
+    if (! strokes->hasPixels())
+    {
+        strokes->release();
+        return nullptr;
+    }
+
+    // The input's colours with every alpha 0, in one pass. The new image is
+    // clear already: rows of a clear input (the paper's, below a first
+    // drawing layer) are left as they are, unwritten.
+    parallelForRows (input.height, input.width, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+        {
+            const uint8_t* in = input.getRow (y);
+
+            if (isClearRow (in, input.width))
+                continue;
+
+            uint8_t* out = strokes->getRow (y);
+            std::memcpy (out, in, (size_t) input.width * 4);
+
+            for (int x = 0; x < input.width; ++x)
+                out[x * 4] = 0;
+        }
+    });
+
+    replaceStrokeImage (strokes);
+    return strokes;
+}
+
+SpriteSheet* ChalkEffect::loadStrokeSheet (const LayerRenderContext& context, StrokeAtlas& atlas)
+{
+    atlas.density = getStrokeDensity();
+    atlas.sizeFactor = 1.0f;
+    atlas.pressureFactor = 1.0f;
+    atlas.atlasScale = 1.0f;
+    juce::String description;
+
+    auto* image = createStrokeAtlas (atlas.density, atlas.sizeFactor, atlas.pressureFactor,
+                                     description, context, atlas.atlasScale);
+    auto* sheet = new SpriteSheet();
+    sheet->loadSpriteSheet (image, description, atlas.atlasScale);
+    return sheet;
+}
+
+// A full-size render composes without a stroke being painted, so without
+// smudge strokes its smudge image would never show: it is not made (it is
+// among the largest costs of such a render).
+void ChalkEffect::makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain,
+                                          float paperScale)
+{
+    if (context.releaseBuffers && getSmudgeStrokes().empty())
+    {
+        replaceSmudgeImage (nullptr);
+        return;
+    }
+
+    buildSmudgeImage (context, grain, paperScale);
+}
+
+void ChalkEffect::dropStrokeImages()
+{
+    replaceStrokeImage (nullptr);
+    replaceSmudgeImage (nullptr);
+}
+
+void ChalkEffect::renderFillStrokes (const LayerRenderContext& context)
+{
+    renderGridStrokes (context, false);
+}
+
+void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
+{
+    renderGridStrokes (context, true);
+}
+
+// Fill strokes and hatching differ only in their grid: fill strokes turn
+// along the photo's stroke directions and are drawn twice as large in a preview.
+void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hatching)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const float strokeScale = context.preview && ! hatching ? s * 2.0f : s;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return;
+
+    chalkgrid::DirectionMap directions;
+
+    if (! hatching)
+        directions = getDirectionMap (base);
+
+    applyArtisticFinish (*colours, context);
+    applyMediaTint (context, *colours);
+
+    OwnedRgba background;
+
+    if (backgroundStrength != 0.0f)
+    {
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
+        applyBackgroundFill (context, *colours, *background);
+    }
+
+    colours->multiplyAlphaByImageAlpha (base);
+    const float k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
+
+    chalkgrid::Settings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.spriteSize = (mBrushSize * 25.0f + 15.0f) * strokeScale * atlas.sizeFactor;
+    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.seed = getSeedInteger();
+    settings.colours = { colours.get(), k };
+    settings.directions = directions;
+
+    if (strokeColorShift != 0.0f)
+        settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
+
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = shadeStyle;
+    hatch.shadeDirection = shadeDirection;
+
+    auto grid = hatching ? chalkgrid::buildHatchGrid (*sheet, settings, hatch)
+                         : chalkgrid::buildFillGrid (*sheet, settings);
+
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
+
+    colours.reset();
+    restartStrokesAfterRender (getSeedInteger());
+    grid.sprites.clear();
+
+    composeBackground (background, *strokes, backgroundStrength);
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
+}
+
+void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return;
+
+    applyArtisticFinish (*colours, context);
+
+    // The edges come from the colours before the tint.
+    OwnedAlpha edges (new SxImageAlphaByte (*colours));
+
+    if (! edges)
+        return;
+
+    applyMediaTint (context, *colours);
+
+    OwnedRgba background;
+
+    if (backgroundStrength != 0.0f)
+    {
+        // Laid here directly: a medium's own background hook plays no part.
+        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
+        ChalkEffect::applyBackgroundFill (context, *colours, *background);
+    }
+
+    float k = 1.0f, radius = 0.0f, curve = 0.0f;
+
+    if (context.preview)
+    {
+        radius = s * ((outlineSize * 0.2f + 0.8f) * 30.0f);
+        curve = 1.4f;
+    }
+    else
+    {
+        k = fitToWorkingSize (colours, *context.inputImage);
+        edges->resize (colours->width, colours->height, 1);
+        radius = s * k * ((outlineSize * 0.9f + 0.1f) * 10.0f);
+        curve = 1.0f;
+    }
+
+    if (! edges || edges->width != colours->width || edges->height != colours->height)
+        return;
+
+    extractSketch (*edges, *edges, radius, curve);
+    edges->invert();
+
+    // Only where the colour source is opaque.
+    for (int y = 0; y < edges->height; ++y)
+    {
+        uint8_t* e = edges->getRow (y);
+        const uint8_t* c = colours->getRow (y);
+
+        for (int x = 0; x < edges->width; ++x, c += 4)
+            e[x] = (uint8_t) ((int) e[x] * (int) c[0] / 255);
+    }
+
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    if (context.preview)
+    {
+        if (effectStyleType == 1)
+            strokes->paintColorThroughMask (charcoalColor, *edges);
+        else
+            strokes->compositeThroughMask (*colours, *edges);
+
+        float paperScale = 0.75f, pressureScale = 0.9f;
+        OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+        if (grain)
+            applyPaperTexture (*strokes, *strokes, *grain, true, s * paperScale,
+                               bristleStrength * 0.25f * pressureScale + 0.01f);
+
+        makeSmudgeImageIfShown (context, grain.get(), paperScale);
+        grain.reset();
+        composeBackground (background, *strokes, backgroundStrength);
+        return;
+    }
+
+    auto directions = getDirectionMap (base);
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
+
+    chalkgrid::Settings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.spriteSize = (mBrushSize * 15.0f + 15.0f) * s * atlas.sizeFactor;
+    settings.pressure = (bristleStrength * 0.75f + 0.25f) * atlas.pressureFactor * pressureScale;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.seed = getSeedInteger();
+    settings.colours = { colours.get(), k };
+    settings.directions = directions;
+
+    chalkgrid::DetailSettings detail;
+    detail.edges = edges.get();
+    detail.useMediaColour = effectStyleType == 1;
+    detail.mediaColour = charcoalColor;
+    detail.darkOpacity = effectStyleType != 0;
+
+    auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+    edges.reset();
+
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
+
+    colours.reset();
+    restartStrokesAfterRender (getSeedInteger());
+    grid.sprites.clear();
+
+    // Unlike the other renderers the smudge image is made before the background goes under the strokes.
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
+    grain.reset();
+    composeBackground (background, *strokes, backgroundStrength);
+}

@@ -1,0 +1,73 @@
+#include "layers/chalk/ChalkSmudgeEffect.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+
+ChalkSmudgeEffect::ChalkSmudgeEffect()
+{
+    initialFill = false;
+    exportable = false;
+}
+
+ChalkSmudgeEffect::~ChalkSmudgeEffect() = default;
+
+Layer* ChalkSmudgeEffect::createInstance()
+{
+    return new ChalkSmudgeEffect();
+}
+
+juce::String ChalkSmudgeEffect::getDisplayName()
+{
+    return "Fill Brush";
+}
+
+// A reset draws new stroke settings as randomising does; the media style stays.
+void ChalkSmudgeEffect::resetToDefaults()
+{
+    ChalkSmudgeEffect::randomizeSettings();
+}
+
+void ChalkSmudgeEffect::randomizeSettings()
+{
+    randomizeStrokeSettings();
+    StudioBaseEffect::randomizeSettings();
+}
+
+SxImageRgbaBytes* ChalkSmudgeEffect::createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                                        juce::String& description, const LayerRenderContext& context,
+                                                        float& atlasScale)
+{
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
+
+    auto* atlas = chalksettings::loadStrokeAtlas (category, "charcoal_background_brushes",
+                                                  "Charcoal_background_brushes_atlas", description);
+
+    if (atlas != nullptr)
+    {
+        density *= 2.0f;
+        sizeFactor *= 2.25f;
+    }
+
+    return atlas;
+}
+
+float ChalkSmudgeEffect::getStrokeDensity()
+{
+    return brushThickness * 0.7f + 0.7f;
+}
+
+SxImageAlphaByte* ChalkSmudgeEffect::createStrokePaper (float& paperScale, float& pressureScale)
+{
+    paperScale = 0.25f;
+
+    // The pencil styles draw on sketch paper at the caller's pressure.
+    if (effectStyleType > 1)
+        return chalksettings::copyPaperGrain ("SketchPaper_t");
+
+    pressureScale = 0.8f;
+    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
+}
+
+void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource)
+{
+    if (effectStyleType == 1 || effectStyleType == 3)
+        tintWithMediaColour (context, colourSource);
+}

@@ -1,0 +1,91 @@
+#include "layers/chalk/ColoredPencilEffect.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "foundation/StrokeRandom.h"
+
+ColoredPencilEffect::ColoredPencilEffect()
+{
+    brushStyle = 0;
+}
+
+ColoredPencilEffect::~ColoredPencilEffect() = default;
+
+Layer* ColoredPencilEffect::createInstance()
+{
+    return new ColoredPencilEffect();
+}
+
+juce::String ColoredPencilEffect::getDisplayName()
+{
+    return "Colored Pencil";
+}
+
+// Finer, denser, harder strokes than chalk; spill stays as it is.
+void ColoredPencilEffect::randomizeSettings()
+{
+    mBrushSize = nextSystemRandom() * 0.2f + 0.15f;
+    brushThickness = nextSystemRandom() * 0.25f + 0.65f;
+    mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    bristleStrength = nextSystemRandom() * 0.25f + 0.75f;
+    seed = nextSystemRandom() * 100.0f;
+    backgroundStrength = nextSystemRandom() * 0.35f + 0.65f;
+    outlineSize = nextSystemRandom() * 0.5f + 0.25f;
+    StudioBaseEffect::randomizeSettings();
+}
+
+void ColoredPencilEffect::registerDrawTypeControls()
+{
+    // The pencil style shows with the outline size, for detail strokes only;
+    // both rows come with the widget toolkit.
+    ChalkEffect::registerDrawTypeControls();
+}
+
+SxImageRgbaBytes* ColoredPencilEffect::createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                                          juce::String& description, const LayerRenderContext& context,
+                                                          float& atlasScale)
+{
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
+
+    density *= 1.1f;
+    sizeFactor = 1.0f;
+    pressureFactor = 0.85f;
+
+    // Pencil lays bundles of thin lines, not the broad marks of charcoal and chalk.
+    if (drawType == 0 || drawType == 2)
+        return chalksettings::loadStrokeAtlas (category, "pencil_brushes", "Pencil_brushes_atlas", description);
+
+    if (brushStyle == 0)
+    {
+        density *= 0.9f;
+        return chalksettings::loadStrokeAtlas (category, "pencil_brushes", "Pencil_brushes_atlas", description);
+    }
+
+    if (brushStyle == 1)
+    {
+        density *= 0.9f;
+        sizeFactor = 1.5f;
+        return chalksettings::loadStrokeAtlas (category, "charcoal_detail_brushes", "Charcoal_detail_brushes_atlas",
+                                               description);
+    }
+
+    return nullptr;
+}
+
+float ColoredPencilEffect::getStrokeDensity()
+{
+    if (drawType != 1)
+        return ChalkEffect::getStrokeDensity();
+
+    return brushStyle == 1 ? brushThickness * 1.3f + 0.8f
+                           : brushThickness * 0.9f + 0.4f;
+}
+
+float ColoredPencilEffect::getStrokeLengthFactor()
+{
+    return drawType == 1 && brushStyle == 1 ? 2.0f : 1.0f;
+}
+
+SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
+{
+    paperScale = 0.25f;
+    return chalksettings::copyPaperGrain ("SketchPaper_t");
+}

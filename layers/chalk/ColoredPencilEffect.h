@@ -1,0 +1,24 @@
+#pragma once
+
+#include "layers/chalk/ChalkEffect.h"
+
+// Coloured pencil on sketch paper. brushStyle is the pencil style of detail
+// strokes: 0 accurate (the chalk brushes), 1 rough (the detail brushes, denser
+// and larger).
+class ColoredPencilEffect : public ChalkEffect
+{
+public:
+    ColoredPencilEffect();
+    ~ColoredPencilEffect() override;
+
+    Layer* createInstance() override;
+    juce::String getDisplayName() override;
+    void randomizeSettings() override;
+    void registerDrawTypeControls() override;
+    SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
+                                         juce::String& description, const LayerRenderContext& context,
+                                         float& atlasScale) override;
+    float getStrokeDensity() override;
+    float getStrokeLengthFactor() override;
+    SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
+};

@@ -1,0 +1,214 @@
+#include "layers/conte/ConteEffectGrid.h"
+#include "layers/conte/ConteEffect.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/ImageBlurs.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/SpriteSheet.h"
+
+namespace contegrid
+{
+    namespace
+    {
+        constexpr double halfTurn = 3.14159265358979323846;
+        constexpr double quarterTurn = halfTurn / 2.0;
+
+        float rand() { return nextStrokeRandom(); }
+
+        // The frame and the size (two draws), centred on (x, y).
+        std::unique_ptr<Sprite> makeStroke (const SpriteSheet& sheet, const Settings& settings, int x, int y)
+        {
+            auto sprite = std::make_unique<Sprite>();
+            chalkgrid::drawFrameAndSize (sheet, *sprite, settings.strokeSize, settings.lengthFactor, settings.variation);
+            sprite->setPosition ((float) x - sprite->size[0] * 0.5f, (float) y - sprite->size[1] * 0.5f);
+            return sprite;
+        }
+
+        void keepIfVisible (chalkgrid::Grid& grid, std::unique_ptr<Sprite> sprite)
+        {
+            if (sprite->opacity > 0.01f)
+                grid.sprites.push_back (std::move (sprite));
+        }
+
+        bool sizeGrid (const Settings& settings, float cellStep, chalkgrid::GridSize& size)
+        {
+            return chalkgrid::computeGridSize (settings.width, settings.height, cellStep,
+                                               0.25f * settings.pressure + 1.0f, settings.density, size);
+        }
+
+        chalkgrid::ColourSource lookupOf (const Settings& settings) noexcept
+        {
+            return { settings.colours, settings.ratio };
+        }
+    }
+
+    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius)
+    {
+        auto* mask = new SxImageAlphaByte (colours);
+
+        if (! mask->hasPixels())
+        {
+            mask->release();
+            return nullptr;
+        }
+
+        switch (shadeArea)
+        {
+            case ConteEffect::shadows:   thresholdBand (*mask, 0, 75, 255); break;
+            case ConteEffect::midTones:  thresholdBand (*mask, 100, 155, 255); break;
+            default:                     thresholdBand (*mask, 175, 255, 255); break;
+        }
+
+        fractionalBoxBlurAlpha (*mask, *mask, blurRadius);
+
+        uint8_t lift[256];
+
+        for (int m = 0; m < 256; ++m)
+            lift[m] = (uint8_t) (m + (255 - m) * m / 255);
+
+        for (size_t i = 0, n = mask->getNumBytes(); i < n; ++i)
+            mask->pixels[i] = lift[mask->pixels[i]];
+
+        return mask;
+    }
+
+    float maskOpacity (const Settings& settings, int x, int y) noexcept
+    {
+        const auto* mask = settings.mask;
+
+        if (mask == nullptr || ! mask->hasPixels())
+            return 0.0f;
+
+        // Negative positions give 0, others are truncated and limited to the last pixel.
+        auto index = [] (float v, int size) { return v > 0.0f ? juce::jmin (truncToInt ((double) v), size - 1) : 0; };
+        const int mx = index (settings.ratio * (float) x, mask->width);
+        const int my = index (settings.ratio * (float) y, mask->height);
+        return (float) mask->getRow (my)[mx] / 255.0f;
+    }
+
+    chalkgrid::Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings,
+                                   const chalkgrid::DirectionMap& directions)
+    {
+        chalkgrid::Grid grid;
+
+        if (sheet.getNumFrames() == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height, B = settings.strokeSize;
+        const float cell = sheet.getSmallestFittedDimension (B, B);
+
+        setStrokeSeed (settings.seed);
+
+        chalkgrid::GridSize size;
+
+        if (! sizeGrid (settings, cell, size))
+            return grid;
+
+        grid.sprites.reserve ((size_t) (size.rows + 2) * (size_t) (size.cols + 2));
+        grid.offset[0] = rand() * W;
+        grid.offset[1] = rand() * H;
+
+        const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
+        const float spread = settings.pressure * 0.85f;
+        const auto lookup = lookupOf (settings);
+
+        for (int row = 0; row <= size.rows; ++row)
+        {
+            const int rowY = truncToInt ((double) ((float) row * stepY));
+
+            for (int c = 0; c <= size.cols; ++c)
+            {
+                const float r1 = rand(), r2 = rand();
+                const int x = truncToInt ((double) (r1 * B - 0.5f * B + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (r2 * B - 0.5f * B + (float) rowY));
+
+                auto sprite = makeStroke (sheet, settings, x, y);
+                sprite->setTextureStrength (rand() * spread + 0.15f);
+                sprite->setOpacity (maskOpacity (settings, x, y));
+                sprite->setOptions (chalkgrid::brightnessOf (lookup.colourAt (x, y)), 0.0f, 0.0f);
+                sprite->setColor (settings.colour);
+                sprite->setRotation ((float) ((double) directions.angleAt (x, y, W, H) + quarterTurn));
+                keepIfVisible (grid, std::move (sprite));
+            }
+        }
+
+        chalkgrid::shuffleSprites (grid.sprites);
+        return grid;
+    }
+
+    chalkgrid::Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings,
+                                    int shadeStyle, float shadeDirection)
+    {
+        chalkgrid::Grid grid;
+
+        if (sheet.getNumFrames() == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height, B = settings.strokeSize;
+        const float cell = sheet.getSmallestFittedDimension (B, B);
+
+        setStrokeSeed (settings.seed);
+
+        // Every style beyond Hatch scatters its strokes like Scumble.
+        const bool ruled = shadeStyle == ConteEffect::crosshatch || shadeStyle == ConteEffect::hatch;
+        const bool crossHatch = shadeStyle == ConteEffect::crosshatch;
+        chalkgrid::GridSize size;
+
+        if (! sizeGrid (settings, cell * (ruled ? 3.0f : 1.5f), size))
+            return grid;
+
+        grid.sprites.reserve ((size_t) (size.rows + 2) * (size_t) (size.cols + 2) * (crossHatch ? 2 : 1));
+        grid.offset[0] = rand() * W;
+        grid.offset[1] = rand() * H;
+
+        const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
+        const float spread = settings.pressure * 0.65f;
+        const float jitter = (ruled ? 0.2f : 0.5f) * B;
+
+        for (int row = 0; row <= size.rows; ++row)
+        {
+            const int rowY = truncToInt ((double) ((float) row * stepY));
+
+            for (int c = 0; c <= size.cols; ++c)
+            {
+                const float r1 = rand(), r2 = rand();
+                const int x = truncToInt ((double) (r1 * jitter - jitter / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (r2 * jitter - jitter / 2.0f + (float) rowY));
+
+                auto sprite = makeStroke (sheet, settings, x, y);
+                sprite->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);
+                sprite->setOpacity (maskOpacity (settings, x, y));
+                sprite->setColor (settings.colour);
+
+                double angle = (double) shadeDirection;
+
+                if (shadeStyle == ConteEffect::scribble)
+                    angle += (double) rand() * halfTurn;
+                else if (! ruled)
+                    angle += (double) rand() * quarterTurn - halfTurn / 4.0;
+
+                sprite->setRotation ((float) (angle + quarterTurn));
+                keepIfVisible (grid, std::move (sprite));
+
+                if (! crossHatch)
+                    continue;
+
+                const float r3 = rand(), r4 = rand();
+                const int x2 = truncToInt ((double) ((float) x + r3 * 0.2f * B - 0.1f * B));
+                const int y2 = truncToInt ((double) ((float) y + r4 * 0.2f * B - 0.1f * B));
+
+                auto second = makeStroke (sheet, settings, x2, y2);
+                second->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);
+                second->setOpacity (maskOpacity (settings, x2, y2));
+                second->setColor (settings.colour);
+                second->setRotation ((float) ((double) shadeDirection + halfTurn));
+                keepIfVisible (grid, std::move (second));
+            }
+        }
+
+        chalkgrid::shuffleSprites (grid.sprites);
+        return grid;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "layers/chalk/ChalkEffectGrid.h"
+
+class SxImageAlphaByte;
+
+// The conte layer's shade-area mask and its two stroke grids. Every stroke
+// has one colour; the mask decides where and how strongly it shows. The
+// builders seed the process-wide stroke generator, draw from it in a fixed
+// order and end with the shuffle of the list. Callers hold glLock.
+namespace contegrid
+{
+    // The tone band of the photo as an 8-bit mask of the colour source's
+    // size: 255 where (R + G + B) / 3 lies in the band (Shadows 0..74, Mid
+    // 100..154, Highlights 175..254), blurred by the radius, then lifted
+    // (m + (255 - m) x m / 255) so that the band reads strongly.
+    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius);
+
+    struct Settings
+    {
+        float width = 0.0f, height = 0.0f;  // the stroke image's size
+        float strokeSize = 0.0f;            // B
+        float pressure = 0.0f;              // P
+        float density = 1.0f;               // g
+        float variation = 0.0f;             // mVariation
+        float lengthFactor = 1.0f;
+        int seed = 0;                       // n (seed)
+        PackedColor colour = 255;
+
+        // The mask and the colour source share one size; stroke-image
+        // positions map into them by the ratio q.
+        const SxImageAlphaByte* mask = nullptr;
+        const SxImageRgbaBytes* colours = nullptr;
+        float ratio = 1.0f;
+    };
+
+    // Opacity at a stroke-image position: the mask byte under it / 255.
+    float maskOpacity (const Settings& settings, int x, int y) noexcept;
+
+    // Fill: one stroke per cell over (rows + 1) x (cols + 1) cells, turned
+    // along the direction map, brightness option from the colour source.
+    chalkgrid::Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings,
+                                   const chalkgrid::DirectionMap& directions);
+
+    // Crosshatch (two strokes a cell, at right angles), Hatch, Scribble (the
+    // angle spread over half a turn) and Scumble (over a quarter turn).
+    chalkgrid::Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings,
+                                    int shadeStyle, float shadeDirection);
+}

@@ -1,0 +1,151 @@
+#include "layers/conte/ConteEffect.h"
+#include "layers/conte/ConteEffectGrid.h"
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteSheet.h"
+#include <memory>
+
+using namespace drawingsteps;
+
+//==============================================================================
+void ConteEffect::render (LayerRenderContext& context)
+{
+    StudioBaseEffect::render (context);
+
+    const GLLock::ScopedLockType lock (glLock);
+
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return dropStrokeImages();
+
+    // Texture Size never picks the renderer.
+    if (shadeStyle == fill)
+        renderFillStrokes (context);
+    else
+        renderHatchStrokes (context);
+
+    GPUImageOpenGLESContext::useContext();
+}
+
+void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const auto& base = *context.baseImage;
+
+    const auto directions = getDirectionMap (base);
+
+    // The photo itself decides where strokes go: no saturation change, no
+    // finish. It is only read, so it is copied only to bring it to the working size.
+    OwnedRgba fitted (context.preview ? nullptr : makeWorkingSizeCopy (base, *context.inputImage));
+    const auto& colours = fitted ? *fitted : base;
+    const float q = fitted ? (float) fitted->width / (float) context.inputImage->width : 1.0f;
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    // The band's blur is meant for the picture at the render's scale; the
+    // mask is made on the fitted colour source, so it is scaled by q too.
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
+
+    const auto colour = getStrokeColour();
+
+    if (currentSegmentColor >= 0 && currentSegmentColor < numPaletteColours)
+        color = colour;
+
+    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), colours, q);
+    auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
+    mask.reset();
+
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
+
+    fitted.reset();
+    restartStrokesAfterRender (getSeedInteger());
+    grid.sprites.clear();
+
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
+}
+
+void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
+{
+    if (! canRender (context))
+        return dropStrokeImages();
+
+    const float s = context.renderScale;
+    const auto& base = *context.baseImage;
+
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+        return dropStrokeImages();
+
+    applyArtisticFinish (*colours, context);
+    colours->multiplyAlphaByImageAlpha (base);
+
+    const float q = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    auto* strokes = makeStrokeImage (context);
+
+    if (strokes == nullptr)
+        return;
+
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    StrokeAtlas atlas;
+    std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
+
+    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
+    auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
+
+    // Only the first half of the shuffled strokes is drawn.
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, 0.5f);
+
+    colours.reset();
+    restartStrokesAfterRender (getSeedInteger());
+    grid.sprites.clear();
+
+    if (mask)
+    {
+        mask->resize (strokes->width, strokes->height, 1);
+
+        if (mask->width == strokes->width && mask->height == strokes->height)
+            strokes->multiplyAlphaByMask (*mask);
+    }
+
+    makeSmudgeImageIfShown (context, grain.get(), paperScale);
+}
+
+contegrid::Settings ConteEffect::makeGridSettings (const SxImageRgbaBytes& strokes, const StrokeAtlas& atlas,
+                                                   float renderScale, float pressureScale,
+                                                   const SxImageAlphaByte* mask, const SxImageRgbaBytes& colours,
+                                                   float ratio)
+{
+    contegrid::Settings settings;
+    settings.width = (float) strokes.width;
+    settings.height = (float) strokes.height;
+    settings.pressure = getStrokePressure (bristleStrength) * atlas.pressureFactor * pressureScale;
+    settings.strokeSize = (mBrushSize * 25.0f + 15.0f) * renderScale * atlas.sizeFactor;
+    settings.density = atlas.density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.seed = getSeedInteger();
+    settings.colour = getStrokeColour();
+    settings.mask = mask;
+    settings.colours = &colours;
+    settings.ratio = ratio;
+    return settings;
+}

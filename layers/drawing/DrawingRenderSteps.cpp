@@ -1,0 +1,182 @@
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteRendererCharcoal.h"
+#include "gpu/TiledImageJobs.h"
+#include "maincomponent/GenericAppComponent.h"
+#include <climits>
+
+namespace
+{
+    struct DirectionMapCache
+    {
+        struct Entry
+        {
+            uint64_t digest = 0;
+            SxImageRgbaBytes* map = nullptr;
+        };
+
+        Entry entries[2];
+        int next = 0;
+    };
+
+    DirectionMapCache& getDirectionMapCache()
+    {
+        static auto* cache = new DirectionMapCache();
+        return *cache;
+    }
+}
+
+namespace drawingsteps
+{
+    bool hasPixels (const SxImageRgbaBytes* image) noexcept
+    {
+        return image != nullptr && image->hasPixels();
+    }
+
+    bool canRender (const LayerRenderContext& context) noexcept
+    {
+        return hasPixels (context.inputImage) && hasPixels (context.baseImage)
+                && context.inputImage->width == context.baseImage->width
+                && context.inputImage->height == context.baseImage->height;
+    }
+
+    SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)
+    {
+        OwnedRgba colourSource (new SxImageRgbaBytes (context.inputImage->width, context.inputImage->height));
+
+        if (! colourSource)
+            return nullptr;
+
+        adjustSaturation (*context.baseImage, *colourSource, saturation);
+        return colourSource.release();
+    }
+
+    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept
+    {
+        const int64_t w1 = inputWidth - 1, h1 = inputHeight - 1;
+        const int64_t bw = boundsWidth, bh = boundsHeight;
+
+        if (w1 <= 0 || h1 <= 0)
+            return { inputWidth, inputHeight };
+
+        int64_t wf = bw;
+        int64_t hf = bw * h1 / w1;
+
+        if (hf > bh)
+        {
+            wf = w1 * bh / h1;
+            hf = bh;
+        }
+
+        // Bounds too small to hold a pixel still give one.
+        return { (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, wf + 1),
+                 (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, hf + 1) };
+    }
+
+    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)
+    {
+        auto* app = getAppComponent();
+
+        if (app == nullptr)
+            return nullptr;
+
+        const auto bounds = app->getWorkingImageBounds();
+        const auto size = fittedWorkingSize (input.width, input.height,
+                                             truncToInt ((double) (bounds.right - bounds.left)),
+                                             truncToInt ((double) (bounds.bottom - bounds.top)));
+        OwnedRgba fitted (new SxImageRgbaBytes (size.x, size.y));
+
+        if (! fitted)
+            return nullptr;
+
+        fitted->resampleRegion (source,
+                                ImageRegion::of (0.0f, 0.0f, (float) (source.width - 1), (float) (source.height - 1)),
+                                ImageRegion::of (0.0f, 0.0f, (float) (fitted->width - 1), (float) (fitted->height - 1)),
+                                3);
+        return fitted.release();
+    }
+
+    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
+    {
+        OwnedRgba fitted (makeWorkingSizeCopy (*colourSource, input));
+
+        if (! fitted)
+            return 1.0f;
+
+        colourSource.reset (fitted.release());
+        return (float) colourSource->width / (float) input.width;
+    }
+
+    SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base)
+    {
+        int fw = 0, fh = 0;
+        tiledjobs::fittedDirectionMapSize (base.width, base.height, fw, fh);
+        OwnedRgba map (new SxImageRgbaBytes (juce::jmax (1, fw), juce::jmax (1, fh)));
+
+        if (! map)
+            return nullptr;
+
+        map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
+                             ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
+        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
+        return map.release();
+    }
+
+    chalkgrid::DirectionMap getDirectionMap (const SxImageRgbaBytes& base)
+    {
+        chalkgrid::DirectionMap directions;
+        auto& cache = getDirectionMapCache();
+        const auto digest = chalkgrid::digestOf (base);
+        SxImageRgbaBytes* map = nullptr;
+
+        for (auto& entry : cache.entries)
+            if (entry.map != nullptr && entry.digest == digest)
+                map = entry.map;
+
+        // Without a GPU the job leaves the copy as it was: nothing worth keeping.
+        if (map == nullptr && GPUImageOpenGLESContext::useContext())
+        {
+            map = makeDirectionMap (base);
+
+            if (map != nullptr)
+            {
+                auto& slot = cache.entries[cache.next];
+                cache.next = 1 - cache.next;
+
+                if (slot.map != nullptr)
+                    slot.map->release();
+
+                slot = { digest, map };
+            }
+        }
+
+        if (map == nullptr)
+            return directions;
+
+        directions.image = map;
+        directions.mx = (float) map->width / (float) base.width;
+        directions.my = (float) map->height / (float) base.height;
+        return directions;
+    }
+
+    void restartStrokesAfterRender (int seed)
+    {
+        setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seed + 1000));
+    }
+
+    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
+                      const float paperOffset[2], const SxImageAlphaByte* grain,
+                      const SxImageRgbaBytes& colourSource, float grainScale, float spill,
+                      float endFraction, const SxImageRgbaBytes* background)
+    {
+        if (sprites.empty())
+            return;
+
+        SpriteRendererCharcoal renderer (&sheet, grain, paperOffset, &colourSource, grainScale, spill);
+        renderer.renderSprites (target, sprites, true, background, true, 0.0f, endFraction, true);
+    }
+}

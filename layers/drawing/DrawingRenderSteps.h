@@ -1,0 +1,101 @@
+#pragma once
+
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/stack/LayerRenderContext.h"
+#include "gpu/Sprite.h"
+#include <juce_graphics/juce_graphics.h>
+
+class SpriteSheet;
+
+// The render steps the stroke media (chalk family, conte, pastel) share:
+// the colour source, its fit to the working size, the stroke-direction map,
+// the one GPU call that draws a list of sprites, and the stroke generator's
+// state after a render.
+namespace drawingsteps
+{
+    // One reference to an image, dropped at the end of the scope.
+    template <class Image>
+    struct Owned
+    {
+        Owned() = default;
+        explicit Owned (Image* i) : image (i) {}
+        ~Owned() { reset(); }
+        Owned (const Owned&) = delete;
+        Owned& operator= (const Owned&) = delete;
+
+        void reset (Image* replacement = nullptr)
+        {
+            if (image != nullptr)
+                image->release();
+
+            image = replacement;
+        }
+
+        // Hands the reference over to the caller.
+        Image* release() noexcept
+        {
+            auto* i = image;
+            image = nullptr;
+            return i;
+        }
+
+        Image* get() const noexcept             { return image; }
+        Image* operator->() const noexcept      { return image; }
+        Image& operator*() const noexcept       { return *image; }
+        explicit operator bool() const noexcept { return image != nullptr && image->hasPixels(); }
+
+        Image* image = nullptr;
+    };
+
+    using OwnedRgba = Owned<SxImageRgbaBytes>;
+    using OwnedAlpha = Owned<SxImageAlphaByte>;
+
+    bool hasPixels (const SxImageRgbaBytes* image) noexcept;
+
+    // Input and base both have pixels, of one size.
+    bool canRender (const LayerRenderContext& context) noexcept;
+
+    // The colour source: the base image with its saturation changed, of the
+    // input's size. Null without memory.
+    SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation);
+
+    // The size the colour source takes: the input's aspect fitted into the
+    // working bounds (bw x bh), one pixel larger each way. An input one pixel
+    // wide or high keeps its size.
+    juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept;
+
+    // A copy of the source at the working size the input fits (area
+    // averaging); null without an application or memory.
+    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input);
+
+    // The colour source brought to the working size by area averaging.
+    // Answers the ratio of its width to the input's (1 when it keeps its size).
+    float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input);
+
+    // The stroke-direction map of the photo, owned by the caller; null without
+    // memory. The job fits its image into 1000 x 1000 (bilinear) first; the
+    // copy is made at that size straight away, which gives the same map
+    // without a full-size copy of the photo.
+    SxImageRgbaBytes* makeDirectionMap (const SxImageRgbaBytes& base);
+
+    // The stroke-direction map of the photo and the ratios into it, borrowed
+    // from a cache shared by every drawing layer: the map depends on the photo
+    // alone while a settings change redraws the strokes, so the maps of the
+    // last two photos (the working image and the full-size photo) are kept.
+    // No map without a GPU or memory. Call under glLock, which serialises
+    // the cache.
+    chalkgrid::DirectionMap getDirectionMap (const SxImageRgbaBytes& base);
+
+    // Restarts the stroke generator from seed + 1000 (held in the int range),
+    // where every render leaves it once its strokes are drawn.
+    void restartStrokesAfterRender (int seed);
+
+    // Every sprite from the start of the list up to endFraction of it, in one
+    // call over the paper grain (offset by paperOffset, scaled by grainScale);
+    // a sprite fades where its brightness strays from the colour source's by
+    // the spill factor. Strokes are drawn over background when there is one.
+    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
+                      const float paperOffset[2], const SxImageAlphaByte* grain,
+                      const SxImageRgbaBytes& colourSource, float grainScale, float spill,
+                      float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr);
+}

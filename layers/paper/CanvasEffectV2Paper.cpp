@@ -1,0 +1,216 @@
+// The paper of the Paper layer: its styles, the grain tiling and the lit paper image.
+#include "layers/paper/CanvasEffectV2.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
+#include "gpu/TiledImageJobs.h"
+#include <cmath>
+#include <memory>
+
+namespace
+{
+    using AlphaImagePtr = SxOwned<SxImageAlphaByte>;
+    using RgbaImagePtr = SxOwned<SxImageRgbaBytes>;
+
+    constexpr CanvasEffectV2::PaperStyle paperStyles[CanvasEffectV2::numPaperStyles] =
+    {
+        { "Canvas_2_Large_t",   0.5f,  0.375f,  false, false },
+        { "Parchment_t",        0.25f, 0.4875f, false, false },
+        { "Charcoal_Course_t",  0.4f,  0.5625f, false, true  },
+        { "Watercolor_Large_t", 0.15f, 0.5625f, false, false },
+        { "Canvas_Small_t",     0.75f, 0.375f,  true,  false },
+    };
+
+    constexpr float lightAzimuth = -45.0f;
+    constexpr float lightElevation = 55.0f;
+
+    void fillBackground (SxImageRgbaBytes& image, const CanvasEffectV2::PaperSettings& settings, bool thumbnails)
+    {
+        // Paper mode never shows the solid colour (its chip tints the picture
+        // instead): without a picture the background stays transparent.
+        if (settings.imageStyleMode == 1)
+        {
+            image.clear();
+
+            if (settings.canvasImageName.isEmpty())
+                return;
+
+            const RgbaImagePtr picture (loadResourceRgba (thumbnails ? "GessoroStudio_Thumbnail_CanvasPapers"
+                                                                     : "GessoroStudio_CanvasPapers",
+                                                          settings.canvasImageName));
+
+            // A picture that cannot be had leaves the background transparent.
+            if (picture == nullptr || ! picture->hasPixels())
+                return;
+
+            image.resampleRegion (*picture,
+                                  ImageRegion::of (0.0f, 0.0f, (float) picture->width - 1.0f, (float) picture->height - 1.0f),
+                                  ImageRegion::of (0.0f, 0.0f, (float) image.width - 1.0f, (float) image.height - 1.0f),
+                                  4);
+            colorizeByLuminance (image, settings.tintColor, std::nullopt, settings.tintColorStrength);
+            return;
+        }
+
+        const auto alpha = (uint8_t) ((int) (settings.canvasColorStrength * 255.0f) & 255);
+        image.fill ((settings.canvasColor & ~(PackedColor) 0xff) | alpha);
+    }
+
+    // The grain lightens towards white as the depth falls, so a shallow paper
+    // darkens the picture only a little.
+    void multiplyByGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale, float depth)
+    {
+        const AlphaImagePtr tiled (new SxImageAlphaByte (image.width, image.height));
+
+        if (! tiled->hasPixels())
+            return;
+
+        CanvasEffectV2::tileGrain (*tiled, grain, 0.0f, 0.0f, scale);
+
+        const float b = (1.0f - depth) * 0.95f;
+        uint8_t table[256];
+
+        for (int v = 0; v < 256; ++v)
+            table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
+
+        for (size_t i = 0; i < tiled->getNumBytes(); ++i)
+            tiled->pixels[i] = table[tiled->pixels[i]];
+
+        multiplyByGrayImage (image, image, *tiled, 1.0f);
+    }
+}
+
+bool CanvasEffectV2::getPaperStyle (int style, PaperStyle& result) noexcept
+{
+    if (style < 0 || style >= numPaperStyles)
+        return false;
+
+    result = paperStyles[style];
+    return true;
+}
+
+float CanvasEffectV2::getGrainScale (float renderScale, float canvasScale, float grainFactor,
+                                     const SxImageAlphaByte& grain) noexcept
+{
+    const float scale = renderScale * (canvasScale * 0.25f - 0.125f + 1.0f) * grainFactor;
+    const int shorterSide = juce::jmax (1, juce::jmin (grain.width, grain.height));
+    const float smallest = 1.0f / (float) shorterSide;
+
+    // Written so that a scale that is not a number takes the smallest too.
+    return scale >= smallest && std::isfinite (scale) ? scale : smallest;
+}
+
+void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte& grain,
+                                float offsetX, float offsetY, float scale)
+{
+    if (! target.hasPixels() || ! grain.hasPixels())
+        return;
+
+    if (! std::isfinite (scale) || scale <= 0.0f)
+        scale = 1.0f / (float) juce::jmax (1, juce::jmin (grain.width, grain.height));
+
+    const int width = target.width;
+
+    if (scale >= 0.5f)
+    {
+        const float grainWidth = (float) grain.width;
+        const float grainHeight = (float) grain.height;
+
+        parallelForRows (target.height, width * 8, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* row = target.getRow (y);
+                const float gy = std::fmod ((offsetY + (float) y) / scale, grainHeight);
+
+                for (int x = 0; x < width; ++x)
+                    row[x] = (uint8_t) sampleAlphaImage (grain, 1, std::fmod (((float) x + offsetX) / scale, grainWidth), gy);
+            }
+        });
+
+        return;
+    }
+
+    // Shrunk once and repeated: at least one pixel each way, so the grain never vanishes.
+    const int smallWidth = juce::jmax (1, (int) ((float) grain.width * scale));
+    const int smallHeight = juce::jmax (1, (int) ((float) grain.height * scale));
+    const AlphaImagePtr small (new SxImageAlphaByte (smallWidth, smallHeight));
+
+    if (! small->hasPixels())
+        return;
+
+    small->resampleRegion (grain,
+                           ImageRegion::of (0.0f, 0.0f, (float) grain.width - 1.0f, (float) grain.height - 1.0f),
+                           ImageRegion::of (0.0f, 0.0f, (float) smallWidth - 1.0f, (float) smallHeight - 1.0f),
+                           1);
+
+    parallelForRows (target.height, width, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+        {
+            uint8_t* row = target.getRow (y);
+            const int sy = juce::jlimit (0, smallHeight - 1, (int) std::fmod ((float) y + offsetY, (float) smallHeight));
+            const uint8_t* smallRow = small->getRow (sy);
+
+            for (int x = 0; x < width; ++x)
+                row[x] = smallRow[juce::jlimit (0, smallWidth - 1, (int) std::fmod ((float) x + offsetX, (float) smallWidth))];
+        }
+    });
+}
+
+float CanvasEffectV2::getReliefFactor (int previewLongerSide, int renderedLongerSide) noexcept
+{
+    if (previewLongerSide <= 0 || renderedLongerSide <= 0)
+        return 1.0f;
+
+    // The slope a grain gives is its depth x (L + 1024) / L once the grain is
+    // scaled with the picture: keep that product for both sizes.
+    const double preview = (double) previewLongerSide;
+    const double rendered = (double) renderedLongerSide;
+    return (float) (((preview + 1024.0) * rendered) / ((rendered + 1024.0) * preview));
+}
+
+void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& settings, float renderScale,
+                                 bool thumbnails, float reliefFactor)
+{
+    if (! image.hasPixels())
+        return;
+
+    fillBackground (image, settings, thumbnails);
+
+    PaperStyle style;
+
+    // A style that no grain belongs to (from a foreign file) leaves the paper flat.
+    if (! getPaperStyle (settings.canvasStyle, style))
+        return;
+
+    const auto* cached = loadResourceGrayCached ("Canvas", style.grainName);
+
+    if (cached == nullptr || ! cached->hasPixels())
+        return;
+
+    const AlphaImagePtr grain (new SxImageAlphaByte (*cached));
+
+    if (! grain->hasPixels())
+        return;
+
+    if (style.invertGrain)
+        grain->invert();
+
+    const float scale = getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
+
+    if (style.multiplyGrain)
+    {
+        // The grain itself darkens this paper, so its relief stays shallow, in
+        // the saved picture as in the preview.
+        applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
+                            style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
+        multiplyByGrain (image, *grain, scale, settings.canvasDepth);
+    }
+    else
+    {
+        applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
+                            style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
+    }
+}

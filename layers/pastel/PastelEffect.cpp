@@ -1,0 +1,159 @@
+#include "layers/pastel/PastelEffect.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxResourcePack.h"
+#include "foundation/SxText.h"
+
+PastelEffect::PastelEffect()
+{
+    PastelEffect::resetToDefaults();
+}
+
+PastelEffect::~PastelEffect() = default;
+
+Layer* PastelEffect::createInstance()
+{
+    return new PastelEffect();
+}
+
+juce::String PastelEffect::getDisplayName()
+{
+    return "Pastel";
+}
+
+void PastelEffect::setDefaultStrokeSettings()
+{
+    mBrushSize = 0.25f;
+    brushThickness = 0.75f;
+    brushStyle = 1;
+    mVariation = 0.125f;
+    seed = 0.0f;
+    strokeColorShift = 0.0f;
+}
+
+void PastelEffect::resetToDefaults()
+{
+    setDefaultStrokeSettings();
+    opacity = 1.0f;
+    overlayStrength = 0.0f;
+    setOverlayTextureFileName ("Artistic_01");
+    StudioBaseEffect::randomizeSettings();
+}
+
+void PastelEffect::randomizeSettings()
+{
+    mBrushSize = nextSystemRandom() * 0.35f + 0.25f;
+    brushThickness = nextSystemRandom() * 0.5f + 0.5f;
+    mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    seed = nextSystemRandom() * 100.0f;
+    StudioBaseEffect::randomizeSettings();
+}
+
+//==============================================================================
+void PastelEffect::imageChosen (GenericImageList* list, int index)
+{
+    StudioBaseEffect::imageChosen (list, index);
+}
+
+void PastelEffect::buildAdjustPanel()
+{
+    // The page's widgets come with the widget toolkit; until then the layer
+    // has the base's page.
+    StudioBaseEffect::buildAdjustPanel();
+}
+
+void PastelEffect::controlChanged (juce::Component* sender)
+{
+    StudioBaseEffect::controlChanged (sender);
+}
+
+void PastelEffect::refreshControls()
+{
+    StudioBaseEffect::refreshControls();
+}
+
+//==============================================================================
+void PastelEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
+{
+    StudioBaseEffect::saveState (dictionary, options);
+
+    dictionary.setFloat ("seed", seed);
+    dictionary.setFloat ("mBrushSize", mBrushSize);
+    dictionary.setFloat ("brushThickness", brushThickness);
+    dictionary.setInt ("brushStyle", brushStyle);
+    dictionary.setFloat ("mVariation", mVariation);
+    dictionary.setFloat ("strokeColorShift", strokeColorShift);
+}
+
+void PastelEffect::loadState (const SxPropertySet& dictionary, const LayerStateOptions& options)
+{
+    // The sliders run from 0 to 1, "Stroke Variation" to 100. mVariation has
+    // no slider; its randomised values lie in 0..1 too.
+    using namespace chalksettings;
+
+    seed = readFloat (dictionary, "seed", 0.0f, 0.0f, 100.0f);
+    mBrushSize = readFloat (dictionary, "mBrushSize", 0.0f, 0.0f, 1.0f);
+    brushThickness = readFloat (dictionary, "brushThickness", 0.0f, 0.0f, 1.0f);
+    brushStyle = readInt (dictionary, "brushStyle", 0);
+    mVariation = readFloat (dictionary, "mVariation", 0.0f, 0.0f, 1.0f);
+    strokeColorShift = readFloat (dictionary, "strokeColorShift", 0.0f, 0.0f, 1.0f);
+
+    StudioBaseEffect::loadState (dictionary, options);
+}
+
+//==============================================================================
+SxImageRgbaBytes* PastelEffect::createStrokeAtlas (float& density, float& sizeFactor, float& opacityFactor,
+                                                   juce::String& description, const LayerRenderContext& context,
+                                                   float& atlasScale)
+{
+    float densityFactor = 1.0f;
+
+    switch (brushStyle)
+    {
+        case 0:  densityFactor = 1.0f;  sizeFactor = 1.0f;  opacityFactor = 1.0f;  break;
+        case 1:  densityFactor = 1.15f; sizeFactor = 0.85f; opacityFactor = 1.0f;  break;
+        case 2:  densityFactor = 1.5f;  sizeFactor = 0.7f;  opacityFactor = 0.65f; break;
+        default: return nullptr;
+    }
+
+    // The description is always the full-size one; the atlas scale maps it
+    // onto the small atlas of a preview.
+    juce::MemoryBlock block;
+
+    if (! readResourceData ("Charcoal", "Charcoal_brushes_atlas", block) || block.isEmpty())
+        return nullptr;
+
+    const auto text = stringFromUntrustedUTF8 (block);
+
+    if (text.isEmpty())
+        return nullptr;
+
+    density *= densityFactor;
+    description = text;
+
+    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
+
+    return loadResourceRgba (category, "charcoal_brushes");
+}
+
+float PastelEffect::getStrokeDensity()
+{
+    return brushThickness * 0.4f + 0.8f;
+}
+
+float PastelEffect::getStrokePressure (float pressure)
+{
+    return nextStrokeRandom() * (pressure * 0.85f) + 0.15f;
+}
+
+float PastelEffect::getStrokeLengthFactor()
+{
+    return 1.0f;
+}
+
+SxImageAlphaByte* PastelEffect::createStrokePaper (float& paperScale, float&)
+{
+    paperScale = 0.25f;
+    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
+}

@@ -1,0 +1,231 @@
+#include "layers/pastel/PastelEffect.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "layers/pastel/PastelEffectStamps.h"
+#include "layers/pastel/PastelEffectUnderpainting.h"
+#include "layers/paper/CanvasEffectV2.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpriteSheet.h"
+#include "gpu/TiledImageJobs.h"
+
+using namespace drawingsteps;
+
+namespace
+{
+    // The picture lit by the relief of the chosen paper; the grain style also
+    // darkens it by the grain itself.
+    void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
+                           float reliefFactor)
+    {
+        pastel::ReliefStyle style;
+
+        if (! pastel::getReliefStyle (paper.style, style))
+            return;
+
+        OwnedAlpha relief (chalksettings::copyPaperGrain (style.grainName));
+
+        if (! relief)
+            return;
+
+        if (style.invertGrain)
+            relief->invert();
+
+        const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
+        const float w = style.strengthFactor * reliefFactor;
+
+        if (! style.multiplyGrain)
+        {
+            applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 2.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+            return;
+        }
+
+        applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+
+        // The grain is laid at the scale of the lit relief, so that it keeps
+        // its size against the picture at every render size.
+        OwnedAlpha tiled (new SxImageAlphaByte (picture.width, picture.height));
+
+        if (! tiled)
+            return;
+
+        CanvasEffectV2::tileGrain (*tiled, *relief, 0.0f, 0.0f, s * a3);
+
+        const float q = (1.0f - paper.depth) * 0.95f;
+        uint8_t table[256];
+
+        for (int g = 0; g < 256; ++g)
+            table[g] = (uint8_t) clampToByte ((float) g * (1.0f - q) + q * 255.0f);
+
+        for (size_t i = 0, n = tiled->getNumBytes(); i < n; ++i)
+            tiled->pixels[i] = table[tiled->pixels[i]];
+
+        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
+        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
+    }
+}
+
+//==============================================================================
+void PastelEffect::render (LayerRenderContext& context)
+{
+    StudioBaseEffect::render (context);
+
+    const GLLock::ScopedLockType lock (glLock);
+
+    // Without a GPU nothing can be drawn: the layer passes the picture below on.
+    if (! GPUImageOpenGLESContext::useContext())
+        return replaceStrokeImage (nullptr);
+
+    drawPastel (context);
+    GPUImageOpenGLESContext::useContext();
+}
+
+void PastelEffect::drawPastel (const LayerRenderContext& context)
+{
+    auto* input = context.inputImage;
+    auto* base = context.baseImage;
+
+    // Nothing to draw from: the layer shows the picture below it.
+    if (! hasPixels (input) || ! hasPixels (base))
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    const float s = context.renderScale;
+
+    // The colour source: the photo with its saturation changed.
+    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+
+    if (! colours)
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    // The direction field of the photo's structure, and the ratios into it.
+    const auto directions = getDirectionMap (*base);
+
+    applyArtisticFinish (*colours, context);
+    colours->multiplyAlphaByImageAlpha (*base);
+
+    const float colourRatio = context.preview ? 1.0f : fitToWorkingSize (colours, *input);
+
+    replaceStrokeImage (nullptr);
+
+    // The underpainting: the colour source smoothed with its edges kept,
+    // brought to the input's size. The smoothing runs in its reduced form:
+    // the exact one costs tens of seconds on the CPU-rendered GPU of a
+    // small machine, for a picture that differs by a few levels.
+    OwnedRgba underpainting (colours->clone());
+
+    if (underpainting)
+    {
+        smoothUnderpainting (*underpainting, true);
+        underpainting->resize (input->width, input->height, 4);
+    }
+
+    // The stroke image, of the input's size, starts as the underpainting;
+    // without one, as a copy of the output.
+    SxImageRgbaBytes* strokes = nullptr;
+
+    if (underpainting && underpainting->width == input->width && underpainting->height == input->height)
+    {
+        strokes = underpainting.release();
+    }
+    else
+    {
+        strokes = hasPixels (outputImage) ? outputImage->clone() : new SxImageRgbaBytes (input->width, input->height);
+
+        if (underpainting && hasPixels (strokes))
+            strokes->copyPixelsFrom (*underpainting);
+    }
+
+    underpainting.reset();
+    replaceStrokeImage (strokes);
+
+    if (! hasPixels (strokes))
+    {
+        replaceStrokeImage (nullptr);
+        return;
+    }
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    pastel::PaperChoice paper;
+
+    if (layerManager != nullptr)
+        paper = pastel::readPublishedPaper (layerManager->getSettingsDictionary());
+    else
+        paper.scale = paperScale;
+
+    paperScale = paper.scale;
+
+    // The atlas; the opacity base comes from the generator before it is seeded.
+    float density = getStrokeDensity();
+    float sizeFactor = 1.0f, opacityFactor = 1.0f, atlasScale = 1.0f;
+    juce::String description;
+    auto* atlas = createStrokeAtlas (density, sizeFactor, opacityFactor, description, context, atlasScale);
+    const float o = getStrokePressure (0.95f) * opacityFactor * pressureScale;
+
+    SpriteSheet sheet;
+    sheet.loadSpriteSheet (atlas, description, atlasScale);
+
+    const float T = (mBrushSize * 20.0f + 20.0f) * s * sizeFactor;
+    const int seedInteger = chalkgrid::roundSeed (seed);
+    setStrokeSeed (seedInteger);
+
+    pastel::StampSettings settings;
+    settings.width = (float) strokes->width;
+    settings.height = (float) strokes->height;
+    settings.stampSize = T;
+    settings.cellSize = sheet.getSmallestFittedDimension (T, T);
+    settings.opacity = o;
+    settings.density = density;
+    settings.variation = mVariation;
+    settings.lengthFactor = getStrokeLengthFactor();
+    settings.colorShift = strokeColorShift;
+    settings.colours = colours.get();
+    settings.colourRatio = colourRatio;
+    settings.directions = directions.image;
+    settings.directionRatioX = directions.mx;
+    settings.directionRatioY = directions.my;
+
+    auto grid = pastel::buildStampGrid (sheet, settings);
+    chalkgrid::shuffleSprites (grid.sprites);
+
+    strokes->multiplyAlphaByImageAlpha (*base);
+
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), *colours, (paperScale + 0.05f) * s, 1.0f,
+                 1.0f, strokes);
+
+    colours.reset();
+    restartStrokesAfterRender (seedInteger);
+    grid.sprites.clear();
+
+    applyPaperRelief (*strokes, paper, paperScale, s, getReliefFactor (context, *strokes));
+}
+
+float PastelEffect::getReliefFactor (const LayerRenderContext& context, const SxImageRgbaBytes& picture) const
+{
+    if (! context.releaseBuffers || layerCallback == nullptr)
+        return 1.0f;
+
+    // The saved picture keeps the relief the preview showed on the working image.
+    const auto* working = layerCallback->getWorkingImage();
+
+    if (! hasPixels (working))
+        return 1.0f;
+
+    return CanvasEffectV2::getReliefFactor (juce::jmax (working->width, working->height),
+                                            juce::jmax (picture.width, picture.height));
+}

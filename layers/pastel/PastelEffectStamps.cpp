@@ -1,0 +1,134 @@
+#include "layers/pastel/PastelEffectStamps.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "foundation/ColorAdjustments.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/StrokeRandom.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "gpu/SpriteSheet.h"
+#include <cmath>
+
+namespace pastel
+{
+    namespace
+    {
+        // Far beyond any grid the settings make (about 40,000 cells at the
+        // densest); only a render scale near 0 gets there.
+        constexpr double maxCells = 4194304.0;
+
+        constexpr double quarterTurn = 1.5707963267948966;
+
+        float rand() { return nextStrokeRandom(); }
+
+        float readPaperValue (const SxPropertySet& settings, const char* key)
+        {
+            const float value = settings.getFloatValue (key, 0.0f);
+            return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+        }
+
+        constexpr ReliefStyle reliefStyles[] =
+        {
+            { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
+            { "Parchment_t",        0.25f, 0.75f, false, false },
+            { "Charcoal_Course_t",  0.5f,  0.75f, false, true },
+            { "Watercolor_Large_t", 0.2f,  1.0f,  false, false },
+            { "Canvas_Small_t",     0.75f, 0.5f,  true,  false },
+        };
+    }
+
+    int gridCount (float size, float cell, float opacity, float density) noexcept
+    {
+        const double count = (double) (size / cell * (0.25f * opacity + 1.2f) * density);
+
+        if (! (cell > 0.0f) || ! std::isfinite (count) || count >= maxCells)
+            return 0;
+
+        return juce::jmax (1, truncToInt (count));
+    }
+
+    StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings)
+    {
+        StampGrid grid;
+        const int frames = sheet.getNumFrames();
+
+        if (frames == 0)
+            return grid;
+
+        const float W = settings.width, H = settings.height;
+        const int cols = gridCount (W, settings.cellSize, settings.opacity, settings.density);
+        const int rows = gridCount (H, settings.cellSize, settings.opacity, settings.density);
+
+        if (cols == 0 || rows == 0 || ((double) cols + 1.0) * ((double) rows + 1.0) > maxCells)
+            return grid;
+
+        grid.cols = cols;
+        grid.rows = rows;
+        grid.paperOffset[0] = rand() * W;
+        grid.paperOffset[1] = rand() * H;
+
+        const float colStep = W / (float) cols;
+        const float rowStep = H / (float) rows;
+        const float T = settings.stampSize;
+        const float strengthSpread = settings.opacity * 0.85f;
+        const chalkgrid::ColourSource colours { settings.colours, settings.colourRatio };
+        const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
+
+        grid.sprites.reserve ((size_t) (rows + 2) * (size_t) (cols + 2));
+
+        for (int i = 0; i <= rows; ++i)
+        {
+            const int rowY = truncToInt ((double) ((float) i * rowStep));
+
+            for (int j = 0; j <= cols; ++j)
+            {
+                const float a = rand();
+                const float b = rand();
+                auto sprite = std::make_unique<Sprite>();
+                chalkgrid::drawFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation);
+
+                const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
+                const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
+                sprite->setPosition ((float) x - sprite->size[0] / 2.0f, (float) y - sprite->size[1] / 2.0f);
+
+                sprite->setTextureStrength (rand() * strengthSpread + 0.15f);
+
+                auto colour = colours.colourAt (x, y);
+                sprite->setOptions (chalkgrid::brightnessOf (colour), 0.0f, 0.0f);
+
+                if (settings.colorShift != 0.0f)
+                {
+                    uint8_t pixel[4] = { packed::alpha (colour), packed::red (colour), packed::green (colour), packed::blue (colour) };
+                    shiftPixelHue (pixel, (rand() - 0.5f) * settings.colorShift);
+                    colour = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
+                }
+
+                sprite->setColor (colour);
+                sprite->setOpacity (1.0f);
+
+                const float angle = directions.angleAt (x, y, W, H);
+                sprite->setRotation ((float) ((double) angle + quarterTurn));
+                grid.sprites.push_back (std::move (sprite));
+            }
+        }
+
+        return grid;
+    }
+
+    PaperChoice readPublishedPaper (const SxPropertySet& settings)
+    {
+        PaperChoice paper;
+        paper.style = settings.getIntValue ("canvasStyle", 0);
+        paper.depth = readPaperValue (settings, "canvasDepth");
+        paper.scale = readPaperValue (settings, "canvasScale");
+        return paper;
+    }
+
+    bool getReliefStyle (int style, ReliefStyle& result) noexcept
+    {
+        if (style < 0 || style >= (int) std::size (reliefStyles))
+            return false;
+
+        result = reliefStyles[style];
+        return true;
+    }
+}
