@@ -6,7 +6,9 @@ class Layer;
 
 // One row of the layer panel, representing one layer. Layer kinds may supply
 // their own row through Layer::createLayerItem.
-class LayerItem : public SxComponent
+class LayerItem : public SxComponent,
+                  public juce::Button::Listener,
+                  public juce::Slider::Listener
 {
 public:
     explicit LayerItem (Layer* layer);
@@ -18,7 +20,15 @@ public:
     void setVisibilityButtonHidden (bool shouldBeHidden);
     bool isVisibilityButtonHidden() const;
 
+    // Only for layers that ask for an opacity control; null otherwise.
+    juce::Slider* getOpacitySlider() const noexcept { return opacitySlider.get(); }
+    juce::Button& getVisibilityButton() noexcept    { return visibleCheckbox; }
+
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+
 private:
     Layer* layer;
     juce::ToggleButton visibleCheckbox;
+    std::unique_ptr<juce::Slider> opacitySlider;
 };
