@@ -32,16 +32,14 @@ void ChalkEffect::buildAdjustPanel()
 
     page->setSpacingAfter (addLayerOpacityRow (*page), -10);
 
-    drawTypeController = makeDrawTypeRow (width);
-
     if (effectStyleType == 1)
     {
-        // The charcoal layer: the media colour beside the style row.
+        // The charcoal layer: the media colour beside a narrower style row.
+        drawTypeController = makeDrawTypeRow (180);
         auto* holder = new SxLayoutComponent (true, false);
         sx::setBounds (*holder, "0, 0, left + parent.width, top + 60");
         holder->setSize (width, 60);
         holder->addAndMakeVisible (drawTypeController);
-        drawTypeController->setSize (180, 53);
 
         mediaColorPicker = new SxLabelColorPicker ("mediaColorPicker", {}, &charcoalColor, true, false);
         mediaColorPicker->listener = this;
@@ -54,6 +52,7 @@ void ChalkEffect::buildAdjustPanel()
     }
     else
     {
+        drawTypeController = makeDrawTypeRow (width);
         page->addControl (drawTypeController);
         page->setSpacingAfter (drawTypeController, 7);
     }

@@ -31,9 +31,8 @@ void ChalkSmudgeEffect::buildAdjustPanel()
     sx::setBounds (*holder, "0, 0, left + parent.width, top + 60");
     holder->setSize (width, 60);
 
-    effectStyleController = makeSegmentRow ("effectStyleSegmentController", "Style", &effectStyleType, width,
+    effectStyleController = makeSegmentRow ("effectStyleSegmentController", "Style", &effectStyleType, 180,
                                             { "1", "2", "3", "4" }, { "Chalk", "Charcoal", "Colored Pencil", "Pencil" });
-    effectStyleController->setSize (180, 53);
     holder->addAndMakeVisible (effectStyleController);
 
     charcoalColorPicker = new SxColorPicker ("charcoalColorPicker", juce::Colours::white, juce::Colours::white,
