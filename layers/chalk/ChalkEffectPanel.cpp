@@ -20,14 +20,11 @@ SxLabelSegmentController* ChalkEffect::makeDrawTypeRow (int width)
 
 void ChalkEffect::buildAdjustPanel()
 {
-    StudioBaseEffect::buildAdjustPanel();
-
-    auto* page = getAdjustPage();
+    auto* page = beginAdjustPage();
 
     if (page == nullptr)
         return;
 
-    setUpAdjustPage (*page);
     const int width = page->getController()->getWidth();
 
     page->setSpacingAfter (addLayerOpacityRow (*page), -10);
@@ -36,9 +33,7 @@ void ChalkEffect::buildAdjustPanel()
     {
         // The charcoal layer: the media colour beside a narrower style row.
         drawTypeController = makeDrawTypeRow (180);
-        auto* holder = new SxLayoutComponent (true, false);
-        sx::setBounds (*holder, "0, 0, left + parent.width, top + 60");
-        holder->setSize (width, 60);
+        auto* holder = makeRowHolder (*page, 60);
         holder->addAndMakeVisible (drawTypeController);
 
         mediaColorPicker = new SxLabelColorPicker ("mediaColorPicker", {}, &charcoalColor, true, false);

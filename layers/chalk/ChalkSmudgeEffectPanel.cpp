@@ -15,21 +15,14 @@ namespace
 
 void ChalkSmudgeEffect::buildAdjustPanel()
 {
-    StudioBaseEffect::buildAdjustPanel();
-
-    auto* page = getAdjustPage();
+    auto* page = beginAdjustPage();
 
     if (page == nullptr)
         return;
 
-    setUpAdjustPage (*page);
-    const int width = page->getController()->getWidth();
-
     addLayerOpacityRow (*page);
 
-    auto* holder = new SxLayoutComponent (true, false);
-    sx::setBounds (*holder, "0, 0, left + parent.width, top + 60");
-    holder->setSize (width, 60);
+    auto* holder = makeRowHolder (*page, 60);
 
     effectStyleController = makeSegmentRow ("effectStyleSegmentController", "Style", &effectStyleType, 180,
                                             { "1", "2", "3", "4" }, { "Chalk", "Charcoal", "Colored Pencil", "Pencil" });

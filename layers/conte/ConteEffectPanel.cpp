@@ -22,9 +22,7 @@ namespace
 
 void ConteEffect::addColourRow (SxLayoutComponent& page)
 {
-    auto* holder = new SxLayoutComponent (true, false);
-    sx::setBounds (*holder, "0, 0, left + parent.width, top + 60");
-    holder->setSize (page.getController()->getWidth(), 60);
+    auto* holder = makeRowHolder (page, 60);
 
     auto* colours = makeSegmentRow ("colorSegment", "Colors", &currentSegmentColor, 180,
                                     { " ", " ", " ", " ", " ", " " }, { "", "", "", "", "", "Choose a custom color." });
@@ -60,14 +58,11 @@ void ConteEffect::addColourRow (SxLayoutComponent& page)
 
 void ConteEffect::buildAdjustPanel()
 {
-    StudioBaseEffect::buildAdjustPanel();
-
-    auto* page = getAdjustPage();
+    auto* page = beginAdjustPage();
 
     if (page == nullptr)
         return;
 
-    setUpAdjustPage (*page);
     const int width = page->getController()->getWidth();
 
     addLayerOpacityRow (*page);

@@ -204,6 +204,11 @@ protected:
     SxLabelSlider* makeSeedSlider (float* seed);
     SxLabelSlider* makeColorShiftSlider (float* shift);
     SxLabelSlider* makePressureSlider (float* pressure);
+    // Makes the tab pages and sets up the first as the Adjust page; null
+    // when there is none.
+    SxMainTabComponent* beginAdjustPage();
+    // An empty full-width row of the given height for widgets placed side by side.
+    SxLayoutComponent* makeRowHolder (SxLayoutComponent& page, int height);
     // The first tab page while the controls exist.
     SxMainTabComponent* getAdjustPage();
 

@@ -100,32 +100,60 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    // The size and opacity sliders and the "Mask:" caption that every brush
+    // tool's option bar starts with; the smudge pair's are wider.
+    struct BrushBar
+    {
+        juce::String nameSuffix;        // "" for the erase/restore pair, "2" for the smudge pair
+        juce::String opacityLabelId, opacitySliderId, maskLabelId;
+        int sliderWidth, opacityLabelX, opacityGap;
+        float opacity;
+    };
+
+    std::pair<juce::Slider*, juce::Slider*> addBrushSliders (juce::Component& holder, juce::Slider::Listener& listener,
+                                                             const BrushBar& bar)
+    {
+        const auto width = juce::String (bar.sliderWidth);
+
+        addOptionLabel (holder, "brushSize" + bar.nameSuffix, {}, "Brush Size:", "0, 4, left + 190, top + 23");
+
+        auto* size = addOptionSlider (holder, listener, "manualBrushSizeSlider" + bar.nameSuffix, {},
+                                      StudioBaseEffect::minimumBrushSize, StudioBaseEffect::maximumBrushSize, 1.0,
+                                      StudioBaseEffect::getSharedSettings().brushSize, brushSizeTooltip);
+        size->setBounds (65, 6, bar.sliderWidth, 21);
+
+        addOptionLabel (holder, "brushOpacity" + bar.nameSuffix, bar.opacityLabelId, "Opacity:",
+                        juce::String (bar.opacityLabelX) + ", 3, left + 50, top + 23");
+
+        auto* opacity = addOptionSlider (holder, listener, "manualBrushOpacitySlider" + bar.nameSuffix,
+                                         bar.opacitySliderId, 0.0, 1.0, 0.01, bar.opacity, brushOpacityTooltip);
+        sx::setBounds (*opacity, bar.opacityLabelId + ".right + " + juce::String (bar.opacityGap) + ", 6, left + "
+                                     + width + ", top + 21");
+
+        addOptionLabel (holder, bar.maskLabelId, bar.maskLabelId, "Mask:",
+                        bar.opacitySliderId + ".right + 5, 3, left + 42, top + 23");
+
+        return { &size->getSlider(), &opacity->getSlider() };
+    }
+}
+
 void StudioBaseEffect::buildBrushOptions (SxBrushLineTool& tool, bool erase)
 {
     auto& holder = *tool.getControlHolder();
     const auto& shared = getSharedSettings();
     const juce::String n (erase ? "2" : "1");
-    const juce::String opacityLabelId = "brushOpacityLabel" + n;
-    const juce::String opacitySliderId = erase ? "manualBrushOpacitySliderPaintOff" : "manualBrushOpacitySliderPaintOn";
+    const juce::String maskLabelId = "strokesLabel" + n;
 
-    addOptionLabel (holder, "brushSize", {}, "Brush Size:", "0, 4, left + 190, top + 23");
-
-    auto* size = addOptionSlider (holder, *this, "manualBrushSizeSlider", {}, minimumBrushSize, maximumBrushSize,
-                                  1.0, shared.brushSize, brushSizeTooltip);
-    size->setBounds (65, 6, 90, 21);
-
-    addOptionLabel (holder, "brushOpacity", opacityLabelId, "Opacity:", "160, 3, left + 50, top + 23");
-
-    auto* opacity = addOptionSlider (holder, *this, "manualBrushOpacitySlider", opacitySliderId, 0.0, 1.0, 0.01,
-                                     erase ? shared.paintOffOpacity : shared.paintOnOpacity, brushOpacityTooltip);
-    sx::setBounds (*opacity, opacityLabelId + ".right + 0, 6, left + 90, top + 21");
-
-    const juce::String strokesLabelId = "strokesLabel" + n;
-    addOptionLabel (holder, strokesLabelId, strokesLabelId, "Mask:",
-                    opacitySliderId + ".right + 5, 3, left + 42, top + 23");
+    const auto sliders = addBrushSliders (holder, *this, { {}, "brushOpacityLabel" + n,
+                                                           erase ? "manualBrushOpacitySliderPaintOff"
+                                                                 : "manualBrushOpacitySliderPaintOn",
+                                                           maskLabelId, 90, 160, 0,
+                                                           erase ? shared.paintOffOpacity : shared.paintOnOpacity });
 
     addMaskButton (holder, *this, "fillButton" + n, "Fill", "Use this to quickly restore the layer.",
-                   strokesLabelId + ".right + 1, 5, left + 55, top+20");
+                   maskLabelId + ".right + 1, 5, left + 55, top+20");
     addMaskButton (holder, *this, "clearButton" + n, "Clear", "Clears entire layer.",
                    "fillButton" + n + ".right + 7, 5, left + 55, top+20");
     addMaskButton (holder, *this, "invertButton" + n, "Invert",
@@ -133,33 +161,22 @@ void StudioBaseEffect::buildBrushOptions (SxBrushLineTool& tool, bool erase)
                    "will be shown.",
                    "clearButton" + n + ".right + 7, 5, left + 55, top+20");
 
-    (erase ? eraseSizeSlider : restoreSizeSlider) = &size->getSlider();
-    (erase ? paintOffOpacitySlider : paintOnOpacitySlider) = &opacity->getSlider();
+    (erase ? eraseSizeSlider : restoreSizeSlider) = sliders.first;
+    (erase ? paintOffOpacitySlider : paintOnOpacitySlider) = sliders.second;
 }
 
 void StudioBaseEffect::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
 {
     auto& holder = *tool.getControlHolder();
     const auto& shared = getSharedSettings();
-    const juce::String opacityLabelId = restore ? "brushOpacityLabel22" : "brushOpacityLabel123";
-    const juce::String opacitySliderId = restore ? "manualBrushOpacitySliderPaintOff2" : "manualBrushOpacitySliderPaintOn2";
-    const juce::String strokesLabelId = restore ? "strokesLabel22" : "strokesLabel12";
+    const juce::String maskLabelId = restore ? "strokesLabel22" : "strokesLabel12";
     const juce::String resetName = restore ? "resetToolButton22" : "resetToolButton21";
 
-    addOptionLabel (holder, "brushSize2", {}, "Brush Size:", "0, 4, left + 190, top + 23");
-
-    auto* size = addOptionSlider (holder, *this, "manualBrushSizeSlider2", {}, minimumBrushSize, maximumBrushSize,
-                                  1.0, shared.brushSize, brushSizeTooltip);
-    size->setBounds (65, 6, 150, 21);
-
-    addOptionLabel (holder, "brushOpacity2", opacityLabelId, "Opacity:", "220, 3, left + 50, top + 23");
-
-    auto* opacity = addOptionSlider (holder, *this, "manualBrushOpacitySlider2", opacitySliderId, 0.0, 1.0, 0.01,
-                                     restore ? shared.paintOffOpacity : shared.paintOnOpacity, brushOpacityTooltip);
-    sx::setBounds (*opacity, opacityLabelId + ".right + 5, 6, left + 150, top + 21");
-
-    addOptionLabel (holder, strokesLabelId, strokesLabelId, "Mask:",
-                    opacitySliderId + ".right + 5, 3, left + 42, top + 23");
+    const auto sliders = addBrushSliders (holder, *this, { "2", restore ? "brushOpacityLabel22" : "brushOpacityLabel123",
+                                                           restore ? "manualBrushOpacitySliderPaintOff2"
+                                                                   : "manualBrushOpacitySliderPaintOn2",
+                                                           maskLabelId, 150, 220, 5,
+                                                           restore ? shared.paintOffOpacity : shared.paintOnOpacity });
 
     auto* reset = new SxImageButton (resetName);
     reset->setComponentID (resetName);
@@ -168,10 +185,10 @@ void StudioBaseEffect::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
     reset->setTooltip ("Erase all the smudging done to this layer.");
     reset->addListener (this);
     holder.addAndMakeVisible (reset);
-    sx::setBounds (*reset, strokesLabelId + ".right + 5, 3, left + 24, top + 24");
+    sx::setBounds (*reset, maskLabelId + ".right + 5, 3, left + 24, top + 24");
 
-    (restore ? smudgeRestoreSizeSlider : smudgeSizeSlider) = &size->getSlider();
-    (restore ? smudgeRestoreOpacitySlider : smudgeOpacitySlider) = &opacity->getSlider();
+    (restore ? smudgeRestoreSizeSlider : smudgeSizeSlider) = sliders.first;
+    (restore ? smudgeRestoreOpacitySlider : smudgeOpacitySlider) = sliders.second;
 }
 
 //==============================================================================
@@ -269,6 +286,26 @@ SxLabelSlider* StudioBaseEffect::makePressureSlider (float* pressure)
                             "lightly.");
 }
 
+SxMainTabComponent* StudioBaseEffect::beginAdjustPage()
+{
+    Layer::buildAdjustPanel();
+
+    auto* page = getAdjustPage();
+
+    if (page != nullptr)
+        setUpAdjustPage (*page);
+
+    return page;
+}
+
+SxLayoutComponent* StudioBaseEffect::makeRowHolder (SxLayoutComponent& page, int height)
+{
+    auto* holder = new SxLayoutComponent (true, false);
+    sx::setBounds (*holder, "0, 0, left + parent.width, top + " + juce::String (height));
+    holder->setSize (page.getController()->getWidth(), height);
+    return holder;
+}
+
 SxMainTabComponent* StudioBaseEffect::getAdjustPage()
 {
     return tabPages.isEmpty() ? nullptr : tabPages.getFirst();
@@ -276,10 +313,8 @@ SxMainTabComponent* StudioBaseEffect::getAdjustPage()
 
 void StudioBaseEffect::addColorEnhanceRow (SxLayoutComponent& page)
 {
-    auto* holder = new SxLayoutComponent (true, false);
+    auto* holder = makeRowHolder (page, 48);
     holder->setName ("canvasStrengthHolder");
-    sx::setBounds (*holder, "0, 0, parent.width, 48");
-    holder->setSize (page.getWidth(), 48);
 
     auto* slider = makeLabelSlider ("colorEnhanceSlider", "Color Enhance", &colorEnhance,
                                     "Increases the contrast and color on the strokes, helping to make the drawing "
@@ -295,10 +330,8 @@ void StudioBaseEffect::addColorEnhanceRow (SxLayoutComponent& page)
 
 void StudioBaseEffect::addArtisticFinishRow (SxLayoutComponent& page)
 {
-    auto* holder = new SxLayoutComponent (true, false);
+    auto* holder = makeRowHolder (page, 52);
     holder->setName ("canvasStrengthHolder");
-    sx::setBounds (*holder, "0, 0, parent.width, 52");
-    holder->setSize (page.getWidth(), 52);
 
     auto* slider = makeLabelSlider ("artisticFinishStrengthSlider", "Artistic Finish", &overlayStrength,
                                     "Adds mottled light and color to the strokes in the drawing.");

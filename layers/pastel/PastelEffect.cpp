@@ -61,14 +61,11 @@ void PastelEffect::imageChosen (GenericImageList* list, int index)
 
 void PastelEffect::buildAdjustPanel()
 {
-    StudioBaseEffect::buildAdjustPanel();
-
-    auto* page = getAdjustPage();
+    auto* page = beginAdjustPage();
 
     if (page == nullptr)
         return;
 
-    setUpAdjustPage (*page);
     addLayerOpacityRow (*page);
     addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
     page->addFullWidthControl (makeSeedSlider (&seed));

@@ -10,6 +10,8 @@
 #include "layerpanel/LayerItem.h"
 #include "document/SxBrushLineTool.h"
 #include "foundation/SxPropertySet.h"
+#include "foundation/SxResourcePack.h"
+#include "ui/GenericImageList.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxLabel.h"
 #include "ui/SxLabelColorPicker.h"
@@ -56,6 +58,15 @@ namespace
         { "Conte",          [] { return new ConteEffect(); } },
         { "Pastel",         [] { return new PastelEffect(); } },
     };
+
+    StudioBaseEffect* makeKind (const juce::String& name)
+    {
+        for (const auto& kind : drawingKinds)
+            if (name == kind.name)
+                return kind.make();
+
+        return nullptr;
+    }
 
     class DrawingPanelTest : public ::testing::Test
     {
@@ -166,22 +177,16 @@ TEST_F (DrawingPanelTest, ControlsChangeTheirSettingAndAskForARender)
     {
         SCOPED_TRACE (juce::String (c.kind) + " " + c.control);
 
-        for (const auto& kind : drawingKinds)
-        {
-            if (juce::String (kind.name) != c.kind)
-                continue;
+        auto& layer = adopt (makeKind (c.kind));
+        auto& page = buildPage (layer);
+        layer.setDirty (false);
+        const int undoBefore = undo.undoStates;
 
-            auto& layer = adopt (kind.make());
-            auto& page = buildPage (layer);
-            layer.setDirty (false);
-            const int undoBefore = undo.undoStates;
+        moveSlider (page, c.control, c.value);
 
-            moveSlider (page, c.control, c.value);
-
-            EXPECT_EQ (storedValue (layer, c.key), c.stored);
-            EXPECT_TRUE (layer.isDirty());
-            EXPECT_EQ (undo.undoStates, undoBefore + 1);
-        }
+        EXPECT_EQ (storedValue (layer, c.key), c.stored);
+        EXPECT_TRUE (layer.isDirty());
+        EXPECT_EQ (undo.undoStates, undoBefore + 1);
     }
 }
 
@@ -202,20 +207,14 @@ TEST_F (DrawingPanelTest, SegmentRowsChangeTheirSetting)
     {
         SCOPED_TRACE (juce::String (c.kind) + " " + c.control);
 
-        for (const auto& kind : drawingKinds)
-        {
-            if (juce::String (kind.name) != c.kind)
-                continue;
+        auto& layer = adopt (makeKind (c.kind));
+        auto& page = buildPage (layer);
+        layer.setDirty (false);
 
-            auto& layer = adopt (kind.make());
-            auto& page = buildPage (layer);
-            layer.setDirty (false);
+        chooseSegment (page, c.control, c.index);
 
-            chooseSegment (page, c.control, c.index);
-
-            EXPECT_EQ (storedValue (layer, c.key), c.stored);
-            EXPECT_TRUE (layer.isDirty());
-        }
+        EXPECT_EQ (storedValue (layer, c.key), c.stored);
+        EXPECT_TRUE (layer.isDirty());
     }
 }
 
@@ -390,6 +389,11 @@ TEST_F (DrawingPanelTest, ToolStripSlidersShareOneBrush)
     EXPECT_EQ (sizeSliderOf (smudge, "manualBrushSizeSlider2")->getValue(), 200.0);
     EXPECT_FLOAT_EQ (erase->getBrushSize(), 200.0f);
 
+    // "]" steps the brush by 20 and every size slider follows.
+    EXPECT_TRUE (chalk.keyPressed (juce::KeyPress (']', 0, ']')));
+    EXPECT_EQ (sizeSliderOf (restore, "manualBrushSizeSlider")->getValue(), 220.0);
+    EXPECT_EQ (sizeSliderOf (erase, "manualBrushSizeSlider")->getValue(), 220.0);
+
     findNamed<SxSliderBase> (*erase->getControlHolder(), "manualBrushOpacitySliderPaintOff")
         ->setValue (0.4, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (StudioBaseEffect::getSharedSettings().paintOffOpacity, 0.4f);
@@ -452,4 +456,40 @@ TEST_F (DrawingPanelTest, LayerRowVisibilityBoxFlipsVisibilityAndRelaysTheContro
     row->getVisibilityButton().setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (medium.isVisible());
     EXPECT_EQ (medium.layouts, 2);
+}
+
+TEST_F (DrawingPanelTest, LayerRowOpacitySliderSetsTheOpacityOfLayersThatAskForIt)
+{
+    struct MediumWithOpacity : public TestMedium
+    {
+        MediumWithOpacity() { opacityControl = true; }
+    };
+
+    auto& medium = adopt (new MediumWithOpacity());
+    std::unique_ptr<LayerItem> row (medium.createLayerItem());
+    ASSERT_NE (row->getOpacitySlider(), nullptr);
+
+    const int before = undo.undoStates;
+    row->getOpacitySlider()->setValue (0.4, juce::sendNotificationSync);
+
+    EXPECT_FLOAT_EQ (medium.getOpacity(), 0.4f);
+    EXPECT_EQ (undo.undoStates, before + 1);
+}
+
+TEST_F (DrawingPanelTest, OverlayListChoosesTheFinishAndShowsItAgainAfterARebuild)
+{
+    const auto names = resourceEntryNames ("Artistic_Overlay", false);
+    ASSERT_GE (names.size(), 3);
+
+    auto& pastel = adopt (new PastelEffect());
+    auto& page = buildPage (pastel);
+    auto* list = findNamed<GenericImageList> (page, "ImageListMainComponent");
+    ASSERT_NE (list, nullptr);
+
+    pastel.imageChosen (list, 2);
+    EXPECT_EQ (pastel.getOverlayTextureFileName(), names[2]);
+
+    pastel.releaseControls();
+    auto& rebuilt = buildPage (pastel);
+    EXPECT_EQ (findNamed<GenericImageList> (rebuilt, "ImageListMainComponent")->selectedIndex, 2);
 }
