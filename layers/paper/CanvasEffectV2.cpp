@@ -59,6 +59,7 @@ Layer* CanvasEffectV2::createInstance()
 
 void CanvasEffectV2::releaseControls()
 {
+    controls = {};
     Layer::releaseControls();
 }
 
@@ -162,10 +163,6 @@ void CanvasEffectV2::choosePaperImage (int index)
     refreshControls();
     addUndoState();
     requestRender (nullptr);
-}
-
-void CanvasEffectV2::updateControlLayout()
-{
 }
 
 juce::Array<SxPlacement*> CanvasEffectV2::getPlacements()
