@@ -98,6 +98,8 @@ void CanvasEffectV2::buildAdjustPanel()
 void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
 {
     auto* style = new SxLabelSegmentController ("canvasStyleSegment", "Paper Style", &canvasStyle, false, false);
+    // Segments take the row's size when they are built.
+    style->setSize (227, 53);
     style->addSegments ({}, numPaperStyles);
 
     for (auto* name : styleNames)
@@ -105,7 +107,6 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
 
     style->rebuildSegments();
     style->listener = this;
-    style->setSize (227, 53);
     page.addFullWidthControl (style);
     controls.styleRow = style;
 
@@ -120,6 +121,7 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
 
     auto* background = new SxLabelSegmentController ("imageStyleSegmentController", "Paper Background",
                                                      &imageStyleMode, false, false);
+    background->setSize (180, 53);
     background->addSegments ("Color", 1);
     background->addSegments ("Paper", 1);
     background->addSegmentTooltip ("Changes the background to a solid color.");

@@ -179,6 +179,8 @@ void SignatureLayer::buildAdjustPanel()
     page->addControl (container, false);
 
     auto* texture = new SxLabelSegmentController ("v", "Texture Size", &textureSize, false, false);
+    // Segments take the row's size when they are built.
+    texture->setSize (container->getWidth(), 53);
     texture->addSegments ("Large", 1);
     texture->addSegments ("Small", 1);
     texture->rebuildSegments();
@@ -188,6 +190,7 @@ void SignatureLayer::buildAdjustPanel()
     controls.textureRow = texture;
 
     auto* style = new SxLabelSegmentController ("sigStyleSegmentController", "Signature Style", &sigStyle, false, false);
+    style->setSize (container->getWidth(), 53);
     style->addSegments ("Type", 1);
     style->addSegments ("Paint", 1);
     style->addSegmentTooltip ("Sign using keyboard and fonts installed on your device.");
@@ -231,13 +234,15 @@ void SignatureLayer::buildPaintHolder (SxComponent& container)
     holder->addAndMakeVisible (padButton);
     padButton->setBounds (pad->getBounds());
 
+    // Right-aligned so the button stays whole in the 227-pixel holder.
     controls.editButton = makeButton (*this, *holder, "editSigButton", "Edit",
-                                      "Open paint editor to change or redo signature.", { 160, 121, 72, 26 });
+                                      "Open paint editor to change or redo signature.",
+                                      { holder->getWidth() - 75, 121, 72, 26 });
     drawDialog = std::make_unique<SxDrawCanvasDialogComponent> ("drawDialog", this);
 
     auto* chip = makeChip (*this, "Paint Color", &sigColor, &sigColorStrength);
     holder->addAndMakeVisible (chip);
-    chip->setBounds (0, 150, holder->getWidth() - 3, 45);
+    sx::setBounds (*chip, "0, 150, left + parent.width - 3, top + 45");
     controls.paintChip = chip;
 }
 
@@ -252,6 +257,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     addCaption (*holder, "lineSpacingLabel", "Line Spacing", { 0, 0, 70, 17 });
     auto* spacing = new SegmentController (true);
     spacing->setName ("lineSpacingSegmentController");
+    spacing->setSize (90, 27);
     spacing->addSegments ("Single", 1);
     spacing->addSegments ("Double", 1);
     spacing->defaultTooltip = "Switch between single and doubled spacing between lines of text";
@@ -264,6 +270,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     addCaption (*holder, "textAlignLabel", "Text Align", { 105, 0, 70, 17 });
     auto* align = new SegmentController (true);
     align->setName ("componentSegController");
+    align->setSize (122, 27);
     align->addSegments (" ", 3);
     align->defaultTooltip = "Aligns the on-document text to the left, center or right "
                             "(does not show change in the text editor)";
@@ -297,7 +304,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     controls.textEditor = editor;
 
     controls.applyTextButton = makeButton (*this, *holder, "ripTextItemApplyButton", "Apply Text",
-                                           "Use this to update signature changes.", { 160, 147, 72, 26 });
+                                           "Use this to update signature changes.", { width - 75, 147, 72, 26 });
 
     auto& fontBox = getSharedFontBox();
     fontBox.addListener (this);
@@ -308,7 +315,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
 
     auto* chip = makeChip (*this, "Text Color", &sigColor, &sigColorStrength);
     holder->addAndMakeVisible (chip);
-    chip->setBounds (0, 175, width - 3, 45);
+    sx::setBounds (*chip, "0, 175, left + parent.width - 3, top + 45");
     controls.textChip = chip;
 
     chip->refreshFromModel();
