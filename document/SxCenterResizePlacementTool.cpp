@@ -236,17 +236,6 @@ bool SxCenterResizePlacementTool::toolKeyPressed (const juce::KeyPress& key)
     return true;
 }
 
-bool SxCenterResizePlacementTool::toolKeyStateChanged (bool isKeyDown)
-{
-    if (isKeyDown || ! nudging)
-        return false;
-
-    nudgePresses = 0;
-    stopTimer (nudgeTimerId);
-    startTimer (nudgeTimerId, nudgeEndDelayMs);
-    return true;
-}
-
 void SxCenterResizePlacementTool::timerCallback (int timerId)
 {
     stopTimer (timerId);

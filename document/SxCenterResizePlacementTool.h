@@ -17,7 +17,6 @@ public:
     void setActive (bool shouldBeActive) override;
     void timerCallback (int timerId) override;
     bool toolKeyPressed (const juce::KeyPress& key) override;
-    bool toolKeyStateChanged (bool isKeyDown) override;
     void toolMouseUp (const juce::MouseEvent& e) override;
     void toolMouseDown (const juce::MouseEvent& e) override;
     void toolMouseDrag (const juce::MouseEvent& e) override;
@@ -33,6 +32,7 @@ public:
     static constexpr int nudgeEndDelayMs = 1500;
 
 private:
+    int getNudgeEndDelayMs() const noexcept override   { return nudgeEndDelayMs; }
     void renderOrRepaint (const ImageRegion& region);
     juce::Point<float> getPictureSize() const;
 

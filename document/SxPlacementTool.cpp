@@ -304,7 +304,7 @@ bool SxPlacementTool::toolKeyStateChanged (bool isKeyDown)
 
     nudgePresses = 0;
     stopTimer (nudgeTimerId);
-    startTimer (nudgeTimerId, nudgeEndDelayMs);
+    startTimer (nudgeTimerId, getNudgeEndDelayMs());
     return true;
 }
 

@@ -90,6 +90,8 @@ public:
     static ImageRegion grownBy (ImageRegion region, float margin) noexcept;
 
 protected:
+    // How long after the last key release an arrow-key run ends.
+    virtual int getNudgeEndDelayMs() const noexcept   { return nudgeEndDelayMs; }
     ViewMapping getViewMapping() const noexcept;
     juce::Array<SxPlacement*> askPlacements();
     int activePointerCount() const;

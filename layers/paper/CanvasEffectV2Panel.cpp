@@ -21,23 +21,6 @@
 namespace
 {
     const char* const styleNames[] = { "Canvas", "Sketch", "Charcoal", "Chalk", "Smooth Canvas" };
-
-    SxLabelSlider* makeSlider (Layer& layer, const juce::String& name, const juce::String& caption, float* field,
-                               const juce::String& help)
-    {
-        auto* slider = new SxLabelSlider (name, nullptr, caption, false);
-        slider->bindFloat (field);
-        slider->addSliderListener (&layer);
-        slider->getSlider().setTooltip (help);
-        return slider;
-    }
-
-    void setImageButtonImages (SxImageButton& button, const juce::String& image)
-    {
-        const auto clear = juce::Colours::transparentBlack;
-        const auto normal = UiImageTable::getImage (image), active = UiImageTable::getImage (image + "_active");
-        button.setImages (false, true, true, normal, 1.0f, clear, normal, 1.0f, clear, active, 1.0f, clear);
-    }
 }
 
 //==============================================================================
@@ -55,21 +38,9 @@ SxComponent* CanvasEffectV2::buildToolPanel()
 {
     Layer::buildToolPanel();
 
-    auto* tool = new SxPlacementTool ("placementTool", UiImageTable::getImage ("icon_Mtab_selection_image"),
-                                      UiImageTable::getImage ("icon_Mtab_selection_image"),
-                                      UiImageTable::getImage ("icon_Mtab_selection_image_active"));
-    sx::setBounds (*tool, "0, 0, left + 50, top + 27");
-    tool->setTooltip ("Use this to move around your painted edge.");
-    tool->setCallback (this);
-    tool->deselectOnEmptyClick = true;
-    addTool (tool);
+    auto* tool = adjustpage::makePlacementTool<SxPlacementTool>();
+    adjustpage::addPlacementTool (*this, *tool, *this);
     controls.placementTool = tool;
-
-    auto* reset = new SxImageButton ("resetImageToolButton");
-    setImageButtonImages (*reset, "icon_Mtab_reset");
-    reset->addListener (this);
-    tool->getControlHolder()->addAndMakeVisible (reset);
-    sx::setBounds (*reset, "0, 3, left + 24, top + 24");
 
     {
         const juce::ScopedLock sl (settingsLock);
@@ -110,9 +81,9 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
     page.addFullWidthControl (style);
     controls.styleRow = style;
 
-    page.addControlPair (makeSlider (*this, "canvasSlider", "Texture Strength", &canvasDepth,
+    page.addControlPair (adjustpage::makeSlider (*this, "canvasSlider", "Texture Strength", &canvasDepth,
                                      "Controls how strong the paper texture is."),
-                         makeSlider (*this, "canvasScaleSlider", "Texture Scale", &canvasScale,
+                         adjustpage::makeSlider (*this, "canvasScaleSlider", "Texture Scale", &canvasScale,
                                      "Controls the overall size of the texture."));
 
     auto* backgroundRow = new SxComponent ("paperBackgroundRow");
@@ -164,7 +135,7 @@ void CanvasEffectV2::buildEdgeRows (SxMainTabComponent& page)
     page.addFullWidthControl (edges);
     controls.edgeList = edges;
 
-    auto* strokeSize = makeSlider (*this, "strokeSizeSlider", "Edge Stroke Size", &strokeSizeStrength,
+    auto* strokeSize = adjustpage::makeSlider (*this, "strokeSizeSlider", "Edge Stroke Size", &strokeSizeStrength,
                                    "Move left for small detailed strokes and right for large thick strokes.");
     page.addFullWidthControl (strokeSize);
     controls.strokeSizeSlider = strokeSize;

@@ -66,16 +66,6 @@ namespace
         return label;
     }
 
-    SxLabelSlider* makeSlider (Layer& layer, const juce::String& name, const juce::String& caption, float* field,
-                               const juce::String& help)
-    {
-        auto* slider = new SxLabelSlider (name, nullptr, caption, false);
-        slider->bindFloat (field);
-        slider->addSliderListener (&layer);
-        slider->getSlider().setTooltip (help);
-        return slider;
-    }
-
     SxColorChipSelectionSlider* makeChip (Layer& layer, const juce::String& caption, PackedColor* colour, float* strength)
     {
         auto* chip = new SxColorChipSelectionSlider ("colorPicker", nullptr, caption, colour, false, false);
@@ -115,24 +105,10 @@ SxComponent* SignatureLayer::buildToolPanel()
 {
     Layer::buildToolPanel();
 
-    auto* tool = new SxCenterResizePlacementTool ("placementTool", UiImageTable::getImage ("icon_Mtab_selection_image"),
-                                                  UiImageTable::getImage ("icon_Mtab_selection_image"),
-                                                  UiImageTable::getImage ("icon_Mtab_selection_image_active"));
-    sx::setBounds (*tool, "0, 0, left + 50, top + 27");
-    tool->setCallback (this);
-    tool->setTooltip ("Use this to move around your painted edge.");
-    tool->deselectOnEmptyClick = true;
+    auto* tool = adjustpage::makePlacementTool<SxCenterResizePlacementTool>();
+    adjustpage::addPlacementTool (*this, *tool, *this);
     tool->reportSteps = true;
-    addTool (tool);
     controls.placementTool = tool;
-
-    auto* reset = new SxImageButton ("resetImageToolButton");
-    const auto clear = juce::Colours::transparentBlack;
-    const auto normal = UiImageTable::getImage ("icon_Mtab_reset"), down = UiImageTable::getImage ("icon_Mtab_reset_active");
-    reset->setImages (false, true, true, normal, 1.0f, clear, normal, 1.0f, clear, down, 1.0f, clear);
-    reset->addListener (this);
-    tool->getControlHolder()->addAndMakeVisible (reset);
-    sx::setBounds (*reset, "0, 3, left + 24, top + 24");
 
     {
         const juce::ScopedLock sl (contentLock);
@@ -161,16 +137,16 @@ void SignatureLayer::buildAdjustPanel()
 
     adjustpage::prepare (*page);
 
-    auto* opacitySlider = makeSlider (*this, "layerOpacitySlider", "Layer Opacity", &opacity,
+    auto* opacitySlider = adjustpage::makeSlider (*this, "layerOpacitySlider", "Layer Opacity", &opacity,
                                       "The overall strength of the layer. Move this to the left to make this layer more "
                                       "transparent and show the layers below. Great for blending layers together.");
     page->addFullWidthControl (opacitySlider);
     page->setSpacingAfter (opacitySlider, -10);
 
-    page->addControlPair (makeSlider (*this, "brushSizeSlider", "Stroke Size", &mBrushSize,
+    page->addControlPair (adjustpage::makeSlider (*this, "brushSizeSlider", "Stroke Size", &mBrushSize,
                                       "Move left for small detailed strokes and right for large thick strokes. "
                                       "The smaller the strokes the more accurate the drawing."),
-                          makeSlider (*this, "brushThicknessSlider", "Stroke Volume", &brushThickness,
+                          adjustpage::makeSlider (*this, "brushThicknessSlider", "Stroke Volume", &brushThickness,
                                       "Adjusts the overall thickness of the strokes."));
 
     auto* container = new SxLayoutComponent (true, false);
@@ -507,33 +483,6 @@ void SignatureLayer::placementChanged (SxPlacementTool* tool, SxPlacement*, cons
 
 void SignatureLayer::updateDragPreview()
 {
-    if (dragPreview == nullptr || ! dragPreview->hasPixels() || ! placementSizeMask->hasPixels())
-        return;
-
-    dragPreview->clear();
-    auto quarter = getPlacement();
-    quarter.center = quarter.center * 0.25f;
-    quarter.scale = quarter.scale * 0.25f;
-    quarter.updateCorners();
-
-    auto bounds = getTransformBounds (quarter);
-    clipRegionToBounds (bounds, ImageRegion::of (0.0f, 0.0f, (float) dragPreview->width - 1.0f,
-                                                 (float) dragPreview->height - 1.0f));
-    const auto& mask = *placementSizeMask;
-
-    for (int y = (int) bounds.top; y <= (int) bounds.bottom; ++y)
-    {
-        for (int x = (int) bounds.left; x <= (int) bounds.right; ++x)
-        {
-            float u = (float) x, v = (float) y;
-            quarter.inverseMapPoint (u, v);
-
-            if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
-                continue;
-
-            const int m = mask.getRow (juce::jmin (mask.height - 1, (int) (v * (float) mask.height)))
-                              [juce::jmin (mask.width - 1, (int) (u * (float) mask.width))];
-            dragPreview->setPixel (packed::make ((uint8_t) juce::roundToInt ((float) m * 155.0f / 255.0f), 0, 0, 0), x, y);
-        }
-    }
+    if (dragPreview != nullptr && placementSizeMask != nullptr)
+        drawPlacedSilhouette (*dragPreview, getPlacement(), 0.25f, *placementSizeMask, 155);
 }

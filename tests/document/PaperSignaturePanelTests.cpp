@@ -53,15 +53,12 @@ namespace
     }
 }
 
-class LayerPanelTest : public DocumentUiTest
+class LayerPanelTest : public PictureDocumentTest
 {
 protected:
     void SetUp() override
     {
-        DocumentUiTest::SetUp();
-        picture.reset (makeTestPicture (400, 300));
-        docApp->showPicture (*picture);
-        view->setTransform (1.0f, 0.0f, 0.0f);
+        PictureDocumentTest::SetUp();
         host.working = docApp->working.get();
     }
 
@@ -72,7 +69,6 @@ protected:
         layer.sourceImageChanged (docApp->working.get(), false);
     }
 
-    SxOwned<SxImageRgbaBytes> picture;
     Host host;
 };
 

@@ -149,17 +149,9 @@ TEST (PlacementToolArithmetic, NudgeStepsAreOnePixelForTwentyPressesThenFive)
 }
 
 //==============================================================================
-class PlacementToolTest : public DocumentUiTest
+class PlacementToolTest : public PictureDocumentTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentUiTest::SetUp();
-        picture.reset (makeTestPicture (400, 300));
-        docApp->showPicture (*picture);
-        view->setTransform (1.0f, 0.0f, 0.0f);
-    }
-
     template <class Tool>
     void makeCurrent (Tool& tool)
     {
@@ -171,7 +163,6 @@ protected:
     void dragTo (juce::Point<float> p, juce::ModifierKeys mods = {})    { view->mouseDrag (eventAt (*view, p, mods)); }
     void releaseAt (juce::Point<float> p)                               { view->mouseUp (eventAt (*view, p)); }
 
-    SxOwned<SxImageRgbaBytes> picture;
     RecordingLayer layer;
 };
 
