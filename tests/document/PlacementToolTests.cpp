@@ -303,3 +303,36 @@ TEST_F (PlacementToolTest, TheCentreToolMovesOnlyInsideThePictureAndAnEmptyRunEn
     EXPECT_FALSE (tool.toolKeyPressed (rightArrow));
     docApp->setCurrentTool (nullptr);
 }
+
+TEST_F (PlacementToolTest, OnlySelectedPlacementsGetAFrameAndTheCentreToolHasNoEdgeDots)
+{
+    struct Case { const char* what; bool centreTool; bool selected; bool cornerDot; bool edgeDot; };
+    const Case cases[] = {
+        { "not selected", false, false, false, false },
+        { "selected, edge tool", false, true, true, true },
+        { "selected, centre tool", true, true, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        layer.placements = { makePlacement (200, 150, 200, 100) };
+        SxPlacementTool edgeTool ("placementTool", {}, {}, {});
+        SxCenterResizePlacementTool centreTool ("placementTool", {}, {}, {});
+        SxPlacementTool& tool = c.centreTool ? centreTool : edgeTool;
+        tool.setCallback (&layer);
+        tool.setDocumentView (view);
+        layer.placements[0].isSelected = c.selected;
+
+        juce::Image overlay (juce::Image::ARGB, 400, 300, true);
+        {
+            juce::Graphics g (overlay);
+            tool.paintOverlay (g, ImageRegion::none());
+        }
+
+        const auto isWhite = [&] (int x, int y) { return overlay.getPixelAt (x, y) == juce::Colours::white; };
+        // Inside the dots, off the outline.
+        EXPECT_EQ (isWhite (102, 102), c.cornerDot) << c.what;     // corner 0
+        EXPECT_EQ (isWhite (200, 150), c.cornerDot) << c.what;     // the centre
+        EXPECT_EQ (isWhite (297, 152), c.edgeDot) << c.what;       // the right edge's middle
+    }
+}
