@@ -64,7 +64,10 @@ public:
     // end of the edit records an undo state and renders.
     void placementChanged (SxPlacementTool* tool, SxPlacement* placement, const SxPlacement& before,
                            bool finished) override;
-    juce::Array<SxPlacement*> getPlacements (SxPlacementTool*) override   { return getPlacements(); }
+    // The tool edits a copy on the message thread; every reported change is
+    // written back under the lock, so a render never reads half an edit.
+    juce::Array<SxPlacement*> getPlacements (SxPlacementTool*) override;
+    void placementSelected (SxPlacementTool*, SxPlacement*) override;
     virtual juce::Array<SxPlacement*> getPlacements();
     virtual bool reservedEdgeQuery();
     virtual void loadEdgeImage (const LayerRenderContext& context);
@@ -193,6 +196,7 @@ private:
     void buildEdgeRows (SxMainTabComponent& page);
 
     Controls controls;
+    SxPlacement editedPlacement;    // the tool's copy, message thread only
     mutable juce::CriticalSection settingsLock;
     juce::String canvasImageName { "Lumivale_01" };
     juce::String edgeImageName { noEdgeName };

@@ -234,8 +234,22 @@ void CanvasEffectV2::updateControlLayout()
 }
 
 //==============================================================================
-void CanvasEffectV2::placementChanged (SxPlacementTool* tool, SxPlacement*, const SxPlacement&, bool finished)
+juce::Array<SxPlacement*> CanvasEffectV2::getPlacements (SxPlacementTool*)
 {
+    editedPlacement = getEdgePlacement();
+    return { &editedPlacement };
+}
+
+void CanvasEffectV2::placementSelected (SxPlacementTool*, SxPlacement*)
+{
+    setEdgePlacement (editedPlacement);
+}
+
+void CanvasEffectV2::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&, bool finished)
+{
+    if (changed == &editedPlacement)
+        setEdgePlacement (editedPlacement);
+
     auto* view = tool != nullptr ? tool->getDocumentView() : nullptr;
 
     if (finished)

@@ -73,7 +73,10 @@ public:
     // quarter of the picture's size; finished true: undo state and render.
     void placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement& before,
                            bool finished) override;
+    // The tool edits a copy on the message thread; every reported change is
+    // written back under the lock, so a render never reads half an edit.
     juce::Array<SxPlacement*> getPlacements (SxPlacementTool* tool) override;
+    void placementSelected (SxPlacementTool*, SxPlacement*) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
@@ -182,6 +185,7 @@ private:
 
     Controls controls;
     std::unique_ptr<SxDrawCanvasDialogComponent> drawDialog;
+    SxPlacement editedPlacement;    // the tool's copy, message thread only
 
     void drawStrokes (const LayerRenderContext& context, const SxImageAlphaByte& coverage);
     void mapPlacement (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);

@@ -449,11 +449,20 @@ void SignatureLayer::drawingApplied (SxDrawCanvasDialogComponent* dialog, const 
 //==============================================================================
 juce::Array<SxPlacement*> SignatureLayer::getPlacements (SxPlacementTool*)
 {
-    return { &placement };
+    editedPlacement = getPlacement();
+    return { &editedPlacement };
 }
 
-void SignatureLayer::placementChanged (SxPlacementTool* tool, SxPlacement*, const SxPlacement&, bool finished)
+void SignatureLayer::placementSelected (SxPlacementTool*, SxPlacement*)
 {
+    setPlacement (editedPlacement);
+}
+
+void SignatureLayer::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&, bool finished)
+{
+    if (changed == &editedPlacement)
+        setPlacement (editedPlacement);
+
     auto* view = tool != nullptr ? tool->getDocumentView() : nullptr;
 
     if (finished)
