@@ -69,8 +69,9 @@ void CanvasEffectV2::buildAdjustPanel()
 void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
 {
     auto* style = new SxLabelSegmentController ("canvasStyleSegment", "Paper Style", &canvasStyle, false, false);
-    // Segments take the row's size when they are built.
+    // Segments take the row's size when they are built: the page's full width.
     style->setSize (227, 53);
+    page.addFullWidthControl (style);
     style->addSegments ({}, numPaperStyles);
 
     for (auto* name : styleNames)
@@ -78,7 +79,6 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
 
     style->rebuildSegments();
     style->listener = this;
-    page.addFullWidthControl (style);
     controls.styleRow = style;
 
     page.addControlPair (adjustpage::makeSlider (*this, "canvasSlider", "Texture Strength", &canvasDepth,
