@@ -198,6 +198,21 @@ TEST_F (LayerPanelTest, TheSignaturePageSwitchesStylesAppliesTextAndStoresAPaint
     }
 
     EXPECT_EQ (c.pad->getStrokes().size(), 1u);
+
+    // The reset button puts the signature back at the centre, 700 x 250, as one undo step.
+    signature.buildToolPanel();
+    auto moved = signature.getPlacement();
+    moved.center = { 30, 40 };
+    moved.orientation = 1.0;
+    signature.setPlacement (moved);
+    const int undoStates = host.undoStates;
+    juce::Component reset;
+    reset.setName ("resetImageToolButton");
+    signature.controlChanged (&reset);
+    EXPECT_EQ (signature.getPlacement().center, juce::Point<float> (200, 150));
+    EXPECT_EQ (signature.getPlacement().scale, juce::Point<float> (700, 250));
+    EXPECT_EQ (signature.getPlacement().orientation, 0.0);
+    EXPECT_EQ (host.undoStates, undoStates + 1);
     EXPECT_EQ (c.pad->getStrokes()[0].padSize, juce::Point<float> ((float) c.pad->getWidth(), (float) c.pad->getHeight()));
 
     signature.releaseControls();

@@ -247,7 +247,10 @@ TEST_F (PlacementToolTest, AnArrowRunMovesOneThenFivePixelsAndEndsOnceAfterTheTi
     EXPECT_FALSE (tool.toolKeyPressed (rightArrow));
     EXPECT_FALSE (tool.isNudging());
 
-    layer.placements[0].isSelected = true;
+    // Command+A selects, tells the layer with none and lets the key go on.
+    EXPECT_FALSE (tool.toolKeyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE (layer.placements[0].isSelected);
+    EXPECT_EQ (layer.selections.getLast(), nullptr);
 
     for (int i = 0; i < 22; ++i)
         EXPECT_TRUE (tool.toolKeyPressed (rightArrow));
