@@ -1,22 +1,13 @@
 #include "DocumentTestSupport.h"
 #include "document/SxCenterResizePlacementTool.h"
 #include "document/SxPlacementToolCallback.h"
+#include "tests/PlacementFixtures.h"
 #include <cmath>
 
 using namespace lumivale::test;
 
 namespace
 {
-    SxPlacement makePlacement (float cx, float cy, float w, float h, double angle = 0.0)
-    {
-        SxPlacement p;
-        p.center = { cx, cy };
-        p.scale = { w, h };
-        p.orientation = angle;
-        p.updateCorners();
-        return p;
-    }
-
     struct Change
     {
         SxPlacement* placement;

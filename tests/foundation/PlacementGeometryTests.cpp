@@ -4,6 +4,7 @@
 #include "foundation/SxPlacement.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxSegment.h"
+#include "tests/PlacementFixtures.h"
 #include <cmath>
 
 using namespace lumivale::test;
@@ -13,12 +14,7 @@ namespace
 {
     SxPlacement square (float cx = 50.0f, float cy = 50.0f, float w = 100.0f, float h = 100.0f, double angle = 0.0)
     {
-        SxPlacement p;
-        p.center = { cx, cy };
-        p.scale = { w, h };
-        p.orientation = angle;
-        p.updateCorners();
-        return p;
+        return makePlacement (cx, cy, w, h, angle);
     }
 
     void expectPoint (P actual, P expected, const char* what, float tolerance = 1e-4f)
