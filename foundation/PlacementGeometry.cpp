@@ -1,5 +1,8 @@
 #include "PlacementGeometry.h"
 #include "FloatToInt.h"
+#include "SxImageAlphaByte.h"
+#include "SxImageRgbaBytes.h"
+#include "SxTransform.h"
 #include <cmath>
 
 ImageRegion& clipRegionToBounds (ImageRegion& region, const ImageRegion& bounds) noexcept
@@ -116,4 +119,38 @@ void smoothPolyline (std::vector<juce::Point<float>>& points, float factor) noex
 void smoothPolyline (juce::Array<juce::Point<float>>& points, float factor) noexcept
 {
     smoothPolyline (points.getRawDataPointer(), points.size(), factor);
+}
+
+void drawPlacedSilhouette (SxImageRgbaBytes& preview, const SxTransform& placement, float factor,
+                           const SxImageAlphaByte& source, int maxAlpha)
+{
+    preview.clear();
+
+    if (! preview.hasPixels() || ! source.hasPixels())
+        return;
+
+    SxTransform scaled (placement);
+    scaled.center = scaled.center * factor;
+    scaled.scale = scaled.scale * factor;
+    scaled.updateCorners();
+
+    auto bounds = getTransformBounds (scaled);
+    clipRegionToBounds (bounds, ImageRegion::of (0.0f, 0.0f, (float) preview.width - 1.0f, (float) preview.height - 1.0f));
+
+    for (int y = (int) bounds.top; y <= (int) bounds.bottom; ++y)
+    {
+        for (int x = (int) bounds.left; x <= (int) bounds.right; ++x)
+        {
+            float u = (float) x, v = (float) y;
+            scaled.inverseMapPoint (u, v);
+
+            if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
+                continue;
+
+            const int sx = juce::jlimit (0, source.width - 1, (int) (u * (float) source.width));
+            const int sy = juce::jlimit (0, source.height - 1, (int) (v * (float) source.height));
+            const int m = source.getRow (sy)[sx];
+            preview.setPixel (packed::make ((uint8_t) ((m * maxAlpha + 127) / 255), 0, 0, 0), x, y);
+        }
+    }
 }

@@ -4,6 +4,10 @@
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
 
+class SxImageAlphaByte;
+class SxImageRgbaBytes;
+class SxTransform;
+
 // Small geometry helpers in image pixels (y grows downwards).
 
 // Clips the region edge by edge to the bounds, in place; the no-region value
@@ -29,3 +33,11 @@ bool intersectSegments (juce::Line<float> a, juce::Line<float> b, juce::Point<fl
 void smoothPolyline (juce::Point<float>* points, int count, float factor) noexcept;
 void smoothPolyline (std::vector<juce::Point<float>>& points, float factor) noexcept;
 void smoothPolyline (juce::Array<juce::Point<float>>& points, float factor) noexcept;
+
+// The quick preview of a placed picture while it is dragged: the preview is
+// cleared, then every pixel inside the placement (centre and size times
+// factor, for a preview that many times the picture's size) becomes black with
+// alpha round (source value x maxAlpha / 255), the source stretched over the
+// placement.
+void drawPlacedSilhouette (SxImageRgbaBytes& preview, const SxTransform& placement, float factor,
+                           const SxImageAlphaByte& source, int maxAlpha);

@@ -59,6 +59,7 @@ Layer* CanvasEffectV2::createInstance()
 
 void CanvasEffectV2::releaseControls()
 {
+    controls = {};
     Layer::releaseControls();
 }
 
@@ -162,10 +163,6 @@ void CanvasEffectV2::choosePaperImage (int index)
     refreshControls();
     addUndoState();
     requestRender (nullptr);
-}
-
-void CanvasEffectV2::updateControlLayout()
-{
 }
 
 juce::Array<SxPlacement*> CanvasEffectV2::getPlacements()
@@ -596,35 +593,6 @@ SxImageRgbaBytes* CanvasEffectV2::updateDragPreview()
     if (edgeImage == nullptr || dragPreview == nullptr || ! dragPreview->hasPixels() || ! edgeImage->hasPixels())
         return nullptr;
 
-    dragPreview->clear();
-
-    auto placement = getEdgePlacement();
-    placement.center = placement.center * 0.5f;
-    placement.scale = placement.scale * 0.5f;
-    placement.updateCorners();
-
-    auto bounds = getTransformBounds (placement);
-    clipRegionToBounds (bounds, ImageRegion::of (0.0f, 0.0f, (float) dragPreview->width - 1.0f, (float) dragPreview->height - 1.0f));
-
-    const int edgeWidth = edgeImage->width;
-    const int edgeHeight = edgeImage->height;
-
-    for (int y = (int) bounds.top; y <= (int) bounds.bottom; ++y)
-    {
-        for (int x = (int) bounds.left; x <= (int) bounds.right; ++x)
-        {
-            float u = (float) x, v = (float) y;
-            placement.inverseMapPoint (u, v);
-
-            if (! (u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f))
-                continue;
-
-            const int ex = juce::jlimit (0, edgeWidth - 1, (int) (u * (float) edgeWidth));
-            const int ey = juce::jlimit (0, edgeHeight - 1, (int) (v * (float) edgeHeight));
-            const int e = edgeImage->getRow (ey)[ex];
-            dragPreview->setPixel (packed::make ((uint8_t) ((e * 100 + 127) / 255), 0, 0, 0), x, y);
-        }
-    }
-
+    drawPlacedSilhouette (*dragPreview, getEdgePlacement(), 0.5f, *edgeImage, 100);
     return dragPreview;
 }

@@ -1,4 +1,6 @@
 #include "layers/signature/SignatureLayer.h"
+#include "document/SxDrawCanvasDialogComponent.h"
+#include "ui/SxComboBox.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -53,6 +55,18 @@ SignatureLayer::SignatureLayer()
 
 SignatureLayer::~SignatureLayer()
 {
+    // An open editor puts the pad mask back before the mask goes.
+    drawDialog.reset();
+
+    if (auto* holder = controls.typeHolder.getComponent())
+    {
+        auto& fontBox = getSharedFontBox();
+        fontBox.removeListener (this);
+
+        if (fontBox.getParentComponent() == holder)
+            holder->removeChildComponent (&fontBox);
+    }
+
     releaseImages();
     releaseAndClear (signaturePadMask);
 }
@@ -72,9 +86,20 @@ Layer* SignatureLayer::createInstance()
 
 void SignatureLayer::releaseControls()
 {
-    textChangePending = false;
     releaseAndClear (placementSizeMask);
     releaseAndClear (dragPreview);
+
+    // The shared font box outlives this page.
+    auto& fontBox = getSharedFontBox();
+    fontBox.removeListener (this);
+
+    if (auto* holder = controls.typeHolder.getComponent())
+        if (fontBox.getParentComponent() == holder)
+            holder->removeChildComponent (&fontBox);
+
+    controls = {};
+    drawDialog.reset();
+    textChangePending = false;
     Layer::releaseControls();
 }
 
@@ -135,6 +160,10 @@ void SignatureLayer::layoutHookB() {}
 void SignatureLayer::textEdited (const juce::String& newText, SxTextEditSimpleDialog*)
 {
     setText (newText);
+
+    if (auto* editor = controls.textEditor.getComponent())
+        editor->setText (newText, true);
+
     controlChanged (nullptr);
 }
 

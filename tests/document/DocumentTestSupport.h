@@ -11,6 +11,9 @@
 
 namespace lumivale::test
 {
+    // A picture of soft colour bands.
+    SxImageRgbaBytes* makeTestPicture (int width, int height);
+
     class DocumentTestApp : public UiTestAppComponent
     {
     public:
@@ -53,10 +56,24 @@ namespace lumivale::test
         GenericAppDocument* view = nullptr;
     };
 
+    // A 400 x 300 test picture shown at scale 1 from the view's corner, so
+    // view and document points are the same.
+    class PictureDocumentTest : public DocumentUiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DocumentUiTest::SetUp();
+            picture.reset (makeTestPicture (400, 300));
+            docApp->showPicture (*picture);
+            view->setTransform (1.0f, 0.0f, 0.0f);
+        }
+
+        SxOwned<SxImageRgbaBytes> picture;
+    };
+
     // An event of the main pointer on a component, as the view would get it.
     juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
                                    juce::Point<float> pressPosition, int clicks = 1);
 
-    // A picture of soft colour bands.
-    SxImageRgbaBytes* makeTestPicture (int width, int height);
 }

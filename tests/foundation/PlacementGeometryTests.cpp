@@ -4,6 +4,7 @@
 #include "foundation/SxPlacement.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxSegment.h"
+#include "tests/PlacementFixtures.h"
 #include <cmath>
 
 using namespace lumivale::test;
@@ -13,12 +14,7 @@ namespace
 {
     SxPlacement square (float cx = 50.0f, float cy = 50.0f, float w = 100.0f, float h = 100.0f, double angle = 0.0)
     {
-        SxPlacement p;
-        p.center = { cx, cy };
-        p.scale = { w, h };
-        p.orientation = angle;
-        p.updateCorners();
-        return p;
+        return makePlacement (cx, cy, w, h, angle);
     }
 
     void expectPoint (P actual, P expected, const char* what, float tolerance = 1e-4f)
@@ -442,4 +438,31 @@ TEST (PlacementStorage, Segment)
     loaded.loadFromPropertySet (set, "bad");
     EXPECT_EQ (loaded.mPt1, (P { 0, 4 }));
     EXPECT_EQ (loaded.mPt2, (P { 0, 0 }));
+}
+
+TEST (PlacementGeometry, ADragSilhouetteIsTheSourceInBlackInsideTheScaledPlacement)
+{
+    // A 40 x 20 placement at (40, 20) on a picture, previewed at a quarter size.
+    SxImageAlphaByte source (2, 1);
+    source.getRow (0)[0] = 255;
+    source.getRow (0)[1] = 170;
+    SxImageRgbaBytes preview (30, 20);
+    preview.setPixel (packed::make (255, 9, 9, 9), 0, 0);
+
+    drawPlacedSilhouette (preview, square (40, 20, 40, 20), 0.25f, source, 155);
+
+    struct Case { int x, y; int alpha; };
+    const Case cases[] = {
+        { 5, 3, 155 },     // left half of the source: 255 -> 155
+        { 14, 3, 103 },    // right half: 170 -> 103, as a typed signature shows
+        { 20, 3, 0 },      // outside the scaled placement
+        { 0, 0, 0 },       // the old preview was cleared
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto pixel = preview.getPixel (c.x, c.y);
+        EXPECT_EQ (packed::alpha (pixel), c.alpha) << c.x << ", " << c.y;
+        EXPECT_EQ (packed::red (pixel), 0);
+    }
 }
