@@ -93,6 +93,12 @@ private:
     void notifyListeners (Layer* layer);
     void refreshAllItems();
     LayerItem* makeItem (Layer* layer);
+    // A new row, built and added, invisible until the fade-in.
+    LayerItem* makeFadingItem (Layer* layer);
+    // Restacks the rows around a new one and selects it.
+    void showNewItem (LayerItem* row);
+    juce::Array<LayerItem*> getSelectedItems (bool includePaper) const;
+    void deleteItemAndLayer (LayerItem* row);
     void fadeInItems();
     void layOutRowContainer (int totalHeight);
 

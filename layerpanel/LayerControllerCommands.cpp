@@ -96,11 +96,7 @@ LayerItem* LayerController::addItemForLayer (Layer* layer, int index)
     if (layer == nullptr || layerManager == nullptr || rowContainer == nullptr)
         return nullptr;
 
-    auto* row = makeItem (layer);
-    sx::setBounds (*row, "0, 1, left + parent.width, top + " + juce::String (LayerItem::getRowHeight()));
-    rowContainer->addAndMakeVisible (row);
-    row->buildItem();
-    row->setAlpha (0.0f);
+    auto* row = makeFadingItem (layer);
 
     if (index == -1)
     {
@@ -128,12 +124,7 @@ LayerItem* LayerController::addItemForLayer (Layer* layer, int index)
         items.add (row);
     }
 
-    for (int i = items.size(); --i >= 0;)
-        items.getUnchecked (i)->toFront (false);
-
-    restackItems();
-    selectItem (row, false, false);
-    resized();
+    showNewItem (row);
     notifyListeners (layer);
 
     if (hasReachedMaximum() && addLayerButton != nullptr && duplicateLayerButton != nullptr)
@@ -147,6 +138,47 @@ LayerItem* LayerController::addItemForLayer (Layer* layer, int index)
             app->addUndoState();
 
     return row;
+}
+
+LayerItem* LayerController::makeFadingItem (Layer* layer)
+{
+    auto* row = makeItem (layer);
+    sx::setBounds (*row, "0, 1, left + parent.width, top + " + juce::String (LayerItem::getRowHeight()));
+    rowContainer->addAndMakeVisible (row);
+    row->buildItem();
+    row->setAlpha (0.0f);
+    return row;
+}
+
+void LayerController::showNewItem (LayerItem* row)
+{
+    for (int i = items.size(); --i >= 0;)
+        items.getUnchecked (i)->toFront (false);
+
+    restackItems();
+    selectItem (row, false, false);
+    resized();
+}
+
+juce::Array<LayerItem*> LayerController::getSelectedItems (bool includePaper) const
+{
+    juce::Array<LayerItem*> selectedRows;
+
+    for (auto* row : items)
+        if (row->getLayer()->isSelected() && (includePaper || ! row->isPaperRow()))
+            selectedRows.add (row);
+
+    return selectedRows;
+}
+
+void LayerController::deleteItemAndLayer (LayerItem* row)
+{
+    auto* layer = row->getLayer();
+    layer->releaseControls();
+    items.removeFirstMatchingValue (row);
+    rowContainer->removeChildComponent (row);
+    delete row;
+    layerManager->deleteLayer (layer);
 }
 
 Layer* LayerController::makeCopyOf (Layer* source)
@@ -175,19 +207,9 @@ void LayerController::duplicateSelectedLayer()
     auto* copy = makeCopyOf (source);
     layerManager->insertLayerAfterIndex (copy, p + 1);
 
-    auto* row = makeItem (copy);
-    sx::setBounds (*row, "0, 1, left + parent.width, top + " + juce::String (LayerItem::getRowHeight()));
-    rowContainer->addAndMakeVisible (row);
-    row->buildItem();
-    row->setAlpha (0.0f);
+    auto* row = makeFadingItem (copy);
     items.insert (p + 1, row);
-
-    for (int i = items.size(); --i >= 0;)
-        items.getUnchecked (i)->toFront (false);
-
-    restackItems();
-    selectItem (row, false, false);
-    resized();
+    showNewItem (row);
     copy->requestRender (nullptr);
 
     if (hasReachedMaximum())
@@ -208,11 +230,7 @@ void LayerController::duplicateSelectedLayers()
     if (layerManager == nullptr)
         return;
 
-    juce::Array<LayerItem*> sources;
-
-    for (auto* row : items)
-        if (row->getLayer()->isSelected() && ! row->isPaperRow())
-            sources.add (row);
+    const auto sources = getSelectedItems (false);
 
     // The stack dictionary holds no more than the maximum: a copy past it
     // would be lost by the next undo or save, so nothing is copied.
@@ -285,11 +303,7 @@ void LayerController::removeSelectedLayers()
     if (layerManager == nullptr)
         return;
 
-    juce::Array<LayerItem*> selectedRows;
-
-    for (auto* row : items)
-        if (row->getLayer()->isSelected())
-            selectedRows.add (row);
+    const auto selectedRows = getSelectedItems (true);
 
     if (selectedRows.size() == 1)
     {
@@ -298,14 +312,7 @@ void LayerController::removeSelectedLayers()
     else if (selectedRows.size() > 1)
     {
         for (auto* row : selectedRows)
-        {
-            auto* layer = row->getLayer();
-            layer->releaseControls();
-            items.removeFirstMatchingValue (row);
-            rowContainer->removeChildComponent (row);
-            delete row;
-            layerManager->deleteLayer (layer);
-        }
+            deleteItemAndLayer (row);
 
         selectItem (items.isEmpty() ? nullptr : items.getLast(), false, false);
         layerManager->requestRender (nullptr);
@@ -332,12 +339,7 @@ void LayerController::removeItem (LayerItem* row)
     if (p < 0 || layerManager == nullptr)
         return;
 
-    auto* layer = row->getLayer();
-    layer->releaseControls();
-    items.remove (p);
-    rowContainer->removeChildComponent (row);
-    delete row;
-    layerManager->deleteLayer (layer);
+    deleteItemAndLayer (row);
 
     if (items.isEmpty())
         selectItem (nullptr, false, false);

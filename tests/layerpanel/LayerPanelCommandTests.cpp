@@ -211,11 +211,30 @@ TEST_F (LayerPanelTest, SelectionFollowsClicksAndThePaperRowDisablesRemoval)
     EXPECT_EQ (stack().getSelectedLayers().size(), 2);
     EXPECT_FALSE (remove->isEnabled());
 
-    // A plain click selects one row alone.
+    // A plain click selects one row alone; clicking it again tells the main component nothing new.
     tintRow->mouseUp (eventOn (*tintRow, onTint, onTint));
     EXPECT_EQ (stack().getSelectedLayers(), juce::Array<Layer*> ({ tint }));
     EXPECT_TRUE (remove->isEnabled());
     EXPECT_TRUE (duplicate->isEnabled());
+
+    const int reports = app().selectionReports;
+    tintRow->mouseUp (eventOn (*tintRow, onTint, onTint));
+    EXPECT_EQ (app().selectionReports, reports);
+}
+
+TEST_F (LayerPanelTest, ResetLayersAsksFirst)
+{
+    addTint (0);
+    bool answer = false;
+    panel->confirmReset = [&answer] { return answer; };
+
+    choose ("duplicateLayerPopoverBox", 1);
+    EXPECT_EQ (app().workspaceResets, 0);
+    EXPECT_EQ (stack().getNumLayers(), 2);
+
+    answer = true;
+    choose ("duplicateLayerPopoverBox", 1);
+    EXPECT_EQ (app().workspaceResets, 1);
 }
 
 TEST_F (LayerPanelTest, TheNameOfTheSelectedRowIsEditedWithoutAnUndoStep)
@@ -238,7 +257,7 @@ TEST_F (LayerPanelTest, ButtonsAndDragsDoNothingWithoutAPhoto)
 {
     addTint (0);
     auto* top = addTint (100);
-    static_cast<lumivale::test::PanelProduct&> (*product).photoClosed = true;
+    app().photoClosed = true;
 
     panel->controlChanged (panel->getButton ("removeLayerButton"));
     EXPECT_EQ (stack().getNumLayers(), 3);

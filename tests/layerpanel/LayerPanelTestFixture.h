@@ -15,7 +15,10 @@ namespace lumivale::test
     public:
         void addUndoState() override  { ++undoSteps; TestProduct::addUndoState(); }
         SxImageRgbaBytes* getWorkingImage() override  { return photoClosed ? nullptr : TestProduct::getWorkingImage(); }
+        void createWorkspace (bool fresh) override   { workspaceResets += fresh ? 1 : 0; }
+        void layerSelectionChanged (Layer* layer) override  { ++selectionReports; TestProduct::layerSelectionChanged (layer); }
         bool photoClosed = false;
+        int workspaceResets = 0, selectionReports = 0;
         int undoSteps = 0;
     };
 
@@ -37,7 +40,8 @@ namespace lumivale::test
         // The stack's layer names above the base, top-most first.
         juce::StringArray stackNamesTopDown();
 
-        int undoSteps() const  { return static_cast<PanelProduct&> (*product).undoSteps; }
+        PanelProduct& app() const  { return static_cast<PanelProduct&> (*product); }
+        int undoSteps() const      { return app().undoSteps; }
         PackedColor composedPixel();
 
         void choose (const juce::String& popoverName, int index);
