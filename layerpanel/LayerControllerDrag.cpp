@@ -62,6 +62,14 @@ void LayerController::mouseDown (const juce::MouseEvent& e)
     if (! hasWorkingImage())
         return;
 
+    // A new press must not let the last reorder's render and undo step fall
+    // in the middle of the next drag: the step would record a half-done order.
+    if (isTimerRunning (reorderFinishedTimerId))
+    {
+        stopTimer (reorderFinishedTimerId);
+        finishReorder();
+    }
+
     lowestMovedIndex = 1000;
     moved = false;
     draggedItem = nullptr;

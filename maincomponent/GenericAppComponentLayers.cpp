@@ -314,6 +314,7 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     layerManager->invalidateFrom (layer, invalidate);
 
     showLayerControls (layer);
+    rebuildLayerPanel();
 }
 
 void GenericAppComponentLayers::showLayerControls (Layer* layer)

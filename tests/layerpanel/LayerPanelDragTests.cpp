@@ -25,6 +25,30 @@ TEST_F (LayerPanelTest, DraggingTheTopRowBelowTheOthersReordersTheComposedPictur
         EXPECT_EQ (panel->getItems()[i]->getY(), (panel->getItems().size() - 1 - i) * 42);
 }
 
+TEST_F (LayerPanelTest, APressBeforeTheLastReorderFinishedRecordsThatReorderFirst)
+{
+    addTint (0);
+    auto* top = addTint (100);
+    auto* row = panel->findItemForLayer (top);
+    const juce::Point<int> press (40, 20), below (40, 20 + 2 * 42);
+
+    panel->mouseDown (eventOn (*row, press, press));
+    panel->timerCallback (LayerController::armTimerId);
+    panel->mouseDrag (eventOn (*row, below, press));
+    panel->mouseUp (eventOn (*row, below, press));
+    ASSERT_TRUE (panel->isTimerRunning (LayerController::reorderFinishedTimerId));
+    const int stepsBefore = undoSteps();
+
+    auto* other = panel->getItems().getLast();
+    const juce::Point<int> again (40, other->getY() + 20);
+    panel->mouseDown (eventOn (*other, again, again));
+
+    EXPECT_FALSE (panel->isTimerRunning (LayerController::reorderFinishedTimerId));
+    EXPECT_EQ (undoSteps(), stepsBefore + 1);
+    EXPECT_EQ (stack().getLayer (1), top);
+    panel->mouseUp (eventOn (*other, again, again));
+}
+
 TEST_F (LayerPanelTest, ADragThatStartsAtOnceScrollsAndKeepsTheOrder)
 {
     for (int tint : { 0, 40, 80, 120, 160, 200, 240 })
