@@ -9,6 +9,8 @@
 #include "ui/SxImageButton.h"
 #include "ui/SxImageComponent.h"
 #include "ui/SxLabel.h"
+#include "ui/SxSliderBase.h"
+#include "ui/SxSliderLookAndFeel.h"
 
 LayerItem::LayerItem (Layer* layerToShow)
     : layer (layerToShow),
@@ -19,12 +21,42 @@ LayerItem::LayerItem (Layer* layerToShow)
     visibleCheckbox->setComponentID ("layerVisibleCheckbox");
     visibleCheckbox->addListener (this);
     addAndMakeVisible (visibleCheckbox.get());
+
+    if (layer == nullptr)
+        return;
+
+    visibleCheckbox->setToggleState (layer->isVisible(), juce::dontSendNotification);
+
+    // Made with the row, so that it works before the row is laid out.
+    if (layer->hasOpacityControl())
+    {
+        opacitySlider = new SxSliderBase ("layerOpacitySlider");
+        opacitySlider->setComponentID ("layerOpacitySlider");
+        opacitySlider->setChangeNotificationOnlyOnRelease (true);
+        opacitySlider->setRange (0.0, 1.0, 0.01);
+        opacitySlider->setValue (layer->getOpacity(), juce::dontSendNotification);
+        opacitySlider->addListener (this);
+        addAndMakeVisible (opacitySlider);
+    }
+}
+
+juce::Button& LayerItem::getVisibilityButton() noexcept
+{
+    return *visibleCheckbox;
+}
+
+juce::Slider* LayerItem::getOpacitySlider() const noexcept
+{
+    return opacitySlider;
 }
 
 LayerItem::~LayerItem()
 {
     // The box is ours, not one of the children the base deletes.
     removeChildComponent (visibleCheckbox.get());
+
+    if (opacitySlider != nullptr)
+        opacitySlider->setLookAndFeel (nullptr);
 }
 
 void LayerItem::setVisibilityButtonHidden (bool shouldBeHidden)
@@ -67,6 +99,22 @@ void LayerItem::buildItem()
 
     background->setImage (getBackgroundImage (layer->isSelected()), juce::RectanglePlacement::stretchToFit);
 
+    if (opacitySlider != nullptr)
+    {
+        opacitySlider->setLookAndFeel (&getSharedSliderLookAndFeel());
+        opacitySlider->setBounds (192, 15, 33, 14);
+        opacitySlider->setPopupDisplayEnabled (false, false, nullptr);
+        opacitySlider->setSliderStyle (juce::Slider::LinearBar);
+        opacitySlider->setTextValueSuffix ("%");
+        opacitySlider->setColour (juce::Slider::thumbColourId, juce::Colour (65, 65, 65));
+        opacitySlider->setColour (juce::Slider::backgroundColourId, juce::Colour (109, 109, 109));
+        opacitySlider->setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+        opacitySlider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (109, 109, 109));
+        opacitySlider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::black);
+        opacitySlider->setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (142, 210, 219));
+        opacitySlider->setTooltip ("Change the layers opacity click then drag left or right or click in the box then type the number.");
+    }
+
     if (paper)
     {
         auto lockImage = UiImageTable::getImage ("layer_lock");
@@ -104,6 +152,7 @@ void LayerItem::updateFromLayer()
     const auto hide = UiImageTable::getImage ("layer_hide");
     const bool visible = layer->isVisible();
 
+    visibleCheckbox->setToggleState (visible, juce::dontSendNotification);
     visibleCheckbox->setImages (false, true, true,
                                 visible ? show : hide, 1.0f, {},
                                 visible ? show : hide, 1.0f, {},
@@ -121,6 +170,13 @@ void LayerItem::controlChanged (juce::Component* sender)
 {
     if (layer == nullptr || sender == nullptr)
         return;
+
+    if (sender == opacitySlider)
+    {
+        layer->setOpacity ((float) opacitySlider->getValue());
+        layer->controlChanged (sender);
+        return;
+    }
 
     if (sender->getName() != "layerVisibleCheckbox")
     {

@@ -9,6 +9,7 @@ class LayerCenterItem;
 class LayerController;
 class SxImageButton;
 class SxImageComponent;
+class SxSliderBase;
 
 // One row of the layer panel, representing one layer: a background that shows
 // whether the layer is selected, the layer's editable name, a box that shows
@@ -17,7 +18,8 @@ class SxImageComponent;
 class LayerItem : public SxComponent,
                   public juce::Button::Listener,
                   public SxControlChangedCallback,
-                  public LayerCenterItemCallback
+                  public LayerCenterItemCallback,
+                  public juce::Slider::Listener
 {
 public:
     explicit LayerItem (Layer* layer);
@@ -37,6 +39,7 @@ public:
     virtual void buildItem();
     static juce::Image getBackgroundImage (bool selected);
     void buttonClicked (juce::Button* button) override  { controlChanged (button); }
+    void sliderValueChanged (juce::Slider* slider) override  { controlChanged (slider); }
     void hideVisibilityBox()  { setVisibilityButtonHidden (true); }
     void setLayerName (const juce::String& text);
     void nameEdited (const juce::String& newText) override  { setLayerName (newText); }
@@ -56,6 +59,10 @@ public:
     bool isPaperRow() const noexcept                 { return paper; }
     LayerCenterItem* getNameItem() const noexcept    { return nameItem; }
     SxImageButton* getVisibilityBox() const noexcept { return visibleCheckbox.get(); }
+    // Its toggle state mirrors the layer's visibility.
+    juce::Button& getVisibilityButton() noexcept;
+    // Only for layers that ask for an opacity control; null otherwise.
+    juce::Slider* getOpacitySlider() const noexcept;
 
 private:
     Layer* layer;
@@ -66,6 +73,7 @@ private:
     LayerCenterItem* nameItem = nullptr;
     // Made with the row so that a layer kind can hide it before the row is built.
     std::unique_ptr<SxImageButton> visibleCheckbox;
+    SxSliderBase* opacitySlider = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerItem)
 };

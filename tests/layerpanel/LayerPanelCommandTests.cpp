@@ -92,9 +92,32 @@ TEST_F (LayerPanelTest, HidingALayerRecomposesAndRecordsAnUndoStep)
     EXPECT_NE (composedPixel(), shown);
     EXPECT_EQ (undoSteps(), stepsBefore + 1);
 
-    row->buttonClicked (row->getVisibilityBox());
+    // The box's toggle state follows the layer; switching it on shows the layer again.
+    EXPECT_FALSE (row->getVisibilityButton().getToggleState());
+    row->getVisibilityButton().setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (top->isVisible());
     EXPECT_EQ (composedPixel(), shown);
+}
+
+TEST_F (LayerPanelTest, ARowShowsAnOpacitySliderOnlyForLayersThatAskForOne)
+{
+    struct TintWithOpacity : public TintTestLayer
+    {
+        TintWithOpacity() { opacityControl = true; }
+    };
+
+    auto* plain = addTint (0);
+    auto* layer = new TintWithOpacity();
+    layer->setLayerCallback (product.get());
+    panel->addItemForLayer (layer, -1);
+
+    EXPECT_EQ (panel->findItemForLayer (plain)->getOpacitySlider(), nullptr);
+    auto* slider = panel->findItemForLayer (layer)->getOpacitySlider();
+    ASSERT_NE (slider, nullptr);
+    EXPECT_EQ (slider->getBounds(), juce::Rectangle<int> (192, 15, 33, 14));
+
+    slider->setValue (0.4, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (layer->getOpacity(), 0.4f);
 }
 
 TEST_F (LayerPanelTest, DuplicatesTheSelectedLayerDirectlyAboveIt)
