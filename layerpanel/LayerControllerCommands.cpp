@@ -175,6 +175,8 @@ void LayerController::deleteItemAndLayer (LayerItem* row)
 {
     auto* layer = row->getLayer();
     layer->releaseControls();
+    // No animation may outlive the row it moves.
+    animator.cancelAllAnimations (true);
     items.removeFirstMatchingValue (row);
     rowContainer->removeChildComponent (row);
     delete row;
