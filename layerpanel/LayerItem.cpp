@@ -2,7 +2,6 @@
 #include "LayerCenterItem.h"
 #include "LayerController.h"
 #include "foundation/UiImageTable.h"
-#include "layers/drawing/StudioBaseEffect.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -186,8 +185,7 @@ void LayerItem::controlChanged (juce::Component* sender)
 
     layer->setVisible (! layer->isVisible());
 
-    if (auto* studio = dynamic_cast<StudioBaseEffect*> (layer))
-        studio->updateControlLayout();
+    layer->updateControlLayout();
 
     auto* manager = layer->getLayerManager();
     const bool aboveNeedsRender = manager != nullptr && manager->invalidateAbove (layer, false);

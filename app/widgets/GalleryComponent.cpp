@@ -21,6 +21,7 @@ namespace
             { "Controls", { addControlsSections } },
             { "Containers", { addContainersSections } },
             { "Canvas",   { addCanvasSections } },
+            { "Drawing Layers", { addDrawingLayersSections } },
         };
     }
 }

@@ -12,3 +12,4 @@ void addMenusSections (GalleryPage& page);
 void addControlsSections (GalleryPage& page);
 void addContainersSections (GalleryPage& page);
 void addCanvasSections (GalleryPage& page);
+void addDrawingLayersSections (GalleryPage& page);

@@ -78,38 +78,9 @@ juce::String ChalkEffect::getDisplayName()
     return "Chalk";
 }
 
-void ChalkEffect::releaseControls()
-{
-    StudioBaseEffect::releaseControls();
-}
-
-void ChalkEffect::buildAdjustPanel()
-{
-    // The page's widgets come with the widget toolkit; until then the layer
-    // has the base's page.
-    StudioBaseEffect::buildAdjustPanel();
-}
-
-void ChalkEffect::registerDrawTypeControls()
-{
-}
-
 void ChalkEffect::controlChanged (juce::Component* sender)
 {
     StudioBaseEffect::controlChanged (sender);
-}
-
-void ChalkEffect::colorPicked (SxColorPicker*, PackedColor)
-{
-    controlChanged (nullptr);
-}
-
-void ChalkEffect::refreshControls()
-{
-    if (! getTabPages().isEmpty())
-        registerDrawTypeControls();
-
-    StudioBaseEffect::refreshControls();
 }
 
 bool ChalkEffect::hasSmudgeMask()

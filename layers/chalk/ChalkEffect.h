@@ -6,6 +6,8 @@
 
 class SxImageAlphaByte;
 class SpriteSheet;
+class SxLabelColorPicker;
+class SxLabelSegmentController;
 
 // The chalk layer and the stroke engine of every chalk-family medium. A
 // render takes a colour source from the photo, lays a jittered grid of
@@ -84,6 +86,19 @@ public:
     float shadeDirectionDistance = 0.0f;
 
 protected:
+    // Widgets of the Adjust page; null while it does not exist. The page and
+    // its row holders own them.
+    juce::Component* outlineSizeRow = nullptr;
+    SxLabelSegmentController* drawTypeController = nullptr;
+    SxLabelColorPicker* mediaColorPicker = nullptr;
+    SxLabelSegmentController* shadeStyleController = nullptr;
+    juce::Component* shadeDirectionRow = nullptr;
+
+    // The style row of the chalk page ("Fill" or "Detail").
+    SxLabelSegmentController* makeDrawTypeRow (int width);
+    // Lays the page out and shows the rows the current settings use, at once.
+    void finishAdjustPage (SxMainTabComponent& page);
+
     // The new-layer values of every setting but drawType and effectStyleType.
     void setDefaultStrokeSettings();
     // Chalk's randomise ranges, drawn from the system generator in a fixed order.

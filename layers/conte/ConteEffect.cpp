@@ -5,6 +5,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
+#include "ui/SxColorPicker.h"
 
 namespace
 {
@@ -69,13 +70,6 @@ void ConteEffect::randomizeSettings()
     ChalkEffect::randomizeSettings();
 }
 
-void ConteEffect::buildAdjustPanel()
-{
-    // The page's widgets come with the widget toolkit; until then the layer
-    // has the base's page.
-    ChalkEffect::buildAdjustPanel();
-}
-
 void ConteEffect::controlChanged (juce::Component* sender)
 {
     if (sender != nullptr && sender->getName() == "colorSegment")
@@ -84,13 +78,11 @@ void ConteEffect::controlChanged (juce::Component* sender)
     ChalkEffect::controlChanged (sender);
 }
 
-void ConteEffect::colorPicked (SxColorPicker*, PackedColor)
+void ConteEffect::colorPicked (SxColorPicker* picker, PackedColor)
 {
-    // The picker has written the colour into its bound setting already. The
-    // picker widget comes with the toolkit; as the chalk layer does, the
-    // change reports no sender until then.
+    // The picker has written the colour into its bound setting already.
     currentSegmentColor = customColourSegment;
-    ConteEffect::controlChanged (nullptr);
+    ConteEffect::controlChanged (picker);
 }
 
 PackedColor ConteEffect::getPaletteColour (int segment) noexcept
@@ -148,11 +140,13 @@ void ConteEffect::loadState (const SxPropertySet& dictionary, const LayerStateOp
     shadeArea = juce::jlimit ((int) shadows, (int) highlights, readInt (dictionary, "shadeArea", 0));
     blendArea = readFloat (dictionary, "blendArea", 0.0f, 0.0f, 1.0f);
 
-    ChalkEffect::loadState (dictionary, options);
+    // The conte panel offers five shade styles and two texture sizes; the
+    // values are limited before the chalk load refreshes the panel with them.
+    SxPropertySet limited (dictionary);
+    limited.setInt ("shadeStyle", juce::jlimit ((int) fill, (int) scumble, readInt (dictionary, "shadeStyle", 0)));
+    limited.setInt ("drawType", juce::jlimit (0, 1, readInt (dictionary, "drawType", 0)));
 
-    // The conte panel offers five shade styles and two texture sizes.
-    shadeStyle = juce::jlimit ((int) fill, (int) scumble, shadeStyle);
-    drawType = juce::jlimit (0, 1, drawType);
+    ChalkEffect::loadState (limited, options);
 }
 
 //==============================================================================

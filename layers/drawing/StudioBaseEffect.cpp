@@ -16,7 +16,9 @@
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/TiledImageJobs.h"
+#include "foundation/UiImageTable.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "ui/SxComponentAdditions.h"
 #include <cmath>
 #include <cstring>
 
@@ -1152,23 +1154,37 @@ SxComponent* StudioBaseEffect::buildToolPanel()
     // from the tool list without destroying them.
     deleteCreatedTools();
 
-    auto makeTool = [this] (const char* toolName, bool erase)
+    auto makeTool = [this] (const char* toolName, bool erase, const char* icon, const char* activeIcon,
+                            const char* bounds, const char* tooltip)
     {
-        auto* tool = new SxBrushLineTool (toolName, erase);
+        const auto normal = UiImageTable::getImage (icon);
+        auto* tool = new SxBrushLineTool (toolName, erase, normal, normal, UiImageTable::getImage (activeIcon));
         tool->setSoftness (0.2f);
         tool->setCallback (this);
+        sx::setBounds (*tool, bounds);
+        tool->setTooltip (tooltip);
         addTool (tool);
         createdTools.add (tool);
         return tool;
     };
 
-    restoreTool = makeTool ("brushOnTool", false);
-    eraseTool = makeTool ("brushOffTool", true);
+    restoreTool = makeTool ("brushOnTool", false, "tool_brush-on", "tool_brush-on-active", "0, 0, left + 50, top + 27",
+                            "Paint back in areas that you have removed with the eraser tool (B)");
+    eraseTool = makeTool ("brushOffTool", true, "tool_brush-off", "tool_brush-off-active", "48, 0, left + 50, top + 27",
+                          "Use this tool to erase parts of the layer allowing layers below to show through (E)");
+    buildBrushOptions (*restoreTool, false);
+    buildBrushOptions (*eraseTool, true);
 
     if (hasSmudgeMask())
     {
-        smudgeTool = makeTool ("brushOnTool2", false);
-        smudgeRestoreTool = makeTool ("brushOffTool2", true);
+        smudgeTool = makeTool ("brushOnTool2", false, "icon_Mtab_smudge", "icon_Mtab_smudge-active",
+                               "0, 0, left + 24, top + 24",
+                               "Use this tool to smudge the media which will give it a softer look.");
+        smudgeRestoreTool = makeTool ("brushOffTool2", true, "icon_Mtab_smudge-erase", "icon_Mtab_smudge-erase-active",
+                                      "48, 0, left + 2, top + 24",
+                                      "Use this tool to restore those areas that have been smudged.");
+        buildSmudgeOptions (*smudgeTool, false);
+        buildSmudgeOptions (*smudgeRestoreTool, true);
     }
 
     syncBrushToolSettings();
@@ -1233,6 +1249,7 @@ void StudioBaseEffect::syncBrushToolSettings()
 
 void StudioBaseEffect::refreshControls()
 {
+    refreshFinishGroup();
     syncBrushToolSettings();
     Layer::refreshControls();
 }

@@ -12,6 +12,10 @@
 
 class SxBrush;
 class SxBrushLineTool;
+class SxLabelSegmentController;
+class SxLabelSlider;
+class SxLayoutComponent;
+class SxMainTabComponent;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
 class GenericImageList;
@@ -65,7 +69,7 @@ public:
 
     //==============================================================================
     // Added by the drawing layers, in this order.
-    virtual void updateControlLayout();
+    void updateControlLayout() override;
     // Pushes the shared mask brush settings into the brush tools and their sliders.
     virtual void syncBrushToolSettings();
     virtual bool hasSmudgeMask();
@@ -176,6 +180,38 @@ protected:
     void clearSmudgeMask();
     void setLinkState (bool colourEnhance, bool linked);
 
+    //==============================================================================
+    // The widgets every medium's Adjust page is made of.
+    // Names the page "Adjust" and gives it its tab button.
+    void setUpAdjustPage (SxMainTabComponent& page);
+    // A full-height captioned slider bound to a setting, range 0 to 1 in
+    // steps of 0.01, reporting to this layer.
+    SxLabelSlider* makeLabelSlider (const juce::String& componentName, const juce::String& labelText,
+                                    float* field, const juce::String& tooltip);
+    // A captioned segment row 53 high bound to a setting, reporting to this
+    // layer; one segment per caption.
+    SxLabelSegmentController* makeSegmentRow (const juce::String& componentName, const juce::String& labelText,
+                                              int* field, int width, const juce::StringArray& captions,
+                                              const juce::StringArray& tooltips,
+                                              const juce::String& defaultTooltip = {});
+    // The finish group: the colour-enhance row, and the artistic-finish row
+    // with its overlay list.
+    void addColorEnhanceRow (SxLayoutComponent& page);
+    void addArtisticFinishRow (SxLayoutComponent& page);
+    // Rows and sliders several media share, bound to the given settings.
+    SxLabelSlider* addLayerOpacityRow (SxLayoutComponent& page);
+    void addStrokeSizeRow (SxLayoutComponent& page, float* strokeSize, float* strokeVolume);
+    SxLabelSlider* makeSeedSlider (float* seed);
+    SxLabelSlider* makeColorShiftSlider (float* shift);
+    SxLabelSlider* makePressureSlider (float* pressure);
+    // Makes the tab pages and sets up the first as the Adjust page; null
+    // when there is none.
+    SxMainTabComponent* beginAdjustPage();
+    // An empty full-width row of the given height for widgets placed side by side.
+    SxLayoutComponent* makeRowHolder (SxLayoutComponent& page, int height);
+    // The first tab page while the controls exist.
+    SxMainTabComponent* getAdjustPage();
+
     // Guards strokes, smudgeStrokes, initialFill, initialFill2, mask,
     // smudgeMask and overlayTextureFileName.
     mutable std::recursive_mutex maskLock;
@@ -225,6 +261,9 @@ private:
     void rescaleAllStrokes (juce::Point<float> source, juce::Point<float> target);
     void applyBrushKeyChange (float newSize);
     void deleteCreatedTools();
+    void buildBrushOptions (SxBrushLineTool& tool, bool erase);
+    void buildSmudgeOptions (SxBrushLineTool& tool, bool restore);
+    void refreshFinishGroup();
 
     // Bumped under maskLock by every change of the lists or mask bytes, so a
     // replay that raced with one is done again.

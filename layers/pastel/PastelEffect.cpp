@@ -1,4 +1,7 @@
 #include "layers/pastel/PastelEffect.h"
+#include "ui/SxLabelSlider.h"
+#include "ui/SxLayoutComponent.h"
+#include "ui/SxMainTabComponent.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
@@ -58,9 +61,21 @@ void PastelEffect::imageChosen (GenericImageList* list, int index)
 
 void PastelEffect::buildAdjustPanel()
 {
-    // The page's widgets come with the widget toolkit; until then the layer
-    // has the base's page.
-    StudioBaseEffect::buildAdjustPanel();
+    auto* page = beginAdjustPage();
+
+    if (page == nullptr)
+        return;
+
+    addLayerOpacityRow (*page);
+    addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
+    page->addFullWidthControl (makeSeedSlider (&seed));
+    addColorEnhanceRow (*page);
+    page->addFullWidthControl (makeColorShiftSlider (&strokeColorShift));
+    addArtisticFinishRow (*page);
+
+    page->layoutControls();
+    page->relayoutAnimated (0, false);
+    refreshControls();
 }
 
 void PastelEffect::controlChanged (juce::Component* sender)

@@ -175,6 +175,8 @@ LayerItem* Layer::createLayerItem()
     return item;
 }
 
+void Layer::updateControlLayout() {}
+
 void Layer::releaseControls()
 {
     for (auto* component : attachedComponents)

@@ -130,6 +130,9 @@ public:
                                             const juce::var& d, const juce::var& e);
     virtual void forwardToVisibleSubLayers2 (const juce::var& a, const juce::var& b, const juce::var& c,
                                              const juce::var& d, const juce::var& e, const juce::var& f);
+    // Lays the controls out again after the layer row changed the visibility;
+    // the layers whose controls depend on it override this.
+    virtual void updateControlLayout();
 
     //==============================================================================
     void allocateSecondImage (const LayerRenderContext& context);
