@@ -1,13 +1,24 @@
 #pragma once
 
+#include "LayerCenterItemCallback.h"
 #include "ui/SxComponent.h"
+#include "ui/SxControlChangedCallback.h"
 
 class Layer;
+class LayerCenterItem;
+class LayerController;
+class SxImageButton;
+class SxImageComponent;
+class SxSliderBase;
 
-// One row of the layer panel, representing one layer. Layer kinds may supply
-// their own row through Layer::createLayerItem.
+// One row of the layer panel, representing one layer: a background that shows
+// whether the layer is selected, the layer's editable name, a box that shows
+// and hides the layer and, for the paper layer, a lock mark. Layer kinds may
+// supply their own row through Layer::createLayerItem.
 class LayerItem : public SxComponent,
                   public juce::Button::Listener,
+                  public SxControlChangedCallback,
+                  public LayerCenterItemCallback,
                   public juce::Slider::Listener
 {
 public:
@@ -20,15 +31,49 @@ public:
     void setVisibilityButtonHidden (bool shouldBeHidden);
     bool isVisibilityButtonHidden() const;
 
-    // Only for layers that ask for an opacity control; null otherwise.
-    juce::Slider* getOpacitySlider() const noexcept { return opacitySlider.get(); }
-    juce::Button& getVisibilityButton() noexcept    { return visibleCheckbox; }
+    virtual void updateFromLayer();
+    void refreshFromModel() override  { updateFromLayer(); }
+    void controlChanged (juce::Component* sender) override;
+    static int getRowHeight() noexcept  { return 41; }
+    virtual int getTotalHeight() const;
+    virtual void buildItem();
+    static juce::Image getBackgroundImage (bool selected);
+    void buttonClicked (juce::Button* button) override  { controlChanged (button); }
+    void sliderValueChanged (juce::Slider* slider) override  { controlChanged (slider); }
+    void hideVisibilityBox()  { setVisibilityButtonHidden (true); }
+    void setLayerName (const juce::String& text);
+    void nameEdited (const juce::String& newText) override  { setLayerName (newText); }
 
-    void buttonClicked (juce::Button* button) override;
-    void sliderValueChanged (juce::Slider* slider) override;
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    // The panel that shows the row; set by whoever makes it.
+    void setOwner (LayerController* newOwner) noexcept  { owner = newOwner; }
+    LayerController* getOwner() const noexcept           { return owner; }
+
+    // Set by the panel while the row takes part in a drag: its release then selects nothing.
+    void setDragging (bool isDragging) noexcept  { dragging = isDragging; }
+    bool isDragging() const noexcept             { return dragging; }
+
+    bool isPaperRow() const noexcept                 { return paper; }
+    LayerCenterItem* getNameItem() const noexcept    { return nameItem; }
+    SxImageButton* getVisibilityBox() const noexcept { return visibleCheckbox.get(); }
+    // Its toggle state mirrors the layer's visibility.
+    juce::Button& getVisibilityButton() noexcept;
+    // Only for layers that ask for an opacity control; null otherwise.
+    juce::Slider* getOpacitySlider() const noexcept;
 
 private:
     Layer* layer;
-    juce::ToggleButton visibleCheckbox;
-    std::unique_ptr<juce::Slider> opacitySlider;
+    LayerController* owner = nullptr;
+    bool paper = false;
+    bool dragging = false;
+    SxImageComponent* background = nullptr;
+    LayerCenterItem* nameItem = nullptr;
+    // Made with the row so that a layer kind can hide it before the row is built.
+    std::unique_ptr<SxImageButton> visibleCheckbox;
+    SxSliderBase* opacitySlider = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayerItem)
 };

@@ -92,6 +92,11 @@ public:
     virtual void selectEffect (int index, bool invalidate) {}
     // The quit state: set when a quit proceeds, cleared when one is refused.
     virtual void setQuitRequested (bool requested) {}
+
+    // Layer panel: the next render goes without the busy overlay; the layer preset dialog; the rows follow the stack.
+    virtual void skipNextRenderOverlay() {}
+    virtual void showSaveLayersPresetDialog() {}
+    virtual void rebuildLayerPanel() {}
 };
 
 // The process-wide main component, or null when none is installed.

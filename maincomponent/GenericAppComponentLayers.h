@@ -5,6 +5,7 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layerpanel/LayerControllerDelegate.h"
 #include "ui/SxControlChangedCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +17,7 @@ struct LayerStateOptions;
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
 class EaseComponentAnimatorLinkedBottomToTopComponent;
+class LayerController;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -33,7 +35,8 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public juce::ApplicationCommandTarget,
                                   public juce::ComponentListener,
                                   public ColorHistoryAddon,
-                                  public SxControlChangedCallback
+                                  public SxControlChangedCallback,
+                                  public LayerControllerDelegate
 {
 public:
     GenericAppComponentLayers();
@@ -144,7 +147,7 @@ public:
     // The panels of the subsystems built on top of this one; until they
     // exist the workspace keeps an empty area of their name and place.
     virtual juce::Component* createStyleBrowser()  { return nullptr; }
-    virtual juce::Component* createLayerPanel()    { return nullptr; }
+    virtual juce::Component* createLayerPanel();
     virtual juce::Component* createDocumentView()  { return nullptr; }
 
     //==============================================================================
@@ -163,6 +166,16 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // Hands the paths to the photo opener once no render reads the stack.
     void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
+
+    //==============================================================================
+    // The layer panel's requests.
+    Layer* createLayerFromPrototype (Layer* prototype, int index) override;
+    void layerSelectionChanged (Layer* layer) override;
+    void fillAddLayerPopover (SxPopoverComboBox* popover) override;
+    void addChosenLayer (SxPopoverComboBox* popover, int index) override;
+    void saveLayerPreset() override;
+    void rebuildLayerPanel() override;
+    LayerController* getLayerController() const noexcept;
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
@@ -204,6 +217,7 @@ protected:
     SxLabel* adjustHeader = nullptr;
     juce::Component* splitterBar = nullptr;
     juce::Component* layerPanel = nullptr;
+    juce::Component::SafePointer<LayerController> layerController;
     juce::Component* styleBrowser = nullptr;
     juce::Component* documentView = nullptr;
     juce::Component* subToolHolder = nullptr;
