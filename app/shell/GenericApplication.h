@@ -19,7 +19,10 @@ public:
 
     const juce::String getApplicationName() override     { return "GenericApp"; }
     const juce::String getApplicationVersion() override  { return "1.1.1"; }
-    bool moreThanOneInstanceAllowed() override           { return false; }
+    // One instance a user is kept by our own socket hand-over (main); JUCE's
+    // check on Linux is a lock file shared by every session on the machine,
+    // which made a launch in another session quit silently.
+    bool moreThanOneInstanceAllowed() override           { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;

@@ -33,17 +33,38 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
     if (std::getenv ("DISPLAY") == nullptr || runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
         GTEST_SKIP() << "needs a display and xdotool";
 
-    const auto runtime = lumivale::test::scratchFolder().getChildFile ("app-runtime");
-    runtime.createDirectory();
-    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    const auto makeRuntime = [] (const char* name)
+    {
+        const auto folder = lumivale::test::scratchFolder().getChildFile (name);
+        folder.createDirectory();
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        return folder;
+    };
+
+    const auto windowsNamedLumivale = [] { return juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" })); };
+
+    // An instance of another session (its own runtime folder) is running: it
+    // must neither take this session's launches nor stop them.
+    const auto otherRuntime = makeRuntime ("other-session-runtime");
+    juce::ChildProcess otherSession;
+    ASSERT_TRUE (otherSession.start (juce::StringArray { "env", "XDG_RUNTIME_DIR=" + otherRuntime.getFullPathName(), LUMIVALE_APP_BINARY }, 0));
+    juce::StringArray otherWindows;
+    ASSERT_TRUE (waitFor ([&] { otherWindows = windowsNamedLumivale(); return otherWindows.size() == 1; }, 150));
+
+    const auto runtime = makeRuntime ("app-runtime");
     setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
 
+    // The program's own output goes to a file, shown when its window never comes.
+    const auto log = runtime.getChildFile ("first.log");
     juce::ChildProcess first;
-    ASSERT_TRUE (first.start (juce::StringArray { LUMIVALE_APP_BINARY }, 0));
+    ASSERT_TRUE (first.start (juce::StringArray { "sh", "-c", "exec \"$0\" > \"$1\" 2>&1", LUMIVALE_APP_BINARY, log.getFullPathName() }, 0));
 
     juce::String window;
-    ASSERT_TRUE (waitFor ([&] { window = runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" }); return window.isNotEmpty(); }, 150));
-    window = window.upToFirstOccurrenceOf ("\n", false, false);
+    ASSERT_TRUE (waitFor ([&] { auto all = windowsNamedLumivale(); all.removeString (otherWindows[0]); window = all[0]; return window.isNotEmpty(); }, 150))
+        << "running: " << first.isRunning() << " exit code: " << first.getExitCode()
+        << "\noutput:\n" << log.loadFileAsString();
+
+    otherSession.kill();
 
     juce::ChildProcess second;
     ASSERT_TRUE (second.start (juce::StringArray { LUMIVALE_APP_BINARY, "/photos/a.jpg" }, 0));
