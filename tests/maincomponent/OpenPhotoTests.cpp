@@ -17,6 +17,7 @@ namespace
 
         SxImageRgbaBytes* getComposedImage() const noexcept  { return composedImage; }
         int getUndoTop() const noexcept                      { return undoHistory.getTopIndex(); }
+        const juce::File& getPhotosSettingsFile() const noexcept  { return photosSettingsFile; }
     };
 
     class OpenPhoto : public ::testing::Test
@@ -253,4 +254,60 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     EXPECT_EQ (shown->width, working->width);
     EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f);
     EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+}
+
+TEST_F (OpenPhoto, ASecondPhotoStartsAFreshHistory)
+{
+    product->openPhoto (writePhoto ("one.png", 40, 40));
+    waitForRender();
+    product->addUndoState();
+    product->addUndoState();
+    EXPECT_FALSE (product->getUserSettings()->getBoolValue ("freshProject"));
+
+    product->openPhoto (writePhoto ("two.png", 40, 40));
+    waitForRender();
+    EXPECT_TRUE (product->getUserSettings()->getBoolValue ("freshProject"));
+    EXPECT_EQ (product->getUndoTop(), 0);
+}
+
+TEST_F (OpenPhoto, AQuietRequestShowsNoOverlayButKeepsTheControlsOff)
+{
+    product->openPhoto (writePhoto ("quiet.png", 40, 30));
+    waitForRender();
+
+    product->suppressNextRenderProgress();
+    product->renderAll();
+    ASSERT_NE (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getActivityOverlay()->getParentComponent(), nullptr);
+    EXPECT_TRUE (product->getActivityOverlay()->isCurrentlyModal (false));
+    EXPECT_FALSE (product->areWorkspaceControlsEnabled());
+    waitForRender();
+    EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+
+    // Only once: the next request shows the overlay over the view again.
+    product->renderAll();
+    ASSERT_NE (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getActivityOverlay()->getParentComponent(), product->getDocumentView());
+    waitForRender();
+}
+
+TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
+{
+    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+    container.createDirectory();
+    const auto photo = container.getChildFile ("edit.png");
+    writePhoto ("edit.png", 40, 30).moveFileTo (photo);
+    const auto settings = container.getChildFile ("edit.photosData");
+    settings.replaceWithText ("settings");
+
+    // Settings first: the hand-over ends there and nothing opens.
+    product->openHandedFiles ({ settings.getFullPathName(), photo.getFullPathName() });
+    EXPECT_TRUE (product->isHostMode (8));
+    EXPECT_EQ (product->getPhotosSettingsFile(), settings);
+    EXPECT_EQ (product->getSourceImage(), nullptr);
+
+    product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
+    EXPECT_EQ (product->getCurrentPhotoFile(), photo);
+    waitForRender();
 }
