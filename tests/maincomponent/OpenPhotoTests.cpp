@@ -256,6 +256,27 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     EXPECT_TRUE (product->areWorkspaceControlsEnabled());
 }
 
+TEST_F (OpenPhoto, AnOpenArrivingDuringAFullSizeRenderWaitsForIt)
+{
+    product->openPhoto (writePhoto ("big.png", 300, 200));
+    waitForRender();
+    const auto other = writePhoto ("other.png", 30, 50);
+
+    // Delivered by the overlay's modal loop while the full-size job runs.
+    juce::MessageManager::callAsync ([this, other] { product->openPhoto (other); });
+    auto result = product->renderFullSize();
+
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_EQ (product->getSourceImage()->width, 300);
+
+    for (int i = 0; i < 100 && product->getCurrentPhotoFile() != other; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (product->getCurrentPhotoFile(), other);
+    waitForRender();
+}
+
 TEST_F (OpenPhoto, ASecondPhotoStartsAFreshHistory)
 {
     product->openPhoto (writePhoto ("one.png", 40, 40));
