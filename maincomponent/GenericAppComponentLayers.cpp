@@ -157,6 +157,7 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
+    stopPreviewRender();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
