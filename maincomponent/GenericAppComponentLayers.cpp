@@ -157,10 +157,12 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
-    stopPreviewRender();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
+
+    // The render thread must not outlive the workspace it reads.
+    stopPreviewRender();
 }
 
 void GenericAppComponentLayers::timerCallback (int timerID)
