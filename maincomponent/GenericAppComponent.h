@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
+#include "foundation/SxSmartPtr.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
 
@@ -97,6 +98,15 @@ public:
     virtual void skipNextRenderOverlay() {}
     virtual void showSaveLayersPresetDialog() {}
     virtual void rebuildLayerPanel() {}
+    // Opening photos and render control.
+    virtual void getPhoto() {}
+    virtual void openPhoto (const juce::File& file) {}
+    virtual void openFromCommandLine (const juce::String& text) {}
+    virtual void readProject (const juce::File& file);
+    virtual void requestRender (bool showProgress, const ImageRegion* area) {}
+    // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
+    virtual SxOwned<SxImageRgbaBytes> renderFullSize();
+    virtual bool isRenderInProgress() const { return false; }
 };
 
 // The process-wide main component, or null when none is installed.
