@@ -92,6 +92,13 @@ public:
     virtual void selectEffect (int index, bool invalidate) {}
     // The quit state: set when a quit proceeds, cleared when one is refused.
     virtual void setQuitRequested (bool requested) {}
+
+    // Style browser and presets.
+    virtual void showSavePresetDialog() {}
+    virtual void showSaveLayersPresetDialog() {}
+    virtual void loadPresetFile (const juce::File& presetFile) {}
+    virtual void applyChosenPreset() {}
+    virtual void randomizeEffect() {}
 };
 
 // The process-wide main component, or null when none is installed.

@@ -16,6 +16,8 @@ struct LayerStateOptions;
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
 class EaseComponentAnimatorLinkedBottomToTopComponent;
+class GenericAppComponentPresets;
+class PresetManager;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -164,6 +166,23 @@ public:
     // Hands the paths to the photo opener once no render reads the stack.
     void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
 
+    //==============================================================================
+    // Style browser and presets (GenericAppComponentPresets.cpp).
+    void showSavePresetDialog() override;
+    void showSaveLayersPresetDialog() override;
+    void loadPresetFile (const juce::File& presetFile) override;
+    void applyChosenPreset() override;
+    void randomizeEffect() override;
+    void chooseCategory (int index, int effectIndex, bool invalidate);
+    void chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate);
+    int getCurrentCategoryIndex() const noexcept  { return currentCategory; }
+    // What the strip reports to and what the preset steps run on.
+    GenericAppComponentPresets& getPresetOperations();
+    // The style browser strip, when the product made one.
+    PresetManager* getPresetManager() const;
+    // After a preset changed the stack: the layer panel shows the new rows.
+    virtual void layerStackReplaced() {}
+
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
@@ -214,6 +233,7 @@ protected:
     juce::Button* leftArrowButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
+    std::shared_ptr<GenericAppComponentPresets> presetOperations;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
