@@ -23,7 +23,7 @@ namespace
     const char* const openedKey = "PresetManagerOpened";
     const juce::String rowHeight (28);
 
-    juce::ImageButton* makeImageButton (const juce::String& name, const char* normal, const char* over, const char* down,
+    juce::ImageButton* makeImageButton (const juce::String& name, const juce::String& normal, const juce::String& over, const juce::String& down,
                                         const juce::String& tooltip, juce::Button::Listener* listener)
     {
         auto* button = new juce::ImageButton (name);
@@ -162,7 +162,7 @@ void PresetManager::buildCategoryController()
     buildPanel();
 }
 
-void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categoryStrip)
+void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categoryStrip, const juce::String& firstFolderName)
 {
     built = true;
     const bool header = hasCategoryHeader();
@@ -231,8 +231,8 @@ void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categor
     sx::setBounds (*imageList, "0, " + rowHeight + ", left + parent.width, top + 113");
     imageList->setOpaque (true);
 
-    if (categoryStrip && ! tileNames.isEmpty())
-        imageList->folderName = tileNames[0];
+    if (firstFolderName.isNotEmpty())
+        imageList->folderName = firstFolderName;
 
     imageList->rebuildThumbnails();
 
@@ -310,30 +310,28 @@ void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categor
         showButton->setAlpha (1.0f);
     }
 
-    const bool plain = ! header;
-    saveButton = makeImageButton ("addPresetButton", plain ? "tool_save-preset" : "tool_save-preset-down",
-                                  plain ? "tool_save-preset" : "tool_save-preset-down",
-                                  plain ? "tool_save-preset-down" : "tool_save-preset",
-                                  "Save Preset. This saves the current settings to a file located in the 'Style Browser' and "
-                                  "allows you to apply the settings to future projects.", this);
-    addAndMakeVisible (saveButton);
-    sx::setBounds (*saveButton, "parent.width - 103, -8, left + 44, top + 44");
+    // The header buttons: with a category header their pressed image shows at rest.
+    const auto addHeaderButton = [this, header] (const char* name, const juce::String& image, const char* tooltip, const char* bounds)
+    {
+        const auto down = image + "-down";
+        auto* button = makeImageButton (name, header ? down : image, header ? down : image, header ? image : down, tooltip, this);
+        addAndMakeVisible (button);
+        sx::setBounds (*button, bounds);
+        return button;
+    };
 
-    deleteModeButton = makeImageButton ("removePresetButton", plain ? "tool_delete-preset" : "tool_delete-preset-down",
-                                        plain ? "tool_delete-preset" : "tool_delete-preset-down",
-                                        plain ? "tool_delete-preset-down" : "tool_delete-preset",
+    saveButton = addHeaderButton ("addPresetButton", "tool_save-preset",
+                                  "Save Preset. This saves the current settings to a file located in the 'Style Browser' and "
+                                  "allows you to apply the settings to future projects.",
+                                  "parent.width - 103, -8, left + 44, top + 44");
+    deleteModeButton = addHeaderButton ("removePresetButton", "tool_delete-preset",
                                         "Blue delete icons will appear on the preset thumbnails in the 'Style Browser'- use them to "
                                         "delete. If you delete a default preset (one that came with the app), go to the File menu in "
-                                        "Preferences and choose 'Rebuild Default Presets'.", this);
-    addAndMakeVisible (deleteModeButton);
-    sx::setBounds (*deleteModeButton, "parent.width - 55, -8, left + 44, top + 44");
-
-    randomizeButton = makeImageButton ("randomizeEffectButton", plain ? "tool_random-style" : "tool_random-style-down",
-                                       plain ? "tool_random-style" : "tool_random-style-down",
-                                       plain ? "tool_random-style-down" : "tool_random-style",
-                                       "Randomizes the settings. This feature keeps the chosen 'Style' and varies the adjust settings.", this);
-    addAndMakeVisible (randomizeButton);
-    sx::setBounds (*randomizeButton, "parent.width - 150, -8, left + 44, top + 44");
+                                        "Preferences and choose 'Rebuild Default Presets'.",
+                                        "parent.width - 55, -8, left + 44, top + 44");
+    randomizeButton = addHeaderButton ("randomizeEffectButton", "tool_random-style",
+                                       "Randomizes the settings. This feature keeps the chosen 'Style' and varies the adjust settings.",
+                                       "parent.width - 150, -8, left + 44, top + 44");
 
     auto* category = currentCategory();
     if (categoryStrip || appSupportsLayers() || (category != nullptr && category->prototypes.size() == 1))

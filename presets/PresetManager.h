@@ -82,7 +82,8 @@ protected:
     void addTilesFor (PresetSegmentController& row, const juce::StringArray& names) const;
     void createTileRow (const juce::StringArray& names);
     void placeTileScroller();
-    void buildStrip (const juce::StringArray& tileNames, bool categoryStrip);
+    // The list first shows firstFolderName when one is given.
+    void buildStrip (const juce::StringArray& tileNames, bool categoryStrip, const juce::String& firstFolderName = {});
     bool liesBelowParent() const;
     void hideStrip();
     void showStrip();

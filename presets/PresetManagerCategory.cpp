@@ -20,14 +20,19 @@ juce::String PresetManagerCategory::getCategoryDisplayName (const juce::String& 
     return dot > 0 ? folderName.substring (0, dot) : folderName;
 }
 
-juce::StringArray PresetManagerCategory::getPresetCategoryNames()
+juce::StringArray PresetManagerCategory::getCategoryDisplayNames (const juce::StringArray& folderNames)
 {
     juce::StringArray names;
 
-    for (const auto& folderName : getCategoryFolderNames())
+    for (const auto& folderName : folderNames)
         names.add (getCategoryDisplayName (folderName));
 
     return names;
+}
+
+juce::StringArray PresetManagerCategory::getPresetCategoryNames()
+{
+    return getCategoryDisplayNames (getCategoryFolderNames());
 }
 
 PresetImageList* PresetManagerCategory::createImageList()
@@ -52,17 +57,11 @@ void PresetManagerCategory::buildPanel()
         return;
     }
 
-    auto names = getPresetCategoryNames();
-    buildStrip (names.isEmpty() ? juce::StringArray (fallbackCategory) : names, true);
-
     // The list shows the first category's real folder, whatever its tile says.
     const auto folders = getCategoryFolderNames();
-
-    if (! folders.isEmpty() && imageList->folderName != folders[0])
-    {
-        imageList->folderName = folders[0];
-        imageList->rebuildThumbnails();
-    }
+    const auto names = getCategoryDisplayNames (folders);
+    buildStrip (names.isEmpty() ? juce::StringArray (fallbackCategory) : names, true,
+                folders.isEmpty() ? juce::String (fallbackCategory) : folders[0]);
 }
 
 void PresetManagerCategory::selectPresetCategory (int index)

@@ -21,6 +21,7 @@ public:
     static juce::StringArray getCategoryFolderNames();
     // A folder's name without its extension: up to its last "." after the first character.
     static juce::String getCategoryDisplayName (const juce::String& folderName);
+    static juce::StringArray getCategoryDisplayNames (const juce::StringArray& folderNames);
 
     static constexpr const char* fallbackCategory = "User Presets";
 

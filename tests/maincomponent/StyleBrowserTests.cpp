@@ -10,6 +10,8 @@
 #include "presets/PresetImageListButton.h"
 #include "presets/PresetManagerCategory.h"
 #include "presets/PresetSegmentController.h"
+#include "presets/PresetStack.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNamingDialog.h"
 #include "ui/SxRoundRectangleButton.h"
@@ -275,6 +277,59 @@ TEST_F (StyleBrowser, SavingAskingToReplaceAndDeletingAUserPreset)
     otherPicture.deleteFile();
 }
 
+TEST_F (StyleBrowser, ALayerPresetBeyondTheMostLayersIsRefusedWithAnAlert)
+{
+    auto& manager = *product->getLayerManager();
+    product->selectEffect (0, false);
+    const auto layerPreset = categoryFolder ("User Presets").getChildFile ("One Layer.prel");
+    ASSERT_EQ (PresetStack::writePreset (manager, layerPreset, true), juce::String());
+
+    // Within the limit the layer is added.
+    product->loadPresetFile (layerPreset);
+    presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+    EXPECT_EQ (manager.getNumLayers(), 3);
+
+    // The base image does not count.
+    while (manager.getNumLayers() < product->getMaximumLayerCount() + 1)
+        product->selectEffect (1, false);
+
+    const auto full = product->getStackNames();
+    product->loadPresetFile (layerPreset);
+    presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+    EXPECT_EQ (product->getStackNames(), full);
+
+    SxAlertComponent* alert = nullptr;
+
+    for (auto* child : product->getChildren())
+        if (child->getName() == "ExceededLayers")
+            alert = dynamic_cast<SxAlertComponent*> (child);
+
+    ASSERT_NE (alert, nullptr);
+    delete alert;
+    layerPreset.deleteFile();
+}
+
+TEST_F (StyleBrowser, ThePresetIsWrittenOnAWorkerWhileTheWindowWaits)
+{
+    GenericAppComponentPresets ownPresets (*product);
+    juce::Thread::ThreadID writer = nullptr;
+    auto runInWindow = ownPresets.runOnWorker;
+    presets->runOnWorker = [&] (const juce::String& status, std::function<void()> job)
+    {
+        EXPECT_EQ (status, "Saving Preset...");
+        runInWindow (status, [&, job] { writer = juce::Thread::getCurrentThreadId(); job(); });
+    };
+
+    product->selectEffect (2, false);
+    chooseTile ("User Presets");
+    savePresetNamed ("Worker");
+    const auto file = categoryFolder ("User Presets").getChildFile ("Worker.pre");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_NE (writer, nullptr);
+    EXPECT_NE (writer, juce::MessageManager::getInstance()->getCurrentMessageThread());
+    file.deleteFile();
+}
+
 TEST_F (StyleBrowser, AFavouriteIsStoredAtOnceAndMovesToTheFrontAfterDeleteMode)
 {
     const auto third = shownNames()[2];
@@ -303,6 +358,42 @@ TEST_F (StyleBrowser, AFavouriteIsStoredAtOnceAndMovesToTheFrontAfterDeleteMode)
 
     list->favourites.clear();
     list->saveFavourites();
+}
+
+TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
+{
+    auto* thumbnail = list->getThumbnails()[1];
+    const auto pressAt = mouseOn (thumbnail, juce::ModifierKeys::leftButtonModifier);
+
+    // Nine pixels away from the press: the release clicks nothing.
+    list->mouseDown (pressAt);
+    list->mouseDrag (pressAt.withNewPosition (juce::Point<float> (6.0f, 7.0f)));
+    EXPECT_TRUE (list->isPressConsumed());
+    list->buttonClicked (thumbnail);
+    EXPECT_FALSE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    list->mouseUp (pressAt);
+    EXPECT_FALSE (list->isDeleteModeShowing());
+
+    // Eight pixels is still a click.
+    list->mouseDown (pressAt);
+    list->mouseDrag (pressAt.withNewPosition (juce::Point<float> (0.0f, 8.0f)));
+    clickInList (thumbnail);
+    EXPECT_TRUE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+
+    // A long press enters delete mode; its release does not apply anything; a second long press leaves it.
+    list->mouseDown (pressAt);
+    list->timerCallback (PresetImageList::longPressTimerId);
+    list->buttonClicked (thumbnail);
+    list->mouseUp (pressAt);
+    EXPECT_TRUE (list->isDeleteModeShowing());
+    EXPECT_FALSE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+
+    list->mouseDown (pressAt);
+    list->timerCallback (PresetImageList::longPressTimerId);
+    list->getAnimator().cancelAllAnimations (true);
+    EXPECT_FALSE (list->isDeleteModeShowing());
+    EXPECT_FALSE (list->isCurrentlyModal (false));
 }
 
 TEST_F (StyleBrowser, TheStripSlidesUpAndDownAndRemembersIt)
@@ -416,6 +507,48 @@ TEST_F (StyleBrowser, Screenshots)
     list->getAnimator().cancelAllAnimations (true);
     save ("deletemode.png");
     list->setDeleteMode();
+}
+
+TEST (PresetSegmentController, OneTileIsSelectedAndOthersReport)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Recorder : PresetSegmentControllerCallback
+    {
+        void categoryTileChosen (int index, PresetSegmentController*, juce::Button*) override  { chosen.add (index); }
+        juce::Array<int> chosen;
+    } recorder;
+
+    juce::Image normal (juce::Image::ARGB, 120, 56, true), pressed (juce::Image::ARGB, 120, 56, true);
+    PresetSegmentController row (true);
+    row.setSize (400, 28);
+    row.listener = &recorder;
+
+    for (auto name : { "A", "B", "C" })
+        row.addTile (normal, normal, pressed, name);
+
+    row.buildTiles();
+    EXPECT_EQ (row.getTileWidth(), 60);
+    EXPECT_EQ (row.getTile (0)->getParentComponent()->getBounds(), juce::Rectangle<int> (110, 0, 180, 28));   // centred
+    EXPECT_EQ (row.getTile (0)->getNormalImage(), pressed);
+    EXPECT_EQ (PresetSegmentController::findLabel (*row.getTile (0))->findColour (juce::Label::textColourId), juce::Colours::white);
+
+    // The selected tile does not report; another does, once, and takes the selection.
+    row.getTile (0)->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    EXPECT_TRUE (recorder.chosen.isEmpty());
+    row.buttonClicked (row.getTile (2));
+    EXPECT_EQ (recorder.chosen, juce::Array<int> ({ 2 }));
+    EXPECT_EQ (row.getTile (0)->getNormalImage(), normal);
+    EXPECT_EQ (row.getTile (2)->getNormalImage(), pressed);
+    EXPECT_EQ (PresetSegmentController::findLabel (*row.getTile (0))->findColour (juce::Label::textColourId), juce::Colour (72, 72, 72));
+
+    // A disabled row ignores clicks; out of range leaves no tile selected.
+    row.setEnabled (false);
+    row.buttonClicked (row.getTile (1));
+    row.setEnabled (true);
+    row.selectTile (3);
+    EXPECT_EQ (row.getSelectedTile(), nullptr);
+    EXPECT_EQ (recorder.chosen, juce::Array<int> ({ 2 }));
 }
 
 TEST (PresetImageListRules, FavouritesAndSortOrder)
