@@ -98,7 +98,10 @@ public:
     virtual void showSaveLayersPresetDialog() {}
     virtual void loadPresetFile (const juce::File& presetFile) {}
     virtual void applyChosenPreset() {}
+    virtual void rebuildStyleBrowser() {}
     virtual void randomizeEffect() {}
+    // The layer panel's rows follow the stack.
+    virtual void rebuildLayerPanel() {}
 };
 
 // The process-wide main component, or null when none is installed.

@@ -172,6 +172,7 @@ public:
     void showSaveLayersPresetDialog() override;
     void loadPresetFile (const juce::File& presetFile) override;
     void applyChosenPreset() override;
+    void rebuildStyleBrowser() override;
     void randomizeEffect() override;
     void chooseCategory (int index, int effectIndex, bool invalidate);
     void chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate);
@@ -180,8 +181,6 @@ public:
     GenericAppComponentPresets& getPresetOperations();
     // The style browser strip, when the product made one.
     PresetManager* getPresetManager() const;
-    // After a preset changed the stack: the layer panel shows the new rows.
-    virtual void layerStackReplaced() {}
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.

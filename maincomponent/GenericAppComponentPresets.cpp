@@ -192,7 +192,7 @@ void GenericAppComponentPresets::applyChosenPreset()
     if (result == PresetStack::ApplyResult::unreadable && ! layersOnly)
         return;
 
-    owner.layerStackReplaced();
+    owner.rebuildLayerPanel();
 
     if (auto* selected = manager->getSelectedLayer(); selected != nullptr && dynamic_cast<StaticImageLayer*> (selected) == nullptr)
         owner.showLayerControls (selected);
@@ -307,6 +307,8 @@ juce::String GenericAppComponentPresets::writePresetFile (const juce::String& na
     if (! folder.isDirectory() && ! folder.createDirectory())
         return "The folder " + folder.getFullPathName() + " cannot be created.";
 
+    // One composition at a time: a render under way ends before this one starts.
+    auto stackLock = manager->lockForStackChange();
     // The writer replaces the file only once complete, then removes the other kind and the old ".jpg".
     return PresetStack::writePreset (*manager, file, layersOnly);
 }
@@ -354,8 +356,7 @@ void GenericAppComponentPresets::runStep (int timerId)
             break;
 
         case rebuildBrowserTimerId:
-            if (auto* strip = owner.getPresetManager())
-                strip->buildPanel();
+            owner.rebuildStyleBrowser();
             break;
 
         case reopenPresetDialogTimerId:       showSavePresetDialog(); break;
@@ -387,6 +388,12 @@ void GenericAppComponentLayers::showSaveLayersPresetDialog()   { getPresetOperat
 void GenericAppComponentLayers::loadPresetFile (const juce::File& presetFile)  { getPresetOperations().loadPresetFile (presetFile); }
 void GenericAppComponentLayers::applyChosenPreset()            { getPresetOperations().applyChosenPreset(); }
 void GenericAppComponentLayers::randomizeEffect()              { getPresetOperations().randomizeEffect(); }
+
+void GenericAppComponentLayers::rebuildStyleBrowser()
+{
+    if (auto* strip = getPresetManager())
+        strip->buildPanel();
+}
 
 void GenericAppComponentLayers::chooseCategory (int index, int effectIndex, bool invalidate)
 {
