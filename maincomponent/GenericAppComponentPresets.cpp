@@ -261,9 +261,15 @@ void GenericAppComponentPresets::nameEntered (const juce::String& text, SxNaming
     if (auto* view = owner.getDocumentView())
         view->setMouseCursor (juce::MouseCursor::NormalCursor);
 
+    // The answer may come after the main component (and these operations with it) went.
+    juce::Component::SafePointer<juce::Component> alive (&owner);
+
     askToReplace ("Replace Preset?", "You already have a preset named \"" + text + "\". Would you like to replace it?",
-                  [this, text, layersOnly] (bool replace)
+                  [this, alive, text, layersOnly] (bool replace)
                   {
+                      if (alive == nullptr)
+                          return;
+
                       if (auto* tool = owner.getCurrentTool())
                           tool->updateCursor();
 

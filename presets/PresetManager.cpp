@@ -58,11 +58,9 @@ PresetManager::~PresetManager()
 
     animator.cancelAllAnimations (false);
 
-    // The show button lives in the main component.
+    // The show button belongs to the main component.
     if (showButton != nullptr)
         showButton->removeListener (this);
-
-    delete showButton;
 }
 
 bool PresetManager::hasCategoryHeader() const
@@ -303,11 +301,12 @@ void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categor
 
     if (auto* main = sx::getAppComponentAsComponent())
     {
-        showButton = makeImageButton ("upArrowButton", "ui_arrow-up", "ui_arrow-up", "ui_arrow-up", "Click to show the Style Browser.", this);
+        auto* button = makeImageButton ("upArrowButton", "ui_arrow-up", "ui_arrow-up", "ui_arrow-up", "Click to show the Style Browser.", this);
+        showButton = button;
         showButton->setSize (showButton->getNormalImage().getWidth(), showButton->getNormalImage().getHeight());
-        main->addAndMakeVisible (showButton);
-        sx::setBounds (*showButton, "0, parent.height - 33, left + 41, top + 30");
-        showButton->setAlpha (1.0f);
+        main->addAndMakeVisible (button);
+        sx::setBounds (*button, "0, parent.height - 33, left + 41, top + 30");
+        button->setAlpha (1.0f);
     }
 
     // The header buttons: with a category header their pressed image shows at rest.
@@ -615,7 +614,7 @@ void PresetManager::showStrip()
 
         if (auto* main = showButton->getParentComponent())
         {
-            main->addChildComponent (showButton);
+            main->addChildComponent (showButton.getComponent());
             sx::setBounds (*showButton, "0, parent.height - 33, left + 41, top + 30");
         }
     }
@@ -631,11 +630,11 @@ void PresetManager::finishMove (bool hidden)
 
         if (showButton != nullptr)
         {
-            animator.fadeIn (showButton, 300);
+            animator.fadeIn (showButton.getComponent(), 300);
 
             if (auto* main = showButton->getParentComponent())
             {
-                main->addAndMakeVisible (showButton);
+                main->addAndMakeVisible (showButton.getComponent());
                 sx::setBounds (*showButton, "0, parent.height - 33, left + 41, top + 30");
             }
         }

@@ -100,7 +100,8 @@ protected:
     juce::ImageButton* rightArrow = nullptr;
     PresetImageList* imageList = nullptr;
     juce::ImageButton* hideButton = nullptr;
-    juce::ImageButton* showButton = nullptr;
+    // A child of the main component, which owns it.
+    juce::Component::SafePointer<juce::ImageButton> showButton;
     juce::ImageButton* saveButton = nullptr;
     juce::ImageButton* deleteModeButton = nullptr;
     juce::ImageButton* randomizeButton = nullptr;

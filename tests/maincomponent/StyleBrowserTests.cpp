@@ -396,6 +396,27 @@ TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
     EXPECT_FALSE (list->isCurrentlyModal (false));
 }
 
+TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
+{
+    auto* thumbnail = list->getThumbnails()[0];
+    const juce::File preset (thumbnail->presetFile);
+    SxImageRgbaBytes first (40, 30), second (50, 20);
+
+    strip->setRenderedPreview (preset, &first);
+    strip->setRenderedPreview (preset, &second);
+    ASSERT_EQ (list->renderedPreviews.size(), 1);
+    EXPECT_EQ (list->renderedPreviews[0]->image.getWidth(), 50);
+    EXPECT_EQ (thumbnail->getNormalImage().getWidth(), 50);
+
+    // A rebuild keeps the preview in front of the ".jpg"; a new photo empties the cache.
+    strip->buildPanel();
+    EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 50);
+    strip->leaveDeleteMode();
+    EXPECT_TRUE (list->renderedPreviews.isEmpty());
+    strip->buildPanel();
+    EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 400);
+}
+
 TEST_F (StyleBrowser, TheStripSlidesUpAndDownAndRemembersIt)
 {
     auto* settings = product->getSettings()->getUserSettings();
