@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "layers/stack/Layer.h"
+#include "maincomponent/EffectCategory.h"
 #include "maincomponent/GenericAppComponentPresets.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFile.h"
@@ -415,6 +417,27 @@ TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
     EXPECT_TRUE (list->renderedPreviews.isEmpty());
     strip->buildPanel();
     EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 400);
+}
+
+TEST_F (StyleBrowser, AStripOfEffectsTakesItsTilesFromTheStyleCategory)
+{
+    PresetManager effects;
+    effects.callback = presets;
+    product->addChildComponent (effects);
+    effects.setSize (1024, 140);
+    effects.buildPanel();
+
+    juce::StringArray expected;
+    for (auto* prototype : product->getCurrentCategory()->prototypes)
+        expected.add (prototype->getDisplayName());
+
+    EXPECT_EQ (effects.getTileRow()->getTileNames(), expected);
+    EXPECT_FALSE (effects.findStripChild ("randomizeEffectButton")->isVisible());   // the product has layers
+    EXPECT_EQ (effects.getEffectPresetFolder(), PresetFolders::getEffectPresetsFolder().getFullPathName() + "/");
+
+    // With tiles, a rebuild points the list at the selected effect's preset folder.
+    effects.selectPresetCategory (1);
+    EXPECT_EQ (effects.getImageList()->folderName, product->getCurrentCategory()->prototypes[1]->getPresetFolderName());
 }
 
 TEST_F (StyleBrowser, TheStripSlidesUpAndDownAndRemembersIt)
