@@ -107,6 +107,12 @@ public:
     // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
     virtual SxOwned<SxImageRgbaBytes> renderFullSize();
     virtual bool isRenderInProgress() const { return false; }
+    // Style browser and presets.
+    virtual void showSavePresetDialog() {}
+    virtual void loadPresetFile (const juce::File& presetFile) {}
+    virtual void applyChosenPreset() {}
+    virtual void rebuildStyleBrowser() {}
+    virtual void randomizeEffect() {}
 };
 
 // The process-wide main component, or null when none is installed.

@@ -20,6 +20,8 @@ class SxActivityContainer;
 // switches and layer classes.
 class EaseComponentAnimatorLinkedBottomToTopComponent;
 class LayerController;
+class GenericAppComponentPresets;
+class PresetManager;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -219,6 +221,22 @@ public:
     void rebuildLayerPanel() override;
     LayerController* getLayerController() const noexcept;
 
+    //==============================================================================
+    // Style browser and presets (GenericAppComponentPresets.cpp).
+    void showSavePresetDialog() override;
+    void showSaveLayersPresetDialog() override;
+    void loadPresetFile (const juce::File& presetFile) override;
+    void applyChosenPreset() override;
+    void rebuildStyleBrowser() override;
+    void randomizeEffect() override;
+    void chooseCategory (int index, int effectIndex, bool invalidate);
+    void chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate);
+    int getCurrentCategoryIndex() const noexcept  { return currentCategory; }
+    // What the strip reports to and what the preset steps run on.
+    GenericAppComponentPresets& getPresetOperations();
+    // The style browser strip, when the product made one.
+    PresetManager* getPresetManager() const;
+
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
@@ -270,6 +288,7 @@ protected:
     juce::Button* leftArrowButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
+    std::shared_ptr<GenericAppComponentPresets> presetOperations;
 
     // Opening photos.
     virtual void resumeWorkspace();

@@ -6,6 +6,8 @@
 #include "layers/stack/LayerRegistry.h"
 #include "platform/SxProductFolders.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetManagerCategory.h"
+#include "GenericAppComponentPresets.h"
 #include "document/GenericAppDocument.h"
 #include "ui/SxAlertComponent.h"
 
@@ -52,6 +54,16 @@ juce::Component* LumivaleAppComponent::createDocumentView()
     auto* view = new GenericAppDocument();
     view->setComponentID ("documentView");
     return view;
+}
+
+juce::Component* LumivaleAppComponent::createStyleBrowser()
+{
+    // The strip builds at its own size; the workspace then places it below its bottom edge.
+    auto* strip = new PresetManagerCategory();
+    strip->callback = &getPresetOperations();
+    strip->setSize (getWidth() > 0 ? getWidth() : 1024, 140);
+    strip->buildPanel();
+    return strip;
 }
 
 void LumivaleAppComponent::resetToBaseEffect()

@@ -32,6 +32,7 @@ public:
     void registerLayerClasses() override;
     void installFactoryPresets (bool force) override;
     juce::Component* createDocumentView() override;
+    juce::Component* createStyleBrowser() override;
     void resetToBaseEffect() override;
     void savePhoto() override;
     void showProductInfoPage() override;

@@ -1,0 +1,437 @@
+#include "GenericAppComponentPresets.h"
+#include "GenericAppComponentLayers.h"
+#include "document/GenericAppDocument.h"
+#include "document/SxTool.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetImageList.h"
+#include "presets/PresetNames.h"
+#include "presets/PresetStack.h"
+#include "ui/SxAlertComponent.h"
+#include "ui/SxNamingDialog.h"
+
+juce::File GenericAppComponentPresets::chosenPresetFile;
+
+namespace
+{
+    // The writer's worker: the message thread waits in the window's modal loop.
+    class PresetWriterWindow : public juce::ThreadWithProgressWindow
+    {
+    public:
+        PresetWriterWindow (const juce::String& status, std::function<void()> jobToRun)
+            : juce::ThreadWithProgressWindow (status, false, false, 10000), job (std::move (jobToRun)) {}
+
+        void run() override   { job(); }
+
+    private:
+        std::function<void()> job;
+    };
+
+    void releaseControlsAboveBase (LayerManager& manager)
+    {
+        const auto layers = manager.getLayers();
+
+        for (int i = 1; i < layers.size(); ++i)
+            layers[i]->releaseControls();
+    }
+}
+
+GenericAppComponentPresets::GenericAppComponentPresets (GenericAppComponentLayers& ownerToUse)
+    : owner (ownerToUse)
+{
+    askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
+    {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "OK", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));
+    };
+
+    runOnWorker = [] (const juce::String& status, std::function<void()> job)
+    {
+        PresetWriterWindow window (status, std::move (job));
+        window.runThread (juce::Thread::Priority::normal);
+    };
+}
+
+GenericAppComponentPresets::~GenericAppComponentPresets()
+{
+    for (int id : { applyPresetTimerId, rebuildBrowserTimerId, reopenPresetDialogTimerId, reopenLayersPresetDialogTimerId,
+                    presetThumbnailsTimerId })
+        stopTimer (id);
+}
+
+//==============================================================================
+void GenericAppComponentPresets::presetChosen (const juce::File& presetFile)
+{
+    owner.loadPresetFile (presetFile);
+}
+
+void GenericAppComponentPresets::presetsChanged (const juce::File&)
+{
+    startTimer (presetThumbnailsTimerId, 1000);
+}
+
+void GenericAppComponentPresets::previewsInvalidated()
+{
+    startTimer (presetThumbnailsTimerId, 500);
+}
+
+void GenericAppComponentPresets::randomizeRequested()
+{
+    if (auto* manager = owner.getLayerManager())
+    {
+        Layer* layer = nullptr;
+
+        if (owner.supportsLayers())
+        {
+            const auto selected = manager->getSelectedLayers();
+            layer = selected.size() == 1 ? selected.getFirst() : nullptr;
+        }
+        else
+        {
+            layer = manager->getFirstEffectLayer();
+        }
+
+        if (layer != nullptr)
+        {
+            layer->randomizeSettings();
+            manager->invalidateFrom (layer, true);
+        }
+    }
+
+    owner.addUndoState();
+}
+
+void GenericAppComponentPresets::categoryChosen (int index)
+{
+    owner.selectEffect (index, true);
+    owner.addUndoState();
+    startTimer (presetThumbnailsTimerId, 2000);
+}
+
+std::vector<juce::Image> GenericAppComponentPresets::getCategoryImages()
+{
+    std::vector<juce::Image> images;
+
+    for (auto* category : owner.getCategories())
+        images.push_back (category->icon);
+
+    return images;
+}
+
+std::vector<juce::String> GenericAppComponentPresets::getCategoryNames()
+{
+    std::vector<juce::String> names;
+
+    for (auto* category : owner.getCategories())
+        names.push_back (category->name);
+
+    return names;
+}
+
+void GenericAppComponentPresets::chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate)
+{
+    owner.chooseCategoryByName (name, effectIndex, invalidate);
+}
+
+void GenericAppComponentPresets::chooseCategory (int index, int effectIndex, bool invalidate)
+{
+    owner.chooseCategory (index, effectIndex, invalidate);
+}
+
+//==============================================================================
+void GenericAppComponentPresets::randomizeEffect()
+{
+    auto* category = owner.getCurrentCategory();
+    auto* manager = owner.getLayerManager();
+
+    if (category == nullptr || category->prototypes.isEmpty() || manager == nullptr)
+        return;
+
+    owner.selectEffect (juce::Random::getSystemRandom().nextInt (category->prototypes.size()), false);
+    manager->randomizeAllLayers();
+    manager->markAllLayersDirty();
+    owner.renderAll();
+    owner.addUndoState();
+    startTimer (presetThumbnailsTimerId, 2000);
+}
+
+void GenericAppComponentPresets::loadPresetFile (const juce::File& presetFile)
+{
+    chosenPresetFile = presetFile;
+
+    if (owner.getWorkingImage() == nullptr)
+        return;
+
+    startTimer (applyPresetTimerId, 100);
+}
+
+void GenericAppComponentPresets::applyChosenPreset()
+{
+    auto* manager = owner.getLayerManager();
+
+    if (manager == nullptr || owner.getWorkingImage() == nullptr)
+        return;
+
+    const bool layersOnly = PresetFile::isLayerPreset (chosenPresetFile);
+    PresetStack::ApplyResult result;
+
+    {
+        // A render under way finishes (or stops) before the stack it reads changes.
+        auto stackLock = manager->lockForStackChange();
+
+        if (! layersOnly)
+            owner.setCurrentTool (nullptr);
+
+        releaseControlsAboveBase (*manager);
+        result = PresetStack::applyPreset (*manager, chosenPresetFile, &owner);
+    }
+
+    if (result == PresetStack::ApplyResult::unreadable && ! layersOnly)
+        return;
+
+    owner.rebuildLayerPanel();
+
+    if (auto* selected = manager->getSelectedLayer(); selected != nullptr && dynamic_cast<StaticImageLayer*> (selected) == nullptr)
+        owner.showLayerControls (selected);
+
+    if (result == PresetStack::ApplyResult::applied)
+    {
+        owner.addUndoState();
+        owner.renderAll();
+    }
+    else if (result == PresetStack::ApplyResult::tooManyLayers)
+    {
+        showAlert ("ExceededLayers", "Too Many Layers", "Cannot add this as it will exceed the maximum number of layers.");
+    }
+}
+
+//==============================================================================
+void GenericAppComponentPresets::showSavePresetDialog()
+{
+    currentNamingDialog = new SxNamingDialog ("PresetSaveDialog", this, "Save Preset");
+}
+
+void GenericAppComponentPresets::showSaveLayersPresetDialog()
+{
+    currentNamingDialog = new SxNamingDialog ("PresetLayersSaveDialog", this, "Save selected Layer(s) as Preset");
+}
+
+void GenericAppComponentPresets::showAlert (const juce::String& name, const juce::String& title, const juce::String& message)
+{
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent (name, title, message, this);
+}
+
+void GenericAppComponentPresets::nameEntered (const juce::String& text, SxNamingDialog* dialog)
+{
+    if (dialog == nullptr || dialog != currentNamingDialog.getComponent() || text.isEmpty())
+        return;
+
+    const bool layersOnly = dialog->getName() == "PresetLayersSaveDialog";
+    auto* strip = owner.getPresetManager();
+    const juce::File folder (strip != nullptr ? strip->getEffectPresetFolder() : juce::String());
+
+    if (! isSafePresetName (text))
+    {
+        showAlert ("PresetNameAlert", "Preset Not Saved",
+                   "A preset name cannot begin with a dot or hold a slash or a control character.");
+        return;
+    }
+
+    if (strip == nullptr || folder == juce::File())
+    {
+        showAlert ("PresetNotSavedAlert", "Preset Not Saved", "There is no preset folder to save the preset into.");
+        return;
+    }
+
+    auto existing = getPresetFileFor (folder, text, PresetFile::wholePresetExtension);
+
+    if (! existing.existsAsFile())
+        existing = getPresetFileFor (folder, text, PresetFile::layerPresetExtension);
+
+    if (! existing.existsAsFile())
+    {
+        savePreset (text, layersOnly);
+        return;
+    }
+
+    if (auto* view = owner.getDocumentView())
+        view->setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    // The answer may come after the main component (and these operations with it) went.
+    juce::Component::SafePointer<juce::Component> alive (&owner);
+
+    askToReplace ("Replace Preset?", "You already have a preset named \"" + text + "\". Would you like to replace it?",
+                  [this, alive, text, layersOnly] (bool replace)
+                  {
+                      if (alive == nullptr)
+                          return;
+
+                      if (auto* tool = owner.getCurrentTool())
+                          tool->updateCursor();
+
+                      if (replace)
+                          savePreset (text, layersOnly);
+                      else
+                          startTimer (layersOnly ? reopenLayersPresetDialogTimerId : reopenPresetDialogTimerId, 400);
+                  });
+}
+
+void GenericAppComponentPresets::savePreset (const juce::String& name, bool layersOnly)
+{
+    auto* strip = owner.getPresetManager();
+    const auto folder = juce::File (strip != nullptr ? strip->getEffectPresetFolder() : juce::String());
+    const auto file = getPresetFileFor (folder, name, layersOnly ? PresetFile::layerPresetExtension : PresetFile::wholePresetExtension);
+    juce::String problem;
+
+    if (owner.supportsLayers())
+        runOnWorker ("Saving Preset...", [this, &problem, name, layersOnly] { problem = writePresetFile (name, layersOnly); });
+    else
+        problem = writePresetFile (name, layersOnly);
+
+    // Back on the message thread once the worker has ended.
+    presetWritten (file, problem);
+}
+
+juce::String GenericAppComponentPresets::writePresetFile (const juce::String& name, bool layersOnly)
+{
+    auto* strip = owner.getPresetManager();
+    auto* manager = owner.getLayerManager();
+
+    if (strip == nullptr || manager == nullptr)
+        return "There is no picture to save as a preset.";
+
+    const juce::File folder (strip->getEffectPresetFolder());
+    const auto file = getPresetFileFor (folder, name, layersOnly ? PresetFile::layerPresetExtension : PresetFile::wholePresetExtension);
+
+    if (folder == juce::File() || file == juce::File())
+        return "The preset name cannot be a file name.";
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return "The folder " + folder.getFullPathName() + " cannot be created.";
+
+    // One composition at a time: a render under way ends before this one starts.
+    auto stackLock = manager->lockForStackChange();
+    // The writer replaces the file only once complete, then removes the other kind and the old ".jpg".
+    return PresetStack::writePreset (*manager, file, layersOnly);
+}
+
+void GenericAppComponentPresets::presetWritten (const juce::File& file, const juce::String& problem)
+{
+    if (problem.isNotEmpty())
+    {
+        showAlert ("PresetNotSavedAlert", "Preset Not Saved", problem);
+        return;
+    }
+
+    startTimer (rebuildBrowserTimerId, 400);
+
+    if (auto* strip = owner.getPresetManager())
+    {
+        if (auto* list = strip->getImageList())
+        {
+            auto& cache = list->renderedPreviews;
+
+            for (int i = cache.size(); --i >= 0;)
+                if (juce::File (cache[i]->name) == file)
+                    cache.remove (i);
+        }
+    }
+
+    startTimer (presetThumbnailsTimerId, 2000);
+}
+
+//==============================================================================
+void GenericAppComponentPresets::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+    runStep (timerId);
+}
+
+void GenericAppComponentPresets::runStep (int timerId)
+{
+    stopTimer (timerId);
+
+    switch (timerId)
+    {
+        case applyPresetTimerId:
+            applyChosenPreset();
+            break;
+
+        case rebuildBrowserTimerId:
+            owner.rebuildStyleBrowser();
+            break;
+
+        case reopenPresetDialogTimerId:       showSavePresetDialog(); break;
+        case reopenLayersPresetDialogTimerId: showSaveLayersPresetDialog(); break;
+
+        // This product renders no preset previews.
+        case presetThumbnailsTimerId:
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+GenericAppComponentPresets& GenericAppComponentLayers::getPresetOperations()
+{
+    if (presetOperations == nullptr)
+        presetOperations = std::make_shared<GenericAppComponentPresets> (*this);
+
+    return *presetOperations;
+}
+
+PresetManager* GenericAppComponentLayers::getPresetManager() const
+{
+    return dynamic_cast<PresetManager*> (styleBrowser);
+}
+
+void GenericAppComponentLayers::showSavePresetDialog()         { getPresetOperations().showSavePresetDialog(); }
+void GenericAppComponentLayers::showSaveLayersPresetDialog()   { getPresetOperations().showSaveLayersPresetDialog(); }
+void GenericAppComponentLayers::loadPresetFile (const juce::File& presetFile)  { getPresetOperations().loadPresetFile (presetFile); }
+void GenericAppComponentLayers::applyChosenPreset()            { getPresetOperations().applyChosenPreset(); }
+void GenericAppComponentLayers::randomizeEffect()              { getPresetOperations().randomizeEffect(); }
+
+void GenericAppComponentLayers::rebuildStyleBrowser()
+{
+    if (auto* strip = getPresetManager())
+        strip->buildPanel();
+}
+
+void GenericAppComponentLayers::chooseCategory (int index, int effectIndex, bool invalidate)
+{
+    if (index == currentCategory || categories.isEmpty())
+        return;
+
+    currentCategory = juce::jlimit (0, categories.size() - 1, index);
+
+    if (auto* userSettings = getUserSettings())
+        userSettings->setValue ("LastCategory", currentCategory);
+
+    if (auto* strip = getPresetManager())
+    {
+        strip->setTitleText (categories[currentCategory]->name);
+        strip->buildCategoryController();
+    }
+
+    selectEffect (effectIndex, invalidate);
+}
+
+void GenericAppComponentLayers::chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate)
+{
+    int index = 0;
+
+    for (int i = 0; i < categories.size(); ++i)
+    {
+        if (categories[i]->name.equalsIgnoreCase (name))
+        {
+            index = i;
+            break;
+        }
+    }
+
+    chooseCategory (index, effectIndex, invalidate);
+}
