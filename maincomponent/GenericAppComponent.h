@@ -1,11 +1,13 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <utility>
 #include "foundation/ImageRegion.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
 
 class SxTool;
+class SxImageRgbaBytes;
 class Layer;
 class LayerManager;
 class GenericAppDocument;
@@ -92,6 +94,18 @@ public:
     virtual void selectEffect (int index, bool invalidate) {}
     // The quit state: set when a quit proceeds, cleared when one is refused.
     virtual void setQuitRequested (bool requested) {}
+
+    // Saving, printing and project files: the full-size picture (owned by the
+    // caller, null when none could be made) and what the opened photo gives a saved one.
+    virtual SxImageRgbaBytes* renderFullSize()                 { return nullptr; }
+    virtual juce::File getCurrentPhotoFile() const             { return {}; }
+    // Dots per inch, horizontal then vertical.
+    virtual std::pair<float, float> getPhotoResolution() const { return { 72.0f, 72.0f }; }
+    virtual juce::MemoryBlock getPhotoExif() const             { return {}; }
+    virtual void printPhoto() {}
+    virtual void openProject() {}
+    virtual void readProject (const juce::File& file) {}
+    virtual void saveProject (bool openWaitingFileAfterwards) {}
 };
 
 // The process-wide main component, or null when none is installed.

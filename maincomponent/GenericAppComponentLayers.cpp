@@ -41,6 +41,7 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
+    finishBackgroundWrites();
     stopTimer (1000);
     tooltipWindow.reset();
     deleteAllChildren();
@@ -153,6 +154,8 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
+    // A picture still being written is finished, never cut off by the exit.
+    finishBackgroundWrites();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();

@@ -5,6 +5,9 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "ImageSavePanel.h"
+#include "platform/PhotoPrinter.h"
+#include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +19,7 @@ struct LayerStateOptions;
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
 class EaseComponentAnimatorLinkedBottomToTopComponent;
+class SxCallOutBox;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -164,11 +168,35 @@ public:
     // Hands the paths to the photo opener once no render reads the stack.
     void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
 
+    //==============================================================================
+    // Saving, printing and project files.
+    void savePhoto() override;
+    void printPhoto() override;
+    void closeSharePanel();
+    void openProject() override;
+    void readProject (const juce::File& file) override;
+    void saveProject (bool openWaitingFileAfterwards) override;
+    // Writes the workspace as a project (on the worker of the project save);
+    // empty on success, otherwise what went wrong.
+    juce::String writeProjectFile (const juce::File& file);
+    virtual void onProjectOpened() {}
+    virtual juce::String getProjectExtension() const  { return "khp"; }
+    // Waits for pictures still being written in the background.
+    void finishBackgroundWrites();
+    // The printers; tests put a stand-in here.
+    void setPrinter (std::unique_ptr<PhotoPrinter> newPrinter);
+    ImageSavePanel* getImageSavePanel() const noexcept  { return imageSavePanel; }
+
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
     void restoreSnapshot (const SxPropertySet& snapshot);
     static LayerStateOptions snapshotOptions();
+
+    // Tells the user about a file that could not be written, read or printed.
+    virtual void showFileAlert (const juce::String& componentName, const juce::String& title, const juce::String& message);
+    // Steps 2 on of reading a project, once any question is answered.
+    void loadProject (const juce::File& file);
 
     // Runs the steps of the generic post-initialisation (timer 1000).
     virtual void runPostInitialisation();
@@ -215,7 +243,23 @@ protected:
     juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
 
+    // The share panel while it shows, and the call-out box that holds it, if any.
+    juce::Component* sharePanel = nullptr;
+    SxCallOutBox* shareCallOutBox = nullptr;
+    juce::File projectSaveTarget;
+
 private:
+    void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
+    void printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination);
+    bool writeProjectBehindOverlay (const juce::File& file);
+    void markWorkSaved();
+    void openWaitingFile();
+
+    SxDispatchQueue saveQueue;
+    std::unique_ptr<PhotoPrinter> printer;
+    std::unique_ptr<juce::FileChooser> projectChooser;
+    juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
 };
 

@@ -44,6 +44,41 @@ namespace lumivale::test
                     timerCallback (id);
         }
 
+        // A photo of the size with a colour ramp, as the source and the working image.
+        void openTestPhoto (int width, int height)
+        {
+            sourcePhoto.reset (new SxImageRgbaBytes (width, height));
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    sourcePhoto->setPixel (packed::make (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90), x, y);
+
+            workingImage.reset (sourcePhoto->clone());
+            auto* base = new StaticImageLayer();
+            base->setLayerManager (layerManager);
+            base->setImage (workingImage.get());
+            layerManager->appendLayer (base);
+        }
+
+        SxImageRgbaBytes* renderFullSize() override   { return fullSizePicture != nullptr ? fullSizePicture->clone() : nullptr; }
+        juce::File getCurrentPhotoFile() const override        { return photoFile; }
+        std::pair<float, float> getPhotoResolution() const override { return photoResolution; }
+        juce::MemoryBlock getPhotoExif() const override        { return photoExif; }
+
+        void showFileAlert (const juce::String& name, const juce::String& title, const juce::String& message) override
+        {
+            if (recordsAlerts)
+                fileAlerts.add (name + ": " + message);
+            else
+                LumivaleAppComponent::showFileAlert (name, title, message);
+        }
+
+        SxOwned<SxImageRgbaBytes> fullSizePicture;
+        juce::File photoFile;
+        std::pair<float, float> photoResolution { 72.0f, 72.0f };
+        juce::MemoryBlock photoExif;
+        juce::StringArray fileAlerts;
+
         juce::Component* getLayerPanel() const     { return layerPanel; }
         juce::Component* getEffectColumn() const  { return effectColumn; }
 

@@ -1,0 +1,295 @@
+#include "GenericAppComponentLayers.h"
+#include "ProjectFile.h"
+#include "document/GenericAppDocument.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "platform/SxUserDefaults.h"
+
+namespace
+{
+    // The source size fitted into the working-image bounds: the longer side
+    // spans the bounds, the other follows the photo, rounded down.
+    juce::Point<int> fitIntoBounds (int width, int height, const ImageRegion& bounds)
+    {
+        const int sw = width - 1, sh = height - 1;
+
+        if (sw <= 0 || sh <= 0)
+            return { width, height };
+
+        const int bw = (int) (bounds.right - bounds.left), bh = (int) (bounds.bottom - bounds.top);
+        auto w = (juce::int64) bw, h = (juce::int64) sh * bw / sw;
+
+        if (h > bh)
+        {
+            w = (juce::int64) sw * bh / sh;
+            h = bh;
+        }
+
+        return { (int) w + 1, (int) h + 1 };
+    }
+
+    bool isProjectPath (const juce::String& path, const juce::String& extension)
+    {
+        return juce::File::isAbsolutePath (path) && juce::File (path).getFileExtension() == "." + extension;
+    }
+}
+
+void GenericAppComponentLayers::openProject()
+{
+    const auto last = SxUserDefaults::getString ("LastDirectory");
+    const auto folder = juce::File::isAbsolutePath (last) ? juce::File (last)
+                                                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    projectChooser = std::make_unique<juce::FileChooser> ("Open Project", folder, "*." + getProjectExtension());
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    projectChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                 [self] (const juce::FileChooser& chooser)
+                                 {
+                                     const auto file = chooser.getResult();
+
+                                     if (self == nullptr || file == juce::File())
+                                         return;
+
+                                     SxUserDefaults::setString ("LastDirectory", file.getParentDirectory().getFullPathName());
+                                     SxUserDefaults::synchronize();
+                                     self->readProject (file);
+                                 });
+}
+
+void GenericAppComponentLayers::readProject (const juce::File& file)
+{
+    auto* userSettings = getUserSettings();
+
+    if (userSettings == nullptr || userSettings->getBoolValue ("freshProject", true))
+    {
+        loadProject (file);
+        return;
+    }
+
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, "Save Image?",
+                                           "You have unsaved changes. Would you like to save?", "Yes", "No", "Cancel", this,
+                                           juce::ModalCallbackFunction::create ([self, file] (int result)
+    {
+        if (self == nullptr || result == 0)
+            return;
+
+        if (result == 2)
+        {
+            self->loadProject (file);
+            return;
+        }
+
+        auto* settings = self->getUserSettings();
+
+        if (! isProjectPath (settings->getValue ("ImagePath"), self->getProjectExtension()))
+        {
+            // The project opens once the work is saved.
+            settings->setValue ("NeedsToLoadImagePath", file.getFullPathName());
+            self->saveProject (true);
+            return;
+        }
+
+        // A save that failed keeps the work here rather than dropping it for the project.
+        const auto before = settings->getBoolValue ("freshProject", true);
+        self->saveProject (false);
+
+        if (settings->getBoolValue ("freshProject", true) && ! before)
+            self->loadProject (file);
+    }));
+}
+
+void GenericAppComponentLayers::loadProject (const juce::File& file)
+{
+    // Read and checked whole before anything of the current work is given up.
+    auto contents = ProjectFile::read (file);
+
+    if (! contents.isValid())
+    {
+        showFileAlert ("ProjectOpenAlert", "Cannot Open Project",
+                       "\"" + file.getFileName() + "\" could not be opened: " + contents.error + ".");
+        return;
+    }
+
+    auto* userSettings = getUserSettings();
+
+    if (userSettings != nullptr)
+    {
+        userSettings->setValue ("ImagePath", file.getFullPathName());
+        userSettings->saveIfNeeded();
+    }
+
+    {
+        // A render under way finishes (or stops) before the images it reads go.
+        auto stackLock = layerManager->lockForStackChange();
+
+        if (auto* selected = layerManager->getSelectedLayer())
+            selected->releaseControls();
+
+        setCurrentTool (nullptr);
+        workingImage.reset();
+        sourcePhoto = std::move (contents.photo);
+
+        if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+            window->setName (file.getFileName());
+
+        sourcePhoto->writeSwapFile ("origBeforeEdit.tmp");
+
+        const auto size = fitIntoBounds (sourcePhoto->width, sourcePhoto->height, getWorkingImageBounds());
+        workingImage.reset (new SxImageRgbaBytes (size.x, size.y));
+        workingImage->resampleRegion (*sourcePhoto, ImageRegion::of (0, 0, (float) sourcePhoto->width - 1, (float) sourcePhoto->height - 1),
+                                      ImageRegion::of (0, 0, (float) size.x - 1, (float) size.y - 1), 3);
+
+        onProjectOpened();
+
+        layerManager->removeAllLayers (true, true);
+        auto* base = new StaticImageLayer();
+        base->setLayerManager (layerManager);
+        base->setImage (workingImage.get());
+        layerManager->appendLayer (base);
+
+        for (auto* category : categories)
+            for (auto* prototype : category->prototypes)
+                prototype->setLayerCallback (this);
+    }
+
+    if (auto* view = getDocumentView())
+    {
+        view->setDocumentImage (workingImage.get());
+        view->fitToView (false);
+    }
+
+    undoHistory.reset();
+    setCurrentTool (nullptr);
+
+    auto& dictionary = contents.dictionary;
+    dictionary.removeValue (juce::String (ProjectFile::photoKey) + "_data");
+
+    if (dictionary.getAllProperties().size() == 0)
+        return;
+
+    layerManager->readLayerStack (dictionary, this, {});
+
+    if (auto* selected = layerManager->getSelectedLayer())
+        showLayerControls (selected);
+
+    readColorHistory (dictionary);
+
+    // Reading a project leaves the unsaved-changes count where it was.
+    const auto fresh = userSettings != nullptr ? userSettings->getValue ("freshProject") : juce::String();
+    const auto undoCount = userSettings != nullptr ? userSettings->getValue ("freshProjectUndoCount") : juce::String();
+    addUndoState();
+
+    if (userSettings != nullptr)
+    {
+        userSettings->setValue ("freshProject", fresh);
+        userSettings->setValue ("freshProjectUndoCount", undoCount);
+    }
+
+    renderAll();
+}
+
+//==============================================================================
+void GenericAppComponentLayers::saveProject (bool openWaitingFileAfterwards)
+{
+    auto* userSettings = getUserSettings();
+
+    if (userSettings == nullptr || sourcePhoto == nullptr)
+        return;
+
+    const auto imagePath = userSettings->getValue ("ImagePath");
+
+    if (isProjectPath (imagePath, getProjectExtension()))
+    {
+        if (writeProjectBehindOverlay (juce::File (imagePath)))
+            markWorkSaved();
+
+        return;
+    }
+
+    const auto last = userSettings->getValue ("LastDirectoryForSave");
+    const auto folder = juce::File::isAbsolutePath (last) ? juce::File (last)
+                                                          : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    projectChooser = std::make_unique<juce::FileChooser> ("Save Project", folder.getChildFile ("Project." + getProjectExtension()),
+                                                          "*." + getProjectExtension());
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    projectChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                     | juce::FileBrowserComponent::warnAboutOverwriting,
+                                 [self, openWaitingFileAfterwards] (const juce::FileChooser& chooser)
+    {
+        auto target = chooser.getResult();
+
+        // A cancelled panel saves nothing, so the work stays unsaved and the
+        // file waiting to open does not replace it.
+        if (self == nullptr || target == juce::File())
+            return;
+
+        if (target.getFileExtension().isEmpty())
+            target = target.withFileExtension (self->getProjectExtension());
+
+        self->projectSaveTarget = target;
+
+        juce::Timer::callAfterDelay (75, [self, openWaitingFileAfterwards]
+        {
+            if (self == nullptr || ! self->writeProjectBehindOverlay (self->projectSaveTarget))
+                return;
+
+            self->markWorkSaved();
+
+            if (openWaitingFileAfterwards)
+                self->openWaitingFile();
+        });
+    });
+}
+
+void GenericAppComponentLayers::markWorkSaved()
+{
+    if (auto* userSettings = getUserSettings())
+    {
+        userSettings->setValue ("freshProjectUndoCount", juce::String());
+        userSettings->setValue ("freshProject", true);
+        userSettings->saveIfNeeded();
+    }
+}
+
+void GenericAppComponentLayers::openWaitingFile()
+{
+    auto* userSettings = getUserSettings();
+    const auto path = userSettings != nullptr ? userSettings->getValue ("NeedsToLoadImagePath") : juce::String();
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+
+    if (path.endsWith ("." + getProjectExtension()))
+        readProject (juce::File (path));
+    else
+        openFilesWhenNoRenderRuns ({ path });
+}
+
+bool GenericAppComponentLayers::writeProjectBehindOverlay (const juce::File& file)
+{
+    const auto problem = writeProjectFile (file);
+
+    if (problem.isEmpty())
+        return true;
+
+    showFileAlert ("ProjectSaveAlert", "Could Not Save Project",
+                   "\"" + file.getFileName() + "\" was not saved: " + problem + ". A file of that name was left as it was.");
+    return false;
+}
+
+juce::String GenericAppComponentLayers::writeProjectFile (const juce::File& file)
+{
+    if (sourcePhoto == nullptr || layerManager == nullptr)
+        return "there is no photo open";
+
+    SxPropertySet dictionary;
+    layerManager->writeLayerStack (dictionary, {});
+    writeColorHistory (dictionary);
+    return ProjectFile::write (file, std::move (dictionary), *sourcePhoto);
+}
