@@ -36,6 +36,15 @@ ImageSavePanel::ImageSavePanel()
     nameField->setBounds (fieldX, 40, fieldRight - fieldX, 24);
     nameField->setEscapeAndReturnKeysConsumed (false);
     nameField->setSelectAllWhenFocused (false);
+    nameField->setFont (juce::Font (13.0f, juce::Font::plain));
+    nameField->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff3a3a3a));
+    nameField->setColour (juce::TextEditor::textColourId, textColour);
+    nameField->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff505050));
+    nameField->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff4fc3d4));
+    nameField->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff4fc3d4).withAlpha (0.45f));
+    nameField->setColour (juce::TextEditor::highlightedTextColourId, textColour);
+    nameField->setColour (juce::CaretComponent::caretColourId, textColour);
+    nameField->setIndents (6, 5);
 
     addLabel ("whereLabel", "Where:", { 20, 74, 72, 24 });
     folderLabel = addLabel ("folderLabel", {}, { fieldX, 74, fieldRight - fieldX - 90, 24 });
@@ -305,10 +314,9 @@ bool ImageSavePanel::keyPressed (const juce::KeyPress& key)
     return SxDialogParts::answerKey (key, { saveButton, cancelButton }, *this);
 }
 
-void ImageSavePanel::paint (juce::Graphics& g)
+void ImageSavePanel::paintOverChildren (juce::Graphics& g)
 {
-    SxDialogPanelComponent::paint (g);
-
+    // Drawn over the frame, which is a child filling the panel.
     g.setColour (juce::Colour (0xff3a3a3a));
     g.fillRect (20, 109, getWidth() - 40, 1);
 

@@ -51,7 +51,7 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     bool keyPressed (const juce::KeyPress&) override;
-    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
 
     const juce::String& getImageName() const noexcept   { return imageName; }
     const juce::File& getDirectory() const noexcept     { return url; }
