@@ -1,5 +1,6 @@
 #include "GenericAppComponentLayers.h"
 #include "HostDetection.h"
+#include "RenderThread.h"
 #include "UserSettings.h"
 #include "document/SxTool.h"
 #include "foundation/UiImageTable.h"
@@ -43,6 +44,9 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     SxUpdater::getSharedUpdater().stop();
     finishBackgroundWrites();
     stopTimer (1000);
+    // The render thread reads the layers and images that go below.
+    stopPreviewRender();
+    removeActivityOverlay();
     tooltipWindow.reset();
     deleteAllChildren();
     setLookAndFeel (nullptr);
@@ -148,7 +152,7 @@ void GenericAppComponentLayers::runPostInitialisation()
 
     // The first launch's own paths open once the workspace is up, like a hand-over.
     if (hostMode == 0 && launchCommandLine.isNotEmpty())
-        openFilesWhenNoRenderRuns (splitCommandLinePaths (launchCommandLine));
+        openFromCommandLine (launchCommandLine);
 }
 
 void GenericAppComponentLayers::shutdown()
@@ -438,28 +442,6 @@ void GenericAppComponentLayers::setCurrentTool (SxTool* tool)
 }
 
 //==============================================================================
-bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    return hostMode == 0 && ! files.isEmpty();
-}
-
-void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
-{
-    if (hostMode == 0)
-        openFilesWhenNoRenderRuns (files);
-}
-
-void GenericAppComponentLayers::openFilesWhenNoRenderRuns (const juce::StringArray& paths)
-{
-    // A render under way finishes (or stops) before the open replaces what it reads.
-    std::unique_lock<std::recursive_mutex> stackLock;
-
-    if (layerManager != nullptr)
-        stackLock = layerManager->lockForStackChange();
-
-    openHandedFiles (paths);
-}
-
 juce::StringArray splitCommandLinePaths (const juce::String& commandLine)
 {
     juce::StringArray paths;

@@ -1,5 +1,7 @@
 #include "GenericAppComponentLayers.h"
+#include "PhotoOpening.h"
 #include "ProjectFile.h"
+#include "SaveProjectActivityWindow.h"
 #include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -8,27 +10,6 @@
 
 namespace
 {
-    // The source size fitted into the working-image bounds: the longer side
-    // spans the bounds, the other follows the photo, rounded down.
-    juce::Point<int> fitIntoBounds (int width, int height, const ImageRegion& bounds)
-    {
-        const int sw = width - 1, sh = height - 1;
-
-        if (sw <= 0 || sh <= 0)
-            return { width, height };
-
-        const int bw = (int) (bounds.right - bounds.left), bh = (int) (bounds.bottom - bounds.top);
-        auto w = (juce::int64) bw, h = (juce::int64) sh * bw / sw;
-
-        if (h > bh)
-        {
-            w = (juce::int64) sw * bh / sh;
-            h = bh;
-        }
-
-        return { (int) w + 1, (int) h + 1 };
-    }
-
     bool isProjectPath (const juce::String& path, const juce::String& extension)
     {
         return juce::File::isAbsolutePath (path) && juce::File (path).getFileExtension() == "." + extension;
@@ -115,6 +96,23 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
     }
 
     auto* userSettings = getUserSettings();
+    const auto size = photoopening::fitIntoBounds (contents.photo->width, contents.photo->height, getWorkingImageBounds());
+    SxOwned<SxImageRgbaBytes> fitted (new SxImageRgbaBytes (size.x, size.y));
+
+    if (! fitted->hasPixels())
+    {
+        showFileAlert ("ProjectOpenAlert", "Cannot Open Project",
+                       "\"" + file.getFileName() + "\" could not be opened: there is not enough memory for its working copy.");
+        return;
+    }
+
+    fitted->resampleRegion (*contents.photo,
+                            ImageRegion::of (0, 0, (float) contents.photo->width - 1, (float) contents.photo->height - 1),
+                            ImageRegion::of (0, 0, (float) size.x - 1, (float) size.y - 1),
+                            usesAreaAverageResampling() ? 3 : 1);
+
+    // The running render reads the stack and the images about to go.
+    stopPreviewRender();
 
     if (userSettings != nullptr)
     {
@@ -122,47 +120,53 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
         userSettings->saveIfNeeded();
     }
 
-    {
-        // A render under way finishes (or stops) before the images it reads go.
-        auto stackLock = layerManager->lockForStackChange();
+    // The layers, their controls and the view point at the working image about to go.
+    setCurrentTool (nullptr);
+    showLayerControls (nullptr);
 
-        if (auto* selected = layerManager->getSelectedLayer())
-            selected->releaseControls();
+    for (auto* layer : layerManager->getLayers())
+        layer->releaseControls();
 
-        setCurrentTool (nullptr);
-        workingImage.reset();
-        sourcePhoto = std::move (contents.photo);
+    auto* view = getDocumentView();
 
-        if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
-            window->setName (file.getFileName());
+    if (view != nullptr)
+        view->setDocumentImage (nullptr);
 
-        sourcePhoto->writeSwapFile ("origBeforeEdit.tmp");
+    composedImage = nullptr;
+    layerManager->removeAllLayers (true, true);
+    sourcePhoto = std::move (contents.photo);
+    workingImage = std::move (fitted);
 
-        const auto size = fitIntoBounds (sourcePhoto->width, sourcePhoto->height, getWorkingImageBounds());
-        workingImage.reset (new SxImageRgbaBytes (size.x, size.y));
-        workingImage->resampleRegion (*sourcePhoto, ImageRegion::of (0, 0, (float) sourcePhoto->width - 1, (float) sourcePhoto->height - 1),
-                                      ImageRegion::of (0, 0, (float) size.x - 1, (float) size.y - 1), 3);
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
 
-        onProjectOpened();
+    sourcePhoto->writeSwapFile (swapFileName);
+    onProjectOpened();
 
-        layerManager->removeAllLayers (true, true);
-        auto* base = new StaticImageLayer();
-        base->setLayerManager (layerManager);
-        base->setImage (workingImage.get());
-        layerManager->appendLayer (base);
+    auto* base = new StaticImageLayer();
+    base->setLayerManager (layerManager);
+    base->setLayerCallback (this);
+    base->setImage (workingImage.get());
+    layerManager->appendLayer (base);
 
-        for (auto* category : categories)
-            for (auto* prototype : category->prototypes)
-                prototype->setLayerCallback (this);
-    }
+    for (auto* category : categories)
+        for (auto* prototype : category->prototypes)
+            prototype->setLayerCallback (this);
 
-    if (auto* view = getDocumentView())
+    if (view != nullptr)
     {
         view->setDocumentImage (workingImage.get());
         view->fitToView (false);
     }
 
     undoHistory.reset();
+
+    if (! firstWorkspaceDone)
+    {
+        resumeWorkspace();
+        firstWorkspaceDone = true;
+    }
+
     setCurrentTool (nullptr);
 
     auto& dictionary = contents.dictionary;
@@ -268,12 +272,18 @@ void GenericAppComponentLayers::openWaitingFile()
     if (path.endsWith ("." + getProjectExtension()))
         readProject (juce::File (path));
     else
-        openFilesWhenNoRenderRuns ({ path });
+        openPhoto (juce::File (path));
 }
 
 bool GenericAppComponentLayers::writeProjectBehindOverlay (const juce::File& file)
 {
-    const auto problem = writeProjectFile (file);
+    juce::String problem;
+
+    {
+        SaveProjectActivityWindow window (this, file);
+        window.launch (juce::Thread::Priority::normal);
+        problem = window.getProblem();
+    }
 
     if (problem.isEmpty())
         return true;

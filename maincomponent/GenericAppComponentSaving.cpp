@@ -20,7 +20,7 @@ void GenericAppComponentLayers::savePhoto()
     if (isHostMode (1))
         return;
 
-    auto picture = share (renderFullSize());
+    auto picture = share (renderFullSize().release());
 
     if (picture == nullptr || ! picture->hasPixels())
     {
@@ -40,7 +40,7 @@ void GenericAppComponentLayers::savePhoto()
             startFolder = juce::File (last);
     }
 
-    const auto photoFile = getCurrentPhotoFile();
+    const auto photoFile = currentPhotoFile;
 
     if (useImageLocation && photoFile != juce::File())
         startFolder = photoFile.getParentDirectory();
@@ -87,9 +87,8 @@ void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::sha
 
     PictureWriteOptions options;
     panel.fillImageProperties (options);
-    const auto resolution = getPhotoResolution();
-    options.dotsPerInch = resolution.first > 0.0f ? resolution.first : 72.0f;
-    options.exif = getPhotoExif();
+    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
+    options.exif = photoExif;
 
     // Encoded and written off the message thread; the workspace is usable at once.
     juce::Component::SafePointer<GenericAppComponentLayers> self (this);
@@ -132,7 +131,7 @@ void GenericAppComponentLayers::printPhoto()
     if (printer == nullptr)
         printer = PhotoPrinter::createSystemPrinter();
 
-    auto picture = share (renderFullSize());
+    auto picture = share (renderFullSize().release());
 
     if (picture == nullptr || ! picture->hasPixels())
     {

@@ -37,14 +37,13 @@ namespace
             product->setSize (1024, 601);
             product->openTestPhoto (48, 32);
             product->fullSizePicture = makeResult (48, 32);
-            product->photoResolution = { 300.0f, 300.0f };
             folder.createDirectory();
-            product->photoFile = folder.getChildFile ("Beach Photo.tif");
 
             // A photo's EXIF as the reader gives it: a camera make, turned, with a thumbnail.
             const auto jpeg = fixtures::withExif (fixtures::makeJpeg (8, 8, fixtures::JpegInk::rgb, 10, 20, 30), 6, 150.0);
-            product->photoExif = ImageFileReader::readPicture (jpeg.data(), jpeg.size()).exif;
-            ASSERT_GT (product->photoExif.getSize(), 0u);
+            const auto exif = ImageFileReader::readPicture (jpeg.data(), jpeg.size()).exif;
+            ASSERT_GT (exif.getSize(), 0u);
+            product->setPhotoDetails (folder.getChildFile ("Beach Photo.tif"), { 300.0f, 300.0f }, exif);
         }
 
         void TearDown() override
@@ -121,7 +120,7 @@ TEST_F (Saving, ThePanelStartsInTheLastFolderWhenThePhotoFolderIsNotWanted)
     const auto other = folder.getChildFile ("elsewhere");
     product->getUserSettings()->setValue ("LastDirectoryForSave", other.getFullPathName());
     product->setUseImageLocation (false);
-    product->photoFile = juce::File();
+    product->setPhotoDetails ({}, { 72.0f, 72.0f }, {});
 
     auto* panel = openPanel();
     EXPECT_EQ (panel->getDirectory(), other);
@@ -206,7 +205,7 @@ TEST_F (Saving, CancelWritesNothingAndAFailedWriteAlertsAndKeepsTheOldFile)
 
 TEST_F (Saving, NothingToSaveWhenNoPictureCanBeRendered)
 {
-    product->fullSizePicture.reset();
+    product->fullSizeRenderFails = true;
     product->GenericAppComponentLayers::savePhoto();
     EXPECT_EQ (product->getImageSavePanel(), nullptr);
     EXPECT_EQ (product->fileAlerts.size(), 1);

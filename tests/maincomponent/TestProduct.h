@@ -60,10 +60,24 @@ namespace lumivale::test
             layerManager->appendLayer (base);
         }
 
-        SxImageRgbaBytes* renderFullSize() override   { return fullSizePicture != nullptr ? fullSizePicture->clone() : nullptr; }
-        juce::File getCurrentPhotoFile() const override        { return photoFile; }
-        std::pair<float, float> getPhotoResolution() const override { return photoResolution; }
-        juce::MemoryBlock getPhotoExif() const override        { return photoExif; }
+        // The picture set here stands in for the full-size render.
+        SxOwned<SxImageRgbaBytes> renderFullSize() override
+        {
+            if (fullSizeRenderFails)
+                return {};
+
+            if (fullSizePicture == nullptr)
+                return LumivaleAppComponent::renderFullSize();
+
+            return SxOwned<SxImageRgbaBytes> (fullSizePicture->clone());
+        }
+
+        void setPhotoDetails (const juce::File& file, juce::Point<float> resolution, const juce::MemoryBlock& exif)
+        {
+            currentPhotoFile = file;
+            photoResolution = resolution;
+            photoExif = exif;
+        }
 
         void showFileAlert (const juce::String& name, const juce::String& title, const juce::String& message) override
         {
@@ -74,9 +88,7 @@ namespace lumivale::test
         }
 
         SxOwned<SxImageRgbaBytes> fullSizePicture;
-        juce::File photoFile;
-        std::pair<float, float> photoResolution { 72.0f, 72.0f };
-        juce::MemoryBlock photoExif;
+        bool fullSizeRenderFails = false;
         juce::StringArray fileAlerts;
 
         juce::Component* getLayerPanel() const     { return layerPanel; }
