@@ -210,3 +210,70 @@ TEST_F (Saving, NothingToSaveWhenNoPictureCanBeRendered)
     EXPECT_EQ (product->getImageSavePanel(), nullptr);
     EXPECT_EQ (product->fileAlerts.size(), 1);
 }
+
+namespace
+{
+    class SmallWorkspace : public lumivale::test::TestProduct
+    {
+    public:
+        ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 95, 95); }
+    };
+}
+
+TEST (SavingRenderedPhoto, TheFullSizeDrawingOfAnOpenedPhotoIsSavedWithItsExifAndResolution)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto product = std::make_unique<SmallWorkspace>();
+    product->startUp();
+    product->buildWorkspace();
+    product->completeWorkspace();
+    product->setSize (1024, 700);
+
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("rendered save");
+    folder.createDirectory();
+    const auto photo = fixtures::writeFile (folder.getChildFile ("camera.jpg"),
+                                            fixtures::withExif (fixtures::makeJpeg (150, 100, fixtures::JpegInk::rgb, 90, 140, 200), 1, 200.0));
+    product->openPhoto (photo);
+
+    for (int i = 0; i < 6000 && product->isRenderInProgress(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_FALSE (product->isRenderInProgress());
+    ASSERT_EQ (product->getWorkingImage()->width, 96);
+
+    product->GenericAppComponentLayers::savePhoto();
+    auto* panel = product->getImageSavePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getNameField().getText(), "camera.jpg");
+    panel->getNameField().setText ("drawing.png");
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+    panel->getAnimator().cancelAllAnimations (true);
+    runPendingMessages();
+    panel->buttonClicked (panel->getSaveButton());
+    panel->getAnimator().cancelAllAnimations (true);
+    runPendingMessages();
+    runPendingMessages();
+    product->finishBackgroundWrites();
+
+    const auto saved = folder.getChildFile ("drawing.png");
+    const auto back = ImageFileReader::readPictureFile (saved);
+    ASSERT_TRUE (back.isValid()) << back.error;
+    EXPECT_EQ (back.image->width, 150);
+    EXPECT_EQ (back.image->height, 100);
+    EXPECT_NEAR (back.dotsPerInchX, 200.0, 0.5);
+    EXPECT_EQ (fixtures::exifTag (saved, "Exif.Image.Make"), "Fixture Camera");
+
+    // A drawing, not the photo: the strokes and paper changed its pixels.
+    int changed = 0;
+
+    for (int y = 0; y < 100; y += 5)
+        for (int x = 0; x < 150; x += 5)
+            changed += back.image->getPixel (x, y) != packed::make (255, 90, 140, 200) ? 1 : 0;
+
+    EXPECT_GT (changed, 100);
+
+    product->stopPreviewRender();
+    product->getLayerManager()->removeAllLayers (true, true);
+    product.reset();
+    folder.deleteRecursively();
+}
