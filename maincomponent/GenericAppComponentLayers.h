@@ -289,6 +289,10 @@ protected:
     void showOpenFailure (const juce::File& file, const juce::String& reason);
     // Runs the action now, or after the full-size render that runs.
     void whenNoFullSizeRender (std::function<void()> action);
+    // The photo fitted into the working-image bounds; null without the memory for it.
+    SxOwned<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
+    // A base layer over the new working image becomes the whole stack, shown fitted in the view.
+    void installWorkingImage (SxOwned<SxImageRgbaBytes> fitted);
     juce::File currentPhotoFile;
     juce::Point<float> photoResolution { 72.0f, 72.0f };
     juce::MemoryBlock photoExif;

@@ -1,11 +1,8 @@
 #include "GenericAppComponentLayers.h"
-#include "PhotoOpening.h"
 #include "ProjectFile.h"
 #include "SaveProjectActivityWindow.h"
-#include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "layers/stack/StaticImageLayer.h"
 #include "platform/SxUserDefaults.h"
 
 namespace
@@ -96,20 +93,14 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
     }
 
     auto* userSettings = getUserSettings();
-    const auto size = photoopening::fitIntoBounds (contents.photo->width, contents.photo->height, getWorkingImageBounds());
-    SxOwned<SxImageRgbaBytes> fitted (new SxImageRgbaBytes (size.x, size.y));
+    auto fitted = makeWorkingImage (*contents.photo);
 
-    if (! fitted->hasPixels())
+    if (fitted == nullptr)
     {
         showFileAlert ("ProjectOpenAlert", "Cannot Open Project",
                        "\"" + file.getFileName() + "\" could not be opened: there is not enough memory for its working copy.");
         return;
     }
-
-    fitted->resampleRegion (*contents.photo,
-                            ImageRegion::of (0, 0, (float) contents.photo->width - 1, (float) contents.photo->height - 1),
-                            ImageRegion::of (0, 0, (float) size.x - 1, (float) size.y - 1),
-                            usesAreaAverageResampling() ? 3 : 1);
 
     // The running render reads the stack and the images about to go.
     stopPreviewRender();
@@ -120,45 +111,14 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
         userSettings->saveIfNeeded();
     }
 
-    // The layers, their controls and the view point at the working image about to go.
-    setCurrentTool (nullptr);
-    showLayerControls (nullptr);
-
-    for (auto* layer : layerManager->getLayers())
-        layer->releaseControls();
-
-    auto* view = getDocumentView();
-
-    if (view != nullptr)
-        view->setDocumentImage (nullptr);
-
-    composedImage = nullptr;
-    layerManager->removeAllLayers (true, true);
     sourcePhoto = std::move (contents.photo);
-    workingImage = std::move (fitted);
 
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
 
     sourcePhoto->writeSwapFile (swapFileName);
     onProjectOpened();
-
-    auto* base = new StaticImageLayer();
-    base->setLayerManager (layerManager);
-    base->setLayerCallback (this);
-    base->setImage (workingImage.get());
-    layerManager->appendLayer (base);
-
-    for (auto* category : categories)
-        for (auto* prototype : category->prototypes)
-            prototype->setLayerCallback (this);
-
-    if (view != nullptr)
-    {
-        view->setDocumentImage (workingImage.get());
-        view->fitToView (false);
-    }
-
+    installWorkingImage (std::move (fitted));
     undoHistory.reset();
 
     if (! firstWorkspaceDone)
