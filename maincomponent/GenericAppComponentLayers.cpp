@@ -158,6 +158,7 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
+    stopPreviewRender();
     // A picture still being written is finished, never cut off by the exit.
     finishBackgroundWrites();
 

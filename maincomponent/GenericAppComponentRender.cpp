@@ -138,7 +138,7 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
         view->updateImageRegion (area);
 }
 
-SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
+SxImageRgbaBytes* GenericAppComponentLayers::renderFullSize()
 {
     auto* base = getBaseLayer (layerManager);
 
@@ -232,7 +232,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
     for (auto& action : waiting)
         juce::MessageManager::callAsync (std::move (action));
 
-    return result;
+    return result.release();
 }
 
 void GenericAppComponentLayers::whenNoFullSizeRender (std::function<void()> action)

@@ -128,8 +128,8 @@ TEST_F (OpenPhoto, ShowsTheRenderedDrawingOfTheOpenedPhoto)
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
     EXPECT_EQ (product->getUndoTop(), 0);
     EXPECT_EQ (product->getCurrentPhotoFile(), file);
-    EXPECT_NEAR (product->getPhotoResolution().x, 72.0f, 0.01f);   // PNG stores dots per metre
-    EXPECT_NEAR (product->getPhotoResolution().y, 72.0f, 0.01f);
+    EXPECT_NEAR (product->getPhotoResolution().first, 72.0f, 0.01f);   // PNG stores dots per metre
+    EXPECT_NEAR (product->getPhotoResolution().second, 72.0f, 0.01f);
 
     // The swap file holds the photo at its full size.
     SxImageRgbaBytes copy;
@@ -240,7 +240,7 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     waitForRender();
     auto* working = product->getWorkingImage();
 
-    auto result = product->renderFullSize();
+    SxOwned<SxImageRgbaBytes> result (product->renderFullSize());
 
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->width, 300);
@@ -254,6 +254,27 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     EXPECT_EQ (shown->width, working->width);
     EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f);
     EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+}
+
+TEST_F (OpenPhoto, AnOpenArrivingDuringAFullSizeRenderWaitsForIt)
+{
+    product->openPhoto (writePhoto ("big.png", 300, 200));
+    waitForRender();
+    const auto other = writePhoto ("other.png", 30, 50);
+
+    // Delivered by the overlay's modal loop while the full-size job runs.
+    juce::MessageManager::callAsync ([this, other] { product->openPhoto (other); });
+    SxOwned<SxImageRgbaBytes> result (product->renderFullSize());
+
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_EQ (product->getSourceImage()->width, 300);
+
+    for (int i = 0; i < 100 && product->getCurrentPhotoFile() != other; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (product->getCurrentPhotoFile(), other);
+    waitForRender();
 }
 
 TEST_F (OpenPhoto, ASecondPhotoStartsAFreshHistory)
