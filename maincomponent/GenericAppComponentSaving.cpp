@@ -151,7 +151,7 @@ void GenericAppComponentLayers::printPhoto()
     // The print panel: which printer; the picture always goes on one page, fitted.
     auto* window = new juce::AlertWindow ("Print", "The picture prints on one page, fitted and centred without margins.",
                                           juce::MessageBoxIconType::NoIcon, this);
-    window->setName ("printPanel");
+    window->setComponentID ("printPanel");
     window->addComboBox ("printer", destinations, "Printer");
     auto* choice = window->getComboBoxComponent ("printer");
     choice->setSelectedItemIndex (juce::jmax (0, destinations.indexOf (printer->getDefaultDestinationName())),
