@@ -1,13 +1,12 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <utility>
 #include "foundation/ImageRegion.h"
+#include "foundation/SxSmartPtr.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
 
 class SxTool;
-class SxImageRgbaBytes;
 class Layer;
 class LayerManager;
 class GenericAppDocument;
@@ -99,16 +98,11 @@ public:
     virtual void getPhoto() {}
     virtual void openPhoto (const juce::File& file) {}
     virtual void openFromCommandLine (const juce::String& text) {}
+    virtual void readProject (const juce::File& file);
     virtual void requestRender (bool showProgress, const ImageRegion* area) {}
+    // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
+    virtual SxOwned<SxImageRgbaBytes> renderFullSize();
     virtual bool isRenderInProgress() const { return false; }
-    // The full-size picture (owned by the caller, null when none could be made)
-    // and what the opened photo gives a saved one.
-    virtual SxImageRgbaBytes* renderFullSize()                 { return nullptr; }
-    virtual juce::File getCurrentPhotoFile() const             { return {}; }
-    // Dots per inch, horizontal then vertical.
-    virtual std::pair<float, float> getPhotoResolution() const { return { 72.0f, 72.0f }; }
-    virtual juce::MemoryBlock getPhotoExif() const             { return {}; }
-    virtual void readProject (const juce::File& file) {}
 
     // Saving, printing and project files.
     virtual void printPhoto() {}

@@ -158,12 +158,14 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
-    stopPreviewRender();
     // A picture still being written is finished, never cut off by the exit.
     finishBackgroundWrites();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
+
+    // The render thread must not outlive the workspace it reads.
+    stopPreviewRender();
 }
 
 void GenericAppComponentLayers::timerCallback (int timerID)

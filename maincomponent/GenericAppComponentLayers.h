@@ -176,11 +176,11 @@ public:
     void openFromCommandLine (const juce::String& text) override;
     void openHandedFiles (const juce::StringArray& paths) override;
     void enterPhotosMode();
-    virtual juce::String getProjectExtension() const  { return "khp"; }
+    virtual juce::String getProjectExtension() const    { return "khp"; }
     virtual bool usesAreaAverageResampling() const       { return false; }
-    juce::File getCurrentPhotoFile() const override              { return currentPhotoFile; }
-    std::pair<float, float> getPhotoResolution() const override  { return photoResolution; }
-    juce::MemoryBlock getPhotoExif() const override              { return photoExif; }
+    const juce::File& getCurrentPhotoFile() const noexcept  { return currentPhotoFile; }
+    juce::Point<float> getPhotoResolution() const noexcept  { return photoResolution; }
+    const juce::MemoryBlock& getPhotoExif() const noexcept  { return photoExif; }
     static constexpr const char* swapFileName = "origBeforeEdit.tmp";
 
     //==============================================================================
@@ -191,7 +191,7 @@ public:
     void requestRender (bool showProgress, const ImageRegion* area) override;
     void finishPreviewRender();
     void renderArea (const ImageRegion& area, bool interactive) override;
-    SxImageRgbaBytes* renderFullSize() override;
+    SxOwned<SxImageRgbaBytes> renderFullSize() override;
     virtual void afterPreviewRender();
     virtual bool showsRenderProgress();
     virtual bool rerendersPreviewAfterFullSize() const  { return true; }
@@ -294,7 +294,7 @@ protected:
     // A base layer over the new working image becomes the whole stack, shown fitted in the view.
     void installWorkingImage (SxOwned<SxImageRgbaBytes> fitted);
     juce::File currentPhotoFile;
-    std::pair<float, float> photoResolution { 72.0f, 72.0f };
+    juce::Point<float> photoResolution { 72.0f, 72.0f };
     juce::MemoryBlock photoExif;
     bool firstWorkspaceDone = false;
     juce::Button* photosSaveButton = nullptr;

@@ -138,7 +138,7 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
         view->updateImageRegion (area);
 }
 
-SxImageRgbaBytes* GenericAppComponentLayers::renderFullSize()
+SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 {
     auto* base = getBaseLayer (layerManager);
 
@@ -232,7 +232,7 @@ SxImageRgbaBytes* GenericAppComponentLayers::renderFullSize()
     for (auto& action : waiting)
         juce::MessageManager::callAsync (std::move (action));
 
-    return result.release();
+    return result;
 }
 
 void GenericAppComponentLayers::whenNoFullSizeRender (std::function<void()> action)

@@ -20,7 +20,7 @@ void GenericAppComponentLayers::savePhoto()
     if (isHostMode (1))
         return;
 
-    auto picture = share (renderFullSize());
+    auto picture = share (renderFullSize().release());
 
     if (picture == nullptr || ! picture->hasPixels())
     {
@@ -87,7 +87,7 @@ void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::sha
 
     PictureWriteOptions options;
     panel.fillImageProperties (options);
-    options.dotsPerInch = photoResolution.first > 0.0f ? photoResolution.first : 72.0f;
+    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
     options.exif = photoExif;
 
     // Encoded and written off the message thread; the workspace is usable at once.
@@ -131,7 +131,7 @@ void GenericAppComponentLayers::printPhoto()
     if (printer == nullptr)
         printer = PhotoPrinter::createSystemPrinter();
 
-    auto picture = share (renderFullSize());
+    auto picture = share (renderFullSize().release());
 
     if (picture == nullptr || ! picture->hasPixels())
     {

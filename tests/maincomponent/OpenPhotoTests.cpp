@@ -128,8 +128,8 @@ TEST_F (OpenPhoto, ShowsTheRenderedDrawingOfTheOpenedPhoto)
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
     EXPECT_EQ (product->getUndoTop(), 0);
     EXPECT_EQ (product->getCurrentPhotoFile(), file);
-    EXPECT_NEAR (product->getPhotoResolution().first, 72.0f, 0.01f);   // PNG stores dots per metre
-    EXPECT_NEAR (product->getPhotoResolution().second, 72.0f, 0.01f);
+    EXPECT_NEAR (product->getPhotoResolution().x, 72.0f, 0.01f);   // PNG stores dots per metre
+    EXPECT_NEAR (product->getPhotoResolution().y, 72.0f, 0.01f);
 
     // The swap file holds the photo at its full size.
     SxImageRgbaBytes copy;
@@ -240,7 +240,7 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     waitForRender();
     auto* working = product->getWorkingImage();
 
-    SxOwned<SxImageRgbaBytes> result (product->renderFullSize());
+    auto result = product->renderFullSize();
 
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->width, 300);
@@ -264,7 +264,7 @@ TEST_F (OpenPhoto, AnOpenArrivingDuringAFullSizeRenderWaitsForIt)
 
     // Delivered by the overlay's modal loop while the full-size job runs.
     juce::MessageManager::callAsync ([this, other] { product->openPhoto (other); });
-    SxOwned<SxImageRgbaBytes> result (product->renderFullSize());
+    auto result = product->renderFullSize();
 
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->width, 300);

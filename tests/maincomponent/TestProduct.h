@@ -61,18 +61,18 @@ namespace lumivale::test
         }
 
         // The picture set here stands in for the full-size render.
-        SxImageRgbaBytes* renderFullSize() override
+        SxOwned<SxImageRgbaBytes> renderFullSize() override
         {
             if (fullSizeRenderFails)
-                return nullptr;
+                return {};
 
             if (fullSizePicture == nullptr)
                 return LumivaleAppComponent::renderFullSize();
 
-            return fullSizePicture->clone();
+            return SxOwned<SxImageRgbaBytes> (fullSizePicture->clone());
         }
 
-        void setPhotoDetails (const juce::File& file, std::pair<float, float> resolution, const juce::MemoryBlock& exif)
+        void setPhotoDetails (const juce::File& file, juce::Point<float> resolution, const juce::MemoryBlock& exif)
         {
             currentPhotoFile = file;
             photoResolution = resolution;
