@@ -113,6 +113,11 @@ public:
     virtual void applyChosenPreset() {}
     virtual void rebuildStyleBrowser() {}
     virtual void randomizeEffect() {}
+
+    // Saving, printing and project files.
+    virtual void printPhoto() {}
+    virtual void openProject() {}
+    virtual void saveProject (bool openWaitingFileAfterwards) {}
 };
 
 // The process-wide main component, or null when none is installed.

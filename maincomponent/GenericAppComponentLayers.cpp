@@ -44,6 +44,7 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
+    finishBackgroundWrites();
     stopTimer (1000);
     // The render thread reads the layers and images that go below.
     stopPreviewRender();
@@ -159,6 +160,8 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
+    // A picture still being written is finished, never cut off by the exit.
+    finishBackgroundWrites();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();

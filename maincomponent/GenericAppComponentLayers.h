@@ -6,6 +6,9 @@
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layerpanel/LayerControllerDelegate.h"
+#include "ImageSavePanel.h"
+#include "platform/PhotoPrinter.h"
+#include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,6 +25,7 @@ class EaseComponentAnimatorLinkedBottomToTopComponent;
 class LayerController;
 class GenericAppComponentPresets;
 class PresetManager;
+class SxCallOutBox;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -236,12 +240,33 @@ public:
     GenericAppComponentPresets& getPresetOperations();
     // The style browser strip, when the product made one.
     PresetManager* getPresetManager() const;
+    // Saving, printing and project files.
+    void savePhoto() override;
+    void printPhoto() override;
+    void closeSharePanel();
+    void openProject() override;
+    void readProject (const juce::File& file) override;
+    void saveProject (bool openWaitingFileAfterwards) override;
+    // Writes the workspace as a project (on the worker of the project save);
+    // empty on success, otherwise what went wrong.
+    juce::String writeProjectFile (const juce::File& file);
+    virtual void onProjectOpened() {}
+    // Waits for pictures still being written in the background.
+    void finishBackgroundWrites();
+    // The printers; tests put a stand-in here.
+    void setPrinter (std::unique_ptr<PhotoPrinter> newPrinter);
+    ImageSavePanel* getImageSavePanel() const noexcept  { return imageSavePanel; }
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
     void restoreSnapshot (const SxPropertySet& snapshot);
     static LayerStateOptions snapshotOptions();
+
+    // Tells the user about a file that could not be written, read or printed.
+    virtual void showFileAlert (const juce::String& componentName, const juce::String& title, const juce::String& message);
+    // Steps 2 on of reading a project, once any question is answered.
+    void loadProject (const juce::File& file);
 
     // Runs the steps of the generic post-initialisation (timer 1000).
     virtual void runPostInitialisation();
@@ -295,6 +320,10 @@ protected:
     void showOpenFailure (const juce::File& file, const juce::String& reason);
     // Runs the action now, or after the full-size render that runs.
     void whenNoFullSizeRender (std::function<void()> action);
+    // The photo fitted into the working-image bounds; null without the memory for it.
+    SxOwned<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
+    // A base layer over the new working image becomes the whole stack, shown fitted in the view.
+    void installWorkingImage (SxOwned<SxImageRgbaBytes> fitted);
     juce::File currentPhotoFile;
     juce::Point<float> photoResolution { 72.0f, 72.0f };
     juce::MemoryBlock photoExif;
@@ -314,7 +343,23 @@ protected:
     SxImageRgbaBytes* composedImage = nullptr;   // a layer's cached output, owned by the layers
     std::vector<std::function<void()>> afterFullSizeRender;
 
+    // The share panel while it shows, and the call-out box that holds it, if any.
+    juce::Component* sharePanel = nullptr;
+    SxCallOutBox* shareCallOutBox = nullptr;
+    juce::File projectSaveTarget;
+
 private:
+    void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
+    void printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination);
+    bool writeProjectBehindOverlay (const juce::File& file);
+    void markWorkSaved();
+    void openWaitingFile();
+
+    SxDispatchQueue saveQueue;
+    std::unique_ptr<PhotoPrinter> printer;
+    std::unique_ptr<juce::FileChooser> projectChooser;
+    juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
 };
 
