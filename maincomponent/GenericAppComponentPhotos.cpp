@@ -6,6 +6,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "platform/ImageFileReader.h"
+#include "presets/PresetManager.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxRoundRectangleButton.h"
 
@@ -152,6 +153,12 @@ void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> f
     base->setLayerCallback (this);
     base->setImage (workingImage.get());
     layerManager->appendLayer (base);
+
+    // The rows pointed at the layers just removed; delete mode ends with the old picture.
+    rebuildLayerPanel();
+
+    if (auto* presets = getPresetManager())
+        presets->leaveDeleteMode();
 
     for (auto* category : categories)
         for (auto* prototype : category->prototypes)

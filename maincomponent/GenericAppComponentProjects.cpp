@@ -136,6 +136,7 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
         return;
 
     layerManager->readLayerStack (dictionary, this, {});
+    rebuildLayerPanel();
 
     if (auto* selected = layerManager->getSelectedLayer())
         showLayerControls (selected);
