@@ -1,5 +1,6 @@
 #include "SxImageAlphaByte.h"
 #include "SxImageRgbaBytes.h"
+#include "PixelBlocks.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -84,7 +85,7 @@ bool SxImageAlphaByte::allocate (int newWidth, int newHeight)
     if (newWidth <= 0 || newHeight <= 0)
         return false;
 
-    pixels = static_cast<uint8_t*> (std::calloc ((size_t) newWidth * (size_t) newHeight, 1));
+    pixels = pixelblocks::allocateZeroed ((size_t) newWidth, (size_t) newHeight);
 
     if (pixels == nullptr)
         return false;

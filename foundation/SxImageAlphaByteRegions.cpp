@@ -2,6 +2,7 @@
 // real-position sampler shared by the resampler and the placement warp.
 #include "SxImageAlphaByte.h"
 #include "ParallelRows.h"
+#include "PixelBlocks.h"
 #include "RegionSpan.h"
 #include <cmath>
 #include <cstdlib>
@@ -324,7 +325,7 @@ void SxImageAlphaByte::resize (int newWidth, int newHeight, int mode)
     if (newWidth <= 0 || newHeight <= 0)
         return;
 
-    auto* block = static_cast<uint8_t*> (std::calloc ((size_t) newWidth * (size_t) newHeight, 1));
+    auto* block = pixelblocks::allocateZeroed ((size_t) newWidth, (size_t) newHeight);
 
     // An impossible size leaves the image as it was.
     if (block == nullptr)

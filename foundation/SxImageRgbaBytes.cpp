@@ -1,6 +1,7 @@
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
 #include "ParallelRows.h"
+#include "PixelBlocks.h"
 #include "ImageRGBAPixelData.h"
 #include "platform/SxBitmapImageRep.h"
 #include <atomic>
@@ -12,11 +13,6 @@ namespace
 {
     std::atomic<int32_t> imageNameCounter { 1 };
 
-    // Pixel blocks come from calloc so a failed allocation is a null, not an exception.
-    uint8_t* allocateZeroed (size_t numBytes)
-    {
-        return numBytes == 0 ? nullptr : static_cast<uint8_t*> (std::calloc (numBytes, 1));
-    }
 }
 
 juce::String SxImageRgbaBytes::takeNextImageName()
@@ -116,7 +112,7 @@ bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
         return false;
 
     const size_t numBytes = (size_t) newWidth * (size_t) newHeight * 4;
-    pixels = allocateZeroed (numBytes);
+    pixels = pixelblocks::allocateZeroed (numBytes);
 
     if (pixels == nullptr)
         return false;

@@ -3,6 +3,7 @@
 #include "SxImageRgbaBytes.h"
 #include "PlacementGeometry.h"
 #include "ParallelRows.h"
+#include "PixelBlocks.h"
 #include "RegionSpan.h"
 #include <cmath>
 #include <cstdlib>
@@ -381,7 +382,7 @@ namespace
         if (w <= 0 || h <= 0)
             return nullptr;
 
-        return static_cast<uint8_t*> (std::calloc ((size_t) w * (size_t) h, 4));
+        return pixelblocks::allocateZeroed ((size_t) w * (size_t) h, 4);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "GLProgram.h"
 #include "GPUImageOpenGLESContext.h"
 #include "ProgramCache.h"
+#include "foundation/PixelBlocks.h"
 #include "foundation/PlatformHelpers.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <cstdlib>
 #include <memory>
 
 const float GPUImageFilter::imageVertices[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
@@ -12,12 +14,18 @@ const float GPUImageFilter::textureCoordinates[8] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.
 
 namespace
 {
-    std::unique_ptr<uint8_t[]> readBackBuffer;
+    struct FreeBlock
+    {
+        void operator() (uint8_t* block) const noexcept { std::free (block); }
+    };
+
+    std::unique_ptr<uint8_t, FreeBlock> readBackBuffer;
 }
 
 uint8_t* GPUImageFilter::allocateReadBackBuffer (size_t numBytes)
 {
-    readBackBuffer.reset (new uint8_t[numBytes]);
+    // A tile's read-back is tens of megabytes: huge pages spare its page faults.
+    readBackBuffer.reset (pixelblocks::allocateZeroed (numBytes));
     return readBackBuffer.get();
 }
 
@@ -324,8 +332,12 @@ uint8_t* GPUImageFilter::readPixels (int& rowLength)
     if (w <= 0 || h <= 0)
         return nullptr;
 
-    rowLength = w * 4;
     auto* bytes = allocateReadBackBuffer ((size_t) w * (size_t) h * 4);
+
+    if (bytes == nullptr)
+        return nullptr;
+
+    rowLength = w * 4;
     glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     return bytes;
 }

@@ -76,23 +76,14 @@ juce::String SpriteRenderer::getImagePassFragmentSource (bool upload)
 
 SpriteRenderer::~SpriteRenderer()
 {
-    if (program == nullptr && atlasTexture == 0)
+    if (atlasTexture == 0)
         return;
 
     const GLLock::ScopedLockType lock (glLock);
 
+    // Without a context the name cannot be freed; the object went with it.
     if (GPUImageOpenGLESContext::useContext())
-    {
-        program.reset();
-
-        if (atlasTexture != 0)
-            glDeleteTextures (1, &atlasTexture);
-    }
-    else
-    {
-        // Without a context the names cannot be freed; the objects went with it.
-        program.release();
-    }
+        glDeleteTextures (1, &atlasTexture);
 
     atlasTexture = 0;
 }

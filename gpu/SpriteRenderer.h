@@ -83,7 +83,8 @@ protected:
     struct DownloadTables;
     static const DownloadTables& getDownloadTables();
 
-    std::unique_ptr<GLProgram> program;
+    // Borrowed from the process-wide program cache, keyed by its shader texts.
+    GLProgram* program = nullptr;
     const SpriteSheet* sheet = nullptr;
     uint32_t atlasTexture = 0;
     int maximumTextureSizeOverride = 0;

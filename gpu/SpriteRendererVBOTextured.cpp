@@ -3,6 +3,7 @@
 #include "GLProgram.h"
 #include "GPUImageOpenGLESContext.h"
 #include "Matrix4.h"
+#include "ProgramCache.h"
 #include "ShaderTexts.h"
 #include "SpriteSheet.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -71,6 +72,28 @@ mediump float paperDepth(in highp vec2 pixel)
     return 1.0 - texture2D (u_canvasTexture, g / u_canvasTextureResolution).r;
 }
 )";
+
+    // A renderer is made for every layer render; its program is made once per
+    // process, as llvmpipe compiles the shaders of every new program object again.
+    // Every uniform the shaders read is set at each draw, so none carries over.
+    GLProgram& findOrMakeProgram (const juce::String& vertex, const juce::String& fragment, bool withStrength)
+    {
+        const auto key = juce::String ("Sprites") + (withStrength ? " with strength\n" : "\n") + vertex + fragment;
+        auto& cache = ProgramCache::getInstance();
+
+        if (auto* cached = cache.find (key))
+            return *cached;
+
+        auto* made = new GLProgram (vertex, fragment);
+
+        for (int i = 0; i < numAttributes - 1; ++i)
+            made->addAttribute (attributeNames[i]);
+        if (withStrength)
+            made->addAttribute (attributeNames[numAttributes - 1]);
+
+        made->link();
+        return *cache.add (key, made);
+    }
 
     struct BatchBuffers
     {
@@ -305,16 +328,7 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     }
 
     if (canDraw && program == nullptr)
-    {
-        program = std::make_unique<GLProgram> (getVertexShaderSource(), getFragmentShaderSource());
-
-        for (int i = 0; i < numAttributes - 1; ++i)
-            program->addAttribute (attributeNames[i]);
-        if (canvasTexture != nullptr)
-            program->addAttribute (attributeNames[numAttributes - 1]);
-
-        program->link();
-    }
+        program = &findOrMakeProgram (getVertexShaderSource(), getFragmentShaderSource(), canvasTexture != nullptr);
 
     if (canDraw)
     {

@@ -10,6 +10,7 @@
 #include "GPUImageRawDataInput.h"
 #include "GPUImageSinglePassBilateralFilter.h"
 #include "PaperLightingShaders.h"
+#include "ProgramCache.h"
 #include "ShaderTexts.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -361,6 +362,25 @@ namespace
 
     struct Light { float normal[3]; float normalizedHeight; };
 
+    // Made once per process like the filters' programs: llvmpipe compiles
+    // the shaders of every new program object again, at each tile.
+    GLProgram& lightingProgram (bool heightDiffers)
+    {
+        const juce::String key (heightDiffers ? "PaperLighting repeated grain" : "PaperLighting image-sized height");
+        auto& cache = ProgramCache::getInstance();
+
+        if (auto* cached = cache.find (key))
+            return *cached;
+
+        auto* made = new GLProgram (shadertext::passThroughVertex,
+                                    heightDiffers ? reliefshader::repeatedGrainFragment()
+                                                  : reliefshader::imageSizedHeightFragment());
+        made->addAttribute ("position");
+        made->addAttribute ("inputTextureCoordinate");
+        made->link();
+        return *cache.add (key, made);
+    }
+
     // One tile lit into `target` (tile-sized RGBA bytes).
     void lightTile (const SxImageRgbaBytes& tile, const SxImageAlphaByte& heightTile, bool heightDiffers,
                     const ImageRegion& outer, float textureScale, const Light& light,
@@ -382,12 +402,7 @@ namespace
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
         glBindTexture (GL_TEXTURE_2D, 0);
 
-        auto program = std::make_unique<GLProgram> (shadertext::passThroughVertex,
-                                                    heightDiffers ? reliefshader::repeatedGrainFragment()
-                                                                  : reliefshader::imageSizedHeightFragment());
-        program->addAttribute ("position");
-        program->addAttribute ("inputTextureCoordinate");
-        program->link();
+        auto* program = &lightingProgram (heightDiffers);
         program->use();
 
         const GLuint pictureTexture = uploadTexture (1, tile, false);
@@ -421,7 +436,7 @@ namespace
         const GLuint textures[3] = { pictureTexture, heightTexture, framebufferTexture };
         glDeleteTextures (3, textures);
         glDeleteFramebuffers (1, &framebuffer);
-        program.reset();
+        glUseProgram (0);
     }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxImageAlphaByte.h"
+#include "foundation/PixelBlocks.h"
 #include "platform/SxBitmapImageRep.h"
 
 namespace
@@ -212,4 +216,38 @@ TEST (ImageBuffers, PlatformBitmapArrivesPremultiplied)
     std::unique_ptr<SxBitmapImageRep> back (image.createBitmapImageRep());
     EXPECT_EQ (back->getPixelsWide(), 2);
     EXPECT_EQ (std::memcmp (back->getData(), image.pixels, 8), 0);
+}
+
+// Large blocks take another path (huge pages) than small ones; both must
+// come zero-filled, also where a freed block of the same size is reused.
+TEST (ImageBuffers, PixelBlocksAreZeroFilledAtEverySize)
+{
+    for (const size_t numBytes : { (size_t) 1, (size_t) 4096, (size_t) 6 << 20 })
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            auto* block = pixelblocks::allocateZeroed (numBytes);
+            ASSERT_NE (block, nullptr) << numBytes;
+
+            size_t nonZero = 0;
+            for (size_t i = 0; i < numBytes; ++i)
+                nonZero += block[i] != 0 ? 1 : 0;
+
+            EXPECT_EQ (nonZero, 0u) << numBytes << " bytes, round " << round;
+            std::memset (block, 0xab, numBytes);
+            std::free (block);
+        }
+    }
+}
+
+TEST (ImageBuffers, PixelBlocksRefuseImpossibleSizes)
+{
+    const size_t maximum = std::numeric_limits<size_t>::max();
+    EXPECT_EQ (pixelblocks::allocateZeroed (0), nullptr);
+    EXPECT_EQ (pixelblocks::allocateZeroed (0, 4), nullptr);
+    EXPECT_EQ (pixelblocks::allocateZeroed (maximum / 2, 4), nullptr);
+    EXPECT_EQ (pixelblocks::allocateZeroed (maximum - 1), nullptr);
+
+    SxImageRgbaBytes tooLarge (1 << 30, 1 << 30);
+    EXPECT_FALSE (tooLarge.hasPixels());
 }
