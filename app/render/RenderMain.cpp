@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "foundation/HugePageMalloc.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <cstdio>
@@ -7,6 +8,8 @@
 // the way the application renders it, and writes the picture.
 int main (int argc, char** argv)
 {
+    restartWithHugePageMalloc (argv);
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)

@@ -1,4 +1,5 @@
 #include "LumivaleApp.h"
+#include "foundation/HugePageMalloc.h"
 #include "platform/SxSingleInstance.h"
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 // the application.
 int main (int argc, char* argv[])
 {
+    restartWithHugePageMalloc (argv);
+
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)
