@@ -92,6 +92,27 @@ public:
     virtual void selectEffect (int index, bool invalidate) {}
     // The quit state: set when a quit proceeds, cleared when one is refused.
     virtual void setQuitRequested (bool requested) {}
+
+    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
+    virtual void getPhoto() {}
+    virtual void printPhoto() {}
+    virtual void openProject() {}
+    virtual void saveProject (bool closing) {}
+    virtual void newProject (bool fresh) {}
+    virtual void showSavePresetDialog() {}
+    virtual void showSaveLayersPresetDialog() {}
+    virtual void applyChosenPreset() {}
+    virtual void rebuildStyleBrowser() {}
+    virtual void randomizeEffect() {}
+    virtual void showStartupTipsOnRequest() {}
+    virtual void showProductsPage() {}
+    virtual void showAboutBox() {}
+    virtual void showNews (juce::Component* sender) {}
+    virtual void selectAllLayers() {}
+    virtual void loadHostImage() {}
+    virtual void writeProjectSaveTarget() {}
+    virtual void stopThumbnailThread() {}
+    virtual bool isRenderInProgress() const { return false; }
 };
 
 // The process-wide main component, or null when none is installed.

@@ -1,7 +1,8 @@
 #include "GenericAppComponentLayers.h"
 #include "HostDetection.h"
 #include "UserSettings.h"
-#include "document/SxTool.h"
+#include "document/SxPanTool.h"
+#include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -41,7 +42,12 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
-    stopTimer (1000);
+    for (int id : { 100, 101, 300, 303, 304, 500, 512, 513, 601, 1000, 1100, 1101, 3005, 8300, 9000 })
+        stopTimer (id);
+
+    closeSharePanel();
+    currentTool = nullptr;
+    panTool.reset();
     tooltipWindow.reset();
     deleteAllChildren();
     setLookAndFeel (nullptr);
@@ -129,6 +135,9 @@ void GenericAppComponentLayers::postInitialise()
 
 void GenericAppComponentLayers::runPostInitialisation()
 {
+    if (sharePanel == nullptr)
+        createSharePanel();
+
     setWantsKeyboardFocus (true);
     grabKeyboardFocus();
 
@@ -156,16 +165,6 @@ void GenericAppComponentLayers::shutdown()
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
-}
-
-void GenericAppComponentLayers::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-
-    if (timerID == 1000)
-        runPostInitialisation();
-    else if (timerID == 100 || timerID == 101)
-        finishColumnSlide (timerID == 100);
 }
 
 bool GenericAppComponentLayers::isHostMode (int mode) const
@@ -413,25 +412,6 @@ void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
 void GenericAppComponentLayers::openURL (const juce::String& address)
 {
     SxURLOpener::openURL (address);
-}
-
-void GenericAppComponentLayers::setCurrentTool (SxTool* tool)
-{
-    if (tool == currentTool)
-        return;
-
-    if (tool != nullptr && layerManager != nullptr)
-        if (auto* selected = layerManager->getSelectedLayer())
-            if (! selected->acceptsTool (tool))
-                return;
-
-    if (currentTool != nullptr)
-        currentTool->setActive (false);
-
-    currentTool = tool;
-
-    if (currentTool != nullptr)
-        currentTool->setActive (true);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/SxProShareDialogCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
@@ -15,7 +16,11 @@ struct LayerStateOptions;
 // categories and the command manager, and answers what every subsystem asks
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
+class CropController;
 class EaseComponentAnimatorLinkedBottomToTopComponent;
+class SxCallOutBox;
+class SxPanTool;
+class SxProShareController;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -33,7 +38,8 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public juce::ApplicationCommandTarget,
                                   public juce::ComponentListener,
                                   public ColorHistoryAddon,
-                                  public SxControlChangedCallback
+                                  public SxControlChangedCallback,
+                                  public SxProShareDialogCallback
 {
 public:
     GenericAppComponentLayers();
@@ -128,9 +134,15 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
     void controlChanged (juce::Component* sender) override;
+    // The product-family handler behind controlChanged: buttons, the crop
+    // panel, the preferences panel and the host alert.
+    void handleControl (juce::Component* sender);
     // Opens or closes the effect controls column as its arrow buttons do.
     void pressPanelButton (juce::Component* arrowButton);
     void finishColumnSlide (bool closed);
+    // Starts the column's slide; false while it is still sliding or already there.
+    bool slideEffectColumn (bool closing);
+    void closePreferences();
     // Hides both side panels when either shows, else shows both (Tab).
     void togglePanels();
     void pressStyleBrowserButton (const juce::String& buttonName);
@@ -139,6 +151,39 @@ public:
     bool isEffectColumnShowing() const;
     bool isStyleBrowserShowing() const;
     juce::Component* findWorkspaceChild (const juce::String& componentID) const;
+    // Shows the working image (on) or the composed picture again (off).
+    void showOriginal (bool on);
+    bool isShowingOriginal() const noexcept  { return showingOriginal; }
+    // Cmd+A: the current tool's selection when it takes keys, else every layer.
+    void selectAll();
+    SxTool* getPanTool() const override;
+    juce::Array<SxTool*> getTools() const override;
+
+    //==============================================================================
+    // Crop: the panel over the photo as opened, and the rectangle it last had.
+    void openCropPanel (juce::Component* cropButton);
+    void applyCrop();
+    void closeCropPanel();
+    CropController* getCropPanel() const noexcept  { return cropPanel; }
+    ImageRegion getLastCropRectangle (int& mode) const noexcept  { mode = lastCropMode; return lastCropRectangle; }
+    // Tells the user why the crop panel cannot open.
+    virtual void showCropError (const juce::String& message);
+
+    //==============================================================================
+    // The share panel behind the save button.
+    void createSharePanel();
+    void showShareMenu (juce::Component* sender);
+    void addSendToItems();
+    void itemChosen (int itemID) override;
+    void close() override  { closeSharePanel(); }
+    void closeSharePanel();
+    SxProShareController* getSharePanel() const noexcept  { return sharePanel.get(); }
+    // The support mail's subject, and the mail opened in the user's mail program.
+    juce::String getSupportMailSubject() const;
+    virtual void sendSupportMail();
+    static juce::String getSupportMailbox()     { return "support@korvane.com"; }
+    static juce::String getSocialPage()         { return "https://www.facebook.com/korvane"; }
+    static juce::String getNewsletterPage()     { return getMakerServer() + "/newsletter.html"; }
     SxMainLookAndFeel* getMainLookAndFeel() const noexcept  { return mainLookAndFeel.get(); }
 
     // The panels of the subsystems built on top of this one; until they
@@ -158,6 +203,11 @@ public:
     bool perform (const InvocationInfo& info) override;
 
     void timerCallback (int timerID) override;
+    // The steps every product of the family shares (the second level of timerCallback).
+    void runDeferredStep (int timerID);
+    // Help > Check for Updates: the shared updater reads the feed.
+    virtual void checkForUpdates();
+    void finishClosingPreferences();
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -214,6 +264,21 @@ protected:
     juce::Button* leftArrowButton = nullptr;
     juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
+    bool showingOriginal = false;
+    std::unique_ptr<SxPanTool> panTool;   // shown by the tool row, owned here
+    // The tool that was current before the space bar took the pan tool.
+    SxTool* toolBeforeSpace = nullptr;
+    bool panningWithSpace = false;
+    juce::Component* preferencesPanel = nullptr;
+
+    CropController* cropPanel = nullptr;
+    SxCallOutBox* cropCallOut = nullptr;
+    SxOwned<SxImageRgbaBytes> cropOriginal;
+    ImageRegion lastCropRectangle = ImageRegion::of (50000, 50000, -50000, -50000);
+    int lastCropMode = 0;
+
+    std::unique_ptr<SxProShareController> sharePanel;
+    SxCallOutBox* shareCallOut = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
