@@ -12,6 +12,7 @@
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
 #include "ui/SxToolTabController.h"
@@ -412,6 +413,20 @@ void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
 void GenericAppComponentLayers::openURL (const juce::String& address)
 {
     SxURLOpener::openURL (address);
+}
+
+void GenericAppComponentLayers::showProductsPage()
+{
+    openURL (getMakerServer() + "/products.html");
+}
+
+void GenericAppComponentLayers::showAboutBox()
+{
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    const juce::String version = application != nullptr ? application->getApplicationVersion() : juce::String ("1.1.1");
+
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent ("AboutBox", "About " + getProductName(), getProductName() + " " + version + "\nCopyright Korvane", this);
 }
 
 //==============================================================================

@@ -113,6 +113,10 @@ public:
     bool isQuitRequested() const override              { return quitRequested; }
     void setQuitRequested (bool requested) override    { quitRequested = requested; }
     void openURL (const juce::String& address) override;
+    void showProductsPage() override;
+    void showAboutBox() override;
+    // Until the start-up tips window exists, the product's info page stands in.
+    void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
     void clearCurrentToolPointers() override { currentTool = nullptr; }

@@ -33,7 +33,8 @@ void GenericAppComponentLayers::showShareMenu (juce::Component* sender)
         addSendToItems();
     }
 
-    sharePanel->setSize (280, juce::jmin (450, sharePanel->getContentHeight()));
+    // The content ends 5 pixels below the running position: the list fits without a scroll bar.
+    sharePanel->setSize (280, juce::jmin (450, sharePanel->getContentHeight() + 5));
 
     const auto target = sender != nullptr ? getLocalArea (sender->getParentComponent(), sender->getBounds())
                                           : getLocalBounds().withHeight (1);
