@@ -100,7 +100,6 @@ public:
     virtual void saveProject (bool closing) {}
     virtual void newProject (bool fresh) {}
     virtual void showSavePresetDialog() {}
-    virtual void showSaveLayersPresetDialog() {}
     virtual void applyChosenPreset() {}
     virtual void rebuildStyleBrowser() {}
     virtual void randomizeEffect() {}
@@ -108,11 +107,15 @@ public:
     virtual void showProductsPage() {}
     virtual void showAboutBox() {}
     virtual void showNews (juce::Component* sender) {}
-    virtual void selectAllLayers() {}
     virtual void loadHostImage() {}
     virtual void writeProjectSaveTarget() {}
     virtual void stopThumbnailThread() {}
     virtual bool isRenderInProgress() const { return false; }
+
+    // Layer panel: the next render goes without the busy overlay; the layer preset dialog; the rows follow the stack.
+    virtual void skipNextRenderOverlay() {}
+    virtual void showSaveLayersPresetDialog() {}
+    virtual void rebuildLayerPanel() {}
 };
 
 // The process-wide main component, or null when none is installed.

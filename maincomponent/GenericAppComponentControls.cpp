@@ -5,6 +5,7 @@
 #include "foundation/SxImageStoredForms.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
+#include "layerpanel/LayerController.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
@@ -309,8 +310,9 @@ juce::Array<SxTool*> GenericAppComponentLayers::getTools() const
 
 void GenericAppComponentLayers::selectAll()
 {
-    // The layers of this family: every one of them.
-    selectAllLayers();
+    // In this family Cmd+A selects every layer of the panel.
+    if (auto* controller = getLayerController())
+        controller->selectAllItems();
 }
 
 //==============================================================================

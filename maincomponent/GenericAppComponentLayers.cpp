@@ -4,6 +4,7 @@
 #include "document/SxPanTool.h"
 #include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
+#include "layerpanel/LayerController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
@@ -15,6 +16,7 @@
 #include "ui/SxAlertComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
+#include "ui/SxPopoverComboBox.h"
 #include "ui/SxToolTabController.h"
 #include "ui/SxMainLookAndFeel.h"
 
@@ -213,6 +215,64 @@ Layer* GenericAppComponentLayers::createLayerFromPrototype (Layer* prototype)
     return layer;
 }
 
+Layer* GenericAppComponentLayers::createLayerFromPrototype (Layer* prototype, int)
+{
+    return prototype != nullptr ? createLayerFromPrototype (prototype) : nullptr;
+}
+
+juce::Component* GenericAppComponentLayers::createLayerPanel()
+{
+    auto* panel = new LayerController();
+    panel->setDelegate (this);
+    panel->setLayerManager (layerManager);
+    layerController = panel;
+    return panel;
+}
+
+LayerController* GenericAppComponentLayers::getLayerController() const noexcept
+{
+    return layerController.getComponent();
+}
+
+void GenericAppComponentLayers::rebuildLayerPanel()
+{
+    if (auto* panel = layerController.getComponent())
+        panel->rebuild();
+}
+
+void GenericAppComponentLayers::layerSelectionChanged (Layer* layer)
+{
+    showLayerControls (layer);
+}
+
+void GenericAppComponentLayers::fillAddLayerPopover (SxPopoverComboBox* popover)
+{
+    if (auto* category = categories[currentCategory]; category != nullptr && popover != nullptr)
+        for (auto* prototype : category->prototypes)
+            popover->addItem (prototype->getDisplayName());
+}
+
+void GenericAppComponentLayers::addChosenLayer (SxPopoverComboBox*, int index)
+{
+    auto* category = categories[currentCategory];
+    auto* panel = layerController.getComponent();
+
+    if (category == nullptr || panel == nullptr || ! juce::isPositiveAndBelow (index, category->prototypes.size()))
+        return;
+
+    auto* layer = createLayerFromPrototype (category->prototypes[index]);
+    panel->addItemForLayer (layer, -1);
+    layer->requestRender (nullptr);
+
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void GenericAppComponentLayers::saveLayerPreset()
+{
+    showSaveLayersPresetDialog();
+}
+
 Layer* GenericAppComponentLayers::addLayer (Layer* layer, bool notify)
 {
     auto* added = createLayerFromPrototype (layer);
@@ -367,6 +427,8 @@ void GenericAppComponentLayers::restoreSnapshot (const SxPropertySet& snapshot)
 
     if (auto* selected = layerManager->getSelectedLayer())
         showLayerControls (selected);
+
+    rebuildLayerPanel();
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layerpanel/LayerControllerDelegate.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxProShareDialogCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +19,7 @@ struct LayerStateOptions;
 // switches and layer classes.
 class CropController;
 class EaseComponentAnimatorLinkedBottomToTopComponent;
+class LayerController;
 class SxCallOutBox;
 class SxPanTool;
 class SxProShareController;
@@ -39,7 +41,8 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public juce::ComponentListener,
                                   public ColorHistoryAddon,
                                   public SxControlChangedCallback,
-                                  public SxProShareDialogCallback
+                                  public SxProShareDialogCallback,
+                                  public LayerControllerDelegate
 {
 public:
     GenericAppComponentLayers();
@@ -193,7 +196,7 @@ public:
     // The panels of the subsystems built on top of this one; until they
     // exist the workspace keeps an empty area of their name and place.
     virtual juce::Component* createStyleBrowser()  { return nullptr; }
-    virtual juce::Component* createLayerPanel()    { return nullptr; }
+    virtual juce::Component* createLayerPanel();
     virtual juce::Component* createDocumentView()  { return nullptr; }
 
     //==============================================================================
@@ -217,6 +220,16 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     // Hands the paths to the photo opener once no render reads the stack.
     void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
+
+    //==============================================================================
+    // The layer panel's requests.
+    Layer* createLayerFromPrototype (Layer* prototype, int index) override;
+    void layerSelectionChanged (Layer* layer) override;
+    void fillAddLayerPopover (SxPopoverComboBox* popover) override;
+    void addChosenLayer (SxPopoverComboBox* popover, int index) override;
+    void saveLayerPreset() override;
+    void rebuildLayerPanel() override;
+    LayerController* getLayerController() const noexcept;
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
@@ -258,6 +271,7 @@ protected:
     SxLabel* adjustHeader = nullptr;
     juce::Component* splitterBar = nullptr;
     juce::Component* layerPanel = nullptr;
+    juce::Component::SafePointer<LayerController> layerController;
     juce::Component* styleBrowser = nullptr;
     juce::Component* documentView = nullptr;
     juce::Component* subToolHolder = nullptr;

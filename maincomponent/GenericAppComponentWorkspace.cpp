@@ -200,6 +200,7 @@ void GenericAppComponentLayers::buildWorkspace()
         layerPanel->setComponentID ("layerContainer");
         effectColumn->addAndMakeVisible (layerPanel);
         sx::setBounds (*layerPanel, "0, 0, parent.width, parent.height/2 - 4");
+        rebuildLayerPanel();
 
         effectControlsArea = new SxComponent();
         effectControlsArea->setComponentID ("effectControlComponent");

@@ -41,7 +41,6 @@ namespace
         void showProductsPage() override         { calls.add ("products"); }
         void showProductInfoPage() override      { calls.add ("info"); }
         void showAboutBox() override             { calls.add ("about"); }
-        void selectAllLayers() override          { calls.add ("selectAll"); }
         void checkForUpdates() override          { calls.add ("updates"); }
         void undo() override                     { calls.add ("undo"); }
         void redo() override                     { calls.add ("redo"); }
@@ -176,12 +175,24 @@ TEST_F (Commands, EveryCommandReachesItsActionFromItsMenuItemAndItsKey)
         if (id == CommandIDs::hidePanels)
             return product->isEffectColumnShowing() ? "panels" : "";
 
+        if (id == CommandIDs::selectAll)
+        {
+            auto* layers = product->getLayerManager();
+            // Every layer above the photo: the panel has no row for the photo itself.
+            return layers->getSelectedLayers().size() == layers->getNumLayers() - 1 ? "selectAll" : "";
+        }
+
         return product->calls.joinIntoString (",");
     };
+
+    product->resetToBaseEffect();
+    product->rebuildLayerPanel();
+    ASSERT_GT (product->getLayerManager()->getNumLayers(), 2);
 
     const auto reset = [this]
     {
         product->calls.clear();
+        product->getLayerManager()->selectLayer (product->getLayerManager()->getLayer (1), true);
 
         if (product->isPreferencesOpen())
         {
