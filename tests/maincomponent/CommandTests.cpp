@@ -3,6 +3,8 @@
 #include "TestProduct.h"
 #include "document/CropController.h"
 #include "document/GenericAppDocument.h"
+#include "document/SxTool.h"
+#include "document/SxPanTool.h"
 #include "foundation/SxImageStoredForms.h"
 #include "maincomponent/CommandIDs.h"
 #include "platform/SxURLOpener.h"
@@ -510,4 +512,26 @@ TEST_F (Crop, AnEmptyRectangleNeverMakesAnEmptyPhoto)
     EXPECT_EQ (product->getCropPanel(), panel) << "the panel stays open for another try";
     product->closeCropPanel();
     runPendingMessages();
+}
+
+TEST_F (Commands, OneToolIsCurrentAndTheViewFollowsIt)
+{
+    auto* view = product->getDocumentView();
+    auto* pan = product->getPanTool();
+    ASSERT_NE (pan, nullptr);
+    EXPECT_EQ (product->getCurrentTool(), pan) << "the workspace starts with the pan tool";
+    EXPECT_EQ (view->getCurrentTool(), pan);
+
+    SxTool other ("otherTool");
+    product->setCurrentTool (&other);
+    EXPECT_FALSE (pan->isActive());
+    EXPECT_EQ (pan->getDocumentView(), nullptr);
+    EXPECT_TRUE (other.isActive());
+    EXPECT_EQ (other.getDocumentView(), view);
+    EXPECT_EQ (view->getCurrentTool(), &other);
+
+    product->setCurrentTool (nullptr);
+    EXPECT_FALSE (other.isActive());
+    EXPECT_EQ (product->getCurrentTool(), nullptr);
+    EXPECT_EQ (view->getCurrentTool(), nullptr);
 }
