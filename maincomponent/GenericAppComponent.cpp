@@ -1,4 +1,5 @@
 #include "GenericAppComponent.h"
+#include "foundation/SxImageRgbaBytes.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
@@ -20,6 +21,17 @@ void setAppComponent (GenericAppComponent* component)
 juce::Component* GenericAppComponent::getMainComponent()
 {
     return dynamic_cast<juce::Component*> (this);
+}
+
+void GenericAppComponent::readProject (const juce::File& file)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Cannot Open Project",
+                                            "\"" + file.getFileName() + "\" is a project; opening projects is not supported yet.");
+}
+
+SxOwned<SxImageRgbaBytes> GenericAppComponent::renderFullSize()
+{
+    return nullptr;
 }
 
 HeadlessAppComponent::HeadlessAppComponent()

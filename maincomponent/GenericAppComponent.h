@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
+#include "foundation/SxSmartPtr.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
 
@@ -93,8 +94,17 @@ public:
     // The quit state: set when a quit proceeds, cleared when one is refused.
     virtual void setQuitRequested (bool requested) {}
 
-    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
+    // Opening photos and render control.
     virtual void getPhoto() {}
+    virtual void openPhoto (const juce::File& file) {}
+    virtual void openFromCommandLine (const juce::String& text) {}
+    virtual void readProject (const juce::File& file);
+    virtual void requestRender (bool showProgress, const ImageRegion* area) {}
+    // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
+    virtual SxOwned<SxImageRgbaBytes> renderFullSize();
+    virtual bool isRenderInProgress() const { return false; }
+
+    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
     virtual void printPhoto() {}
     virtual void openProject() {}
     virtual void saveProject (bool closing) {}
@@ -110,7 +120,6 @@ public:
     virtual void loadHostImage() {}
     virtual void writeProjectSaveTarget() {}
     virtual void stopThumbnailThread() {}
-    virtual bool isRenderInProgress() const { return false; }
 
     // Layer panel: the next render goes without the busy overlay; the layer preset dialog; the rows follow the stack.
     virtual void skipNextRenderOverlay() {}

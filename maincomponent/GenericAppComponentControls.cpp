@@ -179,15 +179,8 @@ void GenericAppComponentLayers::applyCrop()
     lastCropRectangle = fractions;
     lastCropMode = mode;
 
-    {
-        std::unique_lock<std::recursive_mutex> stackLock;
-
-        if (layerManager != nullptr)
-            stackLock = layerManager->lockForStackChange();
-
-        workingImage.reset();
-        sourcePhoto = std::move (cropped);
-    }
+    // The working image stays until the new workspace has stopped the render that reads it.
+    sourcePhoto = std::move (cropped);
 
     closeCropPanel();
     createWorkspace (true);

@@ -1,5 +1,6 @@
 #include "GenericAppComponentLayers.h"
 #include "HostDetection.h"
+#include "RenderThread.h"
 #include "UserSettings.h"
 #include "document/SxPanTool.h"
 #include "ui/SxProShareController.h"
@@ -48,6 +49,9 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     for (int id : { 100, 101, 300, 303, 304, 500, 512, 513, 601, 1000, 1100, 1101, 3005, 8300, 9000 })
         stopTimer (id);
 
+    // The render thread reads the layers and images that go below.
+    stopPreviewRender();
+    removeActivityOverlay();
     closeSharePanel();
     currentTool = nullptr;
     panTool.reset();
@@ -159,12 +163,13 @@ void GenericAppComponentLayers::runPostInitialisation()
 
     // The first launch's own paths open once the workspace is up, like a hand-over.
     if (hostMode == 0 && launchCommandLine.isNotEmpty())
-        openFilesWhenNoRenderRuns (splitCommandLinePaths (launchCommandLine));
+        openFromCommandLine (launchCommandLine);
 }
 
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
+    stopPreviewRender();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
@@ -492,28 +497,6 @@ void GenericAppComponentLayers::showAboutBox()
 }
 
 //==============================================================================
-bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    return hostMode == 0 && ! files.isEmpty();
-}
-
-void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
-{
-    if (hostMode == 0)
-        openFilesWhenNoRenderRuns (files);
-}
-
-void GenericAppComponentLayers::openFilesWhenNoRenderRuns (const juce::StringArray& paths)
-{
-    // A render under way finishes (or stops) before the open replaces what it reads.
-    std::unique_lock<std::recursive_mutex> stackLock;
-
-    if (layerManager != nullptr)
-        stackLock = layerManager->lockForStackChange();
-
-    openHandedFiles (paths);
-}
-
 juce::StringArray splitCommandLinePaths (const juce::String& commandLine)
 {
     juce::StringArray paths;

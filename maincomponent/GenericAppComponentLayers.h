@@ -11,6 +11,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
+class RenderThread;
+class SxActivityContainer;
 
 // The workspace of the product family, with the layer stack: it owns the
 // user settings, the layer manager, the undo and colour histories, the style
@@ -218,8 +220,48 @@ public:
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    // Hands the paths to the photo opener once no render reads the stack.
-    void openFilesWhenNoRenderRuns (const juce::StringArray& paths);
+
+    //==============================================================================
+    // Opening photos (GenericAppComponentPhotos.cpp).
+    void getPhoto() override;
+    void openPhoto (const juce::File& file) override;
+    void createWorkspace (bool fresh = false) override;
+    void openFromCommandLine (const juce::String& text) override;
+    void openHandedFiles (const juce::StringArray& paths) override;
+    void enterPhotosMode();
+    virtual juce::String getProjectExtension() const    { return "khp"; }
+    virtual bool usesAreaAverageResampling() const       { return false; }
+    const juce::File& getCurrentPhotoFile() const noexcept  { return currentPhotoFile; }
+    juce::Point<float> getPhotoResolution() const noexcept  { return photoResolution; }
+    const juce::MemoryBlock& getPhotoExif() const noexcept  { return photoExif; }
+    static constexpr const char* swapFileName = "origBeforeEdit.tmp";
+
+    //==============================================================================
+    // Render control (GenericAppComponentRender.cpp).
+    float getRenderScale() override;
+    void renderRequested (bool showProgress, const ImageRegion* region) override  { requestRender (showProgress, region); }
+    void renderAll() override;
+    void requestRender (bool showProgress, const ImageRegion* area) override;
+    void finishPreviewRender();
+    void renderArea (const ImageRegion& area, bool interactive) override;
+    SxOwned<SxImageRgbaBytes> renderFullSize() override;
+    virtual void afterPreviewRender();
+    virtual bool showsRenderProgress();
+    virtual bool rerendersPreviewAfterFullSize() const  { return true; }
+    void repaintDocument();
+    void repaintView() override                          { repaintDocument(); }
+    void showComposedImage (SxImageRgbaBytes* image);
+    void showActivityOverlay (const juce::String& title, bool animate, bool visible);
+    void removeActivityOverlay();
+    SxActivityContainer* getActivityOverlay() const noexcept  { return activityOverlay; }
+    bool isRenderInProgress() const override              { return renderInProgress; }
+    bool isPreviewRenderRunning() const noexcept          { return renderThreadInstance != nullptr; }
+    void suppressNextRenderProgress() noexcept            { suppressRenderProgressOnce = true; }
+    void holdRendering() noexcept                         { renderingHeld = true; }
+    // Cancels a running preview render and waits until its thread has ended.
+    void stopPreviewRender();
+    // Called by the completion message of the preview render numbered serial.
+    void previewRenderCompleted (int serial);
 
     //==============================================================================
     // The layer panel's requests.
@@ -297,6 +339,30 @@ protected:
 
     std::unique_ptr<SxProShareController> sharePanel;
     SxCallOutBox* shareCallOut = nullptr;
+
+    // Opening photos.
+    virtual void resumeWorkspace();
+    void showOpenFailure (const juce::File& file, const juce::String& reason);
+    // Runs the action now, or after the full-size render that runs.
+    void whenNoFullSizeRender (std::function<void()> action);
+    juce::File currentPhotoFile;
+    juce::Point<float> photoResolution { 72.0f, 72.0f };
+    juce::MemoryBlock photoExif;
+    bool firstWorkspaceDone = false;
+    juce::Button* photosSaveButton = nullptr;
+    juce::File photosSettingsFile;
+
+    // Render control.
+    std::unique_ptr<RenderThread> renderThreadInstance;
+    int renderSerial = 0;
+    bool renderInProgress = false;
+    bool fullSizeRenderRunning = false;
+    bool renderingHeld = false;
+    bool suppressRenderProgressOnce = false;
+    bool photosSettingsTimerStarted = false;
+    SxActivityContainer* activityOverlay = nullptr;
+    SxImageRgbaBytes* composedImage = nullptr;   // a layer's cached output, owned by the layers
+    std::vector<std::function<void()>> afterFullSizeRender;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)

@@ -371,7 +371,7 @@ void GenericAppComponentLayers::setWorkspaceControlsEnabled (bool enabled)
             if (enabled || juce::String (name) != "getPhotoButton")
                 sx::setEnabled (*control, enabled);
 
-    for (auto* control : std::initializer_list<juce::Component*> { randomizeEffectButton, styleBrowser, toolTabs })
+    for (auto* control : std::initializer_list<juce::Component*> { randomizeEffectButton, styleBrowser, toolTabs, photosSaveButton })
         if (control != nullptr)
             sx::setEnabled (*control, enabled);
 

@@ -23,6 +23,7 @@ public:
     bool offersStartupTips() const override               { return true; }
     bool offersProjectCommands() const override           { return false; }
     bool rendersPresetPreviews() const override           { return false; }
+    bool usesAreaAverageResampling() const override       { return true; }
     int getMaximumLayerCount() const override             { return 10; }
     ImageRegion getWorkingImageBounds() const override    { return ImageRegion::of (0, 0, 1500, 1500); }
     int getFactoryPresetsVersion() const override         { return -1; }

@@ -109,14 +109,12 @@ void QuenbyMainWindow::closeButtonPressed()
 
 void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)
 {
-    if (auto* layers = dynamic_cast<GenericAppComponentLayers*> (mainComponent))
-        layers->openFilesWhenNoRenderRuns (splitCommandLinePaths (commandLine));
-    else if (mainComponent != nullptr)
-        mainComponent->openHandedFiles (splitCommandLinePaths (commandLine));
+    if (mainComponent != nullptr)
+        mainComponent->openFromCommandLine (commandLine);
 }
 
 void QuenbyMainWindow::openFiles (const juce::StringArray& paths)
 {
-    // The system reports the same files again as a command line, which opens them.
-    juce::ignoreUnused (paths);
+    if (mainComponent != nullptr)
+        mainComponent->openHandedFiles (paths);
 }

@@ -1,0 +1,279 @@
+#include "GenericAppComponentLayers.h"
+#include "PhotoOpening.h"
+#include "document/GenericAppDocument.h"
+#include "foundation/PlatformHelpers.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "platform/ImageFileReader.h"
+#include "ui/SxAlertComponent.h"
+#include "ui/SxRoundRectangleButton.h"
+
+void GenericAppComponentLayers::getPhoto()
+{
+    const auto file = chooseImageFile();
+
+    if (file.existsAsFile())
+        openPhoto (file);
+
+    if (useImageLocation)
+        if (auto* userSettings = getUserSettings())
+            userSettings->setValue ("ImagePath", file.getFullPathName());
+}
+
+void GenericAppComponentLayers::openPhoto (const juce::File& file)
+{
+    if (fullSizeRenderRunning)
+    {
+        juce::Component::SafePointer<juce::Component> self (this);
+        whenNoFullSizeRender ([self, file]
+        {
+            if (auto* workspace = dynamic_cast<GenericAppComponentLayers*> (self.getComponent()))
+                workspace->openPhoto (file);
+        });
+        return;
+    }
+
+    // Decoded before anything is released: a file that cannot be read leaves
+    // the picture that is open as it was.
+    auto picture = ImageFileReader::readPictureFile (file);
+
+    if (! picture.isValid())
+    {
+        showOpenFailure (file, picture.error);
+        return;
+    }
+
+    // The running render reads the stack and the images about to go.
+    stopPreviewRender();
+
+    if (auto* userSettings = getUserSettings())
+    {
+        userSettings->setValue ("ImagePath", file.getFullPathName());
+        userSettings->setValue ("freshProject", true);
+        userSettings->setValue ("freshProjectUndoCount", juce::String());
+        userSettings->setValue ("NeedsToLoadImagePath", juce::String());
+    }
+
+    currentPhotoFile = file;
+
+    if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+        window->setName (file.getFileName());
+
+    photoResolution = { picture.dotsPerInchX > 0.0 ? (float) picture.dotsPerInchX : 72.0f,
+                        picture.dotsPerInchY > 0.0 ? (float) picture.dotsPerInchY : 72.0f };
+    photoExif = picture.exif;
+
+    sourcePhoto = std::move (picture.image);
+
+    // The crop command reads the photo back from this copy; without it there is nothing to crop from.
+    if (! sourcePhoto->writeSwapFile (swapFileName))
+        showOpenFailure (file, "its working copy could not be written, so it cannot be cropped");
+
+    createWorkspace (true);
+}
+
+void GenericAppComponentLayers::showOpenFailure (const juce::File& file, const juce::String& reason)
+{
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent ("OpenPhotoAlert", "Cannot Open Photo",
+                          "\"" + file.getFileName() + "\" could not be opened: " + reason, this);
+}
+
+void GenericAppComponentLayers::createWorkspace (bool fresh)
+{
+    if (sourcePhoto == nullptr || layerManager == nullptr)
+        return;
+
+    stopPreviewRender();
+
+    const auto size = photoopening::fitIntoBounds (sourcePhoto->width, sourcePhoto->height, getWorkingImageBounds());
+    SxOwned<SxImageRgbaBytes> fitted (new SxImageRgbaBytes (size.x, size.y));
+
+    if (! fitted->hasPixels())
+    {
+        showOpenFailure (currentPhotoFile, "there is not enough memory for its working copy");
+        return;
+    }
+
+    fitted->resampleRegion (*sourcePhoto,
+                            ImageRegion::of (0.0f, 0.0f, (float) sourcePhoto->width - 1.0f, (float) sourcePhoto->height - 1.0f),
+                            ImageRegion::of (0.0f, 0.0f, (float) fitted->width - 1.0f, (float) fitted->height - 1.0f),
+                            usesAreaAverageResampling() ? 3 : 1);
+
+    // The layers, their controls and the view point at the working image about to go.
+    setCurrentTool (nullptr);
+    showLayerControls (nullptr);
+
+    for (auto* layer : layerManager->getLayers())
+        layer->releaseControls();
+
+    auto* view = getDocumentView();
+
+    if (view != nullptr)
+        view->setDocumentImage (nullptr);
+
+    composedImage = nullptr;
+    layerManager->removeAllLayers (true, true);
+    workingImage = std::move (fitted);
+
+    auto* base = new StaticImageLayer();
+    base->setLayerManager (layerManager);
+    base->setLayerCallback (this);
+    base->setImage (workingImage.get());
+    layerManager->appendLayer (base);
+
+    for (auto* category : categories)
+        for (auto* prototype : category->prototypes)
+            prototype->setLayerCallback (this);
+
+    if (view != nullptr)
+    {
+        view->setDocumentImage (workingImage.get());
+        view->fitToView (false);
+    }
+
+    resetToBaseEffect();
+
+    undoHistory.reset();
+    addUndoState();
+
+    if (fresh)
+        if (auto* userSettings = getUserSettings())
+            userSettings->setValue ("freshProject", true);
+
+    if (! firstWorkspaceDone)
+    {
+        resumeWorkspace();
+        firstWorkspaceDone = true;
+    }
+
+    startTimer (3005, 100);
+}
+
+void GenericAppComponentLayers::resumeWorkspace()
+{
+    // A render started by the new workspace keeps the controls off until it completes.
+    if (juce::Component::getCurrentlyModalComponent() == nullptr)
+        enableControls();
+
+    if (isShowing())
+        grabKeyboardFocus();
+
+    if (styleBrowser != nullptr && workspaceControlsEnabled)
+        sx::setEnabled (*styleBrowser, true);
+
+    repaintDocument();
+}
+
+//==============================================================================
+bool GenericAppComponentLayers::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! isHostMode (1) && photoopening::acceptsDroppedPaths (files, getProjectExtension());
+}
+
+void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, int, int)
+{
+    // The first path opens as a photo, whatever its type: the product offers no project commands.
+    if (! files.isEmpty() && ! isHostMode (1) && juce::File::isAbsolutePath (files[0]))
+        openPhoto (juce::File (files[0]));
+}
+
+void GenericAppComponentLayers::openFromCommandLine (const juce::String& text)
+{
+    const auto target = photoopening::routeCommandLine (text, getProjectExtension(),
+                                                        juce::File::getCurrentWorkingDirectory());
+
+    switch (target.kind)
+    {
+        case photoopening::CommandLineTarget::Kind::project:
+            whenNoFullSizeRender ([this, file = target.file]
+            {
+                stopPreviewRender();
+                readProject (file);
+            });
+            break;
+
+        case photoopening::CommandLineTarget::Kind::photo:
+            openPhoto (target.file);
+            break;
+
+        case photoopening::CommandLineTarget::Kind::nothing:
+        {
+            // Several paths, as a shell passes them: the first one that names a file opens.
+            const auto paths = splitCommandLinePaths (text);
+
+            if (paths.size() > 1)
+                openHandedFiles (paths);
+
+            break;
+        }
+    }
+}
+
+void GenericAppComponentLayers::openHandedFiles (const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+    {
+        if (photoopening::isPhotosExtensionPath (path))
+        {
+            enterPhotosMode();
+            break;
+        }
+    }
+
+    if (isHostMode (8))
+    {
+        for (const auto& path : paths)
+        {
+            if (! juce::File::isAbsolutePath (path))
+                continue;
+
+            const juce::File file (path);
+
+            if (! file.existsAsFile())
+                continue;
+
+            if (file.hasFileExtension (".photosData"))
+            {
+                photosSettingsFile = file;
+                break;
+            }
+
+            openPhoto (file);
+        }
+
+        return;
+    }
+
+    // On Linux a hand-over is how the system and a second launch open files.
+    for (const auto& path : paths)
+    {
+        const auto target = photoopening::routeCommandLine (path, getProjectExtension(),
+                                                            juce::File::getCurrentWorkingDirectory());
+
+        if (target.kind != photoopening::CommandLineTarget::Kind::nothing)
+        {
+            openFromCommandLine (path);
+            break;
+        }
+    }
+}
+
+void GenericAppComponentLayers::enterPhotosMode()
+{
+    hostMode = 8;
+
+    if (photosSaveButton != nullptr)
+        return;
+
+    auto* button = new SxRoundRectangleButton ("savePhotoButton", "Apply to Photo", {}, 0,
+                                               0xd4c34fff, 0x818181ff, 0x272727ff, 0x313131ff);
+    addAndMakeVisible (button);
+    button->toFront (false);
+    sx::setBounds (*button, "15, 5, left + 130, top + 24");
+    button->addListener (this);
+    button->setTooltip ("Apply your image back to Photos.");
+    button->setEnabled (workspaceControlsEnabled);
+    photosSaveButton = button;
+}

@@ -1,0 +1,315 @@
+#include "GenericAppComponentLayers.h"
+#include "RenderHiResActivityThread.h"
+#include "RenderThread.h"
+#include "document/GenericAppDocument.h"
+#include "foundation/PlacementGeometry.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "layers/stack/StaticImageLayer.h"
+#include "ui/SxActivityContainer.h"
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+    ImageRegion wholeImage (const SxImageRgbaBytes& image)
+    {
+        return ImageRegion::of (0.0f, 0.0f, (float) image.width - 1.0f, (float) image.height - 1.0f);
+    }
+
+    StaticImageLayer* getBaseLayer (LayerManager* manager)
+    {
+        return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
+    }
+
+    // Scripts driving the application wait for this line.
+    void traceRenderShown (const SxImageRgbaBytes* image)
+    {
+        static const bool tracing = [] { const char* v = std::getenv ("LUMIVALE_TRACE"); return v != nullptr && *v != 0 && *v != '0'; }();
+
+        if (tracing && image != nullptr)
+            std::cerr << "render shown " << image->width << "x" << image->height << std::endl;
+    }
+}
+
+float GenericAppComponentLayers::getRenderScale()
+{
+    auto* base = getBaseLayer (layerManager);
+
+    if (sourcePhoto == nullptr || base == nullptr || base->getImage() == nullptr)
+        return 1.0f;
+
+    return (float) juce::jmax (base->getImage()->width, base->getImage()->height) / 1024.0f;
+}
+
+void GenericAppComponentLayers::renderAll()
+{
+    requestRender (true, nullptr);
+}
+
+void GenericAppComponentLayers::requestRender (bool showProgress, const ImageRegion* area)
+{
+    if (workingImage == nullptr || layerManager == nullptr)
+        return;
+
+    auto region = area != nullptr ? *area : wholeImage (*workingImage);
+    clipRegionToBounds (region, wholeImage (*workingImage));
+
+    // The layers that asked are dirty already; the completion pass renders them.
+    if (renderingHeld || renderThreadInstance != nullptr || fullSizeRenderRunning)
+        return;
+
+    renderInProgress = true;
+    repaintDocument();
+
+    showActivityOverlay ("Rendering...", true, showProgress && showsRenderProgress());
+
+    // Modal for the whole render, shown or not: the stack must not change under it.
+    if (activityOverlay != nullptr && ! activityOverlay->isCurrentlyModal (false))
+        enterModalPanel (activityOverlay, true);
+
+    layerManager->setReleaseBuffers (false);
+
+    renderThreadInstance = std::make_unique<RenderThread> (*this, region, ++renderSerial);
+    renderThreadInstance->startThread();
+}
+
+void GenericAppComponentLayers::previewRenderCompleted (int serial)
+{
+    if (renderThreadInstance == nullptr || serial != renderSerial)
+        return;
+
+    finishPreviewRender();
+
+    exitModalPanel (activityOverlay);
+    removeActivityOverlay();
+    renderInProgress = false;
+
+    renderThreadInstance->stopThread (-1);
+    renderThreadInstance.reset();
+
+    afterPreviewRender();
+}
+
+void GenericAppComponentLayers::finishPreviewRender()
+{
+    layerManager->setReleaseBuffers (false);
+    composedImage = layerManager->composeLayers (nullptr, false, false);
+
+    if (composedImage != nullptr)
+    {
+        showComposedImage (composedImage);
+        traceRenderShown (composedImage);
+    }
+}
+
+void GenericAppComponentLayers::stopPreviewRender()
+{
+    if (renderThreadInstance == nullptr)
+        return;
+
+    renderThreadInstance->signalThreadShouldExit();
+
+    // Holding the stack lock cancels the composition at its next layer and waits for it.
+    if (layerManager != nullptr)
+    {
+        auto lock = layerManager->lockForStackChange();
+    }
+
+    renderThreadInstance->stopThread (-1);
+    renderThreadInstance.reset();
+
+    if (activityOverlay != nullptr)
+        exitModalPanel (activityOverlay);
+
+    removeActivityOverlay();
+    renderInProgress = false;
+}
+
+void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool interactive)
+{
+    if (renderThreadInstance != nullptr || fullSizeRenderRunning || layerManager == nullptr || workingImage == nullptr)
+        return;
+
+    layerManager->setReleaseBuffers (false);
+    composedImage = layerManager->composeLayers (&area, interactive, false);
+
+    if (auto* view = getDocumentView())
+        view->updateImageRegion (area);
+}
+
+SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
+{
+    auto* base = getBaseLayer (layerManager);
+
+    if (sourcePhoto == nullptr || workingImage == nullptr || base == nullptr || fullSizeRenderRunning)
+        return nullptr;
+
+    // The preview render reads what the full-size pass changes.
+    stopPreviewRender();
+
+    renderInProgress = true;
+    fullSizeRenderRunning = true;
+    auto* view = getDocumentView();
+
+    if (view != nullptr)
+    {
+        view->setToolOverlaySuppressed (true);
+        view->repaint();
+    }
+
+    // The shown picture belongs to the layers' caches, which the full-size pass releases.
+    SxOwned<SxImageRgbaBytes> shownCopy;
+
+    if (view != nullptr && view->getMainImage() != nullptr)
+    {
+        shownCopy.reset (view->getMainImage()->clone());
+        view->replaceMainImage (shownCopy.get());
+    }
+
+    layerManager->setReleaseBuffers (true);
+
+    auto* firstEffect = layerManager->getFirstEffectLayer();
+    auto* fullBase = firstEffect != nullptr ? firstEffect->prepareSourceImage (sourcePhoto.get()) : sourcePhoto.get();
+
+    {
+        auto lock = layerManager->lockForStackChange();
+        base->setImage (fullBase);
+    }
+
+    layerManager->rescaleAllStrokes (workingImage.get(), fullBase);
+
+    const bool rerender = rerendersPreviewAfterFullSize() || supportsLayers();
+    SxOwned<SxImageRgbaBytes> result;
+    SxImageRgbaBytes* preview = nullptr;
+
+    {
+        RenderHiResActivityThread window (*this, *layerManager, rerender);
+        window.setStatusMessage ("Saving...");
+        window.launch (juce::Thread::Priority::normal);
+        result = window.takeResult();
+        preview = window.getPreview();
+    }
+
+    if (fullBase != sourcePhoto.get() && fullBase != nullptr)
+        fullBase->release();
+
+    if (view != nullptr)
+        view->setToolOverlaySuppressed (false);
+
+    if (rerender)
+    {
+        if (view != nullptr)
+            view->replaceMainImage (nullptr);
+
+        composedImage = preview;
+
+        if (preview != nullptr)
+            showComposedImage (preview);
+    }
+    else
+    {
+        layerManager->setReleaseBuffers (false);
+
+        {
+            auto lock = layerManager->lockForStackChange();
+            base->setImage (workingImage.get());
+        }
+
+        if (view != nullptr)
+            view->setRenderedImage (nullptr);
+    }
+
+    shownCopy.reset();
+    renderInProgress = false;
+    fullSizeRenderRunning = false;
+    afterPreviewRender();
+
+    // Opens that arrived meanwhile waited for the stack to be whole again.
+    auto waiting = std::move (afterFullSizeRender);
+    afterFullSizeRender.clear();
+
+    for (auto& action : waiting)
+        juce::MessageManager::callAsync (std::move (action));
+
+    return result;
+}
+
+void GenericAppComponentLayers::whenNoFullSizeRender (std::function<void()> action)
+{
+    if (fullSizeRenderRunning)
+        afterFullSizeRender.push_back (std::move (action));
+    else
+        action();
+}
+
+void GenericAppComponentLayers::afterPreviewRender()
+{
+    if (isHostMode (8) && ! photosSettingsTimerStarted)
+    {
+        photosSettingsTimerStarted = true;
+        startTimer (304, 100);
+    }
+}
+
+bool GenericAppComponentLayers::showsRenderProgress()
+{
+    if (suppressRenderProgressOnce)
+    {
+        suppressRenderProgressOnce = false;
+        return false;
+    }
+
+    return true;
+}
+
+void GenericAppComponentLayers::repaintDocument()
+{
+    if (documentView != nullptr)
+        documentView->repaint();
+}
+
+void GenericAppComponentLayers::showComposedImage (SxImageRgbaBytes* image)
+{
+    if (auto* view = getDocumentView())
+        view->setDocumentImage (image);
+}
+
+void GenericAppComponentLayers::showActivityOverlay (const juce::String& title, bool animate, bool visible)
+{
+    if (activityOverlay == nullptr)
+    {
+        activityOverlay = new SxActivityContainer();
+
+        if (! visible)
+            return;
+
+        juce::Component* parent = documentView != nullptr ? documentView : this;
+        parent->addAndMakeVisible (activityOverlay);
+    }
+    else if (! visible)
+    {
+        return;
+    }
+
+    activityOverlay->setCentreRelative (0.5f, 0.5f);
+    activityOverlay->setTitle (title);
+    activityOverlay->setSpinnerAlternateImage (! animate);
+
+    if (animate)
+        activityOverlay->startSpinner();
+    else
+        activityOverlay->stopSpinner();
+}
+
+void GenericAppComponentLayers::removeActivityOverlay()
+{
+    if (activityOverlay == nullptr)
+        return;
+
+    if (activityOverlay->isCurrentlyModal (false))
+        activityOverlay->exitModalState (0);
+
+    delete activityOverlay;
+    activityOverlay = nullptr;
+}

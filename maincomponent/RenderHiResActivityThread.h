@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ThreadedActivityWindow.h"
+#include "foundation/SxSmartPtr.h"
+
+class GenericAppComponentLayers;
+class LayerManager;
+class SxImageRgbaBytes;
+
+// The full-size render: composes the stack over the photo (its strokes
+// already mapped onto it), maps the strokes back to the working image and,
+// with the re-render flag, composes the preview anew, since every layer
+// dropped its caches during the full-size pass.
+class RenderHiResActivityThread : public ThreadedActivityWindow
+{
+public:
+    RenderHiResActivityThread (GenericAppComponentLayers& owner, LayerManager& manager, bool rerendersPreview);
+
+    void run() override;
+
+    // The full-size picture, owned by the caller; null when the stack rendered nothing.
+    SxOwned<SxImageRgbaBytes> takeResult()      { return std::move (result); }
+    // The preview composed again, owned by the layers.
+    SxImageRgbaBytes* getPreview() const noexcept  { return preview; }
+
+private:
+    GenericAppComponentLayers& owner;
+    LayerManager& manager;
+    const bool rerendersPreview;
+    SxOwned<SxImageRgbaBytes> result;
+    SxImageRgbaBytes* preview = nullptr;
+};

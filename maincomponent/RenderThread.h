@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "foundation/ImageRegion.h"
+
+class GenericAppComponentLayers;
+
+// The preview render: composes the main layer stack over an area of the
+// working image on a worker thread, which brings every dirty layer's cached
+// output up to date, then posts its completion to the message thread.
+class RenderThread : public juce::Thread
+{
+public:
+    RenderThread (GenericAppComponentLayers& owner, const ImageRegion& area, int serial);
+    ~RenderThread() override;
+
+    void run() override;
+
+    const ImageRegion& getArea() const noexcept  { return area; }
+
+private:
+    GenericAppComponentLayers& owner;
+    // Made here on the message thread; the worker only copies it.
+    juce::Component::SafePointer<juce::Component> ownerPointer;
+    const ImageRegion area;
+    const int serial;
+
+    JUCE_DECLARE_NON_COPYABLE (RenderThread)
+};
+
+// Tells the main component, on the message thread, that the preview render
+// numbered serial has finished. A render that has been stopped in the
+// meantime is not the current one any more, and its message does nothing.
+class RenderPreviewCompleteMessage : public juce::CallbackMessage
+{
+public:
+    RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> owner, int serial);
+
+    void messageCallback() override;
+
+private:
+    juce::Component::SafePointer<juce::Component> owner;
+    const int serial;
+};

@@ -1,0 +1,112 @@
+#include "ThreadedActivityWindow.h"
+#include "GenericAppComponentLayers.h"
+#include "document/GenericAppDocument.h"
+#include "ui/SxActivityContainer.h"
+
+namespace
+{
+    GenericAppComponentLayers* getWorkspace()
+    {
+        return dynamic_cast<GenericAppComponentLayers*> (getAppComponent());
+    }
+}
+
+ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, int timeout)
+    : juce::Thread ("Activity Window"), stopTimeoutMs (timeout)
+{
+    overlay = std::make_unique<SxActivityContainer>();
+
+    if (auto* workspace = getWorkspace())
+    {
+        workspace->removeActivityOverlay();
+
+        juce::Component* parent = workspace->getDocumentView();
+
+        if (parent == nullptr)
+            parent = workspace;
+
+        parent->addAndMakeVisible (overlay.get());
+        overlay->setCentreRelative (0.5f, 0.5f);
+    }
+
+    setStatusMessage (text);
+
+    if (auto* workspace = getWorkspace())
+    {
+        workspace->enterModalPanel (overlay.get(), true);
+        overlayModal = true;
+    }
+}
+
+ThreadedActivityWindow::~ThreadedActivityWindow()
+{
+    stopTimer();
+    stopThread (stopTimeoutMs);
+    closeOverlay();
+    overlay.reset();
+}
+
+void ThreadedActivityWindow::setStatusMessage (const juce::String& text)
+{
+    {
+        const juce::ScopedLock lock (statusLock);
+        statusText = text;
+    }
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        overlay->setTitle (text);
+}
+
+bool ThreadedActivityWindow::launch (juce::Thread::Priority priority)
+{
+    startThread (priority);
+    startTimer (50);
+    overlay->startSpinner();
+
+    {
+        const juce::ScopedLock lock (statusLock);
+        overlay->setTitle (statusText);
+    }
+
+    // Messages, timers and repaints go on being delivered meanwhile.
+    const int result = overlay->runModalLoop();
+
+    stopTimer();
+    stopThread (stopTimeoutMs);
+    overlay->stopSpinner();
+    closeOverlay();
+    return result != 0;
+}
+
+void ThreadedActivityWindow::timerCallback()
+{
+    if (isThreadRunning())
+    {
+        const juce::ScopedLock lock (statusLock);
+
+        if (overlay->getTitleLabel().getText() != statusText)
+            overlay->setTitle (statusText);
+
+        return;
+    }
+
+    stopTimer();
+    overlay->stopSpinner();
+    closeOverlay();
+}
+
+void ThreadedActivityWindow::closeOverlay()
+{
+    if (overlayModal)
+    {
+        overlayModal = false;
+
+        // Ending the modal state ends launch's loop with 1.
+        if (auto* workspace = getWorkspace())
+            workspace->exitModalPanel (overlay.get());
+        else
+            overlay->exitModalState (1);
+    }
+
+    overlay->setVisible (false);
+}

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "TestProduct.h"
+#include "document/GenericAppDocument.h"
+#include "foundation/SxImageStoredForms.h"
+#include "platform/ImageFileWriter.h"
+#include "ui/SxActivityContainer.h"
+#include "ui/SxAlertComponent.h"
+
+namespace
+{
+    // The product with small working-image bounds, so renders stay quick.
+    class SmallProduct : public lumivale::test::TestProduct
+    {
+    public:
+        ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 191, 191); }
+
+        SxImageRgbaBytes* getComposedImage() const noexcept  { return composedImage; }
+        int getUndoTop() const noexcept                      { return undoHistory.getTopIndex(); }
+        const juce::File& getPhotosSettingsFile() const noexcept  { return photosSettingsFile; }
+    };
+
+    class OpenPhoto : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            product = std::make_unique<SmallProduct>();
+            product->startUp();
+            product->buildWorkspace();
+            product->setSize (1024, 700);
+            folder = lumivale::test::scratchFolder().getChildFile ("open photo");
+            folder.createDirectory();
+        }
+
+        void TearDown() override
+        {
+            product->stopPreviewRender();
+            product->getLayerManager()->removeAllLayers (true, true);
+            product.reset();
+            folder.deleteRecursively();
+        }
+
+        // A photo with a gradient and a dark square, written by our own writer.
+        juce::File writePhoto (const juce::String& name, int width, int height)
+        {
+            SxImageRgbaBytes picture (width, height);
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const bool square = x > width / 3 && x < width * 2 / 3 && y > height / 3 && y < height * 2 / 3;
+                    picture.setPixel (square ? packed::make (255, 30, 40, 50)
+                                             : packed::make (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 200),
+                                      x, y);
+                }
+
+            const auto file = folder.getChildFile (name);
+            EXPECT_EQ (ImageFileWriter::writePictureFile (picture, file), juce::String());
+            return file;
+        }
+
+        // Lets the render thread finish and its completion arrive.
+        void waitForRender()
+        {
+            for (int i = 0; i < 6000 && product->isRenderInProgress(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            ASSERT_FALSE (product->isRenderInProgress());
+        }
+
+        SxAlertComponent* findAlert() const
+        {
+            for (auto* child : product->getChildren())
+                if (auto* alert = dynamic_cast<SxAlertComponent*> (child))
+                    return alert;
+
+            return nullptr;
+        }
+
+        static bool hasDetail (const SxImageRgbaBytes& image)
+        {
+            const auto first = image.getPixel (0, 0);
+
+            for (int y = 0; y < image.height; y += 3)
+                for (int x = 0; x < image.width; x += 3)
+                    if (image.getPixel (x, y) != first)
+                        return true;
+
+            return false;
+        }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        std::unique_ptr<SmallProduct> product;
+        juce::File folder;
+    };
+}
+
+TEST_F (OpenPhoto, ShowsTheRenderedDrawingOfTheOpenedPhoto)
+{
+    const auto file = writePhoto ("small photo.png", 96, 64);
+    product->openPhoto (file);
+
+    ASSERT_NE (product->getSourceImage(), nullptr);
+    EXPECT_EQ (product->getSourceImage()->width, 96);
+    ASSERT_NE (product->getWorkingImage(), nullptr);
+    EXPECT_EQ (product->getWorkingImage()->width, 192);
+    EXPECT_EQ (product->getWorkingImage()->height, 127);
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel" }));
+
+    // The render runs behind the modal overlay with the controls off.
+    EXPECT_TRUE (product->isRenderInProgress());
+    EXPECT_FALSE (product->areWorkspaceControlsEnabled());
+
+    waitForRender();
+
+    auto* view = product->getDocumentView();
+    ASSERT_NE (view, nullptr);
+    ASSERT_NE (view->getMainImage(), nullptr);
+    EXPECT_EQ (view->getMainImage(), product->getComposedImage());
+    EXPECT_EQ (view->getMainImage()->width, 192);
+    EXPECT_TRUE (hasDetail (*view->getMainImage()));
+    EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+
+    auto* settings = product->getUserSettings();
+    EXPECT_EQ (settings->getValue ("ImagePath"), file.getFullPathName());
+    EXPECT_TRUE (settings->getBoolValue ("freshProject"));
+    EXPECT_EQ (product->getUndoTop(), 0);
+    EXPECT_EQ (product->getCurrentPhotoFile(), file);
+    EXPECT_NEAR (product->getPhotoResolution().x, 72.0f, 0.01f);   // PNG stores dots per metre
+    EXPECT_NEAR (product->getPhotoResolution().y, 72.0f, 0.01f);
+
+    // The swap file holds the photo at its full size.
+    SxImageRgbaBytes copy;
+    ASSERT_TRUE (copy.readSwapFile (GenericAppComponentLayers::swapFileName, false));
+    EXPECT_EQ (copy.width, 96);
+    EXPECT_EQ (copy.height, 64);
+    EXPECT_EQ (copy.getPixel (48, 32), product->getSourceImage()->getPixel (48, 32));
+}
+
+TEST_F (OpenPhoto, AFileThatCannotBeReadLeavesTheOpenPictureAndSaysWhy)
+{
+    product->openPhoto (writePhoto ("good.png", 60, 40));
+    waitForRender();
+    auto* source = product->getSourceImage();
+    auto* working = product->getWorkingImage();
+    const auto stack = product->getStackNames();
+
+    struct Case { const char* name; juce::MemoryBlock bytes; };
+    juce::MemoryBlock hugePng;
+    {
+        // A PNG header that claims 65000 x 65000 pixels.
+        const uint8_t header[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0xfd, 0xe8, 0, 0, 0xfd, 0xe8, 8, 6, 0, 0, 0, 0x5c, 0x6d, 0x2e, 0x3a };
+        hugePng.append (header, sizeof (header));
+    }
+
+    const Case cases[] = {
+        { "damaged.jpg", juce::MemoryBlock ("\xff\xd8\xff\xe0 broken", 12) },
+        { "notes.png", juce::MemoryBlock ("just some text", 14) },
+        { "huge.png", hugePng },
+        { "empty.tif", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        product->openPhoto (file);
+
+        auto* alert = findAlert();
+        ASSERT_NE (alert, nullptr) << c.name;
+        EXPECT_EQ (alert->getName(), "OpenPhotoAlert");
+        EXPECT_EQ (product->getSourceImage(), source) << c.name;
+        EXPECT_EQ (product->getWorkingImage(), working) << c.name;
+        EXPECT_EQ (product->getStackNames(), stack) << c.name;
+        EXPECT_FALSE (product->isRenderInProgress());
+        delete alert;
+    }
+
+    // A missing file and a folder are refused the same way.
+    product->openPhoto (folder.getChildFile ("gone.jpg"));
+    ASSERT_NE (findAlert(), nullptr);
+    delete findAlert();
+    EXPECT_EQ (product->getSourceImage(), source);
+}
+
+TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)
+{
+    const auto first = writePhoto ("first.png", 120, 80);
+    const auto second = writePhoto ("second.png", 40, 80);
+
+    product->openPhoto (first);
+    ASSERT_TRUE (product->isPreviewRenderRunning());
+
+    // The second open stops the first render before it frees what that render reads.
+    product->openPhoto (second);
+    EXPECT_TRUE (product->isPreviewRenderRunning());
+    waitForRender();
+
+    EXPECT_EQ (product->getWorkingImage()->width, 95);
+    EXPECT_EQ (product->getWorkingImage()->height, 192);
+    ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
+    EXPECT_EQ (product->getDocumentView()->getMainImage()->height, 192);
+    EXPECT_EQ (product->getStackNames().size(), 3);
+
+    // A request while a render runs starts no second one; its layers render in the completion pass.
+    product->renderAll();
+    ASSERT_TRUE (product->isPreviewRenderRunning());
+    product->renderAll();
+    waitForRender();
+    EXPECT_FALSE (product->isPreviewRenderRunning());
+}
+
+TEST_F (OpenPhoto, CommandLinesAndDropsOpenTheFirstPhoto)
+{
+    const auto photo = writePhoto ("with space.png", 50, 30);
+    const auto other = writePhoto ("other.png", 30, 50);
+
+    product->openFromCommandLine ("\"" + photo.getFullPathName() + "\"");
+    EXPECT_EQ (product->getCurrentPhotoFile(), photo);
+    waitForRender();
+
+    // A drop of a photo and a project opens only the photo.
+    EXPECT_TRUE (product->isInterestedInFileDrag ({ other.getFullPathName(), "/p/work.khp" }));
+    product->filesDropped ({ other.getFullPathName(), "/p/work.khp" }, 10, 10);
+    EXPECT_EQ (product->getCurrentPhotoFile(), other);
+    waitForRender();
+
+    // Several paths from a shell: the first that names a file opens.
+    product->openFromCommandLine ("/nowhere/a.png \"" + photo.getFullPathName() + "\"");
+    EXPECT_EQ (product->getCurrentPhotoFile(), photo);
+    waitForRender();
+}
+
+TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
+{
+    product->openPhoto (writePhoto ("full.png", 300, 200));
+    waitForRender();
+    auto* working = product->getWorkingImage();
+
+    auto result = product->renderFullSize();
+
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_EQ (result->height, 200);
+    EXPECT_TRUE (hasDetail (*result));
+
+    // The preview is composed again at the working size and shown.
+    EXPECT_FALSE (product->isRenderInProgress());
+    auto* shown = product->getDocumentView()->getMainImage();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->width, working->width);
+    EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f);
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+}
+
+TEST_F (OpenPhoto, AnOpenArrivingDuringAFullSizeRenderWaitsForIt)
+{
+    product->openPhoto (writePhoto ("big.png", 300, 200));
+    waitForRender();
+    const auto other = writePhoto ("other.png", 30, 50);
+
+    // Delivered by the overlay's modal loop while the full-size job runs.
+    juce::MessageManager::callAsync ([this, other] { product->openPhoto (other); });
+    auto result = product->renderFullSize();
+
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_EQ (product->getSourceImage()->width, 300);
+
+    for (int i = 0; i < 100 && product->getCurrentPhotoFile() != other; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (product->getCurrentPhotoFile(), other);
+    waitForRender();
+}
+
+TEST_F (OpenPhoto, ASecondPhotoStartsAFreshHistory)
+{
+    product->openPhoto (writePhoto ("one.png", 40, 40));
+    waitForRender();
+    product->addUndoState();
+    product->addUndoState();
+    EXPECT_FALSE (product->getUserSettings()->getBoolValue ("freshProject"));
+
+    product->openPhoto (writePhoto ("two.png", 40, 40));
+    waitForRender();
+    EXPECT_TRUE (product->getUserSettings()->getBoolValue ("freshProject"));
+    EXPECT_EQ (product->getUndoTop(), 0);
+}
+
+TEST_F (OpenPhoto, AQuietRequestShowsNoOverlayButKeepsTheControlsOff)
+{
+    product->openPhoto (writePhoto ("quiet.png", 40, 30));
+    waitForRender();
+
+    product->suppressNextRenderProgress();
+    product->renderAll();
+    ASSERT_NE (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getActivityOverlay()->getParentComponent(), nullptr);
+    EXPECT_TRUE (product->getActivityOverlay()->isCurrentlyModal (false));
+    EXPECT_FALSE (product->areWorkspaceControlsEnabled());
+    waitForRender();
+    EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+
+    // Only once: the next request shows the overlay over the view again.
+    product->renderAll();
+    ASSERT_NE (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getActivityOverlay()->getParentComponent(), product->getDocumentView());
+    waitForRender();
+}
+
+TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
+{
+    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+    container.createDirectory();
+    const auto photo = container.getChildFile ("edit.png");
+    writePhoto ("edit.png", 40, 30).moveFileTo (photo);
+    const auto settings = container.getChildFile ("edit.photosData");
+    settings.replaceWithText ("settings");
+
+    // Settings first: the hand-over ends there and nothing opens.
+    product->openHandedFiles ({ settings.getFullPathName(), photo.getFullPathName() });
+    EXPECT_TRUE (product->isHostMode (8));
+    EXPECT_EQ (product->getPhotosSettingsFile(), settings);
+    EXPECT_EQ (product->getSourceImage(), nullptr);
+
+    product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
+    EXPECT_EQ (product->getCurrentPhotoFile(), photo);
+    waitForRender();
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "maincomponent/PhotoOpening.h"
+
+using namespace photoopening;
+
+TEST (PhotoOpening, FitsThePhotoIntoTheWorkingImageBounds)
+{
+    struct Case { int width, height; ImageRegion bounds; int fittedWidth, fittedHeight; };
+
+    const auto product = ImageRegion::of (0, 0, 1500, 1500);
+    const Case cases[] = {
+        { 3000, 2000, product, 1501, 1000 },
+        { 2000, 3000, product, 1000, 1501 },
+        { 1500, 1500, product, 1501, 1501 },
+        { 300, 200, product, 1501, 999 },           // smaller photos are scaled up
+        { 1, 400, product, 1, 400 },                // one pixel wide keeps its size
+        { 400, 1, product, 400, 1 },
+        { 4224, 3168, product, 1501, 1125 },
+        { 2000, 1000, ImageRegion::of (0, 0, 1024, 1024), 1025, 512 },
+        { 2000, 1000, ImageRegion::of (0.0f, 0.0f, 1500.9f, 1500.9f), 1501, 750 },   // bounds truncated
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto fitted = fitIntoBounds (c.width, c.height, c.bounds);
+        EXPECT_EQ (fitted, juce::Point<int> (c.fittedWidth, c.fittedHeight)) << c.width << " x " << c.height;
+    }
+}
+
+TEST (PhotoOpening, AcceptsDropsByTheEndOfTheirPaths)
+{
+    struct Case { juce::StringArray paths; bool accepted; };
+
+    const Case cases[] = {
+        { { "/p/a.JPG", "/p/b.khp" }, true },
+        { { "/p/notes.txt" }, false },
+        { { "/p/notes.txt", "/p/shot.tiff" }, true },
+        { { "/p/photoJPG" }, true },                // no dot needed
+        { { "/p/project.KHP" }, true },
+        { { "/p/raw.cr2" }, true },
+        { {}, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (acceptsDroppedPaths (c.paths, "khp"), c.accepted) << c.paths.joinIntoString (" ");
+}
+
+TEST (PhotoOpening, RoutesACommandLineToAProjectOrAnExistingPhoto)
+{
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("command line");
+    folder.createDirectory();
+    const auto photo = folder.getChildFile ("my photo.jpg");
+    photo.replaceWithText ("not decoded here");
+    const auto missing = folder.getChildFile ("gone.jpg");
+
+    using Kind = CommandLineTarget::Kind;
+    struct Case { juce::String text; Kind kind; juce::File file; };
+
+    const Case cases[] = {
+        { {}, Kind::nothing, {} },
+        { photo.getFullPathName(), Kind::photo, photo },
+        { "\"" + photo.getFullPathName() + "\"", Kind::photo, photo },          // a path with a space, quoted
+        { "\"\"\\" + photo.getFullPathName() + "\"", Kind::photo, photo },
+        { "my photo.jpg", Kind::photo, photo },                                 // relative to the working folder
+        { missing.getFullPathName(), Kind::nothing, {} },
+        { folder.getFullPathName(), Kind::nothing, {} },
+        { "/nowhere/work.khp", Kind::project, juce::File ("/nowhere/work.khp") },   // not tested for existence
+        { "/nowhere/OLD.KRP", Kind::project, juce::File ("/nowhere/OLD.KRP") },
+        { "\"" + photo.getFullPathName() + "\" /p/b.jpg", Kind::nothing, {} },  // several paths name no file
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto target = routeCommandLine (c.text, "khp", folder);
+        EXPECT_EQ (target.kind, c.kind) << c.text;
+        EXPECT_EQ (target.file, c.file) << c.text;
+    }
+
+    folder.deleteRecursively();
+}
+
+TEST (PhotoOpening, RecognisesThePhotoLibraryHandOver)
+{
+    EXPECT_TRUE (isPhotosExtensionPath ("/Users/a/Library/Containers/com.x.PhotosPlugin/Data/in.jpg"));
+    EXPECT_TRUE (isPhotosExtensionPath ("/tmp/container/photosplugin/x"));
+    EXPECT_FALSE (isPhotosExtensionPath ("/home/a/Pictures/in.jpg"));
+    EXPECT_FALSE (isPhotosExtensionPath ("/home/a/Containers/in.jpg"));
+}
