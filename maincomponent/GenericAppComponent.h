@@ -104,10 +104,12 @@ public:
     virtual SxOwned<SxImageRgbaBytes> renderFullSize();
     virtual bool isRenderInProgress() const { return false; }
 
-    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
+    // Saving, printing and project files.
     virtual void printPhoto() {}
     virtual void openProject() {}
-    virtual void saveProject (bool closing) {}
+    virtual void saveProject (bool openWaitingFileAfterwards) {}
+
+    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
     virtual void newProject (bool fresh) {}
     virtual void showSavePresetDialog() {}
     virtual void applyChosenPreset() {}

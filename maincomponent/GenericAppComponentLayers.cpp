@@ -46,6 +46,7 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
 {
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
+    finishBackgroundWrites();
     for (int id : { 100, 101, 300, 303, 304, 500, 512, 513, 601, 1000, 1100, 1101, 3005, 8300, 9000 })
         stopTimer (id);
 
@@ -169,10 +170,14 @@ void GenericAppComponentLayers::runPostInitialisation()
 void GenericAppComponentLayers::shutdown()
 {
     SxUpdater::getSharedUpdater().stop();
-    stopPreviewRender();
+    // A picture still being written is finished, never cut off by the exit.
+    finishBackgroundWrites();
 
     if (auto* userSettings = getUserSettings())
         userSettings->saveIfNeeded();
+
+    // The render thread must not outlive the workspace it reads.
+    stopPreviewRender();
 }
 
 bool GenericAppComponentLayers::isHostMode (int mode) const

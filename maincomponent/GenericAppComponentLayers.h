@@ -5,7 +5,10 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "ImageSavePanel.h"
 #include "layerpanel/LayerControllerDelegate.h"
+#include "platform/PhotoPrinter.h"
+#include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxProShareDialogCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -273,11 +276,32 @@ public:
     void rebuildLayerPanel() override;
     LayerController* getLayerController() const noexcept;
 
+    // Saving, printing and project files.
+    void savePhoto() override;
+    void printPhoto() override;
+    void openProject() override;
+    void readProject (const juce::File& file) override;
+    void saveProject (bool openWaitingFileAfterwards) override;
+    // Writes the workspace as a project (on the worker of the project save);
+    // empty on success, otherwise what went wrong.
+    juce::String writeProjectFile (const juce::File& file);
+    virtual void onProjectOpened() {}
+    // Waits for pictures still being written in the background.
+    void finishBackgroundWrites();
+    // The printers; tests put a stand-in here.
+    void setPrinter (std::unique_ptr<PhotoPrinter> newPrinter);
+    ImageSavePanel* getImageSavePanel() const noexcept  { return imageSavePanel; }
+
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
     void restoreSnapshot (const SxPropertySet& snapshot);
     static LayerStateOptions snapshotOptions();
+
+    // Tells the user about a file that could not be written, read or printed.
+    virtual void showFileAlert (const juce::String& componentName, const juce::String& title, const juce::String& message);
+    // Steps 2 on of reading a project, once any question is answered.
+    void loadProject (const juce::File& file);
 
     // Runs the steps of the generic post-initialisation (timer 1000).
     virtual void runPostInitialisation();
@@ -345,6 +369,10 @@ protected:
     void showOpenFailure (const juce::File& file, const juce::String& reason);
     // Runs the action now, or after the full-size render that runs.
     void whenNoFullSizeRender (std::function<void()> action);
+    // The photo fitted into the working-image bounds; null without the memory for it.
+    SxOwned<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
+    // A base layer over the new working image becomes the whole stack, shown fitted in the view.
+    void installWorkingImage (SxOwned<SxImageRgbaBytes> fitted);
     juce::File currentPhotoFile;
     juce::Point<float> photoResolution { 72.0f, 72.0f };
     juce::MemoryBlock photoExif;
@@ -364,7 +392,20 @@ protected:
     SxImageRgbaBytes* composedImage = nullptr;   // a layer's cached output, owned by the layers
     std::vector<std::function<void()>> afterFullSizeRender;
 
+    juce::File projectSaveTarget;
+
 private:
+    void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
+    void printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination);
+    bool writeProjectBehindOverlay (const juce::File& file);
+    void markWorkSaved();
+    void openWaitingFile();
+
+    SxDispatchQueue saveQueue;
+    std::unique_ptr<PhotoPrinter> printer;
+    std::unique_ptr<juce::FileChooser> projectChooser;
+    juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
 };
 

@@ -87,20 +87,50 @@ void GenericAppComponentLayers::createWorkspace (bool fresh)
 
     stopPreviewRender();
 
-    const auto size = photoopening::fitIntoBounds (sourcePhoto->width, sourcePhoto->height, getWorkingImageBounds());
-    SxOwned<SxImageRgbaBytes> fitted (new SxImageRgbaBytes (size.x, size.y));
+    auto fitted = makeWorkingImage (*sourcePhoto);
 
-    if (! fitted->hasPixels())
+    if (fitted == nullptr)
     {
         showOpenFailure (currentPhotoFile, "there is not enough memory for its working copy");
         return;
     }
 
-    fitted->resampleRegion (*sourcePhoto,
-                            ImageRegion::of (0.0f, 0.0f, (float) sourcePhoto->width - 1.0f, (float) sourcePhoto->height - 1.0f),
+    installWorkingImage (std::move (fitted));
+    resetToBaseEffect();
+
+    undoHistory.reset();
+    addUndoState();
+
+    if (fresh)
+        if (auto* userSettings = getUserSettings())
+            userSettings->setValue ("freshProject", true);
+
+    if (! firstWorkspaceDone)
+    {
+        resumeWorkspace();
+        firstWorkspaceDone = true;
+    }
+
+    startTimer (3005, 100);
+}
+
+SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::makeWorkingImage (const SxImageRgbaBytes& photo) const
+{
+    const auto size = photoopening::fitIntoBounds (photo.width, photo.height, getWorkingImageBounds());
+    SxOwned<SxImageRgbaBytes> fitted (new SxImageRgbaBytes (size.x, size.y));
+
+    if (! fitted->hasPixels())
+        return {};
+
+    fitted->resampleRegion (photo,
+                            ImageRegion::of (0.0f, 0.0f, (float) photo.width - 1.0f, (float) photo.height - 1.0f),
                             ImageRegion::of (0.0f, 0.0f, (float) fitted->width - 1.0f, (float) fitted->height - 1.0f),
                             usesAreaAverageResampling() ? 3 : 1);
+    return fitted;
+}
 
+void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> fitted)
+{
     // The layers, their controls and the view point at the working image about to go.
     setCurrentTool (nullptr);
     showLayerControls (nullptr);
@@ -132,23 +162,6 @@ void GenericAppComponentLayers::createWorkspace (bool fresh)
         view->setDocumentImage (workingImage.get());
         view->fitToView (false);
     }
-
-    resetToBaseEffect();
-
-    undoHistory.reset();
-    addUndoState();
-
-    if (fresh)
-        if (auto* userSettings = getUserSettings())
-            userSettings->setValue ("freshProject", true);
-
-    if (! firstWorkspaceDone)
-    {
-        resumeWorkspace();
-        firstWorkspaceDone = true;
-    }
-
-    startTimer (3005, 100);
 }
 
 void GenericAppComponentLayers::resumeWorkspace()

@@ -44,7 +44,7 @@ public:
 
 protected:
     // The generic saving of the picture; the guard has let it through.
-    virtual void saveGuardedPhoto() {}
+    virtual void saveGuardedPhoto()  { GenericAppComponentLayers::savePhoto(); }
     // Tells the user there is nothing to save.
     virtual void showNoLayerAlert();
 };

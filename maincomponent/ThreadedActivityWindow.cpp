@@ -97,16 +97,17 @@ void ThreadedActivityWindow::timerCallback()
 
 void ThreadedActivityWindow::closeOverlay()
 {
+    // Ending the modal state ends launch's loop with 1.
     if (overlayModal)
     {
         overlayModal = false;
 
-        // Ending the modal state ends launch's loop with 1.
         if (auto* workspace = getWorkspace())
             workspace->exitModalPanel (overlay.get());
-        else
-            overlay->exitModalState (1);
     }
+
+    if (overlay->isCurrentlyModal (false))
+        overlay->exitModalState (1);
 
     overlay->setVisible (false);
 }

@@ -75,14 +75,15 @@ window_id() {
 # How many renders the application has shown so far (its trace lines).
 render_count() { local n; n="$(grep -c "render shown" "$OUT/$1.log" 2>/dev/null)" || true; echo "${n:-0}"; }
 
-# Waits until the trace has more than the given number of shown renders.
+# Waits until the trace has more than the given number of shown renders
+# (at most the given seconds, else the render timeout).
 wait_render_after() {
-  local log="$1" before="$2" waited=0
+  local log="$1" before="$2" limit="${3:-$WAIT_RENDER}" waited=0
   while [ "$(render_count "$log")" -le "$before" ]; do
     kill -0 "$app_pid" 2>/dev/null || fail "the application ended while a render was awaited (see $OUT/$log.log)"
     sleep 0.5
     waited=$((waited + 1))
-    [ "$waited" -ge $((WAIT_RENDER * 2)) ] && return 1
+    [ "$waited" -ge $((limit * 2)) ] && return 1
   done
   sleep 0.5   # the view repaints after the trace line
   return 0
@@ -136,7 +137,7 @@ if [ "$rendered" = 1 ]; then
   for dy in 120 160 200 240 280; do
     x=$((X + WIDTH - 200)); y=$((Y + HEIGHT / 2 + dy))
     xdotool mousemove --sync "$x" "$y" mousedown 1 mousemove --sync $((x + 60)) "$y" mouseup 1
-    if wait_render_after app1 "$before"; then changed=1; break; fi
+    if wait_render_after app1 "$before" 8; then changed=1; break; fi
   done
   if [ "$changed" = 1 ]; then
     shot 02-changed

@@ -44,6 +44,53 @@ namespace lumivale::test
                     timerCallback (id);
         }
 
+        // A photo of the size with a colour ramp, as the source and the working image.
+        void openTestPhoto (int width, int height)
+        {
+            sourcePhoto.reset (new SxImageRgbaBytes (width, height));
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    sourcePhoto->setPixel (packed::make (255, (uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90), x, y);
+
+            workingImage.reset (sourcePhoto->clone());
+            auto* base = new StaticImageLayer();
+            base->setLayerManager (layerManager);
+            base->setImage (workingImage.get());
+            layerManager->appendLayer (base);
+        }
+
+        // The picture set here stands in for the full-size render.
+        SxOwned<SxImageRgbaBytes> renderFullSize() override
+        {
+            if (fullSizeRenderFails)
+                return {};
+
+            if (fullSizePicture == nullptr)
+                return LumivaleAppComponent::renderFullSize();
+
+            return SxOwned<SxImageRgbaBytes> (fullSizePicture->clone());
+        }
+
+        void setPhotoDetails (const juce::File& file, juce::Point<float> resolution, const juce::MemoryBlock& exif)
+        {
+            currentPhotoFile = file;
+            photoResolution = resolution;
+            photoExif = exif;
+        }
+
+        void showFileAlert (const juce::String& name, const juce::String& title, const juce::String& message) override
+        {
+            if (recordsAlerts)
+                fileAlerts.add (name + ": " + message);
+            else
+                LumivaleAppComponent::showFileAlert (name, title, message);
+        }
+
+        SxOwned<SxImageRgbaBytes> fullSizePicture;
+        bool fullSizeRenderFails = false;
+        juce::StringArray fileAlerts;
+
         juce::Component* getLayerPanel() const     { return layerPanel; }
         juce::Component* getEffectColumn() const  { return effectColumn; }
 

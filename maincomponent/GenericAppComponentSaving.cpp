@@ -1,0 +1,181 @@
+#include "GenericAppComponentLayers.h"
+#include "platform/ImageFileWriter.h"
+#include "ui/SxAlertComponent.h"
+#include "ui/SxCallOutBox.h"
+
+namespace
+{
+    // std::function wants copies; the picture travels as one shared owner.
+    using SharedPicture = std::shared_ptr<SxImageRgbaBytes>;
+
+    SharedPicture share (SxImageRgbaBytes* picture)
+    {
+        return SharedPicture (picture, [] (SxImageRgbaBytes* p) { if (p != nullptr) p->release(); });
+    }
+}
+
+void GenericAppComponentLayers::savePhoto()
+{
+    // A host takes the picture back through its own exchange.
+    if (isHostMode (1))
+        return;
+
+    auto picture = share (renderFullSize().release());
+
+    if (picture == nullptr || ! picture->hasPixels())
+    {
+        showFileAlert ("SaveFailedAlert", "Cannot Save", "The picture could not be rendered at its full size.");
+        return;
+    }
+
+    disableTooltips();
+
+    juce::File startFolder;
+
+    if (auto* userSettings = getUserSettings())
+    {
+        const auto last = userSettings->getValue ("LastDirectoryForSave");
+
+        if (juce::File::isAbsolutePath (last))
+            startFolder = juce::File (last);
+    }
+
+    const auto photoFile = currentPhotoFile;
+
+    if (useImageLocation && photoFile != juce::File())
+        startFolder = photoFile.getParentDirectory();
+
+    auto* panel = new ImageSavePanel();
+    imageSavePanel = panel;
+
+    if (startFolder != juce::File())
+        panel->setDirectoryURL (startFolder);
+
+    panel->setNameFieldStringValue (photoFile.getFileName());
+
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+    juce::Component::SafePointer<ImageSavePanel> panelPointer (panel);
+
+    panel->beginSheetModal ([self, panelPointer, picture] (int result) mutable
+    {
+        if (self == nullptr)
+            return;
+
+        if (result == 1 && panelPointer != nullptr)
+            self->finishImageSave (*panelPointer, picture);
+
+        picture.reset();
+        self->enableTooltips();
+    });
+}
+
+void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture)
+{
+    const auto target = panel.getURL();
+
+    if (target == juce::File())
+        return;
+
+    if (auto* userSettings = getUserSettings())
+    {
+        userSettings->setValue ("LastDirectoryForSave", target.getParentDirectory().getFullPathName());
+        userSettings->saveIfNeeded();
+    }
+
+    if (target.hasFileExtension ("jpg;jpeg"))
+        picture->flattenOntoColor (0xffffffff);
+
+    PictureWriteOptions options;
+    panel.fillImageProperties (options);
+    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
+    options.exif = photoExif;
+
+    // Encoded and written off the message thread; the workspace is usable at once.
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    saveQueue.dispatchAsync ([self, picture, target, options]
+    {
+        const auto problem = ImageFileWriter::writePictureFile (*picture, target, options);
+
+        if (problem.isNotEmpty())
+            juce::MessageManager::callAsync ([self, problem, target]
+            {
+                if (self != nullptr)
+                    self->showFileAlert ("SaveFailedAlert", "Could Not Save",
+                                         "\"" + target.getFileName() + "\" was not saved: " + problem
+                                             + ". A file of that name was left as it was.");
+            });
+    });
+}
+
+void GenericAppComponentLayers::finishBackgroundWrites()
+{
+    saveQueue.waitUntilEmpty();
+}
+
+void GenericAppComponentLayers::showFileAlert (const juce::String& componentName, const juce::String& title,
+                                               const juce::String& message)
+{
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent (componentName, title, message, nullptr);
+}
+
+//==============================================================================
+void GenericAppComponentLayers::setPrinter (std::unique_ptr<PhotoPrinter> newPrinter)
+{
+    printer = std::move (newPrinter);
+}
+
+void GenericAppComponentLayers::printPhoto()
+{
+    if (printer == nullptr)
+        printer = PhotoPrinter::createSystemPrinter();
+
+    auto picture = share (renderFullSize().release());
+
+    if (picture == nullptr || ! picture->hasPixels())
+    {
+        showFileAlert ("PrintFailedAlert", "Cannot Print", "The picture could not be rendered at its full size.");
+        return;
+    }
+
+    const auto destinations = printer->getDestinationNames();
+
+    if (destinations.isEmpty())
+    {
+        showFileAlert ("NoPrinterAlert", "No Printer",
+                       "No printer is set up on this computer. Add one in the system's printer settings, then print again.");
+        return;
+    }
+
+    // The print panel: which printer; the picture always goes on one page, fitted.
+    auto* window = new juce::AlertWindow ("Print", "The picture prints on one page, fitted and centred without margins.",
+                                          juce::MessageBoxIconType::NoIcon, this);
+    window->setComponentID ("printPanel");
+    window->addComboBox ("printer", destinations, "Printer");
+    auto* choice = window->getComboBoxComponent ("printer");
+    choice->setSelectedItemIndex (juce::jmax (0, destinations.indexOf (printer->getDefaultDestinationName())),
+                                  juce::dontSendNotification);
+    window->addButton ("Print", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+    juce::Component::SafePointer<juce::AlertWindow> panel (window);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([self, panel, picture] (int result) mutable
+    {
+        if (self != nullptr && panel != nullptr && result == 1)
+            if (auto* box = panel->getComboBoxComponent ("printer"))
+                self->printOnDestination (*picture, box->getText());
+
+        picture.reset();
+    }), true);
+}
+
+void GenericAppComponentLayers::printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination)
+{
+    const auto problem = printer->printPicture (picture, destination, getProductName() + " picture");
+
+    if (problem.isNotEmpty())
+        showFileAlert ("PrintFailedAlert", "Could Not Print", "The picture was not sent to " + destination + ": " + problem + ".");
+}

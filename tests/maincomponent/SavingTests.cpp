@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include "TestEnvironment.h"
+#include "TestProduct.h"
+#include "../platform/FormatFixtures.h"
+#include "maincomponent/ImageSavePanel.h"
+#include "platform/ImageFileReader.h"
+#include "ui/SxComboBox.h"
+#include "ui/SxRoundRectangleButton.h"
+
+namespace
+{
+    void runPendingMessages()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    // Opaque colour ramp with a fully transparent left quarter.
+    SxOwned<SxImageRgbaBytes> makeResult (int width, int height)
+    {
+        SxOwned<SxImageRgbaBytes> picture (new SxImageRgbaBytes (width, height));
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture->setPixel (packed::make (x < width / 4 ? 0 : 255, (uint8_t) (40 + x * 4), (uint8_t) (30 + y * 5), 120), x, y);
+
+        return picture;
+    }
+
+    class Saving : public lumivale::test::ProductTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ProductTest::SetUp();
+            product->buildWorkspace();
+            product->completeWorkspace();
+            product->setSize (1024, 601);
+            product->openTestPhoto (48, 32);
+            product->fullSizePicture = makeResult (48, 32);
+            folder.createDirectory();
+
+            // A photo's EXIF as the reader gives it: a camera make, turned, with a thumbnail.
+            const auto jpeg = fixtures::withExif (fixtures::makeJpeg (8, 8, fixtures::JpegInk::rgb, 10, 20, 30), 6, 150.0);
+            const auto exif = ImageFileReader::readPicture (jpeg.data(), jpeg.size()).exif;
+            ASSERT_GT (exif.getSize(), 0u);
+            product->setPhotoDetails (folder.getChildFile ("Beach Photo.tif"), { 300.0f, 300.0f }, exif);
+        }
+
+        void TearDown() override
+        {
+            folder.deleteRecursively();
+            ProductTest::TearDown();
+        }
+
+        ImageSavePanel* openPanel()
+        {
+            product->GenericAppComponentLayers::savePhoto();
+            return product->getImageSavePanel();
+        }
+
+        void finishSlides (ImageSavePanel* panel)
+        {
+            panel->getAnimator().cancelAllAnimations (true);
+            runPendingMessages();
+            runPendingMessages();
+        }
+
+        // Presses Save, lets the panel go and waits for the background write.
+        void pressSave (ImageSavePanel* panel)
+        {
+            finishSlides (panel);
+            panel->buttonClicked (panel->getSaveButton());
+            finishSlides (panel);
+            product->finishBackgroundWrites();
+            runPendingMessages();
+        }
+
+        juce::File folder = lumivale::test::scratchFolder().getChildFile ("saved pictures");
+    };
+}
+
+TEST_F (Saving, ThePanelProposesThePhotoNameAndFormatInItsFolder)
+{
+    auto* panel = openPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getParentComponent(), product.get());
+    EXPECT_TRUE (panel->isCurrentlyModal (false));
+
+    EXPECT_EQ (panel->getNameField().getText(), "Beach Photo.tif");
+    EXPECT_EQ (panel->getImageType(), ImageSavePanel::ImageType::tiff);
+    EXPECT_EQ (panel->getFileTypes().getText(), "TIFF");
+    EXPECT_FALSE (panel->getCompressionFactor().isVisible());
+    EXPECT_EQ (panel->getDirectory(), folder);   // the photo's folder: "useImageLocation" is on
+
+    // JPEG renames the file and shows the quality at 80; JPEG 2000 ends at "Lossless".
+    panel->getFileTypes().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (panel->getNameField().getText(), "Beach Photo.jpg");
+    EXPECT_TRUE (panel->getCompressionFactor().isVisible());
+    EXPECT_TRUE (panel->getCompressionBestLabel().isVisible());
+    EXPECT_EQ (panel->getCompressionFactor().getValue(), 80.0);
+    EXPECT_EQ (panel->getCompressionBestLabel().getText(), "Best");
+
+    panel->getFileTypes().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (panel->getCompressionBestLabel().getText(), "Lossless");
+    EXPECT_EQ (panel->getNameField().getText(), "Beach Photo.jp2");
+
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_FALSE (panel->getCompressionFactorLabel().isVisible());
+    EXPECT_FALSE (panel->getCompressionLeastLabel().isVisible());
+
+    // A name typed without an extension keeps none; the file gets the format's.
+    panel->getNameField().setText ("drawing");
+    panel->getFileTypes().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (panel->getNameField().getText(), "drawing");
+    EXPECT_EQ (panel->getURL(), folder.getChildFile ("drawing.jpg"));
+}
+
+TEST_F (Saving, ThePanelStartsInTheLastFolderWhenThePhotoFolderIsNotWanted)
+{
+    const auto other = folder.getChildFile ("elsewhere");
+    product->getUserSettings()->setValue ("LastDirectoryForSave", other.getFullPathName());
+    product->setUseImageLocation (false);
+    product->setPhotoDetails ({}, { 72.0f, 72.0f }, {});
+
+    auto* panel = openPanel();
+    EXPECT_EQ (panel->getDirectory(), other);
+    EXPECT_EQ (panel->getImageType(), ImageSavePanel::ImageType::jpeg);
+    EXPECT_TRUE (panel->getCompressionFactor().isVisible());
+}
+
+TEST_F (Saving, EachFormatIsWrittenFullSizeWithResolutionAndExif)
+{
+    const struct { int item; const char* name; bool keepsAlpha; int tolerance; } formats[] = {
+        { 1, "out.jpg", false, 10 },
+        { 2, "out.jp2", false, 10 },   // lossy at 80
+        { 3, "out.png", true, 0 },
+        { 4, "out.tiff", true, 0 },
+    };
+
+    const auto& expected = *product->fullSizePicture;
+
+    for (auto& format : formats)
+    {
+        auto* panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->getNameField().setText (format.name);
+        panel->getFileTypes().setSelectedId (format.item, juce::sendNotificationSync);
+        pressSave (panel);
+
+        const auto file = folder.getChildFile (format.name);
+        ASSERT_TRUE (file.existsAsFile()) << format.name;
+        EXPECT_TRUE (product->fileAlerts.isEmpty()) << product->fileAlerts.joinIntoString ("\n");
+
+        const auto back = ImageFileReader::readPictureFile (file);
+        ASSERT_TRUE (back.isValid()) << format.name << ": " << back.error;
+        EXPECT_EQ (back.image->width, 48);
+        EXPECT_EQ (back.image->height, 32);
+        EXPECT_NEAR (back.dotsPerInchX, 300.0, 0.5) << format.name;
+        EXPECT_EQ (fixtures::exifTag (file, "Exif.Image.Make"), "Fixture Camera") << format.name;
+        EXPECT_EQ (fixtures::exifTag (file, "Exif.Image.Orientation"), "1") << format.name;
+        EXPECT_FALSE (fixtures::hasExifThumbnail (file)) << format.name;
+
+        // Opaque parts keep their colour; transparent parts are white in a JPEG.
+        const uint8_t* opaque = back.image->getRow (20) + 30 * 4;
+        const uint8_t* source = expected.getRow (20) + 30 * 4;
+
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR (opaque[c], source[c], format.tolerance) << format.name << " channel " << c;
+
+        const uint8_t* clear = back.image->getRow (10) + 2 * 4;
+
+        if (format.keepsAlpha)
+            EXPECT_EQ (clear[0], 0) << format.name;
+        else if (file.hasFileExtension ("jpg"))
+            EXPECT_GE (juce::jmin (clear[1], clear[2], clear[3]), 245) << format.name;
+    }
+
+    EXPECT_EQ (product->getUserSettings()->getValue ("LastDirectoryForSave"), folder.getFullPathName());
+}
+
+TEST_F (Saving, CancelWritesNothingAndAFailedWriteAlertsAndKeepsTheOldFile)
+{
+    auto* panel = openPanel();
+    panel->getNameField().setText ("never.png");
+    finishSlides (panel);
+    panel->buttonClicked (panel->getCancelButton());
+    finishSlides (panel);
+    product->finishBackgroundWrites();
+    EXPECT_FALSE (folder.getChildFile ("never.png").exists());
+    EXPECT_EQ (product->getImageSavePanel(), nullptr);
+
+    // A folder that cannot be made (a file stands where it would be): the
+    // write fails and the user is told.
+    const auto blocker = folder.getChildFile ("a file");
+    blocker.replaceWithText ("x");
+    panel = openPanel();
+    panel->setDirectoryURL (blocker.getChildFile ("sub"));
+    panel->getNameField().setText ("lost.png");
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+    pressSave (panel);
+    ASSERT_EQ (product->fileAlerts.size(), 1) << product->fileAlerts.joinIntoString ("\n");
+    EXPECT_TRUE (product->fileAlerts[0].startsWith ("SaveFailedAlert: \"lost.png\" was not saved")) << product->fileAlerts[0];
+    EXPECT_EQ (blocker.loadFileAsString(), "x");
+}
+
+TEST_F (Saving, NothingToSaveWhenNoPictureCanBeRendered)
+{
+    product->fullSizeRenderFails = true;
+    product->GenericAppComponentLayers::savePhoto();
+    EXPECT_EQ (product->getImageSavePanel(), nullptr);
+    EXPECT_EQ (product->fileAlerts.size(), 1);
+}
+
+namespace
+{
+    class SmallWorkspace : public lumivale::test::TestProduct
+    {
+    public:
+        ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 95, 95); }
+    };
+}
+
+TEST (SavingRenderedPhoto, TheFullSizeDrawingOfAnOpenedPhotoIsSavedWithItsExifAndResolution)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto product = std::make_unique<SmallWorkspace>();
+    product->startUp();
+    product->buildWorkspace();
+    product->completeWorkspace();
+    product->setSize (1024, 700);
+
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("rendered save");
+    folder.createDirectory();
+    const auto photo = fixtures::writeFile (folder.getChildFile ("camera.jpg"),
+                                            fixtures::withExif (fixtures::makeJpeg (150, 100, fixtures::JpegInk::rgb, 90, 140, 200), 1, 200.0));
+    product->openPhoto (photo);
+
+    for (int i = 0; i < 6000 && product->isRenderInProgress(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_FALSE (product->isRenderInProgress());
+    ASSERT_EQ (product->getWorkingImage()->width, 96);
+
+    product->GenericAppComponentLayers::savePhoto();
+    auto* panel = product->getImageSavePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getNameField().getText(), "camera.jpg");
+    panel->getNameField().setText ("drawing.png");
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+    panel->getAnimator().cancelAllAnimations (true);
+    runPendingMessages();
+    panel->buttonClicked (panel->getSaveButton());
+    panel->getAnimator().cancelAllAnimations (true);
+    runPendingMessages();
+    runPendingMessages();
+    product->finishBackgroundWrites();
+
+    const auto saved = folder.getChildFile ("drawing.png");
+    const auto back = ImageFileReader::readPictureFile (saved);
+    ASSERT_TRUE (back.isValid()) << back.error;
+    EXPECT_EQ (back.image->width, 150);
+    EXPECT_EQ (back.image->height, 100);
+    EXPECT_NEAR (back.dotsPerInchX, 200.0, 0.5);
+    EXPECT_EQ (fixtures::exifTag (saved, "Exif.Image.Make"), "Fixture Camera");
+
+    // A drawing, not the photo: the strokes and paper changed its pixels.
+    int changed = 0;
+
+    for (int y = 0; y < 100; y += 5)
+        for (int x = 0; x < 150; x += 5)
+            changed += back.image->getPixel (x, y) != packed::make (255, 90, 140, 200) ? 1 : 0;
+
+    EXPECT_GT (changed, 100);
+
+    product->stopPreviewRender();
+    product->getLayerManager()->removeAllLayers (true, true);
+    product.reset();
+    folder.deleteRecursively();
+}
