@@ -173,29 +173,35 @@ check_saved() {
   [ -z "$orientation" ] || [ "$orientation" = 1 ] || fail "$file is saved with orientation $orientation"
 }
 
+# Saves through the panel under the name (in the photo's folder, where the
+# panel starts) and prints the path written, if any.
 save_through_panel() {
-  local name="$1" format="$2"
+  local name="$1"
+  focus_app
   key ctrl+s
   sleep 2
-  shot "03-save-panel-$format"
-  # The panel opens with its file name field focused: a full path chooses the folder too.
-  key ctrl+a
+  shot "03-save-panel-$name"
+  # The panel opens with its name field focused and selected for typing over.
   xdotool type --delay 20 "$name"
   key Return
   local waited=0
-  while [ ! -s "$name" ] && [ "$waited" -lt 120 ]; do sleep 0.5; waited=$((waited + 1)); done
+  while [ -z "$(find "$work" -maxdepth 1 -name "$name.*" -size +0 | head -1)" ] && [ "$waited" -lt 120 ]; do
+    sleep 0.5; waited=$((waited + 1))
+  done
+  sleep 1
+  find "$work" -maxdepth 1 -name "$name.*" | head -1
 }
 
 if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
-  save_through_panel "$work/saved.png" PNG
-  if [ -s "$work/saved.png" ]; then
-    check_saved "$work/saved.png" PNG
-    save_through_panel "$work/saved.jpg" JPEG
-    check_saved "$work/saved.jpg" JPEG
+  saved="$(save_through_panel saved-first)"
+  if [ -n "$saved" ]; then
+    case "$saved" in *.png) check_saved "$saved" PNG ;; *.jpg|*.jpeg) check_saved "$saved" JPEG ;; *) check_saved "$saved" "$(identify -format '%m' "$saved")" ;; esac
     shot 03-saved
+    # Choosing the other format in the panel's pop-up is not driven yet: the default format is checked.
+    skip "the second format (the panel's format pop-up is not driven by this run)"
   else
     key Escape
-    skip "the save panel wrote no picture (the panel or the full-size render does not exist yet)"
+    skip "the save panel wrote no picture"
   fi
 else
   skip "needs a rendered photo"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under one Xvfb so the
-# window tests have a display), then the application end to end, then the thread checks of the tests that render
-# on worker threads, then each fuzzer for a bounded time.
+# window tests have a display), then the application end to end, then the
+# thread checks of the tests that render on worker threads, then each fuzzer
+# for a bounded time.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
