@@ -155,11 +155,7 @@ void GenericAppComponentLayers::openCropPanel (juce::Component* cropButton)
     if (lastCropRectangle != ImageRegion::of (50000, 50000, -50000, -50000) && lastCropRectangle != ImageRegion::of (0, 0, 0, 0))
         cropPanel->setCropState (lastCropRectangle, lastCropMode);
 
-    const auto target = cropButton != nullptr ? getLocalArea (cropButton->getParentComponent(), cropButton->getBounds())
-                                              : getLocalBounds().withHeight (1);
-    cropCallOut = new SxCallOutBox (*cropPanel, target, this);
-    cropCallOut->listener = this;
-    enterModalPanel (cropCallOut, false);
+    cropCallOut = showModalCallOut (*cropPanel, cropButton);
 }
 
 void GenericAppComponentLayers::applyCrop()
@@ -195,25 +191,39 @@ void GenericAppComponentLayers::closeCropPanel()
     cropCallOut = nullptr;
     cropPanel = nullptr;
 
-    if (box != nullptr)
-    {
-        box->listener = nullptr;
+    discardCallOut (box, panel);
+}
 
-        if (! box->isDismissed())
-            box->modalDismiss();
+SxCallOutBox* GenericAppComponentLayers::showModalCallOut (juce::Component& content, juce::Component* pointedAt)
+{
+    const auto target = pointedAt != nullptr ? getLocalArea (pointedAt->getParentComponent(), pointedAt->getBounds())
+                                             : getLocalBounds().withHeight (1);
+    auto* box = new SxCallOutBox (content, target, this);
+    box->listener = this;
+    enterModalPanel (box, false);
+    return box;
+}
 
-        // The box may be inside its own report: it goes once that has returned.
-        juce::Component::SafePointer<juce::Component> safeBox (box);
-        juce::MessageManager::callAsync ([safeBox, panel]
-        {
-            delete safeBox.getComponent();
-            delete panel;
-        });
-    }
-    else
+void GenericAppComponentLayers::discardCallOut (SxCallOutBox* box, juce::Component* contentToDelete)
+{
+    if (box == nullptr)
     {
-        delete panel;
+        delete contentToDelete;
+        return;
     }
+
+    box->listener = nullptr;
+
+    if (! box->isDismissed())
+        box->modalDismiss();
+
+    // The box may be inside its own report: it goes once that has returned.
+    juce::Component::SafePointer<juce::Component> safeBox (box);
+    juce::MessageManager::callAsync ([safeBox, contentToDelete]
+    {
+        delete safeBox.getComponent();
+        delete contentToDelete;
+    });
 }
 
 void GenericAppComponentLayers::showCropError (const juce::String& message)

@@ -178,6 +178,10 @@ public:
     void closeCropPanel();
     CropController* getCropPanel() const noexcept  { return cropPanel; }
     ImageRegion getLastCropRectangle (int& mode) const noexcept  { mode = lastCropMode; return lastCropRectangle; }
+    // Shows the content in a modal call-out pointing at the component; this component hears its dismissal.
+    SxCallOutBox* showModalCallOut (juce::Component& content, juce::Component* pointedAt);
+    // Ends a call-out without a report; it goes (with the content given) once its own report has returned.
+    void discardCallOut (SxCallOutBox* box, juce::Component* contentToDelete);
     // Tells the user why the crop panel cannot open.
     virtual void showCropError (const juce::String& message);
 

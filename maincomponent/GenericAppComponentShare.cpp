@@ -36,11 +36,7 @@ void GenericAppComponentLayers::showShareMenu (juce::Component* sender)
     // The content ends 5 pixels below the running position: the list fits without a scroll bar.
     sharePanel->setSize (280, juce::jmin (450, sharePanel->getContentHeight() + 5));
 
-    const auto target = sender != nullptr ? getLocalArea (sender->getParentComponent(), sender->getBounds())
-                                          : getLocalBounds().withHeight (1);
-    shareCallOut = new SxCallOutBox (*sharePanel, target, this);
-    shareCallOut->listener = this;
-    enterModalPanel (shareCallOut, false);
+    shareCallOut = showModalCallOut (*sharePanel, sender);
 }
 
 void GenericAppComponentLayers::addSendToItems()
@@ -59,17 +55,11 @@ void GenericAppComponentLayers::closeSharePanel()
     if (box == nullptr)
         return;
 
-    box->listener = nullptr;
-
-    if (! box->isDismissed())
-        box->modalDismiss();
-
+    // The panel is kept for the next time: only the box goes.
     if (sharePanel != nullptr && sharePanel->getParentComponent() == box)
         box->removeChildComponent (sharePanel.get());
 
-    // The box may be inside its own report: it goes once that has returned.
-    juce::Component::SafePointer<juce::Component> safeBox (box);
-    juce::MessageManager::callAsync ([safeBox] { delete safeBox.getComponent(); });
+    discardCallOut (box, nullptr);
 }
 
 juce::String GenericAppComponentLayers::getSupportMailSubject() const

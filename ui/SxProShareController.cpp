@@ -41,6 +41,16 @@ void SxProShareController::createScroller()
         grabKeyboardFocus();
 }
 
+juce::Label* SxProShareController::makeLabel (const juce::String& text, float fontHeight)
+{
+    auto* label = new SxLabel ("SxShareDialogButtonLabel", text);
+    label->setFont (juce::Font (fontHeight, juce::Font::plain));
+    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
+    label->setJustificationType (juce::Justification::centredLeft);
+    label->setInterceptsMouseClicks (false, false);
+    return label;
+}
+
 void SxProShareController::addSeparator (int left, int top, int width)
 {
     const auto bar = UiImageTable::getImage ("breaker-bar_share");
@@ -64,11 +74,7 @@ void SxProShareController::addHeading (const juce::String& text)
     if (y != 8)
         y += 15;
 
-    auto* label = new SxLabel ("SxShareDialogButtonLabel", text);
-    label->setFont (juce::Font (18.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setInterceptsMouseClicks (false, false);
+    auto* label = makeLabel (text, 18.0f);
     content->addAndMakeVisible (label);
     label->setBounds (leftMargin - 15, y - 10, 260, 20);
 
@@ -101,11 +107,7 @@ void SxProShareController::addShareItem (const juce::String& name, const juce::I
     row->addAndMakeVisible (iconView);
     iconView->setBounds (5, 2, rowHeight - 4, rowHeight - 4);
 
-    auto* label = new SxLabel ("SxShareDialogButtonLabel", name);
-    label->setFont (juce::Font (14.0f, juce::Font::plain));
-    label->setColour (juce::Label::textColourId, juce::Colour (250, 250, 250));
-    label->setJustificationType (juce::Justification::centredLeft);
-    label->setInterceptsMouseClicks (false, false);
+    auto* label = makeLabel (name, 14.0f);
     row->addAndMakeVisible (label);
     label->setBounds (iconView->getRight() + 3, 7, 190, 20);
 

@@ -39,6 +39,7 @@ private:
     };
 
     void addSeparator (int left, int top, int width);
+    static juce::Label* makeLabel (const juce::String& text, float fontHeight);
     void resizeContent();
 
     SxProShareDialogCallback* callback;
