@@ -68,8 +68,10 @@ launch() {
   app_pid=$!
 }
 
+# The display is our own, so the one visible window is the application's
+# (its title becomes the photo's name once the photo is open).
 window_id() {
-  timeout 60 xdotool search --sync --onlyvisible --name "Lumivale" | head -1
+  timeout 60 xdotool search --sync --onlyvisible --name '.' 2>/dev/null | head -1 || true
 }
 
 # How many renders the application has shown so far (its trace lines).
