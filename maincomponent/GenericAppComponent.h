@@ -118,6 +118,16 @@ public:
     virtual void printPhoto() {}
     virtual void openProject() {}
     virtual void saveProject (bool openWaitingFileAfterwards) {}
+
+    // Commands, menus and the workspace buttons: actions of the subsystems that own them.
+    virtual void newProject (bool fresh) {}
+    virtual void showStartupTipsOnRequest() {}
+    virtual void showProductsPage() {}
+    virtual void showAboutBox() {}
+    virtual void showNews (juce::Component* sender) {}
+    virtual void loadHostImage() {}
+    virtual void writeProjectSaveTarget() {}
+    virtual void stopThumbnailThread() {}
 };
 
 // The process-wide main component, or null when none is installed.

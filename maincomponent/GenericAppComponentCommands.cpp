@@ -1,16 +1,7 @@
 #include "GenericAppComponentLayers.h"
-
-namespace CommandIDs
-{
-    enum
-    {
-        savePreset = 8192, savePhoto, undo, redo, cut, copy, paste, pasteAndMatchStyle, deleteItem, selectAll,
-        preferences = 8208, getPhoto, print,
-        zoomIn = 12289, zoomOut, fitInWindow, actualSize, hidePanels,
-        korvaneInfo = 16385, korvaneProducts, productTips = 16388, checkForUpdates, about = 16392,
-        openProject = 20480, saveProject, newProject
-    };
-}
+#include "CommandIDs.h"
+#include "document/GenericAppDocument.h"
+#include "platform/SxUpdater.h"
 
 juce::StringArray GenericAppComponentLayers::getMenuBarNames()
 {
@@ -169,15 +160,91 @@ void GenericAppComponentLayers::getCommandInfo (juce::CommandID commandID, juce:
 
 bool GenericAppComponentLayers::perform (const InvocationInfo& info)
 {
+    auto* view = getDocumentView();
+
     switch (info.commandID)
     {
-        case CommandIDs::undo:      undo(); return true;
-        case CommandIDs::redo:      redo(); return true;
-        case CommandIDs::savePhoto: savePhoto(); return true;
-        case CommandIDs::hidePanels: togglePanels(); return true;
-        case CommandIDs::preferences: showPreferences(); return true;
-        case CommandIDs::korvaneInfo: showProductInfoPage(); return true;
-        case CommandIDs::korvaneProducts: openURL (getMakerServer() + "/products.html"); return true;
-        default:                    return false;
+        case CommandIDs::savePreset:        showSavePresetDialog(); return true;
+        case CommandIDs::savePhoto:         savePhoto(); return true;
+        case CommandIDs::undo:              undo(); return true;
+        case CommandIDs::redo:              redo(); return true;
+        case CommandIDs::cut:
+        case CommandIDs::copy:
+        case CommandIDs::paste:
+        case CommandIDs::pasteAndMatchStyle:
+        case CommandIDs::deleteItem:        return true;
+        case CommandIDs::selectAll:         selectAll(); return true;
+        case CommandIDs::preferences:       showPreferences(); return true;
+        case CommandIDs::getPhoto:          getPhoto(); return true;
+        case CommandIDs::print:             printPhoto(); return true;
+        case CommandIDs::zoomIn:            if (view != nullptr) view->zoomIn(); return true;
+        case CommandIDs::zoomOut:           if (view != nullptr) view->zoomOut(); return true;
+        case CommandIDs::fitInWindow:       if (view != nullptr) view->fitToView (false); return true;
+        case CommandIDs::actualSize:        if (view != nullptr) view->zoomToActualSize(); return true;
+        case CommandIDs::hidePanels:        togglePanels(); return true;
+        case CommandIDs::korvaneInfo:       showProductInfoPage(); return true;
+        case CommandIDs::korvaneProducts:   showProductsPage(); return true;
+        case CommandIDs::productTips:       showStartupTipsOnRequest(); return true;
+        case CommandIDs::checkForUpdates:   checkForUpdates(); return true;
+        case CommandIDs::about:             showAboutBox(); return true;
+        case CommandIDs::openProject:       openProject(); return true;
+        case CommandIDs::saveProject:       saveProject (false); return true;
+        case CommandIDs::newProject:        newProject (true); return true;
+        default:                            return false;
     }
+}
+
+//==============================================================================
+void GenericAppComponentLayers::timerCallback (int timerID)
+{
+    // Every id is a one-shot step.
+    stopTimer (timerID);
+
+    switch (timerID)
+    {
+        case 1000:  runPostInitialisation(); return;
+        case 1100:  savePhoto(); return;
+        case 1101:  saveProject (false); return;
+        case 303:   writeProjectSaveTarget(); break;
+        default:    break;
+    }
+
+    runDeferredStep (timerID);
+}
+
+void GenericAppComponentLayers::runDeferredStep (int timerID)
+{
+    switch (timerID)
+    {
+        case 100:
+        case 101:   finishColumnSlide (timerID == 100); break;
+        case 300:   applyChosenPreset(); break;
+        case 500:   rebuildStyleBrowser(); break;
+        case 512:   showSavePresetDialog(); break;
+        case 513:   showSaveLayersPresetDialog(); break;
+        case 601:   finishClosingPreferences(); break;
+        case 8300:  loadHostImage(); break;
+        case 9000:  focusDocumentView(); break;
+        default:    break;
+    }
+
+    stopTimer (timerID);
+}
+
+void GenericAppComponentLayers::finishClosingPreferences()
+{
+    auto* panel = preferencesPanel;
+    preferencesPanel = nullptr;
+
+    if (panel == nullptr)
+        return;
+
+    exitModalPanel (panel);
+    panel->deleteAllChildren();
+    delete panel;
+}
+
+void GenericAppComponentLayers::checkForUpdates()
+{
+    SxUpdater::getSharedUpdater().checkForUpdatesInBackground();
 }

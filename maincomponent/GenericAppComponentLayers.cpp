@@ -2,7 +2,8 @@
 #include "HostDetection.h"
 #include "RenderThread.h"
 #include "UserSettings.h"
-#include "document/SxTool.h"
+#include "document/SxPanTool.h"
+#include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
 #include "layerpanel/LayerController.h"
 #include "layers/stack/Layer.h"
@@ -13,6 +14,7 @@
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
 #include "ui/SxPopoverComboBox.h"
@@ -45,10 +47,15 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
     finishBackgroundWrites();
-    stopTimer (1000);
+    for (int id : { 100, 101, 300, 303, 304, 500, 512, 513, 601, 1000, 1100, 1101, 3005, 8300, 9000 })
+        stopTimer (id);
+
     // The render thread reads the layers and images that go below.
     stopPreviewRender();
     removeActivityOverlay();
+    closeSharePanel();
+    currentTool = nullptr;
+    panTool.reset();
     tooltipWindow.reset();
     deleteAllChildren();
     setLookAndFeel (nullptr);
@@ -136,6 +143,9 @@ void GenericAppComponentLayers::postInitialise()
 
 void GenericAppComponentLayers::runPostInitialisation()
 {
+    if (sharePanel == nullptr)
+        createSharePanel();
+
     setWantsKeyboardFocus (true);
     grabKeyboardFocus();
 
@@ -168,16 +178,6 @@ void GenericAppComponentLayers::shutdown()
 
     // The render thread must not outlive the workspace it reads.
     stopPreviewRender();
-}
-
-void GenericAppComponentLayers::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-
-    if (timerID == 1000)
-        runPostInitialisation();
-    else if (timerID == 100 || timerID == 101)
-        finishColumnSlide (timerID == 100);
 }
 
 bool GenericAppComponentLayers::isHostMode (int mode) const
@@ -488,23 +488,18 @@ void GenericAppComponentLayers::openURL (const juce::String& address)
     SxURLOpener::openURL (address);
 }
 
-void GenericAppComponentLayers::setCurrentTool (SxTool* tool)
+void GenericAppComponentLayers::showProductsPage()
 {
-    if (tool == currentTool)
-        return;
+    openURL (getMakerServer() + "/products.html");
+}
 
-    if (tool != nullptr && layerManager != nullptr)
-        if (auto* selected = layerManager->getSelectedLayer())
-            if (! selected->acceptsTool (tool))
-                return;
+void GenericAppComponentLayers::showAboutBox()
+{
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    const juce::String version = application != nullptr ? application->getApplicationVersion() : juce::String ("1.1.1");
 
-    if (currentTool != nullptr)
-        currentTool->setActive (false);
-
-    currentTool = tool;
-
-    if (currentTool != nullptr)
-        currentTool->setActive (true);
+    // The alert adds itself to the workspace and deletes itself when closed.
+    new SxAlertComponent ("AboutBox", "About " + getProductName(), getProductName() + " " + version + "\nCopyright Korvane", this);
 }
 
 //==============================================================================

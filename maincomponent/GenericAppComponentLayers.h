@@ -5,11 +5,12 @@
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "layerpanel/LayerControllerDelegate.h"
 #include "ImageSavePanel.h"
+#include "layerpanel/LayerControllerDelegate.h"
 #include "platform/PhotoPrinter.h"
 #include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/SxProShareDialogCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
@@ -21,11 +22,14 @@ class SxActivityContainer;
 // categories and the command manager, and answers what every subsystem asks
 // of the main component. The product (LumivaleAppComponent) adds its names,
 // switches and layer classes.
+class CropController;
 class EaseComponentAnimatorLinkedBottomToTopComponent;
 class LayerController;
 class GenericAppComponentPresets;
 class PresetManager;
 class SxCallOutBox;
+class SxPanTool;
+class SxProShareController;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -44,6 +48,7 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public juce::ComponentListener,
                                   public ColorHistoryAddon,
                                   public SxControlChangedCallback,
+                                  public SxProShareDialogCallback,
                                   public LayerControllerDelegate
 {
 public:
@@ -118,6 +123,10 @@ public:
     bool isQuitRequested() const override              { return quitRequested; }
     void setQuitRequested (bool requested) override    { quitRequested = requested; }
     void openURL (const juce::String& address) override;
+    void showProductsPage() override;
+    void showAboutBox() override;
+    // Until the start-up tips window exists, the product's info page stands in.
+    void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
     void clearCurrentToolPointers() override { currentTool = nullptr; }
@@ -139,9 +148,15 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
     void controlChanged (juce::Component* sender) override;
+    // The product-family handler behind controlChanged: buttons, the crop
+    // panel, the preferences panel and the host alert.
+    void handleControl (juce::Component* sender);
     // Opens or closes the effect controls column as its arrow buttons do.
     void pressPanelButton (juce::Component* arrowButton);
     void finishColumnSlide (bool closed);
+    // Starts the column's slide; false while it is still sliding or already there.
+    bool slideEffectColumn (bool closing);
+    void closePreferences();
     // Hides both side panels when either shows, else shows both (Tab).
     void togglePanels();
     void pressStyleBrowserButton (const juce::String& buttonName);
@@ -150,6 +165,43 @@ public:
     bool isEffectColumnShowing() const;
     bool isStyleBrowserShowing() const;
     juce::Component* findWorkspaceChild (const juce::String& componentID) const;
+    // Shows the working image (on) or the composed picture again (off).
+    void showOriginal (bool on);
+    bool isShowingOriginal() const noexcept  { return showingOriginal; }
+    // Cmd+A: the current tool's selection when it takes keys, else every layer.
+    void selectAll();
+    SxTool* getPanTool() const override;
+    juce::Array<SxTool*> getTools() const override;
+
+    //==============================================================================
+    // Crop: the panel over the photo as opened, and the rectangle it last had.
+    void openCropPanel (juce::Component* cropButton);
+    void applyCrop();
+    void closeCropPanel();
+    CropController* getCropPanel() const noexcept  { return cropPanel; }
+    ImageRegion getLastCropRectangle (int& mode) const noexcept  { mode = lastCropMode; return lastCropRectangle; }
+    // Shows the content in a modal call-out pointing at the component; this component hears its dismissal.
+    SxCallOutBox* showModalCallOut (juce::Component& content, juce::Component* pointedAt);
+    // Ends a call-out without a report; it goes (with the content given) once its own report has returned.
+    void discardCallOut (SxCallOutBox* box, juce::Component* contentToDelete);
+    // Tells the user why the crop panel cannot open.
+    virtual void showCropError (const juce::String& message);
+
+    //==============================================================================
+    // The share panel behind the save button.
+    void createSharePanel();
+    void showShareMenu (juce::Component* sender);
+    void addSendToItems();
+    void itemChosen (int itemID) override;
+    void close() override  { closeSharePanel(); }
+    void closeSharePanel();
+    SxProShareController* getSharePanel() const noexcept  { return sharePanel.get(); }
+    // The support mail's subject, and the mail opened in the user's mail program.
+    juce::String getSupportMailSubject() const;
+    virtual void sendSupportMail();
+    static juce::String getSupportMailbox()     { return "support@korvane.com"; }
+    static juce::String getSocialPage()         { return "https://www.facebook.com/korvane"; }
+    static juce::String getNewsletterPage()     { return getMakerServer() + "/newsletter.html"; }
     SxMainLookAndFeel* getMainLookAndFeel() const noexcept  { return mainLookAndFeel.get(); }
 
     // The panels of the subsystems built on top of this one; until they
@@ -169,6 +221,11 @@ public:
     bool perform (const InvocationInfo& info) override;
 
     void timerCallback (int timerID) override;
+    // The steps every product of the family shares (the second level of timerCallback).
+    void runDeferredStep (int timerID);
+    // Help > Check for Updates: the shared updater reads the feed.
+    virtual void checkForUpdates();
+    void finishClosingPreferences();
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -240,10 +297,11 @@ public:
     GenericAppComponentPresets& getPresetOperations();
     // The style browser strip, when the product made one.
     PresetManager* getPresetManager() const;
+
+    //==============================================================================
     // Saving, printing and project files.
     void savePhoto() override;
     void printPhoto() override;
-    void closeSharePanel();
     void openProject() override;
     void readProject (const juce::File& file) override;
     void saveProject (bool openWaitingFileAfterwards) override;
@@ -314,6 +372,21 @@ protected:
     juce::Button* randomizeEffectButton = nullptr;
     bool quitRequested = false;
     std::shared_ptr<GenericAppComponentPresets> presetOperations;
+    bool showingOriginal = false;
+    std::unique_ptr<SxPanTool> panTool;   // shown by the tool row, owned here
+    // The tool that was current before the space bar took the pan tool.
+    SxTool* toolBeforeSpace = nullptr;
+    bool panningWithSpace = false;
+    juce::Component* preferencesPanel = nullptr;
+
+    CropController* cropPanel = nullptr;
+    SxCallOutBox* cropCallOut = nullptr;
+    SxOwned<SxImageRgbaBytes> cropOriginal;
+    ImageRegion lastCropRectangle = ImageRegion::of (50000, 50000, -50000, -50000);
+    int lastCropMode = 0;
+
+    std::unique_ptr<SxProShareController> sharePanel;
+    SxCallOutBox* shareCallOut = nullptr;
 
     // Opening photos.
     virtual void resumeWorkspace();
@@ -343,9 +416,6 @@ protected:
     SxImageRgbaBytes* composedImage = nullptr;   // a layer's cached output, owned by the layers
     std::vector<std::function<void()>> afterFullSizeRender;
 
-    // The share panel while it shows, and the call-out box that holds it, if any.
-    juce::Component* sharePanel = nullptr;
-    SxCallOutBox* shareCallOutBox = nullptr;
     juce::File projectSaveTarget;
 
 private:

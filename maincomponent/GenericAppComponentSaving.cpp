@@ -179,19 +179,3 @@ void GenericAppComponentLayers::printOnDestination (SxImageRgbaBytes& picture, c
     if (problem.isNotEmpty())
         showFileAlert ("PrintFailedAlert", "Could Not Print", "The picture was not sent to " + destination + ": " + problem + ".");
 }
-
-void GenericAppComponentLayers::closeSharePanel()
-{
-    if (shareCallOutBox != nullptr)
-    {
-        auto* box = shareCallOutBox;
-        shareCallOutBox = nullptr;
-        box->modalDismiss();
-    }
-    else if (sharePanel != nullptr)
-    {
-        removeChildComponent (sharePanel);
-    }
-
-    sharePanel = nullptr;
-}

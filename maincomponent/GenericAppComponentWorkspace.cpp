@@ -1,6 +1,7 @@
 #include "GenericAppComponentLayers.h"
 #include "GenericAppComponentStretchableLayoutResizerBar.h"
 #include "document/GenericAppDocument.h"
+#include "document/SxPanTool.h"
 #include "foundation/UiImageTable.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -303,8 +304,27 @@ void GenericAppComponentLayers::buildWorkspace()
                                   "left + effectControlComponent.left - left + 1, top + presetControlComponent.top - top + 1");
     effectColumn->toFront (false);
 
+    // The pan tool: in the tool row when the layers carry tools, else on the top bar.
+    if (usesLayerTools())
+        panTool = std::make_unique<SxPanTool> ("panTool", UiImageTable::getImage ("tool_move"),
+                                               UiImageTable::getImage ("tool_move_active"), UiImageTable::getImage ("tool_move_active"));
+    else
+        panTool = std::make_unique<SxPanTool> ("panTool", UiImageTable::getImage ("tool_pan-clear"),
+                                               UiImageTable::getImage ("tool_pan-hover"), UiImageTable::getImage ("tool_pan-down"));
+
+    if (! usesLayerTools())
+    {
+        addAndMakeVisible (panTool.get());
+        sx::setBounds (*panTool, "(parent.width - 256 - 130)/2 - 62 + 135 + 60, 1, left + 50, top + 30");
+    }
+
+    panTool->addListener (this);
+    panTool->setTooltip ("Use this to move the image within the app.");
+    setCurrentTool (panTool.get());
+
     disableControls();
     grabKeyboardFocus();
+    startTimer (9000, 600);
 }
 
 GenericAppDocument* GenericAppComponentLayers::getDocumentView()
@@ -330,6 +350,9 @@ void GenericAppComponentLayers::completeWorkspace()
     for (const auto& [name, tooltip] : tooltips)
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (findWorkspaceChild (name)))
             client->setTooltip (tooltip);
+
+    if (panTool != nullptr)
+        panTool->setTooltip ("Move your image within the app (spacebar)");
 }
 
 juce::Component* GenericAppComponentLayers::findWorkspaceChild (const juce::String& componentID) const
@@ -373,8 +396,12 @@ void GenericAppComponentLayers::disableTooltips()
 
 void GenericAppComponentLayers::showPreferences()
 {
+    if (preferencesPanel != nullptr)
+        return;
+
     auto* panel = new SxPreferenceComponent();
     panel->setName ("preferenceDialog");
+    preferencesPanel = panel;
     addAndMakeVisible (panel);
     sx::setBounds (*panel, "(parent.width / 2) - (width / 2), -236, left+450, top+235");
     panel->setPositioner (nullptr);
@@ -467,19 +494,10 @@ void GenericAppComponentLayers::buttonClicked (juce::Button* button)
     controlChanged (button);
 }
 
-void GenericAppComponentLayers::controlChanged (juce::Component* sender)
+bool GenericAppComponentLayers::slideEffectColumn (bool closing)
 {
-    if (sender == nullptr || effectColumn == nullptr)
-        return;
-
-    const auto name = sender->getName();
-    const bool closing = name == "arrowRightButton";
-
-    if (! closing && name != "leftArrowButton")
-        return;
-
-    if (linkedAnimator->isAnimating (effectColumn) || closing != isEffectColumnShowing())
-        return;
+    if (effectColumn == nullptr || linkedAnimator->isAnimating (effectColumn) || closing != isEffectColumnShowing())
+        return false;
 
     // The column slides; at its end its bounds expression takes over again.
     effectColumn->setPositioner (nullptr);
@@ -508,6 +526,7 @@ void GenericAppComponentLayers::controlChanged (juce::Component* sender)
     }
 
     startTimer (closing ? 100 : 101, 150);
+    return true;
 }
 
 void GenericAppComponentLayers::finishColumnSlide (bool closed)
@@ -527,33 +546,4 @@ void GenericAppComponentLayers::finishColumnSlide (bool closed)
         sx::setBounds (*effectColumn, "parent.width - 256, topBar.height, left + 256, presetControlComponent.top");
         arrowRightButton->setAlpha (1.0f);
     }
-}
-
-//==============================================================================
-bool GenericAppComponentLayers::keyPressed (const juce::KeyPress& key)
-{
-    if (getWorkingImage() == nullptr || juce::Component::getCurrentlyModalComponent() != nullptr)
-        return false;
-
-    if (key == juce::KeyPress::spaceKey)
-        return true;
-
-    if (layerManager != nullptr)
-        if (auto* selected = layerManager->getSelectedLayer())
-            if (selected->keyPressed (key))
-                return true;
-
-    return false;
-}
-
-bool GenericAppComponentLayers::keyStateChanged (bool isKeyDown)
-{
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
-        return false;
-
-    if (layerManager != nullptr)
-        if (auto* selected = layerManager->getSelectedLayer())
-            return selected->keyStateChanged (isKeyDown);
-
-    return false;
 }

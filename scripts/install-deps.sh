@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libcurl4-gnutls-dev
   libjpeg-dev libpng-dev libtiff-dev libopenjp2-7-dev libexiv2-dev libraw-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-dancingscript
+  xvfb xauth x11-utils xdotool imagemagick exiv2 fonts-dejavu-core fonts-dancingscript
   xdg-utils cups-client libcups2-dev
 )
 

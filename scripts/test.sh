@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under one Xvfb so the
-# window tests have a display), then the thread checks of the tests that render
-# on worker threads, then each fuzzer for a bounded time.
+# window tests have a display), then the application end to end, then the
+# thread checks of the tests that render on worker threads, then each fuzzer
+# for a bounded time.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -13,6 +14,11 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+
+# The real application driven end to end (screenshots land in build/e2e/).
+if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
+  "$REPO_ROOT/scripts/e2e.sh"
+fi
 
 if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
   "$REPO_ROOT/scripts/tsan.sh"

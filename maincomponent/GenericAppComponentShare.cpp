@@ -1,0 +1,93 @@
+#include "GenericAppComponentLayers.h"
+#include "foundation/UiImageTable.h"
+#include "platform/SxURLOpener.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxProShareController.h"
+
+void GenericAppComponentLayers::createSharePanel()
+{
+    sharePanel = std::make_unique<SxProShareController> (this);
+    sharePanel->setBounds (0, 0, 280, 1640);
+}
+
+void GenericAppComponentLayers::showShareMenu (juce::Component* sender)
+{
+    if (sharePanel == nullptr || shareCallOut != nullptr)
+        return;
+
+    if (! sharePanel->isBuilt())
+    {
+        sharePanel->setBounds (0, 0, 280, 1640);
+        sharePanel->createScroller();
+        sharePanel->addHeading ("Save");
+        sharePanel->addShareItem ("Save", UiImageTable::getImage ("share_save"), 0);
+
+        if (offersProjectCommands())
+            sharePanel->addShareItem ("Save Project", UiImageTable::getImage ("share_save"), 1);
+
+        sharePanel->addShareItem ("Save Preset", UiImageTable::getImage ("share_preset"), 2);
+        sharePanel->addHeading ("Social");
+        sharePanel->addShareItem ("Follow Us", UiImageTable::getImage ("share_fb"), 8);
+        sharePanel->addShareItem ("Newsletter Signup", UiImageTable::getImage ("share_newsletter"), 9);
+        sharePanel->addShareItem ("Email Support", UiImageTable::getImage ("share_contact"), 10);
+        addSendToItems();
+    }
+
+    // The content ends 5 pixels below the running position: the list fits without a scroll bar.
+    sharePanel->setSize (280, juce::jmin (450, sharePanel->getContentHeight() + 5));
+
+    shareCallOut = showModalCallOut (*sharePanel, sender);
+}
+
+void GenericAppComponentLayers::addSendToItems()
+{
+    // Linux offers no finder of the maker's other applications: no "Send To..." section.
+}
+
+void GenericAppComponentLayers::closeSharePanel()
+{
+    if (sharePanel != nullptr)
+        sharePanel->clearItems();
+
+    auto* box = shareCallOut;
+    shareCallOut = nullptr;
+
+    if (box == nullptr)
+        return;
+
+    // The panel is kept for the next time: only the box goes.
+    if (sharePanel != nullptr && sharePanel->getParentComponent() == box)
+        box->removeChildComponent (sharePanel.get());
+
+    discardCallOut (box, nullptr);
+}
+
+juce::String GenericAppComponentLayers::getSupportMailSubject() const
+{
+    return "Request For Service : " + getProductName() + "  Platform : " + juce::SystemStats::getOperatingSystemName()
+             + " " + juce::SystemStats::getDeviceDescription();
+}
+
+void GenericAppComponentLayers::itemChosen (int itemID)
+{
+    closeSharePanel();
+
+    switch (itemID)
+    {
+        case 0:   savePhoto(); break;
+        case 1:   saveProject (false); break;
+        case 2:   showSavePresetDialog(); break;
+        case 4:   showProductInfoPage(); break;
+        case 5:   showProductsPage(); break;
+        case 8:   openURL (getSocialPage()); break;
+        case 9:   openURL (getNewsletterPage()); break;
+        case 10:  sendSupportMail(); break;
+        default:  break;
+    }
+}
+
+void GenericAppComponentLayers::sendSupportMail()
+{
+    // The subject carries spaces and whatever the system names itself: it is escaped, never pasted in.
+    SxURLOpener::openMail (getSupportMailbox(), getSupportMailSubject());
+}
