@@ -438,7 +438,9 @@ void GenericAppDocument::resized()
 
     const float w = (float) getWidth(), h = (float) getHeight();
 
-    if (previousWidth != 0.0f || previousHeight != 0.0f)
+    if (keepsFit && mainImage != nullptr && ! isTimerRunning (zoomTimerId))
+        fitToView (false);
+    else if (previousWidth != 0.0f || previousHeight != 0.0f)
     {
         offsetX += (w - previousWidth) * 0.5f;
         offsetY += (h - previousHeight) * 0.5f;

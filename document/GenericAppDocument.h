@@ -108,6 +108,9 @@ private:
     juce::int32 animStartMs = 0, animElapsedMs = 0, animDurationMs = 0;
     bool animStarted = false;
     float previousWidth = 0, previousHeight = 0;
+    // Set while the picture is shown as fitted and left alone since; the panels
+    // that slide in at start-up resize the view after a photo was fitted.
+    bool keepsFit = false, animatingToFit = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppDocument)
 };

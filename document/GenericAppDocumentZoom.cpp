@@ -40,6 +40,7 @@ void GenericAppDocument::setTransform (float newScale, float x, float y) noexcep
 
 void GenericAppDocument::keepCentreAtScale (float newScale)
 {
+    keepsFit = false;
     const auto centred = getCentredOffsetForScale (newScale);
     scale = newScale;
     offsetX = centred.x;
@@ -118,10 +119,12 @@ void GenericAppDocument::fitToView (bool animate)
     if (animate)
     {
         startZoomAnimation (fit, x, y);
+        animatingToFit = true;
         return;
     }
 
     setTransform (fit, x, y);
+    keepsFit = true;
     zoomFinished();
 }
 
@@ -132,6 +135,7 @@ void GenericAppDocument::zoomToActualSize()
 
     setTransform (1.0f, ((float) getWidth() - (float) mainImage->width) * 0.5f,
                   ((float) getHeight() - (float) mainImage->height) * 0.5f);
+    keepsFit = false;
     zoomFinished();
 }
 
@@ -154,6 +158,10 @@ void GenericAppDocument::panBy (juce::Point<float>& d)
     clampOffsets (d);
     offsetX += d.x;
     offsetY += d.y;
+
+    if (d.x != 0.0f || d.y != 0.0f)
+        keepsFit = false;
+
     repaint();
 }
 
@@ -168,6 +176,7 @@ void GenericAppDocument::startZoomAnimation (float toScale, float toX, float toY
     animStartMs = animElapsedMs = 0;
     animStarted = false;
     animDurationMs = zoomDurationMs;
+    keepsFit = animatingToFit = false;
     startTimer (zoomTimerId, 30);
 }
 
@@ -195,4 +204,6 @@ void GenericAppDocument::timerCallback (int timerId)
 
     if (animElapsedMs < animDurationMs)
         startTimer (zoomTimerId, 30);
+    else if (animatingToFit)
+        keepsFit = true;
 }

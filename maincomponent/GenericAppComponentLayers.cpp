@@ -440,6 +440,11 @@ void GenericAppComponentLayers::restoreSnapshot (const SxPropertySet& snapshot)
         showLayerControls (selected);
 
     rebuildLayerPanel();
+
+    // The rebuilt page deleted the control that had the keyboard; without this
+    // the next Redo key went nowhere until the user clicked the window.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && isShowing())
+        grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -74,6 +74,28 @@ TEST_F (DocumentViewTest, FitsCentresAndShowsActualSize)
     EXPECT_FLOAT_EQ (view->getSizeFactor(), 1500.0f / 1024.0f);
 }
 
+// The panels slide in after a photo opened at start-up: a fitted picture stays
+// fitted while the view shrinks, a picture the user zoomed or moved stays put.
+TEST_F (DocumentViewTest, AFittedPictureStaysFittedWhenTheViewIsResized)
+{
+    view->setSize (1000, 800);
+    docApp->showPicture (*picture);
+    view->fitToView (false);
+
+    view->setSize (700, 500);
+    EXPECT_NEAR (view->getScale(), 0.95f * 700.0f / 1500.0f, 1e-5);
+    EXPECT_NEAR (view->getOffset().x, (700.0f - 1500.0f * view->getScale()) * 0.5f, 1e-3);
+    EXPECT_NEAR (view->getOffset().y, (500.0f - 1000.0f * view->getScale()) * 0.5f, 1e-3);
+
+    juce::Point<float> move (30.0f, 0.0f);
+    view->panBy (move);
+    const float scale = view->getScale();
+    const auto offset = view->getOffset();
+    view->setSize (800, 500);
+    EXPECT_EQ (view->getScale(), scale);
+    EXPECT_EQ (view->getOffset(), offset + juce::Point<float> (50.0f, 0.0f));
+}
+
 TEST_F (DocumentViewTest, PanningStopsWithPartOfThePictureInView)
 {
     view->setSize (1000, 800);
