@@ -139,6 +139,8 @@ if [ "$rendered" = 1 ]; then
   for dy in 5 47 92 -56 130; do
     x=$((X + WIDTH - 200)); y=$((Y + HEIGHT / 2 + dy))
     xdotool mousemove --sync "$x" "$y" mousedown 1 mousemove --sync $((x + 60)) "$y" mouseup 1
+    # Away from the slider, so its tooltip is not in the screenshots compared below.
+    xdotool mousemove --sync $((X + WIDTH / 2 + 200)) $((Y + 40))
     if wait_render_after app1 "$before" 8; then changed=1; break; fi
   done
   if [ "$changed" = 1 ]; then
@@ -206,8 +208,25 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
   if [ -n "$saved" ]; then
     case "$saved" in *.png) check_saved "$saved" PNG ;; *.jpg|*.jpeg) check_saved "$saved" JPEG ;; *) check_saved "$saved" "$(identify -format '%m' "$saved")" ;; esac
     shot 03-saved
-    # Choosing the other format in the panel's pop-up is not driven yet: the default format is checked.
-    skip "the second format (the panel's format pop-up is not driven by this run)"
+    # PNG: the format is picked in the panel's pop-up (JPEG, JPEG2000, PNG,
+    # TIFF), placed from the window's corner as the panel lays itself out.
+    focus_app
+    key ctrl+s
+    sleep 2
+    xdotool type --delay 20 saved-second
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool mousemove --sync $((X + 478)) $((Y + 130)) click 1
+    sleep 1
+    shot 03-format-menu
+    key Down Down Return
+    sleep 1
+    shot 03-save-panel-png
+    xdotool mousemove --sync $((X + 551)) $((Y + 216)) click 1
+    waited=0
+    while [ ! -s "$work/saved-second.png" ] && [ "$waited" -lt 120 ]; do sleep 0.5; waited=$((waited + 1)); done
+    sleep 1
+    [ -s "$work/saved-second.png" ] || fail "choosing PNG in the save panel wrote no saved-second.png ($(ls "$work" | tr '\n' ' '))"
+    check_saved "$work/saved-second.png" PNG
   else
     key Escape
     skip "the save panel wrote no picture"
