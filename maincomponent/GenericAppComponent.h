@@ -31,7 +31,7 @@ public:
     virtual bool showsProgressAfterStackRestore() const { return true; }
 
     // Services the layers call; headless hosts do nothing.
-    virtual void setCurrentTool (SxTool*) {}
+    void setCurrentTool (SxTool*) override {}
     virtual SxTool* getCurrentTool() const { return nullptr; }
     // Forgets the current tool (here and in the document view) without
     // switching it off: its owner is destroying it.

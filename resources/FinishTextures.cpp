@@ -5,7 +5,6 @@ namespace gen
 {
     namespace
     {
-        constexpr float pi = 3.14159265f;
 
         void centreOn (Plane& p, float target)
         {

@@ -59,7 +59,7 @@ public:
     SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context) override;
 
     //==============================================================================
-    virtual void updateControlLayout();
+    void updateControlLayout() override;
     // The painted edge's placement tool: a drag shows a quick preview, the
     // end of the edit records an undo state and renders.
     void placementChanged (SxPlacementTool* tool, SxPlacement* placement, const SxPlacement& before,

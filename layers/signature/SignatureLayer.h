@@ -62,7 +62,7 @@ public:
     SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override;
 
     //==============================================================================
-    virtual void updateControlLayout();
+    void updateControlLayout() override;
     virtual void layoutHookA();
     virtual void layoutHookB();
 
