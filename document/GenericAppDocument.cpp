@@ -442,9 +442,8 @@ void GenericAppDocument::resized()
     // takes itself apart too, when the tool may already be gone.
     if (keepsFit && mainImage != nullptr && ! isTimerRunning (zoomTimerId) && w > 0.0f && h > 0.0f)
     {
-        const float iw = (float) mainImage->width, ih = (float) mainImage->height;
-        const float fit = juce::jmin (0.95f * w / iw, 0.95f * h / ih);
-        setTransform (fit, (w - iw * fit) * 0.5f, (h - ih * fit) * 0.5f);
+        const auto fit = getFitTransform();
+        setTransform (fit.scale, fit.x, fit.y);
         repaint();
     }
     else if (previousWidth != 0.0f || previousHeight != 0.0f)

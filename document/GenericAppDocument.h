@@ -86,6 +86,9 @@ private:
     void forward (void (SxTool::*handler) (const juce::MouseEvent&), const juce::MouseEvent& e);
     void startZoomAnimation (float toScale, float toX, float toY);
     void keepCentreAtScale (float newScale);
+    // Scale and offsets that show the whole picture at 95 % of the view, centred.
+    struct FitTransform { float scale, x, y; };
+    FitTransform getFitTransform() const;
     void zoomFinished();
     void paintShadow (juce::Graphics& g, int left, int top, int right, int bottom);
     void paintBackground (juce::Graphics& g, juce::Rectangle<int> area);

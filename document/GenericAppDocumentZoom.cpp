@@ -112,20 +112,25 @@ void GenericAppDocument::fitToView (bool animate)
     if (mainImage == nullptr)
         return;
 
-    const float w = (float) mainImage->width, h = (float) mainImage->height;
-    const float fit = juce::jmin (0.95f * (float) getWidth() / w, 0.95f * (float) getHeight() / h);
-    const float x = ((float) getWidth() - w * fit) * 0.5f, y = ((float) getHeight() - h * fit) * 0.5f;
+    const auto fit = getFitTransform();
 
     if (animate)
     {
-        startZoomAnimation (fit, x, y);
+        startZoomAnimation (fit.scale, fit.x, fit.y);
         animatingToFit = true;
         return;
     }
 
-    setTransform (fit, x, y);
+    setTransform (fit.scale, fit.x, fit.y);
     keepsFit = true;
     zoomFinished();
+}
+
+GenericAppDocument::FitTransform GenericAppDocument::getFitTransform() const
+{
+    const float w = (float) mainImage->width, h = (float) mainImage->height;
+    const float scale = juce::jmin (0.95f * (float) getWidth() / w, 0.95f * (float) getHeight() / h);
+    return { scale, ((float) getWidth() - w * scale) * 0.5f, ((float) getHeight() - h * scale) * 0.5f };
 }
 
 void GenericAppDocument::zoomToActualSize()
