@@ -1,0 +1,91 @@
+// lumivale-install-helper: the installer's only privileged part, started by
+// the installer through pkexec as "lumivale-install-helper serve".
+//
+// It says "ready" once running, then reads requests from standard input until
+// it closes: each request is a list of fields, each ended by a NUL byte, and
+// an empty field ends the request. Every request is checked and carried out
+// (InstallRequest) and answered with one line: "ok", or "error " and why.
+// The payload is the folder "Lumivale" beside this program, never one named
+// by the caller.
+#include "InstallRequest.h"
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+    constexpr size_t maximumFieldLength = 8192;
+    constexpr size_t maximumFieldCount = 8;
+
+    // Reads one request; false at the end of the input or on a malformed one.
+    bool readRequest (std::vector<std::string>& fields)
+    {
+        fields.clear();
+        std::string field;
+
+        for (int c; (c = std::getchar()) != EOF;)
+        {
+            if (c != 0)
+            {
+                if (field.size() >= maximumFieldLength)
+                    return false;
+
+                field.push_back ((char) c);
+                continue;
+            }
+
+            if (field.empty())
+                return true;
+
+            if (fields.size() >= maximumFieldCount)
+                return false;
+
+            fields.push_back (std::move (field));
+            field.clear();
+        }
+
+        return false;
+    }
+
+    std::string oneLine (std::string text)
+    {
+        for (auto& c : text)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+
+        return text;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2 || std::string (argv[1]) != "serve")
+    {
+        std::fputs ("usage: lumivale-install-helper serve\n", stderr);
+        return 2;
+    }
+
+    std::error_code error;
+    const auto self = std::filesystem::canonical ("/proc/self/exe", error);
+
+    if (error)
+    {
+        std::fputs ("lumivale-install-helper: cannot find where it lies\n", stderr);
+        return 1;
+    }
+
+    const auto payloadRoot = self.parent_path() / "Lumivale";
+    umask (022);
+
+    std::cout << "ready" << std::endl;
+    std::vector<std::string> fields;
+
+    while (readRequest (fields))
+    {
+        const auto problem = InstallRequest::perform (payloadRoot, fields);
+        std::cout << (problem.empty() ? std::string ("ok") : "error " + oneLine (problem)) << std::endl;
+    }
+
+    return 0;
+}
