@@ -38,7 +38,7 @@ AppDelegateServices AppDelegateServices::standard()
     services.terminate = [] { juce::JUCEApplicationBase::quit(); };
     services.showAlert = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Lumivale Installer", message);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Lumivale Installer", message);
     };
 
     return services;

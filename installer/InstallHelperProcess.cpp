@@ -107,7 +107,8 @@ juce::Result InstallHelperProcess::start()
     {
         child = -1;
         stop();
-        return juce::Result::fail ("cannot start " + command[0] + ": " + juce::String (std::strerror (status)));
+        return juce::Result::fail (status == ENOENT ? command[0] + " is not installed."
+                                                    : "cannot start " + command[0] + ": " + juce::String (std::strerror (status)));
     }
 
     // pkexec asks for the password before the helper runs; cancelled, it

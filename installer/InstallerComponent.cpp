@@ -131,7 +131,7 @@ void InstallerComponent::resized()
     installationIndicator.setBounds (0, installationView.getHeight() / 2 - 8, installationView.getWidth(), 12);
     summaryText.setBounds (summaryView.getLocalBounds());
     failedText.setBounds (failedView.getLocalBounds());
-    failedDetail.setBounds (failedView.getLocalBounds().removeFromBottom (failedView.getHeight() / 2));
+    failedDetail.setBounds (failedView.getLocalBounds().withTrimmedTop (76));
 }
 
 juce::Rectangle<int> InstallerComponent::getPageArea() const
@@ -162,6 +162,10 @@ void InstallerComponent::setBubble (Bubble bubble, bool current)
 {
     bubbleCurrent[bubble] = current;
     stepBubbles[bubble].setImage (UiImageTable::getImage (current ? "BlueButton" : "GreyButton"));
+
+    // The current step reads as reached too, so its label is never dimmed.
+    if (current)
+        highlightStepText (bubble);
 }
 
 bool InstallerComponent::isBubbleCurrent (Bubble bubble) const

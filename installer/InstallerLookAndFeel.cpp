@@ -6,7 +6,7 @@ const juce::Colour InstallerLookAndFeel::pageColour (0xff333333);
 const juce::Colour InstallerLookAndFeel::pageOutlineColour (0xff464646);
 const juce::Colour InstallerLookAndFeel::textColour (0xfff5f5f5);
 const juce::Colour InstallerLookAndFeel::dimTextColour (0xff8c8c8c);
-const juce::Colour InstallerLookAndFeel::accentColour (0xffd4c34f);
+const juce::Colour InstallerLookAndFeel::accentColour (0xff4fc3d4);
 const juce::Colour InstallerLookAndFeel::selectedRowColour (0xff4b4b4b);
 
 InstallerLookAndFeel::InstallerLookAndFeel()
@@ -25,6 +25,11 @@ InstallerLookAndFeel::InstallerLookAndFeel()
     setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff6a6a6a));
     setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xff1e1e1e));
     setColour (juce::ProgressBar::foregroundColourId, accentColour);
+    setColour (juce::AlertWindow::backgroundColourId, pageColour);
+    setColour (juce::AlertWindow::outlineColourId, pageOutlineColour);
+    setColour (juce::AlertWindow::textColourId, textColour);
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff5a5a5a));
+    setColour (juce::TextButton::textColourOffId, textColour);
 }
 
 void InstallerLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,

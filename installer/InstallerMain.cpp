@@ -16,6 +16,8 @@ namespace
 
         void initialise (const juce::String&) override
         {
+            // Alerts and panels take the installer's look too.
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
             window = std::make_unique<InstallerWindow>();
             appDelegate = std::make_unique<AppDelegate> (window->getInstallerComponent(), AppDelegateServices::standard());
             appDelegate->applicationDidFinishLaunching();
@@ -26,11 +28,13 @@ namespace
         {
             appDelegate.reset();
             window.reset();
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
         void systemRequestedQuit() override    { quit(); }
 
     private:
+        InstallerLookAndFeel lookAndFeel;
         std::unique_ptr<InstallerWindow> window;
         std::unique_ptr<AppDelegate> appDelegate;
     };
