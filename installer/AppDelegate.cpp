@@ -241,6 +241,10 @@ void AppDelegate::showResult (bool succeeded)
     view.setButtonEnabled (view.continueButton, true);
     view.setButtonEnabled (view.goBackButton, false);
     view.setButtonTitle (view.continueButton, succeeded ? "Finish" : "Quit");
+    view.summaryText.setText ("The installation was completed successfully.\n\nLumivale is installed in "
+                                  + services.locations.applicationsFolder.getFullPathName()
+                                  + " and can be started from the applications menu.",
+                              juce::dontSendNotification);
     continueTerminates = true;
 }
 
@@ -340,8 +344,10 @@ bool AppDelegate::installPlugin (const juce::String& hostPath)
 
     services.pause (1.0);
 
-    if (lastTarget == juce::File() || ! lastTarget.exists())
-        setShouldShowFailScreen = true;
+    if (items.isEmpty())
+        noteResult (juce::Result::fail ("This installer holds no host plug-in."));
+    else if (! lastTarget.exists())
+        noteResult (juce::Result::fail ("The plug-in did not arrive in " + destination.getFullPathName() + "."));
 
     progressMaximum = items.size() + 1;
     view.setProgress (progressValue, progressMaximum);

@@ -70,9 +70,7 @@ InstallerComponent::InstallerComponent()
     installationView.addAndMakeVisible (installationIndicator);
     addChildComponent (installationView);
 
-    setUpPageText (summaryView, summaryText,
-                   "The installation was completed successfully.\n\n"
-                   "Lumivale is installed and can be started from the applications menu.");
+    setUpPageText (summaryView, summaryText, {});
     addChildComponent (summaryView);
 
     setUpPageText (failedView, failedText,

@@ -196,6 +196,7 @@ TEST_F (InstallerFlow, WithoutHostsTheStandaloneRowInstallsTheApplicationAlone)
 
     EXPECT_EQ (delegate->numberOfRowsInTableView(), 1);
     EXPECT_EQ (window.topTextField.getText(), "Success");
+    EXPECT_TRUE (window.summaryText.getText().contains (sandbox.locations.applicationsFolder.getFullPathName()));
     EXPECT_EQ (installed ("opt/Lumivale/lumivale").loadFileAsString(), "program");
     EXPECT_TRUE (installed ("opt/Lumivale/.settings").existsAsFile());
     EXPECT_EQ (installed ("opt/Lumivale/FactoryPresets/Chalk/one.pre").loadFileAsString(), "preset");
@@ -256,6 +257,18 @@ TEST_F (InstallerFlow, PluginFolderIsFoundBesideTheHostOrChosen)
             EXPECT_EQ (chooserStarts[0], installed (c.hostFolder).getFullPathName());
         }
     }
+}
+
+TEST_F (InstallerFlow, APluginPayloadWithNothingToCopyEndsInFailure)
+{
+    sandbox.payload.getChildFile ("Korvane/KorvanePlugin.so").deleteFile();
+    installed ("ps/Plug-ins").createDirectory();
+    applications = { hostAt ("Photoshop", "ps") };
+    installWithRow (1);
+
+    EXPECT_EQ (window.topTextField.getText(), "Failure");
+    EXPECT_EQ (InstallerComponent::getButtonTitle (window.continueButton), "Quit");
+    EXPECT_TRUE (window.failedDetail.getText().isNotEmpty());
 }
 
 TEST_F (InstallerFlow, CancellingTheFolderChoiceFailsAtOnceAndCopiesNothing)
