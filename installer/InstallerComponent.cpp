@@ -159,7 +159,8 @@ void InstallerComponent::paintDestinationRow (juce::Graphics& g, const juce::Str
 void InstallerComponent::setBubble (Bubble bubble, bool current)
 {
     bubbleCurrent[bubble] = current;
-    stepBubbles[bubble].setImage (UiImageTable::getImage (current ? "BlueButton" : "GreyButton"));
+    // The grey bubble is the table's grey page dot, drawn in the same look as the blue one.
+    stepBubbles[bubble].setImage (UiImageTable::getImage (current ? "BlueButton" : "BlueButtonDisabled"));
 
     // The current step reads as reached too, so its label is never dimmed.
     if (current)

@@ -182,10 +182,10 @@ namespace uiimages
                 s.jpeg = true;
                 return s;
             }
-            if (n.startsWith ("BlueButton") || n == "GreyButton")
+            if (n.startsWith ("BlueButton"))
             {
                 auto s = make (n, 18, 18, Kind::special, "pageDot");
-                s.state = n == "BlueButton" ? State::active : State::disabled;
+                s.state = n.endsWith ("Disabled") ? State::disabled : State::active;
                 return s;
             }
             if (n.startsWith ("butn_blk-dialog-long")) return make (n, 386, 62, Kind::plate, "black");

@@ -21,7 +21,7 @@ namespace uiimages
             "Button_Cyan_Right_Active", "Button_Left", "Button_Left_Active", "Button_Right", "Button_Right_Active",
             "buttonArrowR-down", "buttonArrowR-hover", "buttonArrowR", "check_box_circle_active",
             "check_box_circle_inactive", "check_box_square_active", "check_box_square_inactive",
-            "segment-button-pressed", "segment-button", "BlueButton", "BlueButtonDisabled", "GreyButton", "butn_blk-dialog-long-down",
+            "segment-button-pressed", "segment-button", "BlueButton", "BlueButtonDisabled", "butn_blk-dialog-long-down",
             "butn_blk-dialog-long", "butn_blk-dialog-r-down", "butn_blk-dialog-r", "butn_blu-dialog-r-down",
             "butn_blu-dialog-r", "butn_iphone-dialog-down", "butn_iphone-dialog", "notifyTab_tab", "doc_shadow-cntr-B",
             "doc_shadow-cntr-L", "doc_shadow-cntr-R", "doc_shadow-cntr-T", "doc_shadow-low-L", "doc_shadow-low-R",
