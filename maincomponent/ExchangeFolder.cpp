@@ -10,13 +10,11 @@ namespace
 
 juce::String exchangefolder::locate (const Environment& environment)
 {
-    for (const auto& argument : environment.arguments)
+    if (! environment.arguments.isEmpty())
     {
-        if (! argument.contains ("com."))
-            continue;
-
-        if (argument.contains ("/Containers/"))
-            return argument.trimCharactersAtEnd ("/") + "/Documents";
+        for (const auto& argument : environment.arguments)
+            if (argument.contains ("com.") && argument.contains ("/Containers/"))
+                return argument.trimCharactersAtEnd ("/") + "/Documents";
 
         return environment.documentsFolder.getFullPathName();
     }

@@ -22,10 +22,10 @@ namespace exchangefolder
     };
 
     // The exchange folder, or an empty text when none is located (the paths
-    // then stay relative to the working folder). An argument with "com."
-    // decides: with "/Containers/" it is a container whose "Documents"
-    // folder holds the files, otherwise the user's Documents folder does.
-    // Without one, a known parent means no folder; else the first Photoshop
+    // then stay relative to the working folder). An argument with "com." and
+    // "/Containers/" names a container whose "Documents" folder holds the
+    // files; other arguments mean the user's Documents folder. Without
+    // arguments, a known parent means no folder; else the first Photoshop
     // Elements container that holds an image file.
     juce::String locate (const Environment& environment);
 

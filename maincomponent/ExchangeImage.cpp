@@ -19,6 +19,19 @@ namespace
     // The colour laid over opaque black.
     int overBlack (int colour, int alpha) noexcept  { return colour * alpha / 255; }
 
+    // An integer count, then that many bytes; false for a negative count, one
+    // past the end of the file, or no memory.
+    bool readCountedBlock (ExchangeFile& in, juce::HeapBlock<uint8_t>& block, juce::int64& count)
+    {
+        count = in.readInteger();
+
+        if (! in.isGood() || count < 0 || count > in.getBytesLeft())
+            return false;
+
+        block.malloc ((size_t) juce::jmax ((juce::int64) 1, count));
+        return block != nullptr && in.readBlock (block.get(), count);
+    }
+
     juce::String writeAtomically (const juce::File& file, const std::function<bool (ExchangeFile&)>& write)
     {
         if (file.isDirectory())
@@ -101,9 +114,10 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
     }
 
     const int bytesPerPixel = getBytesPerPixel (header.imageMode, header.getPlaneCount());
-    const auto pixelCount = (juce::int64) in.readInteger();
+    juce::HeapBlock<uint8_t> pixels, maskRows;
+    juce::int64 pixelCount = 0, maskCount = 0;
 
-    if (! in.isGood() || pixelCount < 0 || pixelCount > in.getBytesLeft())
+    if (! readCountedBlock (in, pixels, pixelCount))
     {
         result.error = "the picture's pixel data is missing or shorter than its count";
         return result;
@@ -116,17 +130,7 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
         return result;
     }
 
-    juce::HeapBlock<uint8_t> pixels ((size_t) juce::jmax ((juce::int64) 1, pixelCount));
-
-    if (pixels == nullptr || ! in.readBlock (pixels.get(), pixelCount))
-    {
-        result.error = "the picture's pixel data could not be read";
-        return result;
-    }
-
-    const auto maskCount = (juce::int64) in.readInteger();
-
-    if (! in.isGood() || maskCount < 0 || maskCount > in.getBytesLeft())
+    if (! readCountedBlock (in, maskRows, maskCount))
     {
         result.error = "the selection mask is missing or shorter than its count";
         return result;
@@ -136,14 +140,6 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
         && (header.maskRowBytes < width || (juce::int64) (height - 1) * header.maskRowBytes + width > maskCount))
     {
         result.error = "the selection mask's rows do not fit its data";
-        return result;
-    }
-
-    juce::HeapBlock<uint8_t> maskRows ((size_t) juce::jmax ((juce::int64) 1, maskCount));
-
-    if (maskRows == nullptr || ! in.readBlock (maskRows.get(), maskCount))
-    {
-        result.error = "the selection mask could not be read";
         return result;
     }
 

@@ -329,6 +329,10 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     layer->setDirty (true);
     layerManager->invalidateFrom (layer, invalidate);
 
+    // An unattended host run shows no controls: it only writes its result.
+    if (hostActionLength != 0)
+        return;
+
     showLayerControls (layer);
     rebuildLayerPanel();
 }

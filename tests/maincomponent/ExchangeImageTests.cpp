@@ -259,11 +259,14 @@ TEST (ExchangeFolder, LocatesTheFolderFromTheArgumentsAndTheParent)
 
     struct Case { juce::StringArray arguments; bool parent; juce::String expected; };
     const Case cases[] = {
-        { { "Photoshop" }, true, {} },
+        { { "Photoshop" }, true, documents.getFullPathName() },
         { { "Photoshop", "/tmp/com.adobe.x" }, true, documents.getFullPathName() },
+        { { "/Users/a/Library/Containers/com.adobe.Photoshop/Data" }, true,
+          "/Users/a/Library/Containers/com.adobe.Photoshop/Data/Documents" },
         { { "/Users/a/Library/Containers/com.adobe.pse12editor/Data" }, true,
           "/Users/a/Library/Containers/com.adobe.pse12editor/Data/Documents" },
         { { "Photoshop", "/x/Containers/com.y/Data/" }, false, "/x/Containers/com.y/Data/Documents" },
+        { {}, true, {} },    // started by a process we can tell: the working folder
         { {}, false, {} },   // no parent, and no container holds an image file
     };
 
