@@ -1,4 +1,5 @@
 #include "ExchangeFile.h"
+#include <sys/stat.h>
 
 ExchangeFile::~ExchangeFile()
 {
@@ -13,8 +14,10 @@ bool ExchangeFile::open (const juce::String& path, const char* mode)
     if (handle == nullptr)
         return false;
 
-    // A folder opens on some systems; only a regular file is an exchange file.
-    if (! juce::File (path).existsAsFile())
+    // Only a regular file is an exchange file, never a folder or a device.
+    struct stat info {};
+
+    if (fstat (fileno (handle), &info) != 0 || ! S_ISREG (info.st_mode))
     {
         close();
         return false;

@@ -7,7 +7,6 @@
 #include "platform/SxParentProcess.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxPluginAlertComponent.h"
-#include <unistd.h>
 
 namespace
 {
