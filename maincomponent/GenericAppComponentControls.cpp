@@ -111,11 +111,17 @@ void GenericAppComponentLayers::handleControl (juce::Component* sender)
 
     if (isHostMode (1))
     {
+        if (name == "HostFileAlert")
+            endHostRun (174);
+
+        // The answered alert stays out of sight; a later quit asks again.
+        if (name == "pluginQuitAlertApplyButton" || name == "pluginQuitAlertQuitButton")
+            quitAlert = nullptr;
+
         if (name == "pluginQuitAlertApplyButton")
             savePhoto();
         else if (name == "pluginQuitAlertQuitButton")
-            if (auto* application = juce::JUCEApplicationBase::getInstance())
-                application->quit();
+            finishHostRun();
     }
 }
 

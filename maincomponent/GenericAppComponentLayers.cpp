@@ -10,7 +10,6 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
 #include "layers/stack/StaticImageLayer.h"
-#include "platform/SxParentProcess.h"
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
@@ -40,6 +39,7 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     addKeyListener (commandManager->getKeyMappings());
     setApplicationCommandManagerToWatch (commandManager.get());
     setWantsKeyboardFocus (true);
+    setExchangeFolder ({});
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
@@ -98,7 +98,7 @@ void GenericAppComponentLayers::startUp()
 
     if (detectsHost())
     {
-        const auto detection = detectHost (launchCommandLine, SxParentProcess::getParentIdentity());
+        const auto detection = detectHost (launchCommandLine, getParentIdentity());
         hostText = detection.hostText;
         hostMode = detection.hostMode;
         launchCommandLine = detection.commandLine;
@@ -129,6 +129,9 @@ void GenericAppComponentLayers::startUp()
         const int factoryVersion = getFactoryPresetsVersion();
         installFactoryPresets (factoryVersion != -1 && storedVersion < factoryVersion && storedVersion < currentVersion);
     }
+
+    locateExchangeFolder();
+    readExchangeHeader();
 }
 
 juce::PropertiesFile* GenericAppComponentLayers::getUserSettings()
@@ -162,9 +165,12 @@ void GenericAppComponentLayers::runPostInitialisation()
     if (columnOpened && ! isEffectColumnShowing())
         pressPanelButton (leftArrowButton);
 
-    // The first launch's own paths open once the workspace is up, like a hand-over.
-    if (hostMode == 0 && launchCommandLine.isNotEmpty())
+    // The first launch's own paths open once the workspace is up, like a
+    // hand-over; Lightroom hands its photo over the same way.
+    if ((hostMode == 0 || hostMode == 4) && launchCommandLine.isNotEmpty())
         openFromCommandLine (launchCommandLine);
+
+    startHostExchange();
 }
 
 void GenericAppComponentLayers::shutdown()
@@ -322,6 +328,10 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     layerManager->selectLayer (layer, true);
     layer->setDirty (true);
     layerManager->invalidateFrom (layer, invalidate);
+
+    // An unattended host run shows no controls: it only writes its result.
+    if (hostActionLength != 0)
+        return;
 
     showLayerControls (layer);
     rebuildLayerPanel();

@@ -2,6 +2,9 @@
 
 #include "ColorHistoryAddon.h"
 #include "EffectCategory.h"
+#include "ExchangeFolder.h"
+#include "ExchangeHeader.h"
+#include "foundation/SxImageAlphaByte.h"
 #include "GenericAppComponent.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -315,6 +318,35 @@ public:
     void setPrinter (std::unique_ptr<PhotoPrinter> newPrinter);
     ImageSavePanel* getImageSavePanel() const noexcept  { return imageSavePanel; }
 
+    //==============================================================================
+    // Host plug-in exchange (GenericAppComponentHost.cpp).
+    void locateExchangeFolder();
+    void readExchangeHeader();
+    // Post-initialisation: the image file's start once more, then the host image in 325 ms.
+    void startHostExchange();
+    void loadHostImage() override;
+    bool canQuit() override;
+    void applyHostAction();
+    // Reads the image file; false (after telling the user) when it was turned away.
+    bool readExchangeImage (const juce::String& path, bool headerOnly);
+    // The layer stack and "EffectName" as the XML text the host stores.
+    juce::String getSettingsText();
+    // The exchange files relative to the folder; the working folder when empty.
+    void setExchangeFolder (const juce::String& folder);
+    const juce::String& getExchangeImagePath() const noexcept       { return exchangeImagePath; }
+    const juce::String& getExchangeFlagPath() const noexcept        { return exchangeFlagPath; }
+    const juce::String& getExchangeDataPath() const noexcept        { return exchangeDataPath; }
+    const juce::String& getExchangeActionDataPath() const noexcept  { return exchangeActionDataPath; }
+    const juce::String& getHostPresetName() const noexcept          { return hostPresetName; }
+    int32_t getHostActionLength() const noexcept                    { return hostActionLength; }
+    const ExchangeHeader& getExchangeHeader() const noexcept        { return exchangeHeader; }
+    SxImageAlphaByte* getHostMask() const noexcept                  { return hostMask.get(); }
+    SxImageAlphaByte* getWorkingMask() const noexcept               { return workingMask.get(); }
+    juce::Component* getQuitAlert() const noexcept;
+    bool hasHostRunEnded() const noexcept                           { return hostRunEnded; }
+    // The wait for the plug-in's files at start-up; tests set 0.
+    void setExchangeStartDelay (int milliseconds) noexcept          { exchangeStartDelayMs = milliseconds; }
+
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
@@ -397,6 +429,10 @@ protected:
     SxOwned<SxImageRgbaBytes> makeWorkingImage (const SxImageRgbaBytes& photo) const;
     // A base layer over the new working image becomes the whole stack, shown fitted in the view.
     void installWorkingImage (SxOwned<SxImageRgbaBytes> fitted);
+    // The host's selection fitted to the working image, in a plug-in host mode.
+    void makeWorkingMask();
+    // In the Photoshop mode the photo shows through where the host's selection leaves it.
+    void showHostSelection (const ImageRegion* area);
     juce::File currentPhotoFile;
     juce::Point<float> photoResolution { 72.0f, 72.0f };
     juce::MemoryBlock photoExif;
@@ -417,6 +453,32 @@ protected:
     std::vector<std::function<void()>> afterFullSizeRender;
 
     juce::File projectSaveTarget;
+
+    // Host plug-in exchange: what the process tells about its start, and how a run ends.
+    virtual juce::String getParentIdentity() const;
+    virtual exchangefolder::Environment getExchangeEnvironment() const;
+    // Ends the run with the exit code the plug-in reads (174: no usable exchange files).
+    virtual void endHostRun (int exitCode);
+    // Quits once the host has its picture, or when the user gives up.
+    virtual void finishHostRun();
+    // A hook of the write-back with the selection at the photo's size; empty in this product.
+    virtual void applyHostMask (SxImageRgbaBytes& picture, const SxImageRgbaBytes& photo, const SxImageAlphaByte& mask) {}
+    void saveToHost();
+    void writeBackToHost();
+    void overwriteHostFile();
+    juce::String writePhotosSettings();
+    bool readExchangeStart();
+    void showHostFileFailure (const juce::String& reason);
+
+    juce::String exchangeImagePath, exchangeFlagPath, exchangeDataPath, exchangeActionDataPath;
+    juce::String hostPresetName;
+    int32_t hostActionLength = 0;
+    ExchangeHeader exchangeHeader;
+    SxOwned<SxImageAlphaByte> hostMask;
+    SxOwned<SxImageAlphaByte> workingMask;
+    juce::Component::SafePointer<juce::Component> quitAlert;
+    int exchangeStartDelayMs = 500;
+    bool hostRunEnded = false;
 
 private:
     void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);

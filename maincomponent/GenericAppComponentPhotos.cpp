@@ -97,6 +97,7 @@ void GenericAppComponentLayers::createWorkspace (bool fresh)
     }
 
     installWorkingImage (std::move (fitted));
+    makeWorkingMask();
     resetToBaseEffect();
 
     undoHistory.reset();
@@ -128,6 +129,27 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::makeWorkingImage (const SxI
                             ImageRegion::of (0.0f, 0.0f, (float) fitted->width - 1.0f, (float) fitted->height - 1.0f),
                             usesAreaAverageResampling() ? 3 : 1);
     return fitted;
+}
+
+void GenericAppComponentLayers::makeWorkingMask()
+{
+    workingMask.reset();
+
+    if (! isHostMode (1) || hostMask == nullptr || workingImage == nullptr)
+        return;
+
+    workingMask.reset (new SxImageAlphaByte (workingImage->width, workingImage->height));
+
+    if (! workingMask->hasPixels())
+    {
+        workingMask.reset();
+        return;
+    }
+
+    workingMask->resampleRegion (*hostMask,
+                                 ImageRegion::of (0.0f, 0.0f, (float) hostMask->width - 1.0f, (float) hostMask->height - 1.0f),
+                                 ImageRegion::of (0.0f, 0.0f, (float) workingMask->width - 1.0f, (float) workingMask->height - 1.0f),
+                                 1);
 }
 
 void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> fitted)

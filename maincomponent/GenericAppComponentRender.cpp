@@ -95,6 +95,7 @@ void GenericAppComponentLayers::finishPreviewRender()
 {
     layerManager->setReleaseBuffers (false);
     composedImage = layerManager->composeLayers (nullptr, false, false);
+    showHostSelection (nullptr);
 
     if (composedImage != nullptr)
     {
@@ -133,9 +134,25 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
 
     layerManager->setReleaseBuffers (false);
     composedImage = layerManager->composeLayers (&area, interactive, false);
+    showHostSelection (&area);
 
     if (auto* view = getDocumentView())
         view->updateImageRegion (area);
+}
+
+void GenericAppComponentLayers::showHostSelection (const ImageRegion* area)
+{
+    if (! isHostMode (2) || composedImage == nullptr || workingImage == nullptr || workingMask == nullptr)
+        return;
+
+    std::optional<ImageRegion> region;
+
+    if (area != nullptr)
+        region = ImageRegion::of (juce::jmax (0.0f, area->left), juce::jmax (0.0f, area->top),
+                                  juce::jmin ((float) workingImage->width - 1.0f, area->right),
+                                  juce::jmin ((float) workingImage->height - 1.0f, area->bottom));
+
+    composedImage->compositeThroughMask (*workingImage, *workingMask, region);
 }
 
 SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()

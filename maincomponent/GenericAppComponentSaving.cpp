@@ -18,7 +18,10 @@ void GenericAppComponentLayers::savePhoto()
 {
     // A host takes the picture back through its own exchange.
     if (isHostMode (1))
+    {
+        saveToHost();
         return;
+    }
 
     auto picture = share (renderFullSize().release());
 

@@ -26,7 +26,13 @@ const ImageFileWriter* ImageFileWriter::findWriterFor (const juce::File& file)
 juce::String ImageFileWriter::writePictureFile (const SxImageRgbaBytes& picture, const juce::File& file,
                                                 const PictureWriteOptions& options)
 {
-    auto* writer = findWriterFor (file);
+    return writePictureFileAs (picture, file, file.getFileExtension(), options);
+}
+
+juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& picture, const juce::File& file,
+                                                  const juce::String& formatExtension, const PictureWriteOptions& options)
+{
+    auto* writer = findWriterFor (juce::File ("/picture").withFileExtension (formatExtension));
 
     if (writer == nullptr)
         return "no picture format has the extension of " + file.getFileName();

@@ -32,4 +32,7 @@ public:
     // A folder is never replaced. Empty on success, otherwise the problem.
     static juce::String writePictureFile (const SxImageRgbaBytes& picture, const juce::File& file,
                                           const PictureWriteOptions& options = {});
+    // The same in the format of the extension given ("tif"), whatever the file's own.
+    static juce::String writePictureFileAs (const SxImageRgbaBytes& picture, const juce::File& file,
+                                            const juce::String& formatExtension, const PictureWriteOptions& options = {});
 };

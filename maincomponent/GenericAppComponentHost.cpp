@@ -1,0 +1,392 @@
+#include "GenericAppComponentLayers.h"
+#include "ExchangeImage.h"
+#include "document/GenericAppDocument.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerManager.h"
+#include "platform/ImageFileWriter.h"
+#include "platform/SxParentProcess.h"
+#include "ui/SxAlertComponent.h"
+#include "ui/SxPluginAlertComponent.h"
+
+namespace
+{
+    // The settings a host stores for an unattended run are small; a larger file is not one.
+    constexpr juce::int64 maxActionDataBytes = 16 * 1024 * 1024;
+}
+
+//==============================================================================
+juce::String GenericAppComponentLayers::getParentIdentity() const
+{
+    return SxParentProcess::getParentIdentity();
+}
+
+exchangefolder::Environment GenericAppComponentLayers::getExchangeEnvironment() const
+{
+    exchangefolder::Environment environment;
+
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        environment.arguments = application->getCommandLineParameterArray();
+
+    environment.hasParentProcess = getParentIdentity().isNotEmpty();
+    environment.homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    environment.documentsFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return environment;
+}
+
+void GenericAppComponentLayers::setExchangeFolder (const juce::String& folder)
+{
+    // Without a folder the names stay relative to the working folder.
+    const auto base = folder.isNotEmpty() ? folder : juce::File::getCurrentWorkingDirectory().getFullPathName();
+    exchangeImagePath      = exchangefolder::join (base, exchangefolder::imageFileName);
+    exchangeFlagPath       = exchangefolder::join (base, exchangefolder::flagFileName);
+    exchangeDataPath       = exchangefolder::join (base, exchangefolder::dataFileName);
+    exchangeActionDataPath = exchangefolder::join (base, exchangefolder::actionDataFileName);
+}
+
+void GenericAppComponentLayers::locateExchangeFolder()
+{
+    if (! isHostMode (1))
+        return;
+
+    // The plug-in is still writing its files when it starts us.
+    if (exchangeStartDelayMs > 0)
+        juce::Thread::sleep (exchangeStartDelayMs);
+
+    setExchangeFolder (exchangefolder::locate (getExchangeEnvironment()));
+}
+
+bool GenericAppComponentLayers::readExchangeStart()
+{
+    auto start = exchangeimage::read (juce::File (exchangeImagePath), true);
+
+    if (! start.isValid())
+        return false;
+
+    hostPresetName = start.presetName;
+    hostActionLength = start.actionLength;
+    return true;
+}
+
+void GenericAppComponentLayers::readExchangeHeader()
+{
+    if (! isHostMode (1) || hostRunEnded)
+        return;
+
+    if (getParentIdentity().containsIgnoreCase ("com.adobe.lightroom"))
+        hostMode = 4;
+
+    if (! isHostMode (2))
+        return;
+
+    ExchangeFile flag;
+
+    if (! juce::File::isAbsolutePath (exchangeFlagPath) || ! flag.open (exchangeFlagPath, "r+b"))
+    {
+        endHostRun (174);
+        return;
+    }
+
+    flag.close();
+
+    if (! readExchangeStart())
+        endHostRun (174);
+}
+
+void GenericAppComponentLayers::startHostExchange()
+{
+    if (! isHostMode (1) || hostRunEnded)
+        return;
+
+    if (isHostMode (2) && ! readExchangeStart())
+    {
+        endHostRun (174);
+        return;
+    }
+
+    startTimer (8300, 325);
+}
+
+void GenericAppComponentLayers::endHostRun (int exitCode)
+{
+    // Nothing more of the exchange runs; the host learns the outcome from the exit code.
+    hostRunEnded = true;
+
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+    {
+        application->setApplicationReturnValue (exitCode);
+        application->quit();
+    }
+}
+
+void GenericAppComponentLayers::finishHostRun()
+{
+    hostRunEnded = true;
+
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->quit();
+}
+
+//==============================================================================
+void GenericAppComponentLayers::loadHostImage()
+{
+    if (! isHostMode (1) || hostRunEnded)
+        return;
+
+    if (isHostMode (2))
+    {
+        if (! juce::File (exchangeImagePath).existsAsFile())
+        {
+            endHostRun (174);
+            return;
+        }
+
+        if (! readExchangeImage (exchangeImagePath, false))
+            return;
+    }
+
+    if (hostActionLength == 0)
+        if (auto* view = getDocumentView())
+            view->fitToView (false);
+}
+
+bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, bool headerOnly)
+{
+    auto image = exchangeimage::read (juce::File (path), headerOnly);
+
+    if (! image.isValid())
+    {
+        showHostFileFailure (image.error);
+        return false;
+    }
+
+    hostPresetName = image.presetName;
+    hostActionLength = image.actionLength;
+
+    if (headerOnly)
+        return true;
+
+    stopPreviewRender();
+    closeCropPanel();
+    cropOriginal.reset();
+    workingMask.reset();
+
+    exchangeHeader = image.header;
+    sourcePhoto = std::move (image.picture);
+    hostMask = std::move (image.mask);
+
+    // The crop panel reads the photo back from its swap copy.
+    sourcePhoto->writeSwapFile (swapFileName);
+
+    // Read once: the plug-in takes its absence as the sign that we have it.
+    juce::File (path).deleteFile();
+
+    applyHostAction();
+    return true;
+}
+
+void GenericAppComponentLayers::showHostFileFailure (const juce::String& reason)
+{
+    hostRunEnded = true;
+
+    // The host is told by the exit code once the user has read why (handleControl).
+    new SxAlertComponent ("HostFileAlert", "Cannot Read the Picture",
+                          "The picture the host plug-in handed over cannot be edited: " + reason + ".", this);
+}
+
+void GenericAppComponentLayers::applyHostAction()
+{
+    if (hostActionLength == 0)
+    {
+        createWorkspace();
+        resumeWorkspace();
+        return;
+    }
+
+    // The unattended run: no preview is wanted, only the written result.
+    holdRendering();
+    createWorkspace();
+
+    if (layerManager == nullptr || workingImage == nullptr)
+        return;
+
+    SxPropertySet settings;
+
+    juce::File actionData (exchangeActionDataPath);
+
+    if (juce::File::isAbsolutePath (exchangeActionDataPath) && actionData.existsAsFile()
+        && actionData.getSize() <= maxActionDataBytes)
+        if (auto xml = juce::XmlDocument::parse (actionData.loadFileAsString()))
+            settings.loadFromPlist (*xml);
+
+    if (settings.getAllProperties().size() > 0)
+    {
+        layerManager->readLayerStack (settings, this, {});
+        rebuildLayerPanel();
+    }
+
+    layerManager->markAllLayersDirty();
+    savePhoto();
+}
+
+//==============================================================================
+juce::String GenericAppComponentLayers::getSettingsText()
+{
+    SxPropertySet settings;
+
+    if (layerManager != nullptr)
+    {
+        layerManager->writeLayerStack (settings, {});
+        const auto layers = layerManager->getLayers();
+
+        if (layers.size() > 1)
+            settings.setValue ("EffectName", layers.getUnchecked (1)->getDisplayName());
+    }
+
+    auto xml = settings.createXml ("plist");
+    juce::XmlElement::TextFormat format;
+    format.dtd = {};
+    format.customEncoding = "UTF-8";
+    format.addDefaultHeader = true;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\n";
+    return xml->toString (format);
+}
+
+void GenericAppComponentLayers::saveToHost()
+{
+    stopThumbnailThread();
+
+    if (isHostMode (2))
+        writeBackToHost();
+    else
+        overwriteHostFile();
+}
+
+void GenericAppComponentLayers::writeBackToHost()
+{
+    auto picture = renderFullSize();
+
+    if (picture == nullptr || ! picture->hasPixels())
+    {
+        showFileAlert ("SaveFailedAlert", "Cannot Apply", "The picture could not be rendered at its full size.");
+        return;
+    }
+
+    if (hostMask != nullptr && sourcePhoto != nullptr)
+    {
+        SxImageAlphaByte mask (*hostMask);
+        mask.resize (sourcePhoto->width, sourcePhoto->height, 1);
+        applyHostMask (*picture, *sourcePhoto, mask);
+    }
+
+    const auto pixels = exchangeimage::convertForHost (*picture, exchangeHeader);
+    picture.reset();
+
+    auto problem = exchangeimage::writeImageFile (juce::File (exchangeImagePath), getProductName(), getSettingsText(), pixels);
+
+    if (problem.isEmpty())
+        problem = exchangeimage::writeDataFile (juce::File (exchangeDataPath));
+
+    if (problem.isNotEmpty())
+    {
+        showFileAlert ("SaveFailedAlert", "Could Not Apply",
+                       "The picture was not handed back to the host: " + problem + ". Apply again, or quit to leave the host's picture as it was.");
+        return;
+    }
+
+    finishHostRun();
+}
+
+void GenericAppComponentLayers::overwriteHostFile()
+{
+    const auto target = currentPhotoFile;
+
+    if (target == juce::File())
+    {
+        showFileAlert ("SaveFailedAlert", "Cannot Apply", "No photo was handed over to apply the picture to.");
+        return;
+    }
+
+    auto picture = renderFullSize();
+
+    if (picture == nullptr || ! picture->hasPixels())
+    {
+        showFileAlert ("SaveFailedAlert", "Cannot Apply", "The picture could not be rendered at its full size.");
+        return;
+    }
+
+    const bool jpeg = target.getFullPathName().endsWithIgnoreCase ("jpg");
+
+    if (jpeg)
+        picture->flattenOntoColor (0xffffffff);
+
+    PictureWriteOptions options;
+    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
+    options.exif = photoExif;
+
+    auto problem = ImageFileWriter::writePictureFileAs (*picture, target, jpeg ? "jpg" : "tif", options);
+    picture.reset();
+
+    if (problem.isEmpty() && isHostMode (8))
+        problem = writePhotosSettings();
+
+    if (problem.isNotEmpty())
+    {
+        showFileAlert ("SaveFailedAlert", "Could Not Apply",
+                       "The picture was not written back: " + problem + ". The handed-over photo was left as it was.");
+        return;
+    }
+
+    finishHostRun();
+}
+
+juce::String GenericAppComponentLayers::writePhotosSettings()
+{
+    if (photosSettingsFile == juce::File() || layerManager == nullptr)
+        return {};
+
+    if (! photosSettingsFile.getParentDirectory().createDirectory())
+        return "the folder of the settings file could not be made";
+
+    SxPropertySet settings;
+    layerManager->writeLayerStack (settings, {});
+
+    juce::TemporaryFile temporary (photosSettingsFile);
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), 16384);
+
+        if (stream.failedToOpen())
+            return "the settings file could not be created";
+
+        stream.writeInt (0x32524556);   // "VER2"
+        settings.saveToStream (stream);
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return "the settings file could not be written";
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "the settings file could not be replaced";
+
+    return {};
+}
+
+//==============================================================================
+bool GenericAppComponentLayers::canQuit()
+{
+    if (! isHostMode (1) || hostRunEnded)
+        return true;
+
+    if (quitAlert == nullptr)
+        quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
+                                                "Plugin is active, would you like to Quit or Apply?", this);
+
+    return false;
+}
+
+juce::Component* GenericAppComponentLayers::getQuitAlert() const noexcept
+{
+    return quitAlert.getComponent();
+}

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+#include "ExchangeFixtures.h"
+#include "TestEnvironment.h"
+#include "TestProduct.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerRegistry.h"
+#include "maincomponent/ExchangeImage.h"
+#include "platform/ImageFileReader.h"
+#include "presets/PresetFile.h"
+#include "ui/SxAlertComponent.h"
+#include "ui/SxPluginAlertComponent.h"
+
+namespace
+{
+    // The product started by a host: the parent, the arguments and the end of
+    // the run are the test's.
+    class HostProduct : public lumivale::test::TestProduct
+    {
+    public:
+        juce::String getParentIdentity() const override                     { return parentIdentity; }
+        exchangefolder::Environment getExchangeEnvironment() const override  { return environment; }
+        void endHostRun (int code) override   { hostRunEnded = true; exitCode = code; }
+        void finishHostRun() override         { hostRunEnded = true; ++finishes; }
+        void saveGuardedPhoto() override      { GenericAppComponentLayers::savePhoto(); }
+        ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 40, 40); }
+
+        SxImageRgbaBytes* getSourcePhoto() const noexcept       { return sourcePhoto.get(); }
+        void setPhotosSettingsFile (const juce::File& file)     { photosSettingsFile = file; }
+
+        juce::String parentIdentity;
+        exchangefolder::Environment environment;
+        int exitCode = -1;
+        int finishes = 0;
+    };
+
+    juce::MemoryBlock readFile (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    class HostExchange : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            folder.deleteRecursively();
+            exchangeFolder.createDirectory();
+        }
+
+        void TearDown() override
+        {
+            if (product != nullptr)
+            {
+                product->stopPreviewRender();
+                product->getLayerManager()->removeAllLayers (true, true);
+                product.reset();
+            }
+
+            folder.deleteRecursively();
+        }
+
+        // Starts the product as the host would: the command line, then the workspace.
+        void start (const juce::String& commandLine, const juce::String& parent = "/usr/bin/photoshop photoshop")
+        {
+            product = std::make_unique<HostProduct>();
+            product->recordsAlerts = true;
+            product->setLaunchCommandLine (commandLine);
+            product->parentIdentity = parent;
+            product->environment.arguments = { "Photoshop", folder.getChildFile ("Containers/com.adobe.host/Data").getFullPathName() };
+            product->setExchangeStartDelay (0);
+            product->startUp();
+            product->buildWorkspace();
+            product->completeWorkspace();
+            // Small, so that the tiny fixtures are not shown hugely magnified.
+            product->setSize (320, 240);
+            // The full-size picture is the test's; previews would only cost time.
+            product->holdRendering();
+        }
+
+        void writePluginFiles (const exchangefixtures::PluginFile& plugin)
+        {
+            const auto bytes = plugin.encode();
+            exchangeFolder.getChildFile (".QuenbyImg.dat").replaceWithData (bytes.getData(), bytes.getSize());
+            exchangeFolder.getChildFile (".QuenbyFlag.dat").replaceWithText ("flag");
+            exchangeFolder.getChildFile (".QuenbyData.dat").replaceWithText ("waiting");
+        }
+
+        // The picture the full-size render gives: the host's own picture, unchanged.
+        void renderAsHostPicture()
+        {
+            product->fullSizePicture.reset (product->getSourcePhoto()->clone());
+        }
+
+        juce::File imageFile() const  { return exchangeFolder.getChildFile (".QuenbyImg.dat"); }
+        juce::File dataFile() const   { return exchangeFolder.getChildFile (".QuenbyData.dat"); }
+
+        juce::ScopedJuceInitialiser_GUI gui;
+        std::unique_ptr<HostProduct> product;
+        juce::File folder = lumivale::test::scratchFolder().getChildFile ("host exchange");
+        juce::File exchangeFolder = folder.getChildFile ("Containers/com.adobe.host/Data/Documents");
+    };
+
+    // 16-bit samples within the host's full scale, so the way back is defined.
+    void fillSixteenBitSamples (exchangefixtures::PluginFile& plugin)
+    {
+        auto* bytes = static_cast<uint8_t*> (plugin.pixels.getData());
+
+        for (size_t i = 0; i + 1 < plugin.pixels.getSize(); i += 2)
+        {
+            const auto sample = (uint16_t) ((i * 997 + 300) % 32769);
+            bytes[i] = (uint8_t) sample;
+            bytes[i + 1] = (uint8_t) (sample >> 8);
+        }
+    }
+}
+
+TEST (HostModes, QueriesAnswerForTheStoredModes)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    HostProduct product;
+
+    struct Case { int mode; std::vector<int> trueFor; };
+    const Case cases[] = { { 0, { 0 } }, { 2, { 1, 2 } }, { 4, { 1, 4 } }, { 8, { 1, 8 } } };
+
+    for (const auto& c : cases)
+    {
+        product.startUp();
+        product.setLaunchCommandLine (c.mode == 2 ? "Photoshop" : "");
+        product.parentIdentity = c.mode == 4 ? "/opt/com.adobe.Lightroom/lr lr" : "";
+        product.setExchangeStartDelay (0);
+        product.startUp();
+
+        if (c.mode == 8)
+            product.enterPhotosMode();
+
+        for (int query = 0; query <= 10; ++query)
+            EXPECT_EQ (product.isHostMode (query), std::find (c.trueFor.begin(), c.trueFor.end(), query) != c.trueFor.end())
+                << "mode " << c.mode << ", query " << query;
+    }
+
+    product.getLayerManager()->removeAllLayers (true, true);
+}
+
+TEST_F (HostExchange, PhotoshopPictureGoesBackInEveryLayout)
+{
+    struct Case { int mode, planes, bytesPerPixel; };
+    const Case cases[] = { { 1, 1, 1 }, { 1, 2, 2 }, { 3, 3, 3 }, { 3, 4, 4 }, { 10, 1, 2 }, { 11, 3, 6 }, { 11, 4, 8 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + ", planes " + std::to_string (c.planes));
+        auto plugin = exchangefixtures::makePluginFile (c.mode, c.planes, 5, 3, c.bytesPerPixel, 11, 3);
+
+        if (c.mode >= 10)
+            fillSixteenBitSamples (plugin);
+
+        writePluginFiles (plugin);
+        start ("Photoshop");
+
+        ASSERT_TRUE (product->isHostMode (2));
+        EXPECT_EQ (product->getExchangeImagePath(), imageFile().getFullPathName());
+        EXPECT_EQ (product->getHostPresetName(), "Chalk Preset");
+        EXPECT_EQ (product->exitCode, -1);
+
+        product->startHostExchange();
+        product->loadHostImage();
+        ASSERT_NE (product->getSourcePhoto(), nullptr);
+        EXPECT_EQ (product->getSourcePhoto()->width, 5);
+        EXPECT_FALSE (imageFile().exists());   // the plug-in's sign that we have it
+        ASSERT_NE (product->getWorkingMask(), nullptr);
+        EXPECT_EQ (product->getHostMask()->getRow (2)[4], 255 - static_cast<const uint8_t*> (plugin.mask.getData())[2 * 6 + 4]);
+
+        renderAsHostPicture();
+        product->savePhoto();
+        EXPECT_EQ (product->finishes, 1);
+
+        ExchangeFile back;
+        ASSERT_TRUE (back.open (imageFile().getFullPathName(), "r+b"));
+        EXPECT_EQ (back.readText(), "Lumivale");
+        EXPECT_TRUE (back.readText().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        const auto count = back.readInteger();
+        ASSERT_EQ (count, (int) plugin.pixels.getSize());
+        juce::MemoryBlock pixels ((size_t) count);
+        ASSERT_TRUE (back.readBlock (pixels.getData(), count));
+        EXPECT_EQ (back.getBytesLeft(), 0);
+
+        // The host's own pixels come back; the row padding is the host's to ignore.
+        const auto* sent = static_cast<const uint8_t*> (plugin.pixels.getData());
+        const auto* got = static_cast<const uint8_t*> (pixels.getData());
+        const int used = 5 * c.bytesPerPixel;
+
+        for (int y = 0; y < 3; ++y)
+            for (int i = 0; i < used; i += (c.mode >= 10 ? 2 : 1))
+            {
+                const auto offset = (size_t) (y * plugin.header.rowBytes + i);
+
+                if (c.mode < 10)
+                {
+                    EXPECT_EQ (got[offset], sent[offset]) << "row " << y << ", byte " << i;
+                    continue;
+                }
+
+                const int s = sent[offset] | (sent[offset + 1] << 8);
+                const int g = got[offset] | (got[offset + 1] << 8);
+                const int expected = c.mode == 10 ? juce::jmin (255, s / 128) * 128 : s;
+                EXPECT_NEAR (g, expected, c.mode == 10 ? 0 : 129) << "row " << y << ", byte " << i;
+            }
+
+        EXPECT_EQ (readFile (dataFile()), juce::MemoryBlock ("\x20\0\0\0", 4));
+
+        product->stopPreviewRender();
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+}
+
+TEST_F (HostExchange, MissingOrBrokenExchangeFilesEndTheRun)
+{
+    // No flag file: the run ends at start-up, before any picture.
+    auto plugin = exchangefixtures::makePluginFile (3, 3, 4, 4, 3);
+    writePluginFiles (plugin);
+    exchangeFolder.getChildFile (".QuenbyFlag.dat").deleteFile();
+    start ("Photoshop");
+    EXPECT_EQ (product->exitCode, 174);
+    product->loadHostImage();
+    EXPECT_EQ (product->getSourcePhoto(), nullptr);
+    product->getLayerManager()->removeAllLayers (true, true);
+    product.reset();
+
+    // The image file gone by the time it is read.
+    writePluginFiles (plugin);
+    start ("Photoshop");
+    EXPECT_EQ (product->exitCode, -1);
+    imageFile().deleteFile();
+    product->loadHostImage();
+    EXPECT_EQ (product->exitCode, 174);
+    product->getLayerManager()->removeAllLayers (true, true);
+    product.reset();
+
+    // A file whose rows do not fit its pixels: the user is told, then the run ends.
+    plugin.header.rowBytes = 1000;
+    writePluginFiles (plugin);
+    start ("Photoshop");
+    product->loadHostImage();
+    EXPECT_EQ (product->getSourcePhoto(), nullptr);
+    EXPECT_EQ (product->exitCode, -1);
+
+    SxAlertComponent* alert = nullptr;
+
+    for (auto* child : product->getChildren())
+        if (child->getName() == "HostFileAlert")
+            alert = dynamic_cast<SxAlertComponent*> (child);
+
+    ASSERT_NE (alert, nullptr);
+    product->controlChanged (alert);   // as the alert reports once it has gone
+    EXPECT_EQ (product->exitCode, 174);
+    EXPECT_TRUE (product->canQuit());
+}
+
+TEST_F (HostExchange, QuittingAsksQuitOrApplyAndQuitLeavesTheFiles)
+{
+    const auto plugin = exchangefixtures::makePluginFile (3, 3, 4, 4, 3);
+    writePluginFiles (plugin);
+    start ("Photoshop");
+    product->loadHostImage();
+
+    EXPECT_FALSE (product->canQuit());
+    auto* alert = dynamic_cast<SxPluginAlertComponent*> (product->getQuitAlert());
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "pluginQuitAlert");
+
+    EXPECT_FALSE (product->canQuit());
+    EXPECT_EQ (product->getQuitAlert(), alert);   // one question at a time
+
+    product->controlChanged (alert->getQuitButton());
+    EXPECT_EQ (product->finishes, 1);
+    EXPECT_FALSE (imageFile().exists());
+    EXPECT_EQ (readFile (dataFile()), juce::MemoryBlock ("waiting", 7));
+
+    // Standalone, a quit is never questioned.
+    auto standalone = std::make_unique<HostProduct>();
+    standalone->setExchangeStartDelay (0);
+    standalone->startUp();
+    EXPECT_TRUE (standalone->canQuit());
+    standalone->getLayerManager()->removeAllLayers (true, true);
+}
+
+TEST_F (HostExchange, UnattendedRunAppliesTheStoredSettingsAndReturns)
+{
+    // The settings as the application itself writes them on apply.
+    juce::String settingsText;
+    {
+        start ("");
+        product->openTestPhoto (8, 8);
+        auto* chalk = createLayerByClassName ("ChalkEffect");
+        ASSERT_NE (chalk, nullptr);
+        product->addLayer (chalk, false);
+        delete chalk;
+        settingsText = product->getSettingsText();
+        EXPECT_TRUE (settingsText.contains ("<key>EffectName</key>"));
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+
+    auto plugin = exchangefixtures::makePluginFile (3, 3, 6, 4, 3);
+    plugin.actionBytes.setSize (12, true);
+    writePluginFiles (plugin);
+    exchangeFolder.getChildFile (".QuenbyActionData.dat").replaceWithText (settingsText);
+
+    start ("Photoshop");
+    EXPECT_EQ (product->getHostActionLength(), 12);
+    product->fullSizePicture.reset (new SxImageRgbaBytes (6, 4));
+    product->fullSizePicture->fill (packed::make (255, 10, 20, 30));
+    product->loadHostImage();
+
+    EXPECT_TRUE (product->getStackNames().contains ("Chalk")) << product->getStackNames().joinIntoString (", ");
+    EXPECT_EQ (product->finishes, 1);
+    EXPECT_EQ (readFile (dataFile()), juce::MemoryBlock ("\x20\0\0\0", 4));
+
+    const auto image = readFile (imageFile());
+    const auto* bytes = static_cast<const uint8_t*> (image.getData());
+    const auto pixelsAt = image.getSize() - (size_t) plugin.pixels.getSize();
+    EXPECT_EQ (std::vector<uint8_t> (bytes + pixelsAt, bytes + pixelsAt + 3), (std::vector<uint8_t> { 10, 20, 30 }));
+}
+
+TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
+{
+    struct Case { const char* name; int mode; bool jpeg; };
+    const Case cases[] = {
+        { "Lightroom Export.tif", 4, false },
+        { "Lightroom Export.JPG", 4, true },
+        { "Layered.psd", 4, false },
+        { "Photos Edit.jpg", 8, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        start ("", c.mode == 4 ? "/opt/com.adobe.Lightroom6/lr lightroom" : "");
+
+        if (c.mode == 8)
+            product->enterPhotosMode();
+
+        ASSERT_TRUE (product->isHostMode (c.mode));
+        const auto target = folder.getChildFile (c.name);
+        target.replaceWithText ("the host's original");
+        const auto settings = folder.getChildFile ("Photos/settings.photosData");
+        product->setPhotosSettingsFile (settings);
+        product->openTestPhoto (8, 6);
+        product->setPhotoDetails (target, { 240.0f, 240.0f }, {});
+        product->fullSizePicture.reset (new SxImageRgbaBytes (8, 6));
+        product->fullSizePicture->fill (packed::make (0, 0, 0, 0));   // transparent: white under JPEG
+
+        product->GenericAppComponentLayers::savePhoto();
+        EXPECT_EQ (product->finishes, 1) << product->fileAlerts.joinIntoString ("\n") << product->getHostMode();
+
+        const auto written = readFile (target);
+        const auto* bytes = static_cast<const uint8_t*> (written.getData());
+        ASSERT_GT (written.getSize(), 4u);
+
+        if (c.jpeg)
+        {
+            EXPECT_EQ (bytes[0], 0xff);
+            EXPECT_EQ (bytes[1], 0xd8);
+            const auto picture = ImageFileReader::readPicture (bytes, written.getSize());
+            ASSERT_TRUE (picture.isValid());
+            EXPECT_GT (packed::red (picture.image->getPixel (3, 3)), 250);
+        }
+        else
+        {
+            EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 2), "II");
+        }
+
+        EXPECT_EQ (settings.existsAsFile(), c.mode == 8);
+
+        if (c.mode == 8)
+        {
+            const auto preset = PresetFile::read (settings, false);
+            EXPECT_EQ (preset.form, PresetFile::Form::ver2) << preset.error;
+        }
+
+        settings.getParentDirectory().deleteRecursively();
+        product->stopPreviewRender();
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+
+    // A file that cannot be replaced: the user is told and the run goes on.
+    start ("", "/opt/com.adobe.Lightroom6/lr lightroom");
+    product->openTestPhoto (8, 6);
+    product->setPhotoDetails (folder.getChildFile ("gone/photo.jpg"), { 72.0f, 72.0f }, {});
+    product->fullSizePicture.reset (new SxImageRgbaBytes (8, 6));
+    product->GenericAppComponentLayers::savePhoto();
+    EXPECT_EQ (product->finishes, 0);
+    EXPECT_EQ (product->fileAlerts.size(), 1);
+}
