@@ -66,7 +66,10 @@ void SxBrushTool::updateCursor()
 
     const int d = cursorDiameter (brushSize, softness, documentView->getScale());
 
-    if (d <= 4)
+    // A tiny picture fitted into a large view has a huge scale: an outline
+    // cursor thousands of pixels wide takes seconds to build and is bigger
+    // than any screen, so the crosshair stands in for it.
+    if (d <= 4 || d > maxCursorDiameter)
     {
         documentView->setMouseCursor (juce::MouseCursor::CrosshairCursor);
         return;

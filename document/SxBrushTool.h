@@ -36,6 +36,8 @@ public:
     // The outline cursor's image side and hot spot for a brush size, softness
     // and view scale.
     static int cursorDiameter (float size, float softness, float viewScale) noexcept;
+    // The largest outline cursor image; above it the crosshair is shown.
+    static constexpr int maxCursorDiameter = 1024;
 
 protected:
     juce::Point<float> lastPoint;

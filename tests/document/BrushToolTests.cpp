@@ -158,6 +158,16 @@ TEST_F (BrushToolTest, CursorShowsTheBrushDiameterAndFollowsSettingsOnlyWhileOn)
     tool->setListener (nullptr);
 }
 
+TEST_F (BrushToolTest, AHugeViewScaleShowsTheCrosshairInsteadOfAnOutline)
+{
+    docApp->setCurrentTool (tool.get());
+    view->setTransform (8.0f, 0.0f, 0.0f);
+    tool->setBrushSize (400.0f); // an outline of some 6000 pixels
+    ASSERT_GT (SxBrushTool::cursorDiameter (400.0f, tool->getSoftness(), view->getScale()),
+               SxBrushTool::maxCursorDiameter);
+    EXPECT_EQ (view->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+}
+
 TEST_F (BrushToolTest, StrokesDrivenByCode)
 {
     tool->beginStrokeAt (10, 10);
