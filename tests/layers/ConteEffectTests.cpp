@@ -71,7 +71,6 @@ namespace
     };
 
     float centreX (const Sprite& sprite) { return sprite.position[0] + sprite.size[0] * 0.5f; }
-    float centreY (const Sprite& sprite) { return sprite.position[1] + sprite.size[1] * 0.5f; }
 }
 
 //==============================================================================
