@@ -30,6 +30,7 @@ class PresetManager;
 class SxCallOutBox;
 class SxPanTool;
 class SxProShareController;
+class SxProShareSendToAppController;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -196,6 +197,9 @@ public:
     void close() override  { closeSharePanel(); }
     void closeSharePanel();
     SxProShareController* getSharePanel() const noexcept  { return sharePanel.get(); }
+    // The applications the picture can be sent to (made by the post-initialisation).
+    SxProShareSendToAppController* getShareHolder() const noexcept  { return shareHolder.get(); }
+    juce::File getCurrentPictureFile() const override  { return currentPhotoFile; }
     // The support mail's subject, and the mail opened in the user's mail program.
     juce::String getSupportMailSubject() const;
     virtual void sendSupportMail();
@@ -386,6 +390,7 @@ protected:
     int lastCropMode = 0;
 
     std::unique_ptr<SxProShareController> sharePanel;
+    std::unique_ptr<SxProShareSendToAppController> shareHolder;
     SxCallOutBox* shareCallOut = nullptr;
 
     // Opening photos.
