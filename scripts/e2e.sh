@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real application end to end under Xvfb, in a home folder of its
-# own, through xdotool: start with a photo and wait for its drawing, change a
-# setting, undo and redo, save PNG and JPEG through the save panel, hand a
-# second photo over from a second launch, quit with Ctrl+Q, and start again
-# to see that nothing installed at the first start is written again.
+# own, through xdotool: start with a photo, close the start-up tips and wait
+# for its drawing, change a setting, undo and redo, save PNG and JPEG through
+# the save panel, hand a second photo over from a second launch, quit with
+# Ctrl+Q, and start again to see that nothing installed at the first start is
+# written again.
 # One screenshot per step lands in build/e2e/.
 #
 # A step whose part of the application does not exist yet says SKIP and why;
@@ -120,6 +121,12 @@ launch app1 "$photo1"
 wid="$(window_id)"
 [ -n "$wid" ] || fail "no window appeared"
 sleep 3   # the start-up ends after the window shows
+# The first start shows the start-up tips over the workspace; a click beside
+# them (the empty layer panel header) closes them, as a user would.
+shot 01-tips
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --sync $((X + WIDTH - 100)) $((Y + 70)) click 1
+sleep 0.5
 focus_app
 rendered=1
 if ! wait_render_after app1 0; then
