@@ -126,7 +126,7 @@ public:
     void openURL (const juce::String& address) override;
     void showProductsPage() override;
     void showAboutBox() override;
-    // Until the start-up tips window exists, the product's info page stands in.
+    // A product without start-up tips shows its info page instead.
     void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }

@@ -51,7 +51,8 @@ SxEmailSignupDialog::SxEmailSignupDialog (GenericAppComponent*, SubmitEmailThrea
     explanation->setCaretVisible (false);
     explanation->setScrollbarsShown (false);
     explanation->setInterceptsMouseClicks (false, false);
-    sx::setBounds (*explanation, "20, 35, left+245, top+55");
+    // Four lines of the 14 font: a little more room than the frame left for them.
+    sx::setBounds (*explanation, "20, 30, left+260, top+68");
     explanation->setFont (font);
     explanation->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     explanation->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -85,50 +86,40 @@ juce::String SxEmailSignupDialog::getSignupMessage()
 
 void SxEmailSignupDialog::buttonClicked (juce::Button* button)
 {
-    // One slide out only: a second Ok must not send twice.
     if (closing || animator.isAnimating (this))
         return;
 
     if (button == buttons.ok && ! SubmitEmailThread::isValidAddress (emailBox->getText().trim()))
     {
         // Nothing is sent for a mistyped address: the user can put it right.
-        new SxAlertFadeMessage ("emailInvalidFadeMessage", "Please enter a valid email address", 800, this);
+        new SxAlertFadeMessage ("emailInvalidFadeMessage", "Invalid Email", 800, this);
         emailBox->grabKeyboardFocus();
         return;
     }
 
-    closing = true;
-    SxSlidingPanel::slideOut (animator, *this, 400);
-    juce::Component::unfocusAllComponents();
-    clickedButton = button;
-    animator.addChangeListener (this);
-
-    if (auto* app = getAppComponent())
-        app->exitModalPanel (this);
+    if (SxDialogParts::beginClosing (animator, *this, *this, closing))
+        clickedButton = button;
 }
 
 void SxEmailSignupDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // The animator also reports the start of the slide: wait for its end.
-    if (animator.isAnimating (this) || clickedButton == nullptr)
+    if (clickedButton == nullptr || ! SxDialogParts::hasFinishedClosing (animator, *this, *this))
         return;
 
     const bool confirmed = clickedButton == buttons.ok;
     clickedButton = nullptr;
-    animator.removeChangeListener (this);
 
-    if (confirmed)
+    if (! confirmed)
     {
-        auto* message = new SxEmailDialogPassMessage (this, emailBox->getText().trim());
-        deleteAllChildren();
-        emailBox = nullptr;
-        buttons = {};
-        message->post();
+        SxDialogParts::deleteSoon (*this);
         return;
     }
 
-    juce::Component::SafePointer<SxEmailSignupDialog> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    auto* message = new SxEmailDialogPassMessage (this, emailBox->getText().trim());
+    deleteAllChildren();
+    emailBox = nullptr;
+    buttons = {};
+    message->post();
 }
 
 bool SxEmailSignupDialog::keyPressed (const juce::KeyPress& key)

@@ -107,21 +107,8 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
         pageDots.add (dot);
     }
 
-    const int arrowOffset = bottomBarHeight / 2 + 18;
-
-    rightButton = new SxImageButton ("rightButton");
-    setArrowImages (*rightButton, "ui_arrow-right");
-    addChildComponent (rightButton);
-    sx::setBounds (*rightButton, juce::String::formatted ("parent.width - 51, parent.height - %d, left + 41, top + 30", arrowOffset));
-    rightButton->addListener (this);
-    rightButton->setVisible (severalPages);
-
-    leftButton = new SxImageButton ("leftButton");
-    setArrowImages (*leftButton, "ui_arrow-left");
-    addChildComponent (leftButton);
-    sx::setBounds (*leftButton, juce::String::formatted ("10, parent.height - %d, left + 41, top + 30", arrowOffset));
-    leftButton->addListener (this);
-    leftButton->setVisible (severalPages);
+    rightButton = addArrow ("rightButton", "ui_arrow-right", "parent.width - 51", severalPages);
+    leftButton = addArrow ("leftButton", "ui_arrow-left", "10", severalPages);
 
     urlButton = new SxThreeImageButton ("urlButton", "More Info...", false);
     addChildComponent (urlButton);
@@ -131,6 +118,18 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
     urlButton->setVisible (infoPage.isNotEmpty());
 
     refresh();
+}
+
+SxImageButton* SxInfoWizardController::addArrow (const juce::String& name, const juce::String& imageName,
+                                                 const juce::String& left, bool visible)
+{
+    auto* arrow = new SxImageButton (name);
+    setArrowImages (*arrow, imageName);
+    addChildComponent (arrow);
+    sx::setBounds (*arrow, left + juce::String::formatted (", parent.height - %d, left + 41, top + 30", bottomBarHeight / 2 + 18));
+    arrow->addListener (this);
+    arrow->setVisible (visible);
+    return arrow;
 }
 
 SxInfoWizardController::~SxInfoWizardController()

@@ -50,6 +50,7 @@ public:
 private:
     SxInfoWizardController (const juce::Array<juce::Image>& pages, const juce::String& infoPage, float width, float height);
 
+    SxImageButton* addArrow (const juce::String& name, const juce::String& imageName, const juce::String& left, bool visible);
     void refresh();
     // Ends the modal state through the main component; the window goes once
     // the current callback has returned.

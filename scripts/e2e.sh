@@ -121,18 +121,19 @@ launch app1 "$photo1"
 wid="$(window_id)"
 [ -n "$wid" ] || fail "no window appeared"
 sleep 3   # the start-up ends after the window shows
-# The first start shows the start-up tips over the workspace; a click beside
-# them (the empty layer panel header) closes them, as a user would.
-shot 01-tips
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove --sync $((X + WIDTH - 100)) $((Y + 70)) click 1
-sleep 0.5
 focus_app
 rendered=1
 if ! wait_render_after app1 0; then
   rendered=0
   skip "no \"render shown\" trace line within ${WAIT_RENDER}s: the application does not open and render photos yet"
 fi
+# The first start shows the start-up tips over the workspace; once the render
+# overlay has gone, a click beside them (the layer panel's header) closes
+# them, as a user would.
+shot 01-tips
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --sync $((X + WIDTH - 100)) $((Y + 70)) click 1
+sleep 1
 shot 01-started
 title1="$(xdotool getwindowname "$wid")"
 

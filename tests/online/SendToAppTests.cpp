@@ -132,3 +132,22 @@ TEST_F (SendToAppTest, IdsBesideTheFoundApplicationsDoNothing)
     EXPECT_TRUE (launched.isEmpty());
     EXPECT_FALSE (SxProShareSendToAppController::getSendFolder().exists());
 }
+
+TEST_F (SendToAppTest, APictureThatCannotBeWrittenIsReportedAndNotOpened)
+{
+    // A file where the folder should be: nothing can be written into it.
+    const auto folder = SxProShareSendToAppController::getSendFolder();
+    folder.getParentDirectory().createDirectory();
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    holder->sendPictureToApplication (100);
+
+    EXPECT_TRUE (launched.isEmpty());
+    bool alerted = false;
+
+    for (auto* child : app->getChildren())
+        alerted = alerted || child->getName() == "SendToAppAlert";
+
+    EXPECT_TRUE (alerted);
+    folder.deleteFile();
+}
