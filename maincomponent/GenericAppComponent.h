@@ -128,6 +128,9 @@ public:
     virtual void loadHostImage() {}
     virtual void writeProjectSaveTarget() {}
     virtual void stopThumbnailThread() {}
+
+    // Sending the picture to other applications: the file the current picture came from.
+    virtual juce::File getCurrentPictureFile() const { return {}; }
 };
 
 // The process-wide main component, or null when none is installed.

@@ -19,6 +19,7 @@
 #include "ui/SxPopoverComboBox.h"
 #include "ui/SxToolTabController.h"
 #include "ui/SxMainLookAndFeel.h"
+#include "online/SxProShareSendToAppController.h"
 
 juce::String GenericAppComponentLayers::getMakerServer()
 {

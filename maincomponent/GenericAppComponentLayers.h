@@ -33,6 +33,7 @@ class PresetManager;
 class SxCallOutBox;
 class SxPanTool;
 class SxProShareController;
+class SxProShareSendToAppController;
 class SxColorComponent;
 class SxComponent;
 class SxLabel;
@@ -128,7 +129,7 @@ public:
     void openURL (const juce::String& address) override;
     void showProductsPage() override;
     void showAboutBox() override;
-    // Until the start-up tips window exists, the product's info page stands in.
+    // A product without start-up tips shows its info page instead.
     void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
@@ -199,6 +200,9 @@ public:
     void close() override  { closeSharePanel(); }
     void closeSharePanel();
     SxProShareController* getSharePanel() const noexcept  { return sharePanel.get(); }
+    // The applications the picture can be sent to (made by the post-initialisation).
+    SxProShareSendToAppController* getShareHolder() const noexcept  { return shareHolder.get(); }
+    juce::File getCurrentPictureFile() const override  { return currentPhotoFile; }
     // The support mail's subject, and the mail opened in the user's mail program.
     juce::String getSupportMailSubject() const;
     virtual void sendSupportMail();
@@ -418,6 +422,7 @@ protected:
     int lastCropMode = 0;
 
     std::unique_ptr<SxProShareController> sharePanel;
+    std::unique_ptr<SxProShareSendToAppController> shareHolder;
     SxCallOutBox* shareCallOut = nullptr;
 
     // Opening photos.

@@ -1,11 +1,16 @@
 #include "GenericAppComponentLayers.h"
 #include "foundation/UiImageTable.h"
+#include "online/SxEmailSignupDialog.h"
+#include "online/SxProShareSendToAppController.h"
 #include "platform/SxURLOpener.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxProShareController.h"
 
 void GenericAppComponentLayers::createSharePanel()
 {
+    if (shareHolder == nullptr)
+        shareHolder = std::make_unique<SxProShareSendToAppController> (this);
+
     sharePanel = std::make_unique<SxProShareController> (this);
     sharePanel->setBounds (0, 0, 280, 1640);
 }
@@ -41,7 +46,26 @@ void GenericAppComponentLayers::showShareMenu (juce::Component* sender)
 
 void GenericAppComponentLayers::addSendToItems()
 {
-    // Linux offers no finder of the maker's other applications: no "Send To..." section.
+    if (shareHolder == nullptr)
+        return;
+
+    const auto files = shareHolder->getApplicationFiles();
+
+    if (files.isEmpty())
+        return;
+
+    sharePanel->addHeading ("Send To...");
+
+    for (int i = 0; i < files.size(); ++i)
+    {
+        // Linux names an application in its ".desktop" file, not in the file's name.
+        auto icon = shareHolder->getApplicationIcon (files[i].getFullPathName());
+
+        if (! icon.isValid())
+            icon = UiImageTable::getImage ("share_unknown_app_icon");
+
+        sharePanel->addShareItem (shareHolder->getApplicationName (i), icon, 100 + i);
+    }
 }
 
 void GenericAppComponentLayers::closeSharePanel()
@@ -65,7 +89,7 @@ void GenericAppComponentLayers::closeSharePanel()
 juce::String GenericAppComponentLayers::getSupportMailSubject() const
 {
     return "Request For Service : " + getProductName() + "  Platform : " + juce::SystemStats::getOperatingSystemName()
-             + " " + juce::SystemStats::getDeviceDescription();
+             + " " + SxProShareSendToAppController::getMachineModelName();
 }
 
 void GenericAppComponentLayers::itemChosen (int itemID)
@@ -82,7 +106,11 @@ void GenericAppComponentLayers::itemChosen (int itemID)
         case 8:   openURL (getSocialPage()); break;
         case 9:   openURL (getNewsletterPage()); break;
         case 10:  sendSupportMail(); break;
-        default:  break;
+        case 11:  new SxEmailSignupDialog (this); break;    // deletes itself
+        default:
+            if (itemID >= 100 && itemID <= 199 && shareHolder != nullptr)
+                shareHolder->sendPictureToApplication (itemID);
+            break;
     }
 }
 

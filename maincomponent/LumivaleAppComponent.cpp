@@ -4,6 +4,8 @@
 #include "layers/LayerKinds.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
+#include "foundation/UiImageTable.h"
+#include "online/SxInfoWizardController.h"
 #include "platform/SxProductFolders.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManagerCategory.h"
@@ -105,4 +107,32 @@ void LumivaleAppComponent::showNoLayerAlert()
 void LumivaleAppComponent::showProductInfoPage()
 {
     openURL (getMakerServer() + "/lumivale/info-desktop.html");
+}
+
+//==============================================================================
+void LumivaleAppComponent::postInitialise()
+{
+    GenericAppComponentLayers::postInitialise();
+    openStartupTips (false);
+}
+
+void LumivaleAppComponent::resumeWorkspace()
+{
+    GenericAppComponentLayers::resumeWorkspace();
+    openStartupTips (false);
+}
+
+void LumivaleAppComponent::openStartupTips (bool force)
+{
+    // A window already open is not stacked with a second one.
+    if (findChildWithID ("startupTips") != nullptr)
+        return;
+
+    juce::Array<juce::Image> pages;
+
+    for (int i = 1; i <= 4; ++i)
+        pages.add (UiImageTable::getImage ("wizard-lum-" + juce::String (i)));
+
+    if (auto* window = SxInfoWizardController::open (pages, "lumivaleStartupTips", force, "infoPage", 680.0f, 477.0f))
+        window->setComponentID ("startupTips");
 }

@@ -36,6 +36,11 @@ public:
     void resetToBaseEffect() override;
     void savePhoto() override;
     void showProductInfoPage() override;
+    void postInitialise() override;
+    void showStartupTipsOnRequest() override  { openStartupTips (true); }
+
+    // Opens the start-up tips window: when forced, or once by itself.
+    virtual void openStartupTips (bool force);
 
     // The folder the factory presets go to: <product folder>/EffectPresets.
     juce::File getEffectPresetsFolder() const;
@@ -44,6 +49,7 @@ public:
     static bool hasVisibleEffectLayer (LayerManager& manager);
 
 protected:
+    void resumeWorkspace() override;
     // The generic saving of the picture; the guard has let it through.
     virtual void saveGuardedPhoto()  { GenericAppComponentLayers::savePhoto(); }
     // Tells the user there is nothing to save.

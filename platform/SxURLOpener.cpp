@@ -1,4 +1,5 @@
 #include "SxURLOpener.h"
+#include "SxDesktopEntry.h"
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +69,15 @@ bool SxURLOpener::openMail (const juce::String& recipient, const juce::String& s
 
     const auto address = "mailto:" + recipient + "?subject=" + juce::URL::addEscapeChars (subject, true);
     return launch ({ "xdg-open", address }, launcher);
+}
+
+bool SxURLOpener::openFileWithApplication (const juce::File& file, const SxDesktopEntry& application,
+                                           const Launcher& launcher)
+{
+    if (! file.existsAsFile() || file.isSymbolicLink() || application.arguments.isEmpty())
+        return false;
+
+    return launch (application.getArgumentsToOpen (file), launcher);
 }
 
 bool SxURLOpener::launchDetached (const juce::StringArray& arguments)

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <functional>
 
+class SxDesktopEntry;
+
 // The one way the program opens addresses in other applications: http and
 // https addresses, and mail addresses the program builds itself, handed to
 // xdg-open as an argument (never through a shell).
@@ -21,6 +23,11 @@ namespace SxURLOpener
     // Builds "mailto:" with the recipient and an encoded subject and opens it.
     // The recipient must be a plain address (letters, digits, . _ + - and one @).
     bool openMail (const juce::String& recipient, const juce::String& subject, const Launcher& launcher = {});
+
+    // Opens a file the program wrote with an application found among the
+    // ".desktop" files: the application's own command, the file as its
+    // argument. False (nothing started) for anything but a regular file.
+    bool openFileWithApplication (const juce::File& file, const SxDesktopEntry& application, const Launcher& launcher = {});
 
     // The default launcher: runs the arguments detached (double fork, execvp).
     bool launchDetached (const juce::StringArray& arguments);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real application end to end under Xvfb, in a home folder of its
-# own, through xdotool: start with a photo and wait for its drawing, change a
-# setting, undo and redo, save PNG and JPEG through the save panel, hand a
-# second photo over from a second launch, quit with Ctrl+Q, and start again
-# to see that nothing installed at the first start is written again.
+# own, through xdotool: start with a photo, close the start-up tips and wait
+# for its drawing, change a setting, undo and redo, save PNG and JPEG through
+# the save panel, hand a second photo over from a second launch, quit with
+# Ctrl+Q, and start again to see that nothing installed at the first start is
+# written again.
 # One screenshot per step lands in build/e2e/.
 #
 # A step whose part of the application does not exist yet says SKIP and why;
@@ -126,6 +127,13 @@ if ! wait_render_after app1 0; then
   rendered=0
   skip "no \"render shown\" trace line within ${WAIT_RENDER}s: the application does not open and render photos yet"
 fi
+# The first start shows the start-up tips over the workspace; once the render
+# overlay has gone, a click beside them (the layer panel's header) closes
+# them, as a user would.
+shot 01-tips
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --sync $((X + WIDTH - 100)) $((Y + 70)) click 1
+sleep 1
 shot 01-started
 title1="$(xdotool getwindowname "$wid")"
 

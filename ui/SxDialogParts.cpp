@@ -1,6 +1,7 @@
 #include "SxDialogParts.h"
 #include "SxRoundRectangleButton.h"
 #include "SxSlidingPanel.h"
+#include "EaseComponentAnimator.h"
 #include "maincomponent/GenericAppComponent.h"
 
 namespace SxDialogParts
@@ -43,6 +44,40 @@ namespace SxDialogParts
 
         if (textField.isShowing())
             textField.grabKeyboardFocus();
+    }
+
+    bool beginClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener,
+                       bool& closing)
+    {
+        // One slide out only: a second Ok must not report twice.
+        if (closing || animator.isAnimating (&dialog))
+            return false;
+
+        closing = true;
+        SxSlidingPanel::slideOut (animator, dialog, 400);
+        juce::Component::unfocusAllComponents();
+        animator.addChangeListener (&listener);
+
+        if (auto* app = getAppComponent())
+            app->exitModalPanel (&dialog);
+
+        return true;
+    }
+
+    bool hasFinishedClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener)
+    {
+        // The animator also reports the start of the slide: wait for its end.
+        if (animator.isAnimating (&dialog))
+            return false;
+
+        animator.removeChangeListener (&listener);
+        return true;
+    }
+
+    void deleteSoon (juce::Component& dialog)
+    {
+        juce::Component::SafePointer<juce::Component> self (&dialog);
+        juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
     }
 
     bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog)

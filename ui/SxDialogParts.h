@@ -25,6 +25,20 @@ namespace SxDialogParts
     // Slides the dialog in, makes it modal and gives the text field the focus.
     void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField);
 
+    // Answers a click on Ok or Cancel: slides the dialog up out of sight,
+    // takes every keyboard focus away, ends the dialog's modal state and
+    // listens for the slide's end. False, and nothing done, while the dialog
+    // still slides or is already closing (closing is set here).
+    bool beginClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener,
+                       bool& closing);
+
+    // For the listener's callback: true when the slide out has ended (the
+    // listener is then removed); false for the animator's earlier reports.
+    bool hasFinishedClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener);
+
+    // Deletes the dialog once the current callback has returned.
+    void deleteSoon (juce::Component& dialog);
+
     // Escape (no modifier keys) clicks Cancel and Return clicks Ok; both are
     // consumed, even when the buttons are gone. Other keys are not.
     bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog);

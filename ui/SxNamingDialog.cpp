@@ -68,29 +68,17 @@ SxNamingDialog::~SxNamingDialog()
 
 void SxNamingDialog::buttonClicked (juce::Button* button)
 {
-    // One slide out only: a second Ok must not report the name twice.
-    if (closing || animator.isAnimating (this))
-        return;
-
-    closing = true;
-    SxSlidingPanel::slideOut (animator, *this, 400);
-    juce::Component::unfocusAllComponents();
-    clickedButton = button;
-    animator.addChangeListener (this);
-
-    if (auto* app = getAppComponent())
-        app->exitModalPanel (this);
+    if (SxDialogParts::beginClosing (animator, *this, *this, closing))
+        clickedButton = button;
 }
 
 void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // The animator also reports the start of the slide: wait for its end.
-    if (animator.isAnimating (this) || clickedButton == nullptr)
+    if (clickedButton == nullptr || ! SxDialogParts::hasFinishedClosing (animator, *this, *this))
         return;
 
     const bool confirmed = clickedButton == buttons.ok;
     clickedButton = nullptr;
-    animator.removeChangeListener (this);
 
     if (confirmed)
     {
@@ -102,8 +90,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
         return;
     }
 
-    juce::Component::SafePointer<SxNamingDialog> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    SxDialogParts::deleteSoon (*this);
 }
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)

@@ -7,6 +7,7 @@
 #include "document/SxPanTool.h"
 #include "foundation/SxImageStoredForms.h"
 #include "maincomponent/CommandIDs.h"
+#include "online/SxProShareSendToAppController.h"
 #include "platform/SxURLOpener.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxProShareController.h"
@@ -57,6 +58,7 @@ namespace
         juce::Component* getPreferencesPanel() const  { return preferencesPanel; }
         void setSourcePhoto (SxImageRgbaBytes* photo) { sourcePhoto.reset (photo); }
         void setHostMode (int mode)     { hostMode = mode; }
+        void setShareHolder (std::unique_ptr<SxProShareSendToAppController> holder)  { shareHolder = std::move (holder); }
 
         Calls calls;
     };
@@ -393,6 +395,50 @@ TEST_F (Commands, ShareItemsReachTheirActions)
         EXPECT_EQ (product->calls.joinIntoString (","), action) << id;
     }
 
+    runPendingMessages();
+}
+
+TEST_F (Commands, TheSendToSectionListsTheFoundApplications)
+{
+    auto holder = std::make_unique<SxProShareSendToAppController> (product.get(), false);
+    SxDesktopEntry viewer;
+    ASSERT_TRUE (viewer.parse ("[Desktop Entry]\nType=Application\nName=Photo Viewer\nExec=viewer %f\n", "org.test.Viewer"));
+    viewer.file = juce::File ("/usr/share/applications/org.test.Viewer.desktop");
+    holder->addApplication (viewer, {});
+    product->setShareHolder (std::move (holder));
+
+    product->createSharePanel();
+    product->showShareMenu (product->findWorkspaceChild ("savePhotoButton"));
+    auto* panel = product->getSharePanel();
+    EXPECT_EQ (panel->getItemIDs(), juce::Array<int> ({ 0, 2, 8, 9, 10, 100 }));
+
+    juce::StringArray texts;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            texts.add (label->getText());
+
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (*panel);
+
+    EXPECT_TRUE (texts.contains ("Send To...")) << texts.joinIntoString ("|");
+    EXPECT_TRUE (texts.contains ("Photo Viewer")) << texts.joinIntoString ("|");
+
+    // Id 11 opens the sign-up dialog, which no row carries.
+    product->itemChosen (11);
+    juce::Component* dialog = nullptr;
+
+    for (auto* child : product->getChildren())
+        if (child->getName() == "EmailSignup")
+            dialog = child;
+
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "EmailSignup");
+    EXPECT_TRUE (dialog->isCurrentlyModal (false));
+    dialog->exitModalState (0);
+    delete dialog;
     runPendingMessages();
 }
 

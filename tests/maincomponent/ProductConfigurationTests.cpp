@@ -127,3 +127,11 @@ TEST_F (ProductConfiguration, FactoryPresetsGoOnlyWhereTheirFolderIsMissing)
     product->installFactoryPresets (true);
     EXPECT_EQ (mine.loadFileAsString(), "user");
 }
+
+TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnRequest)
+{
+    product->postInitialise();
+    product->showStartupTipsOnRequest();
+
+    EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false, true }));
+}

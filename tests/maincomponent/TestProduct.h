@@ -15,6 +15,10 @@ namespace lumivale::test
     class TestProduct : public LumivaleAppComponent
     {
     public:
+        // The tips window would sit modal over every workspace test: only the requests are kept.
+        void openStartupTips (bool force) override  { tipsRequests.add (force); }
+        juce::Array<bool> tipsRequests;
+
         void openBlankPhoto()
         {
             workingImage.reset (new SxImageRgbaBytes (64, 48));
