@@ -170,9 +170,13 @@ TEST_F (Saving, EachFormatIsWrittenFullSizeWithResolutionAndExif)
         const uint8_t* clear = back.image->getRow (10) + 2 * 4;
 
         if (format.keepsAlpha)
+        {
             EXPECT_EQ (clear[0], 0) << format.name;
+        }
         else if (file.hasFileExtension ("jpg"))
+        {
             EXPECT_GE (juce::jmin (clear[1], clear[2], clear[3]), 245) << format.name;
+        }
     }
 
     EXPECT_EQ (product->getUserSettings()->getValue ("LastDirectoryForSave"), folder.getFullPathName());
