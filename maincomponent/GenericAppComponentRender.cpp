@@ -1,3 +1,4 @@
+#include "ScriptTrace.h"
 #include "GenericAppComponentLayers.h"
 #include "RenderHiResActivityThread.h"
 #include "RenderThread.h"
@@ -22,13 +23,10 @@ namespace
         return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
     }
 
-    // Scripts driving the application wait for this line.
     void traceRenderShown (const SxImageRgbaBytes* image)
     {
-        static const bool tracing = [] { const char* v = std::getenv ("LUMIVALE_TRACE"); return v != nullptr && *v != 0 && *v != '0'; }();
-
-        if (tracing && image != nullptr)
-            std::cerr << "render shown " << image->width << "x" << image->height << std::endl;
+        if (image != nullptr)
+            traceForScripts ("render shown " + juce::String (image->width) + "x" + juce::String (image->height));
     }
 }
 

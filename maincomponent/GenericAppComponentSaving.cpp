@@ -1,3 +1,4 @@
+#include "ScriptTrace.h"
 #include "GenericAppComponentLayers.h"
 #include "platform/ImageFileWriter.h"
 #include "ui/SxAlertComponent.h"
@@ -70,6 +71,8 @@ void GenericAppComponentLayers::savePhoto()
         picture.reset();
         self->enableTooltips();
     });
+
+    traceForScripts ("save panel shown");
 }
 
 void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture)

@@ -7,8 +7,8 @@
 # written again.
 # One screenshot per step lands in build/e2e/.
 #
-# A step whose part of the application does not exist yet says SKIP and why;
-# every other failure ends the run with a message and exit status 1.
+# Any step that does not do what it should ends the run with a message and
+# exit status 1 (every part of the application it drives exists now).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -49,7 +49,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 rm -f "$OUT"/*.png "$OUT"/*.log
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
-skip() { echo "e2e: SKIP: $*"; }
+skip() { fail "$*"; }
 step() { echo "e2e: $*"; }
 shot() { import -window root "$OUT/$1.png"; }
 
@@ -77,6 +77,13 @@ window_id() {
 
 # How many renders the application has shown so far (its trace lines).
 render_count() { local n; n="$(grep -c "render shown" "$OUT/$1.log" 2>/dev/null)" || true; echo "${n:-0}"; }
+# How many times the save panel has opened (it opens once the full-size render is done).
+panel_count() { local n; n="$(grep -c "save panel shown" "$OUT/$1.log" 2>/dev/null)" || true; echo "${n:-0}"; }
+wait_panel_after() {
+  local before="$1" waited=0
+  while [ "$(panel_count app1)" -le "$before" ] && [ "$waited" -lt 240 ]; do sleep 0.5; waited=$((waited + 1)); done
+  sleep 1   # the panel lays itself out and takes the focus
+}
 
 # Waits until the trace has more than the given number of shown renders
 # (at most the given seconds, else the render timeout).
@@ -197,8 +204,9 @@ check_saved() {
 save_through_panel() {
   local name="$1"
   focus_app
+  local panels; panels="$(panel_count app1)"
   key ctrl+s
-  sleep 2
+  wait_panel_after "$panels"
   shot "03-save-panel-$name"
   # The panel opens with its name field focused and selected for typing over.
   xdotool type --delay 20 "$name"
@@ -219,8 +227,9 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
     # PNG: the format is picked in the panel's pop-up (JPEG, JPEG2000, PNG,
     # TIFF), placed from the window's corner as the panel lays itself out.
     focus_app
+    panels="$(panel_count app1)"
     key ctrl+s
-    sleep 2
+    wait_panel_after "$panels"
     xdotool type --delay 20 saved-second
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove --sync $((X + 478)) $((Y + 130)) click 1

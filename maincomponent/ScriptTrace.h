@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// With LUMIVALE_TRACE set, lines that scripts driving the application wait for
+// (a render shown, a panel opened) go to the error stream.
+void traceForScripts (const juce::String& line);
