@@ -7,6 +7,8 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "ImageSavePanel.h"
 #include "layerpanel/LayerControllerDelegate.h"
+#include "online/SxAdvertisementCallback.h"
+#include "online/SxNewsControllerCallback.h"
 #include "platform/PhotoPrinter.h"
 #include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
@@ -31,8 +33,10 @@ class SxCallOutBox;
 class SxPanTool;
 class SxProShareController;
 class SxColorComponent;
+class SxAdvertisementClass;
 class SxComponent;
 class SxLabel;
+class SxNewsController;
 class SxMainLookAndFeel;
 class SxMainTabController;
 class SxTabSegmentController;
@@ -49,7 +53,9 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public ColorHistoryAddon,
                                   public SxControlChangedCallback,
                                   public SxProShareDialogCallback,
-                                  public LayerControllerDelegate
+                                  public LayerControllerDelegate,
+                                  public SxAdvertisementCallback,
+                                  public SxNewsControllerCallback
 {
 public:
     GenericAppComponentLayers();
@@ -209,6 +215,19 @@ public:
     virtual juce::Component* createStyleBrowser()  { return nullptr; }
     virtual juce::Component* createLayerPanel();
     virtual juce::Component* createDocumentView()  { return nullptr; }
+
+    //==============================================================================
+    // Online content: the picture notice and the news (GenericAppComponentOnline.cpp).
+    // The server they are fetched from; nothing is fetched when it is empty.
+    virtual juce::String getOnlineContentServer() const  { return getMakerServer(); }
+    void createOnlineContent();
+    void checkNotice();
+    void startNews();
+    void setNewsBadge (bool show, int count);
+    void newsCountChanged (int itemCount, int unreadCount) override;
+    void showNews (juce::Component* sender) override;
+    SxAdvertisementClass* getNoticePanel() const noexcept   { return noticePanel; }
+    SxNewsController* getNewsController() const noexcept    { return newsController; }
 
     //==============================================================================
     // Menus and commands.
@@ -387,6 +406,9 @@ protected:
 
     std::unique_ptr<SxProShareController> sharePanel;
     SxCallOutBox* shareCallOut = nullptr;
+
+    SxAdvertisementClass* noticePanel = nullptr;     // a child, deleted with this component
+    SxNewsController* newsController = nullptr;      // a child, deleted with this component
 
     // Opening photos.
     virtual void resumeWorkspace();

@@ -35,7 +35,8 @@ public:
 
     SxPopoverComboBoxCallback* callback = nullptr;
 
-private:
+protected:
+    // The state a popover with a layout of its own builds on.
     struct Item
     {
         juce::String text;

@@ -15,6 +15,9 @@ namespace lumivale::test
     class TestProduct : public LumivaleAppComponent
     {
     public:
+        // Tests never reach the maker's server.
+        juce::String getOnlineContentServer() const override  { return {}; }
+
         void openBlankPhoto()
         {
             workingImage.reset (new SxImageRgbaBytes (64, 48));
