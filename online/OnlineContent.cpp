@@ -4,6 +4,7 @@
 #include "platform/ImageFileReader.h"
 #include "platform/SxProductFolders.h"
 #include "platform/UntrustedFileInputStream.h"
+#include "ui/SxImageButton.h"
 
 namespace onlinecontent
 {
@@ -183,5 +184,16 @@ namespace onlinecontent
             return {};
 
         return decodePicture (bytes.getData(), bytes.getSize());
+    }
+
+    std::unique_ptr<SxImageButton> makePictureButton (const juce::Image& picture, juce::Button::Listener* listener)
+    {
+        auto button = std::make_unique<SxImageButton> ("mainImageButton");
+        button->setImages (false, true, true,
+                           picture, 1.0f, juce::Colours::transparentBlack,
+                           picture, 1.0f, juce::Colours::transparentBlack,
+                           picture, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        button->addListener (listener);
+        return button;
     }
 }

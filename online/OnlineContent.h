@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include "platform/SxDownload.h"
 
+class SxImageButton;
 class SxPropertySet;
 
 // What the notices and the news share: the product's folder, the files they
@@ -65,6 +66,10 @@ namespace onlinecontent
     // base-64 text, and back.
     juce::String encodePictureAsBase64Jpeg (const juce::Image& picture);
     juce::Image decodeBase64Picture (const juce::String& text);
+
+    // The picture button of a notice or a news item: "mainImageButton",
+    // the picture in every state, rescaled with the button, proportions kept.
+    std::unique_ptr<SxImageButton> makePictureButton (const juce::Image& picture, juce::Button::Listener* listener);
 
     // Whether the picture has a size (JUCE's null image has none).
     inline bool hasPicture (const juce::Image& picture)   { return picture.getWidth() != 0 || picture.getHeight() != 0; }

@@ -75,14 +75,7 @@ void SxNewsObject::fetchNewsPicture (const SxDownload::KeepGoing& keepGoing)
 SxImageButton* SxNewsObject::makePictureButton()
 {
     if (pictureButton == nullptr && complete)
-    {
-        pictureButton = std::make_unique<SxImageButton> ("mainImageButton");
-        pictureButton->setImages (false, true, true,
-                                  picture, 1.0f, juce::Colours::transparentBlack,
-                                  picture, 1.0f, juce::Colours::transparentBlack,
-                                  picture, 1.0f, juce::Colours::transparentBlack, 0.0f);
-        pictureButton->addListener (this);
-    }
+        pictureButton = onlinecontent::makePictureButton (picture, this);
 
     return pictureButton.get();
 }

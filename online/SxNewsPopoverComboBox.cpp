@@ -54,17 +54,8 @@ void SxNewsPopoverComboBox::buildFrame (int listHeight)
     heading->setInterceptsMouseClicks (false, false);
     frame->addAndMakeVisible (*heading);
 
-    scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
+    createListScroller();
     frame->addAndMakeVisible (*scroller);
-    scroller->setInterceptsMouseClicks (true, true);
-    scroller->setScrollBarsShown (true, false);
-    scroller->setScrollBarThickness (10);
-    scroller->horizontal = false;
-
-    inside = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
-    scroller->setViewedComponent (inside, true);
-    // Dragging over the rows scrolls the list.
-    inside->addMouseListener (scroller.get(), true);
 
     frame->setBounds (0, 0, listWidth, listHeight + headingHeight);
     sx::setBounds (*heading, "0, 0, left + parent.width, top + 20");

@@ -68,14 +68,7 @@ void SxQuenbyNotification::fetchNoticePicture (const SxDownload::KeepGoing& keep
 SxImageButton* SxQuenbyNotification::makePictureButton()
 {
     if (pictureButton == nullptr)
-    {
-        pictureButton = std::make_unique<SxImageButton> ("mainImageButton");
-        pictureButton->setImages (false, true, true,
-                                  picture, 1.0f, juce::Colours::transparentBlack,
-                                  picture, 1.0f, juce::Colours::transparentBlack,
-                                  picture, 1.0f, juce::Colours::transparentBlack, 0.0f);
-        pictureButton->addListener (this);
-    }
+        pictureButton = onlinecontent::makePictureButton (picture, this);
 
     return pictureButton.get();
 }

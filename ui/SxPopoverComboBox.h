@@ -44,6 +44,8 @@ protected:
     };
 
     void addRow (const juce::String& text, const juce::Image& image, float normalOpacity);
+    // The vertical scroller of the rows and the panel it views, not yet placed.
+    void createListScroller();
     void closeCallOut();
     void reportDismissal();
     void deleteSoon();
