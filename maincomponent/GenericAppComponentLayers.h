@@ -10,6 +10,8 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "ImageSavePanel.h"
 #include "layerpanel/LayerControllerDelegate.h"
+#include "online/SxAdvertisementCallback.h"
+#include "online/SxNewsControllerCallback.h"
 #include "platform/PhotoPrinter.h"
 #include "platform/SxDispatchQueue.h"
 #include "ui/SxControlChangedCallback.h"
@@ -35,8 +37,10 @@ class SxPanTool;
 class SxProShareController;
 class SxProShareSendToAppController;
 class SxColorComponent;
+class SxAdvertisementClass;
 class SxComponent;
 class SxLabel;
+class SxNewsController;
 class SxMainLookAndFeel;
 class SxMainTabController;
 class SxTabSegmentController;
@@ -53,7 +57,9 @@ class GenericAppComponentLayers : public juce::ImageComponent,
                                   public ColorHistoryAddon,
                                   public SxControlChangedCallback,
                                   public SxProShareDialogCallback,
-                                  public LayerControllerDelegate
+                                  public LayerControllerDelegate,
+                                  public SxAdvertisementCallback,
+                                  public SxNewsControllerCallback
 {
 public:
     GenericAppComponentLayers();
@@ -216,6 +222,19 @@ public:
     virtual juce::Component* createStyleBrowser()  { return nullptr; }
     virtual juce::Component* createLayerPanel();
     virtual juce::Component* createDocumentView()  { return nullptr; }
+
+    //==============================================================================
+    // Online content: the picture notice and the news (GenericAppComponentOnline.cpp).
+    // The server they are fetched from; nothing is fetched when it is empty.
+    virtual juce::String getOnlineContentServer() const  { return getMakerServer(); }
+    void createOnlineContent();
+    void checkNotice();
+    void startNews();
+    void setNewsBadge (bool show, int count);
+    void newsCountChanged (int itemCount, int unreadCount) override;
+    void showNews (juce::Component* sender) override;
+    SxAdvertisementClass* getNoticePanel() const noexcept   { return noticePanel; }
+    SxNewsController* getNewsController() const noexcept    { return newsController; }
 
     //==============================================================================
     // Menus and commands.
@@ -424,6 +443,9 @@ protected:
     std::unique_ptr<SxProShareController> sharePanel;
     std::unique_ptr<SxProShareSendToAppController> shareHolder;
     SxCallOutBox* shareCallOut = nullptr;
+
+    SxAdvertisementClass* noticePanel = nullptr;     // a child, deleted with this component
+    SxNewsController* newsController = nullptr;      // a child, deleted with this component
 
     // Opening photos.
     virtual void resumeWorkspace();

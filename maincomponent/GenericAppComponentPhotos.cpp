@@ -113,6 +113,10 @@ void GenericAppComponentLayers::createWorkspace (bool fresh)
         firstWorkspaceDone = true;
     }
 
+    if (auto* userSettings = getUserSettings())
+        if (userSettings->getIntValue ("currentSaveCount_v2", 0) > 5)
+            checkNotice();
+
     startTimer (3005, 100);
 }
 

@@ -322,6 +322,7 @@ void GenericAppComponentLayers::buildWorkspace()
     panTool->setTooltip ("Use this to move the image within the app.");
     setCurrentTool (panTool.get());
 
+    createOnlineContent();
     disableControls();
     grabKeyboardFocus();
     startTimer (9000, 600);

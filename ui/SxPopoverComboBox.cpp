@@ -83,18 +83,9 @@ void SxPopoverComboBox::openPopover (juce::Component& target)
 
     if (scroller == nullptr)
     {
-        scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
-        scroller->setInterceptsMouseClicks (true, true);
+        createListScroller();
         addAndMakeVisible (*scroller);
         scroller->setBounds (0, 0, listWidth, listHeight);
-        scroller->setScrollBarsShown (true, false);
-        scroller->setScrollBarThickness (10);
-        scroller->horizontal = false;
-
-        inside = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
-        scroller->setViewedComponent (inside, true);
-        // Dragging over the rows scrolls the list.
-        inside->addMouseListener (scroller.get(), true);
     }
 
     separators.clear();
@@ -134,6 +125,20 @@ void SxPopoverComboBox::openPopover (juce::Component& target)
     callOut->fillOpacity = 1.0f;
     callOut->listener = this;
     sx::enterModalPanel (callOut.get(), false);
+}
+
+void SxPopoverComboBox::createListScroller()
+{
+    scroller = std::make_unique<SxScroller> ("SxPopoverComponentScroller");
+    scroller->setInterceptsMouseClicks (true, true);
+    scroller->setScrollBarsShown (true, false);
+    scroller->setScrollBarThickness (10);
+    scroller->horizontal = false;
+
+    inside = new SxComponent ("SxLayoutComponentScrollerInsideComponent");
+    scroller->setViewedComponent (inside, true);
+    // Dragging over the rows scrolls the list.
+    inside->addMouseListener (scroller.get(), true);
 }
 
 void SxPopoverComboBox::buttonClicked (juce::Button* button)

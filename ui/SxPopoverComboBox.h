@@ -35,7 +35,8 @@ public:
 
     SxPopoverComboBoxCallback* callback = nullptr;
 
-private:
+protected:
+    // The state a popover with a layout of its own builds on.
     struct Item
     {
         juce::String text;
@@ -43,6 +44,8 @@ private:
     };
 
     void addRow (const juce::String& text, const juce::Image& image, float normalOpacity);
+    // The vertical scroller of the rows and the panel it views, not yet placed.
+    void createListScroller();
     void closeCallOut();
     void reportDismissal();
     void deleteSoon();

@@ -18,6 +18,8 @@ namespace lumivale::test
         // The tips window would sit modal over every workspace test: only the requests are kept.
         void openStartupTips (bool force) override  { tipsRequests.add (force); }
         juce::Array<bool> tipsRequests;
+        // Tests never reach the maker's server.
+        juce::String getOnlineContentServer() const override  { return {}; }
 
         void openBlankPhoto()
         {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "foundation/SxPropertySet.h"
+#include "online/OnlineContent.h"
+#include "online/SxAdvertisementClass.h"
+#include "online/SxNewsController.h"
+#include "online/SxNewsPopoverComboBox.h"
+#include "ui/SxCallOutBox.h"
+#include "ui/SxNotifyButton.h"
 
 namespace
 {
@@ -115,4 +122,88 @@ TEST_F (Workspace, SavingWithoutAnEffectLayerShowsTheAlert)
 
     ASSERT_NE (alert, nullptr);
     EXPECT_FALSE (workspace->areWorkspaceControlsEnabled());   // the alert is modal
+}
+
+TEST_F (Workspace, TheNewsButtonShowsWhileThereIsNewsWithItsUnreadCount)
+{
+    auto* newsButton = dynamic_cast<SxNotifyButton*> (workspace->findWorkspaceChild ("newsButton"));
+    ASSERT_NE (newsButton, nullptr);
+    ASSERT_NE (workspace->getNewsController(), nullptr);
+    ASSERT_NE (workspace->getNoticePanel(), nullptr);
+    EXPECT_FALSE (newsButton->isVisible());
+    EXPECT_FALSE (workspace->getNewsController()->isDownloading()) << "tests never reach the maker's server";
+
+    workspace->newsCountChanged (3, 2);
+    EXPECT_TRUE (newsButton->isVisible());
+    EXPECT_EQ (newsButton->getCount(), 2);
+
+    workspace->newsCountChanged (0, 0);
+    EXPECT_FALSE (newsButton->isVisible());
+}
+
+TEST_F (Workspace, OnlineContentScreenshots)
+{
+    const char* folderName = std::getenv ("LUMIVALE_SHOTS");
+
+    if (folderName == nullptr)
+        GTEST_SKIP();
+
+    const juce::File folder (folderName);
+    folder.createDirectory();
+    workspace->setSize (1024, 700);
+    workspace->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    workspace->setVisible (true);
+    workspace->openBlankPhoto();
+    workspace->enableControls();
+
+    const auto save = [&] (const juce::String& name)
+    {
+        juce::FileOutputStream out (folder.getChildFile (name));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (workspace->createComponentSnapshot (workspace->getLocalBounds()), out);
+    };
+
+    // A banner of the size the maker's pictures have.
+    const auto banner = [] (int width, int height, juce::Colour colour, const juce::String& text)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (colour, 0.0f, 0.0f, colour.darker (0.8f), (float) width, (float) height, false));
+        g.fillAll();
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font ((float) height / 5.0f, juce::Font::bold));
+        g.drawFittedText (text, image.getBounds().reduced (height / 8), juce::Justification::centred, 2);
+        return image;
+    };
+
+    // The notice: a remembered one, so nothing is fetched.
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (banner (640, 400, juce::Colour (0xff2f6f8f), "Spring Sale: Pastel Pack"), png);
+    SxPropertySet notice;
+    notice.setValue ("notificationID", "spring");
+    notice.setValue ("image", png.getMemoryBlock().toBase64Encoding());
+    onlinecontent::writePropertySetFile (SxAdvertisementClass::getRememberedNoticesFolder().getChildFile ("spring.quenbyNotification"), notice);
+    workspace->getNoticePanel()->setServerAddress ("https://127.0.0.1");
+    workspace->checkNotice();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    save ("notice.png");
+    workspace->getNoticePanel()->closeNotice();
+
+    // The news popover with four items: the list scrolls.
+    auto* newsButton = workspace->findWorkspaceChild ("newsButton");
+    workspace->newsCountChanged (4, 3);
+    auto* popover = new SxNewsPopoverComboBox ("newsPopoverBox", 375, 450, false);
+    popover->setRowHeight (127);
+    const juce::Colour colours[] = { juce::Colour (0xff8f3f2f), juce::Colour (0xff2f8f5f), juce::Colour (0xff5f3f8f), juce::Colour (0xff8f7f2f) };
+
+    for (int i = 0; i < 4; ++i)
+        popover->addItem ({}, banner (750, 254, colours[i], "News item " + juce::String (i + 1)));
+
+    popover->openPopover (*newsButton);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    save ("news.png");
+    popover->getCallOutBox()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    workspace->removeFromDesktop();
 }

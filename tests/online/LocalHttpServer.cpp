@@ -1,0 +1,99 @@
+#include "LocalHttpServer.h"
+
+namespace lumivale::test
+{
+    LocalHttpServer::LocalHttpServer()
+        : juce::Thread ("LocalHttpServer")
+    {
+        listener.createListener (0, "127.0.0.1");
+        startThread();
+    }
+
+    LocalHttpServer::~LocalHttpServer()
+    {
+        stopThread (5000);
+        listener.close();
+    }
+
+    juce::String LocalHttpServer::getAddress() const
+    {
+        return "http://127.0.0.1:" + juce::String (listener.getBoundPort());
+    }
+
+    void LocalHttpServer::serve (const juce::String& path, const juce::MemoryBlock& body, int status)
+    {
+        const juce::ScopedLock sl (lock);
+        responses[path] = { body, status };
+    }
+
+    void LocalHttpServer::serve (const juce::String& path, const juce::String& text, int status)
+    {
+        serve (path, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), status);
+    }
+
+    void LocalHttpServer::remove (const juce::String& path)
+    {
+        const juce::ScopedLock sl (lock);
+        responses.erase (path);
+    }
+
+    int LocalHttpServer::requestsFor (const juce::String& path) const
+    {
+        const juce::ScopedLock sl (lock);
+        const auto found = requests.find (path);
+        return found != requests.end() ? found->second : 0;
+    }
+
+    void LocalHttpServer::run()
+    {
+        while (! threadShouldExit())
+        {
+            if (listener.waitUntilReady (true, 50) != 1)
+                continue;
+
+            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+
+            if (connection != nullptr)
+                answer (*connection);
+        }
+    }
+
+    void LocalHttpServer::answer (juce::StreamingSocket& connection)
+    {
+        juce::MemoryBlock request;
+
+        while (! request.toString().contains ("\r\n\r\n") && request.getSize() < 65536 && ! threadShouldExit())
+        {
+            if (connection.waitUntilReady (true, 1000) != 1)
+                return;
+
+            char buffer[4096];
+            const int got = connection.read (buffer, (int) sizeof (buffer), false);
+
+            if (got <= 0)
+                return;
+
+            request.append (buffer, (size_t) got);
+        }
+
+        const auto path = request.toString().upToFirstOccurrenceOf ("\r\n", false, false)
+                              .fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        Response response { {}, 404 };
+
+        {
+            const juce::ScopedLock sl (lock);
+            ++requests[path];
+            const auto found = responses.find (path);
+
+            if (found != responses.end())
+                response = found->second;
+        }
+
+        juce::MemoryOutputStream reply;
+        reply << "HTTP/1.1 " << response.status << (response.status == 200 ? " OK" : " Error") << "\r\n"
+              << "Content-Length: " << (int) response.body.getSize() << "\r\n"
+              << "Connection: close\r\n\r\n";
+        reply.write (response.body.getData(), response.body.getSize());
+        connection.write (reply.getData(), (int) reply.getDataSize());
+    }
+}

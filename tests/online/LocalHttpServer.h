@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <map>
+
+namespace lumivale::test
+{
+    // A tiny HTTP server on 127.0.0.1 for the online content's tests: it
+    // answers GET requests for the paths it was given, 404 for the rest, and
+    // counts the requests per path. Nothing ever leaves the machine.
+    class LocalHttpServer : private juce::Thread
+    {
+    public:
+        LocalHttpServer();
+        ~LocalHttpServer() override;
+
+        // "http://127.0.0.1:<port>"
+        juce::String getAddress() const;
+        juce::String addressOf (const juce::String& path) const  { return getAddress() + path; }
+
+        void serve (const juce::String& path, const juce::MemoryBlock& body, int status = 200);
+        void serve (const juce::String& path, const juce::String& text, int status = 200);
+        void remove (const juce::String& path);
+        int requestsFor (const juce::String& path) const;
+
+    private:
+        struct Response
+        {
+            juce::MemoryBlock body;
+            int status = 200;
+        };
+
+        void run() override;
+        void answer (juce::StreamingSocket& connection);
+
+        juce::StreamingSocket listener;
+        mutable juce::CriticalSection lock;
+        std::map<juce::String, Response> responses;
+        std::map<juce::String, int> requests;
+    };
+}
