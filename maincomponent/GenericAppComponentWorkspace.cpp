@@ -300,6 +300,19 @@ void GenericAppComponentLayers::buildWorkspace()
         documentView = makeStandIn ("documentView");
 
     addAndMakeVisible (documentView);
+
+    // The zoom buttons talk to the view, not to this component.
+    if (auto* view = getDocumentView())
+    {
+        for (auto* name : { "zoomInButton", "zoomOutButton" })
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (findWorkspaceChild (name)))
+            {
+                button->removeListener (this);
+                button->addListener (view);
+            }
+        }
+    }
     sx::setBounds (*documentView, "0, subToolBarComp.height + subToolBarComp.top, "
                                   "left + effectControlComponent.left - left + 1, top + presetControlComponent.top - top + 1");
     effectColumn->toFront (false);

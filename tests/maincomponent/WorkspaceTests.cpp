@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "document/GenericAppDocument.h"
+#include "foundation/SxImageRgbaBytes.h"
 
 namespace
 {
@@ -53,6 +55,29 @@ TEST_F (Workspace, PlacesThePanelsAroundTheView)
     workspace->finishSlides();
     EXPECT_FALSE (workspace->isEffectColumnShowing());
     EXPECT_FALSE (workspace->getSettings()->getUserSettings()->getBoolValue ("effectControlComponentOpened"));
+}
+
+TEST_F (Workspace, TheZoomButtonsZoomTheView)
+{
+    auto* view = workspace->getDocumentView();
+    ASSERT_NE (view, nullptr);
+    SxImageRgbaBytes picture (400, 300);
+    view->setDocumentImage (&picture);
+    view->setTransform (0.5f, 10.0f, 10.0f);
+
+    const struct { const char* button; float scaleAfter; } cases[] = { { "zoomInButton", 0.75f }, { "zoomOutButton", 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        auto* button = dynamic_cast<juce::Button*> (workspace->findWorkspaceChild (c.button));
+        ASSERT_NE (button, nullptr) << c.button;
+        button->setEnabled (true);
+        button->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_FLOAT_EQ (view->getScale(), c.scaleAfter) << c.button;
+    }
+
+    view->setDocumentImage (nullptr);
 }
 
 TEST_F (Workspace, ControlsFollowThePhotoAndModalPanels)
