@@ -366,6 +366,11 @@ void GenericAppComponentLayers::completeWorkspace()
 
     if (panTool != nullptr)
         panTool->setTooltip ("Move your image within the app (spacebar)");
+
+    // The tool row starts near the left edge, leaving its options room before the column's arrow.
+    if (subToolHolder != nullptr)
+        sx::setBounds (*subToolHolder, "10, " + juce::String (topBar != nullptr ? topBar->getHeight() : 33)
+                                           + ", left + effectControlComponent.left - left, top+30");
 }
 
 juce::Component* GenericAppComponentLayers::findWorkspaceChild (const juce::String& componentID) const
