@@ -317,6 +317,10 @@ void GenericAppComponentLayers::buildWorkspace()
                                   "left + effectControlComponent.left - left + 1, top + presetControlComponent.top - top + 1");
     effectColumn->toFront (false);
 
+    // The style browser's show arrow sits in the view's corner: above the view, or the view takes its clicks.
+    if (auto* showBrowser = findWorkspaceChild ("upArrowButton"))
+        showBrowser->toFront (false);
+
     // The pan tool: in the tool row when the layers carry tools, else on the top bar.
     if (usesLayerTools())
         panTool = std::make_unique<SxPanTool> ("panTool", UiImageTable::getImage ("tool_move"),

@@ -80,6 +80,19 @@ TEST_F (Workspace, TheZoomButtonsZoomTheView)
     view->setDocumentImage (nullptr);
 }
 
+TEST_F (Workspace, TheStyleBrowsersShowArrowTakesClicksOverTheView)
+{
+    auto* arrow = workspace->findWorkspaceChild ("upArrowButton");
+    auto* view = workspace->findWorkspaceChild ("documentView");
+    ASSERT_NE (arrow, nullptr);
+    ASSERT_NE (view, nullptr);
+
+    workspace->setVisible (true);
+    const auto corner = arrow->getBounds().getCentre();
+    ASSERT_TRUE (view->getBounds().contains (corner));
+    EXPECT_EQ (workspace->getComponentAt (corner), arrow);
+}
+
 TEST_F (Workspace, ControlsFollowThePhotoAndModalPanels)
 {
     EXPECT_TRUE (isEnabled ("getPhotoButton"));
