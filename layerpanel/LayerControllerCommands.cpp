@@ -276,11 +276,15 @@ void LayerController::duplicateSelectedLayers()
 
 void LayerController::resetLayers()
 {
+    // Centred on the whole window: centred on this narrow panel at the window's
+    // edge, the question would run off the screen.
+    auto* centreOn = dynamic_cast<juce::Component*> (getAppComponent());
     const bool confirmed = confirmReset != nullptr
                                ? confirmReset()
                                : juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Reset Layers?",
                                                                      "This will clear your layers and set them to the defaults",
-                                                                     "OK", "Cancel", this);
+                                                                     "OK", "Cancel",
+                                                                     centreOn != nullptr ? centreOn : getTopLevelComponent());
 
     if (! confirmed)
         return;

@@ -18,6 +18,8 @@ LayerItem::LayerItem (Layer* layerToShow)
 {
     setWantsKeyboardFocus (true);
     visibleCheckbox->setComponentID ("layerVisibleCheckbox");
+    // Its images already show the layer's state; the toggle state is for its readers.
+    visibleCheckbox->setToggleShowsDownImage (false);
     visibleCheckbox->addListener (this);
     addAndMakeVisible (visibleCheckbox.get());
 

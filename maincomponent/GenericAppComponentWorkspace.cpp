@@ -300,9 +300,26 @@ void GenericAppComponentLayers::buildWorkspace()
         documentView = makeStandIn ("documentView");
 
     addAndMakeVisible (documentView);
+
+    // The zoom buttons talk to the view, not to this component.
+    if (auto* view = getDocumentView())
+    {
+        for (auto* name : { "zoomInButton", "zoomOutButton" })
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (findWorkspaceChild (name)))
+            {
+                button->removeListener (this);
+                button->addListener (view);
+            }
+        }
+    }
     sx::setBounds (*documentView, "0, subToolBarComp.height + subToolBarComp.top, "
                                   "left + effectControlComponent.left - left + 1, top + presetControlComponent.top - top + 1");
     effectColumn->toFront (false);
+
+    // The style browser's show arrow sits in the view's corner: above the view, or the view takes its clicks.
+    if (auto* showBrowser = findWorkspaceChild ("upArrowButton"))
+        showBrowser->toFront (false);
 
     // The pan tool: in the tool row when the layers carry tools, else on the top bar.
     if (usesLayerTools())
@@ -354,6 +371,11 @@ void GenericAppComponentLayers::completeWorkspace()
 
     if (panTool != nullptr)
         panTool->setTooltip ("Move your image within the app (spacebar)");
+
+    // The tool row starts near the left edge, leaving its options room before the column's arrow.
+    if (subToolHolder != nullptr)
+        sx::setBounds (*subToolHolder, "10, " + juce::String (topBar != nullptr ? topBar->getHeight() : 33)
+                                           + ", left + effectControlComponent.left - left, top+30");
 }
 
 juce::Component* GenericAppComponentLayers::findWorkspaceChild (const juce::String& componentID) const

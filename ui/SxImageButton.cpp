@@ -33,7 +33,7 @@ void SxImageButton::paintImagePlacedBy (juce::Graphics& g, bool isOver, bool isD
     if (! isEnabled())
         isOver = isDown = false;
 
-    const bool showsDown = isDown || getToggleState();
+    const bool showsDown = isDown || (toggleShowsDownImage && getToggleState());
     const auto image = showsDown ? getDownImage() : (isOver ? getOverImage() : getNormalImage());
 
     if (image.isNull())
@@ -63,6 +63,26 @@ void SxImageButton::paintImagePlacedBy (juce::Graphics& g, bool isOver, bool isD
         drawImage (overOverlay, overOpacity);
     else
         drawImage (normalOverlay, normalOpacity);
+}
+
+void SxImageButton::paintButton (juce::Graphics& g, bool isOver, bool isDown)
+{
+    if (toggleShowsDownImage)
+        juce::ImageButton::paintButton (g, isOver, isDown);
+    else
+        paintImagePlacedBy (g, isOver, isDown, &centredFitPlacement);
+}
+
+juce::Rectangle<int> SxImageButton::centredFitPlacement (int iw, int ih, int w, int h)
+{
+    if (iw <= 0 || ih <= 0)
+        return {};
+
+    const float imageRatio = (float) ih / (float) iw;
+    const float destRatio = (float) h / (float) w;
+    const int newW = imageRatio > destRatio ? juce::roundToInt ((float) h / imageRatio) : w;
+    const int newH = imageRatio > destRatio ? h : juce::roundToInt ((float) w * imageRatio);
+    return { (w - newW) / 2, (h - newH) / 2, newW, newH };
 }
 
 bool SxImageButton::hitTest (int x, int y)

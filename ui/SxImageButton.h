@@ -21,6 +21,15 @@ public:
 
     void refreshFromModel() override {}
 
+    // A button whose toggle state mirrors a model flag (and whose images
+    // already show that flag) keeps its down image for presses only.
+    void setToggleShowsDownImage (bool shouldShow) noexcept { toggleShowsDownImage = shouldShow; }
+
+    void paintButton (juce::Graphics&, bool isOver, bool isDown) override;
+
+    // JUCE's placement: the image as large as fits, centred.
+    static juce::Rectangle<int> centredFitPlacement (int iw, int ih, int w, int h);
+
 protected:
     // Where a proportion-keeping image of iw x ih goes in a w x h button.
     using ProportionalPlacement = juce::Rectangle<int> (*) (int iw, int ih, int w, int h);
@@ -35,5 +44,6 @@ private:
     float normalOpacity = 1.0f, overOpacity = 1.0f, downOpacity = 1.0f;
     juce::Colour normalOverlay, overOverlay, downOverlay;
     float alphaThreshold = 0.0f;
+    bool toggleShowsDownImage = true;
     juce::Rectangle<int> drawnImageBounds;
 };

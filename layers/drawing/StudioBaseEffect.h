@@ -53,6 +53,8 @@ public:
     SxComponent* buildToolPanel() override;
     void buildAdjustPanel() override;
     int getTabPageCount() override;
+    // The Adjust page is taller than the column of a window at its smallest size.
+    bool tabPagesScrollable() override  { return true; }
     void controlChanged (juce::Component* sender) override;
     void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;

@@ -208,6 +208,9 @@ namespace uiimages
             if (n == "ImageListBorder")          return make (n, 108, 108, Kind::special, "selectionFrame");
             if (n == "layerBackground")          return make (n, 512, 104, Kind::panel, "layerBackground");
             if (n == "icon_Mtab_append_preset_active") return icon (n, 46, 46);
+            // Canvas tools sit in the tool row's 24 x 24 buttons: square, so the glyph fills them.
+            if (n.startsWith ("icon_Mtab_smudge") || n.startsWith ("icon_Mtab_selection_image") || n.startsWith ("icon_Mtab_reset"))
+                return icon (n, 48, 48, Kind::tabGlyph);
             if (n.startsWith ("icon_Mtab_"))     return icon (n, 100, 54, Kind::tabGlyph);
             if (n == "icon_vert_divider")        return make (n, 4, 46, Kind::special, "divider");
             if (n == "layer_bar_footer" || n == "layer_bar_top") return make (n, 512, 56, Kind::panel, n == "layer_bar_top" ? "barTop" : "barFooter");
@@ -350,6 +353,7 @@ namespace uiimages
                 return s;
             }
             if (n.startsWith ("tool_light-bulb")) return icon (n, 60, 60);
+            if (n.startsWith ("tool_move") || n.startsWith ("tool_brush-")) return icon (n, 48, 48);
             if (n.startsWith ("tool_pan-"))
             {
                 auto s = icon (n, 100, 60);

@@ -1,5 +1,6 @@
 #include "LayerPanelTestFixture.h"
 #include "layers/stack/LayerRegistry.h"
+#include "foundation/UiImageTable.h"
 #include "ui/SxImageButton.h"
 #include "ui/SxLabel.h"
 
@@ -97,6 +98,46 @@ TEST_F (LayerPanelTest, HidingALayerRecomposesAndRecordsAnUndoStep)
     row->getVisibilityButton().setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (top->isVisible());
     EXPECT_EQ (composedPixel(), shown);
+}
+
+TEST_F (LayerPanelTest, TheVisibilityBoxShowsTheEyeOfTheLayersState)
+{
+    auto* layer = addTint (0);
+    auto* row = panel->findItemForLayer (layer);
+    auto& box = *row->getVisibilityBox();
+
+    // What a plain button with only the given image draws at the box's size.
+    auto drawnWith = [&box] (const char* imageName)
+    {
+        SxImageButton reference ("reference");
+        const auto image = UiImageTable::getImage (imageName);
+        reference.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
+        reference.setSize (box.getWidth(), box.getHeight());
+        return reference.createComponentSnapshot (reference.getLocalBounds(), false);
+    };
+
+    auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    ASSERT_FALSE (box.getBounds().isEmpty());
+    ASSERT_FALSE (samePixels (drawnWith ("layer_show"), drawnWith ("layer_hide")));
+
+    const struct { bool visible; const char* image; } cases[] = { { true, "layer_show" }, { false, "layer_hide" } };
+
+    for (const auto& c : cases)
+    {
+        layer->setVisible (c.visible);
+        row->updateFromLayer();
+        box.setToggleState (c.visible, juce::dontSendNotification);
+        const auto drawn = box.createComponentSnapshot (box.getLocalBounds(), false);
+        EXPECT_TRUE (samePixels (drawn, drawnWith (c.image))) << (c.visible ? "visible" : "hidden");
+    }
 }
 
 TEST_F (LayerPanelTest, ARowShowsAnOpacitySliderOnlyForLayersThatAskForOne)

@@ -19,6 +19,7 @@
 #include "ui/SxLabelSlider.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxMainTabComponent.h"
+#include "ui/SxScroller.h"
 #include <functional>
 #include <memory>
 
@@ -150,6 +151,29 @@ namespace
         SxPropertySet dictionary;
         layer.saveState (dictionary, {});
         return dictionary.getValue (key, "<missing>");
+    }
+}
+
+// A column shorter than the page, as at the smallest window with the style
+// browser open, scrolls down to the page's last row.
+TEST_F (DrawingPanelTest, AShortColumnScrollsToTheLastRowOfEveryPage)
+{
+    for (const auto& kind : drawingKinds)
+    {
+        auto& layer = adopt (kind.make());
+        auto& page = buildPage (layer);
+        page.setBounds (0, 0, 256, 250);
+        page.layoutControls();
+
+        auto* scroller = page.getScroller();
+        ASSERT_NE (scroller, nullptr) << kind.name;
+        auto* content = scroller->getViewedComponent();
+        ASSERT_NE (content, nullptr) << kind.name;
+        ASSERT_GT (content->getHeight(), scroller->getHeight()) << kind.name;
+
+        scroller->setViewPosition (0, content->getHeight());
+        EXPECT_EQ (scroller->getViewPositionY(), content->getHeight() - scroller->getViewHeight()) << kind.name;
+        EXPECT_TRUE (scroller->getVerticalScrollBar().isVisible()) << kind.name;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "online/SxNewsPopoverComboBox.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNotifyButton.h"
+#include "document/GenericAppDocument.h"
+#include "foundation/SxImageRgbaBytes.h"
 
 namespace
 {
@@ -60,6 +62,42 @@ TEST_F (Workspace, PlacesThePanelsAroundTheView)
     workspace->finishSlides();
     EXPECT_FALSE (workspace->isEffectColumnShowing());
     EXPECT_FALSE (workspace->getSettings()->getUserSettings()->getBoolValue ("effectControlComponentOpened"));
+}
+
+TEST_F (Workspace, TheZoomButtonsZoomTheView)
+{
+    auto* view = workspace->getDocumentView();
+    ASSERT_NE (view, nullptr);
+    SxImageRgbaBytes picture (400, 300);
+    view->setDocumentImage (&picture);
+    view->setTransform (0.5f, 10.0f, 10.0f);
+
+    const struct { const char* button; float scaleAfter; } cases[] = { { "zoomInButton", 0.75f }, { "zoomOutButton", 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        auto* button = dynamic_cast<juce::Button*> (workspace->findWorkspaceChild (c.button));
+        ASSERT_NE (button, nullptr) << c.button;
+        button->setEnabled (true);
+        button->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_FLOAT_EQ (view->getScale(), c.scaleAfter) << c.button;
+    }
+
+    view->setDocumentImage (nullptr);
+}
+
+TEST_F (Workspace, TheStyleBrowsersShowArrowTakesClicksOverTheView)
+{
+    auto* arrow = workspace->findWorkspaceChild ("upArrowButton");
+    auto* view = workspace->findWorkspaceChild ("documentView");
+    ASSERT_NE (arrow, nullptr);
+    ASSERT_NE (view, nullptr);
+
+    workspace->setVisible (true);
+    const auto corner = arrow->getBounds().getCentre();
+    ASSERT_TRUE (view->getBounds().contains (corner));
+    EXPECT_EQ (workspace->getComponentAt (corner), arrow);
 }
 
 TEST_F (Workspace, ControlsFollowThePhotoAndModalPanels)
