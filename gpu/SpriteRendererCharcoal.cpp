@@ -296,7 +296,19 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
 
     if (finalPass)
     {
+        const bool held = pixelConstantTextures[0] != 0;
         freeSourceTextures();
         freePixelConstants();
+
+        // The driver holds the textures of the last draw until the next one:
+        // a draw that writes nothing lets the constants' memory (as large as
+        // the target) go now rather than at some later render.
+        if (held && program != nullptr)
+        {
+            program->use();
+            glColorMask (GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDrawArrays (GL_POINTS, 0, 1);
+            glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
     }
 }
