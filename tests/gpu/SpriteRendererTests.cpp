@@ -217,6 +217,16 @@ namespace
         return target;
     }
 
+    // A colour source black where isBlack holds and mid grey elsewhere.
+    SxImageRgbaBytes makeBlackAndGreySource (int width, int height, const std::function<bool (int, int)>& isBlack)
+    {
+        SxImageRgbaBytes source (width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.setPixel (isBlack (x, y) ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+        return source;
+    }
+
     bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     {
         return a.width == b.width && a.height == b.height && std::memcmp (a.pixels, b.pixels, a.getNumBytes()) == 0;
@@ -490,10 +500,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
     std::memset (paper.pixels, 64, paper.getNumBytes());
     const float p = 1.0f - 64.0f / 255.0f; // paper depth everywhere
 
-    SxImageRgbaBytes source (W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            source.setPixel (x < 20 ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+    const auto source = makeBlackAndGreySource (W, H, [] (int x, int) { return x < 20; });
 
     SpriteList sprites;
     sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 0.2f, 0.3f));
@@ -541,10 +548,7 @@ TEST (SpriteRenderer, CharcoalStampsReadThePaperAndSourceUnderEachPixel)
         for (int x = 0; x < paper.width; ++x)
             paper.getRow (y)[x] = (uint8_t) ((x * 37 + y * 61) % 200);
 
-    SxImageRgbaBytes source (W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            source.setPixel (y < 13 ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+    const auto source = makeBlackAndGreySource (W, H, [] (int, int y) { return y < 13; });
 
     SpriteList sprites;
     sprites.push_back (makeSprite (*sheet, 0, 2, 3, 40, 26, 0, packed::make (255, 40, 80, 120), 1, 0.4f, 0.3f));
