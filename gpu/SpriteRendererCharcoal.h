@@ -4,7 +4,9 @@
 
 // The renderer of the chalk-family media: paper breaks the stamps up by their
 // texture strength, and a stamp fades where its brightness (option 0) strays
-// from the colour source's brightness under it, by the spill factor.
+// from the colour source's brightness under it, by the spill factor. What the
+// paper and the source give at a pixel is laid out once per render (the pixel
+// constants) for every stamp over that pixel to read.
 class SpriteRendererCharcoal : public SpriteRendererVBOTextured
 {
 public:
@@ -26,4 +28,14 @@ protected:
     std::array<uint32_t, 4> sourceTextures {};
     std::array<Quadrant, 4> sourceParts {};
     float spill = 0.0f;
+
+    // One texture a quadrant, of its size: the source's filtered R, G, B
+    // under each pixel and the paper grain's byte there (in alpha).
+    std::array<uint32_t, 4> pixelConstantTextures {};
+
+private:
+    bool readsPixelConstants() const noexcept;
+    void makePixelConstants (bool split);
+    void freeSourceTextures();
+    void freePixelConstants();
 };

@@ -370,6 +370,10 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 
     if (finalPass)
     {
+        // What the stamps read goes before the read-back fills the target,
+        // so the two are never held at once.
+        releaseExtraTextures (true);
+
         for (size_t q = 0; q < quadrants.size(); ++q)
             readTextureIntoImage (framebufferTextures[q], quadrants[q].width, quadrants[q].height,
                                   target, quadrants[q].x, quadrants[q].y);

@@ -169,7 +169,21 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const float strokeScale = context.preview && ! hatching ? s * 2.0f : s;
     const auto& base = *context.baseImage;
 
-    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+    const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
+
+    // The strokes sample their colours at the working size. Without a
+    // background, which is laid at the full size, a full-size render makes
+    // them at that size from the start rather than colouring every pixel of
+    // the photo and averaging the result down.
+    OwnedRgba colours;
+
+    if (! context.preview && backgroundStrength == 0.0f)
+        colours.reset (makeWorkingSizeColourSource (context, saturation));
+
+    const bool madeAtWorkingSize = (bool) colours;
+
+    if (! madeAtWorkingSize)
+        colours.reset (makeColourSource (context, saturation));
 
     if (! colours)
         return;
@@ -179,8 +193,21 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (! hatching)
         directions = getDirectionMap (base);
 
+    const float workingRatio = (float) colours->width / (float) context.inputImage->width;
+
     applyArtisticFinish (*colours, context);
-    applyMediaTint (context, *colours);
+
+    if (madeAtWorkingSize)
+    {
+        // Distances in the picture shrink with it.
+        auto workingContext = context;
+        workingContext.renderScale *= workingRatio;
+        applyMediaTint (workingContext, *colours);
+    }
+    else
+    {
+        applyMediaTint (context, *colours);
+    }
 
     OwnedRgba background;
 
@@ -190,8 +217,14 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         applyBackgroundFill (context, *colours, *background);
     }
 
-    colours->multiplyAlphaByImageAlpha (base);
-    const float k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    float k = workingRatio;
+
+    if (! madeAtWorkingSize)
+    {
+        colours->multiplyAlphaByImageAlpha (base);
+        k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
+    }
+
     auto* strokes = makeStrokeImage (context);
 
     if (strokes == nullptr)

@@ -55,6 +55,28 @@ namespace drawingsteps
         return colourSource.release();
     }
 
+    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation)
+    {
+        const auto size = workingSizeFor (*context.inputImage);
+
+        if (size.x <= 0 || size.x >= context.inputImage->width || size.y >= context.inputImage->height)
+            return nullptr;
+
+        OwnedRgba base (makeWorkingSizeCopy (*context.baseImage, *context.inputImage));
+
+        if (! base)
+            return nullptr;
+
+        OwnedRgba colourSource (new SxImageRgbaBytes (base->width, base->height));
+
+        if (! colourSource)
+            return nullptr;
+
+        adjustSaturation (*base, *colourSource, saturation);
+        colourSource->multiplyAlphaByImageAlpha (*base);
+        return colourSource.release();
+    }
+
     juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept
     {
         const int64_t w1 = inputWidth - 1, h1 = inputHeight - 1;
@@ -77,17 +99,26 @@ namespace drawingsteps
                  (int) juce::jlimit ((int64_t) 1, (int64_t) INT_MAX, hf + 1) };
     }
 
-    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)
+    juce::Point<int> workingSizeFor (const SxImageRgbaBytes& input)
     {
         auto* app = getAppComponent();
 
         if (app == nullptr)
-            return nullptr;
+            return {};
 
         const auto bounds = app->getWorkingImageBounds();
-        const auto size = fittedWorkingSize (input.width, input.height,
-                                             truncToInt ((double) (bounds.right - bounds.left)),
-                                             truncToInt ((double) (bounds.bottom - bounds.top)));
+        return fittedWorkingSize (input.width, input.height,
+                                  truncToInt ((double) (bounds.right - bounds.left)),
+                                  truncToInt ((double) (bounds.bottom - bounds.top)));
+    }
+
+    SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)
+    {
+        const auto size = workingSizeFor (input);
+
+        if (size.x <= 0)
+            return nullptr;
+
         OwnedRgba fitted (new SxImageRgbaBytes (size.x, size.y));
 
         if (! fitted)

@@ -59,10 +59,22 @@ namespace drawingsteps
     // input's size. Null without memory.
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation);
 
+    // The colour source made at the working size the input fits: the base
+    // image averaged down (as fitToWorkingSize does), its saturation changed
+    // and its alpha multiplied by its own, as a full-size colour source's is
+    // by the base before the fit. Null unless that size is smaller than the
+    // input both ways (an input at the working size keeps the exact steps),
+    // and without an application or memory.
+    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation);
+
     // The size the colour source takes: the input's aspect fitted into the
     // working bounds (bw x bh), one pixel larger each way. An input one pixel
     // wide or high keeps its size.
     juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept;
+
+    // The working size the input fits (fittedWorkingSize with the
+    // application's bounds); 0 x 0 without an application.
+    juce::Point<int> workingSizeFor (const SxImageRgbaBytes& input);
 
     // A copy of the source at the working size the input fits (area
     // averaging); null without an application or memory.

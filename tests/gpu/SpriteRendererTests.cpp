@@ -217,6 +217,16 @@ namespace
         return target;
     }
 
+    // A colour source black where isBlack holds and mid grey elsewhere.
+    SxImageRgbaBytes makeBlackAndGreySource (int width, int height, const std::function<bool (int, int)>& isBlack)
+    {
+        SxImageRgbaBytes source (width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.setPixel (isBlack (x, y) ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+        return source;
+    }
+
     bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
     {
         return a.width == b.width && a.height == b.height && std::memcmp (a.pixels, b.pixels, a.getNumBytes()) == 0;
@@ -490,10 +500,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
     std::memset (paper.pixels, 64, paper.getNumBytes());
     const float p = 1.0f - 64.0f / 255.0f; // paper depth everywhere
 
-    SxImageRgbaBytes source (W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            source.setPixel (x < 20 ? packed::make (255, 0, 0, 0) : packed::make (255, 128, 128, 128), x, y);
+    const auto source = makeBlackAndGreySource (W, H, [] (int x, int) { return x < 20; });
 
     SpriteList sprites;
     sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 0.2f, 0.3f));
@@ -526,6 +533,55 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
         expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
                        "charcoal stage, spill " + std::to_string (spill));
     }
+}
+
+// Each pixel reads the paper and the source under itself: a grain that
+// changes from texel to texel (at scale 1 the lookups hit texel centres) and a
+// source with a step show any shift, in one call and over two passes.
+TEST (SpriteRenderer, CharcoalStampsReadThePaperAndSourceUnderEachPixel)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SxImageAlphaByte paper (7, 5);
+    for (int y = 0; y < paper.height; ++y)
+        for (int x = 0; x < paper.width; ++x)
+            paper.getRow (y)[x] = (uint8_t) ((x * 37 + y * 61) % 200);
+
+    const auto source = makeBlackAndGreySource (W, H, [] (int, int y) { return y < 13; });
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 2, 3, 40, 26, 0, packed::make (255, 40, 80, 120), 1, 0.4f, 0.3f));
+    sprites.push_back (makeSprite (*sheet, 1, 10, 1, 30, 28, 0.4f, packed::make (255, 200, 30, 60), 1, 0.8f, 0.6f));
+
+    const float offset[2] = { 3.0f, 2.0f }, spill = 0.5f;
+
+    auto factor = [&] (int x, int y, const Sprite& s)
+    {
+        const int grain = paper.getRow ((y + 2) % paper.height)[(x + 3) % paper.width];
+        const float p = 1.0f - (float) grain / 255.0f;
+        const float k1 = y < 13 ? 0.0f : 128.0f / 255.0f;
+        return std::min (p * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f)
+                * (1.0f - std::min (std::abs (s.options[0] - k1) * 1.65f * spill, 1.0f));
+    };
+
+    const auto reference = referenceRender (W, H, sprites, *sheet, true, nullptr, factor);
+
+    SpriteRendererCharcoal once (sheet.get(), &paper, offset, &source, 1.0f, spill);
+    expectMatches (render (once, W, H, sprites), reference, "one call");
+
+    SpriteList first, second;
+    first.push_back (std::make_unique<Sprite> (*sprites[0]));
+    second.push_back (std::make_unique<Sprite> (*sprites[1]));
+
+    SxImageRgbaBytes twoPasses (W, H);
+    SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, spill);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        renderer.renderSprites (twoPasses, first, true, nullptr, true, 0.0f, 1.0f, false);
+        renderer.renderSprites (twoPasses, second, true, nullptr, false, 0.0f, 1.0f, true);
+    }
+    expectMatches (twoPasses, reference, "two passes");
 }
 
 TEST (SpriteRenderer, WithoutAGpuTheTargetKeepsItsPixels)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include "StrokeMediaTestSupport.h"
 #include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <cstring>
 
 TEST (DrawingRenderSteps, FittedWorkingSize)
 {
@@ -16,5 +19,45 @@ TEST (DrawingRenderSteps, FittedWorkingSize)
     {
         const auto size = drawingsteps::fittedWorkingSize (c.w, c.h, c.bw, c.bh);
         EXPECT_EQ (size, juce::Point<int> (c.fw, c.fh)) << c.w << " x " << c.h;
+    }
+}
+
+// A full-size render takes its colours at the working size straight away; on
+// a plain photo that gives the pixels of colouring at the full size and
+// averaging down (alpha multiplied by the base's once). An input no larger
+// than the working size keeps the exact steps: none is made.
+TEST (DrawingRenderSteps, WorkingSizeColourSourceOnlyForInputsLargerThanTheWorkingSize)
+{
+    SmallAppComponent app (16);
+    const auto colour = packed::make (128, 200, 90, 40);
+
+    for (const auto& size : { juce::Point<int> (64, 48), juce::Point<int> (17, 13), juce::Point<int> (12, 9) })
+    {
+        RgbaPtr photo (new SxImageRgbaBytes (size.x, size.y));
+        photo->fill (colour);
+
+        LayerRenderContext context;
+        context.inputImage = photo.get();
+        context.baseImage = photo.get();
+
+        RgbaPtr made (drawingsteps::makeWorkingSizeColourSource (context, 0.6f));
+        const auto working = drawingsteps::fittedWorkingSize (size.x, size.y, 16, 16);
+
+        if (working.x >= size.x)
+        {
+            EXPECT_EQ (made, nullptr) << size.x << " x " << size.y;
+            continue;
+        }
+
+        drawingsteps::OwnedRgba full (drawingsteps::makeColourSource (context, 0.6f));
+        full->multiplyAlphaByImageAlpha (*photo);
+        drawingsteps::fitToWorkingSize (full, *photo);
+
+        ASSERT_NE (made, nullptr);
+        ASSERT_EQ (made->width, working.x);
+        ASSERT_EQ (made->height, working.y);
+        ASSERT_EQ (full->width, working.x);
+        EXPECT_EQ (std::memcmp (made->pixels, full->pixels, made->getNumBytes()), 0);
+        EXPECT_NE (made->getPixel (3, 3), colour); // the saturation did change it
     }
 }
