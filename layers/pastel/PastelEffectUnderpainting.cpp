@@ -74,7 +74,7 @@ namespace
                 for (int x = 0; x < width; ++x, out += 4)
                 {
                     const auto& tx = columns[(size_t) x];
-                    float sum[3] = {}, weights[3] = {}, plainSum[3] = {}, plainWeight = 0.0f;
+                    float sum[3] = {}, weights[3] = {};
 
                     for (int j = 0; j < 4; ++j)
                     {
@@ -85,28 +85,57 @@ namespace
                         {
                             const int q = tx.index[(size_t) i] * 4;
                             const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
-                            plainWeight += spatial;
 
                             for (int c = 0; c < 3; ++c)
                             {
-                                const float value = (float) s[q + 1 + c];
                                 const float w = spatial * range[(size_t) std::abs ((int) out[1 + c] - (int) g[q + 1 + c])];
-                                sum[c] += w * value;
+                                sum[c] += w * (float) s[q + 1 + c];
                                 weights[c] += w;
-                                plainSum[c] += spatial * value;
                             }
                         }
                     }
 
-                    out[0] = 255;
+                    float v[3] = {};
+                    bool plain = false;
 
-                    // A colour that none of its neighbours comes near takes
-                    // their plain spatial average.
                     for (int c = 0; c < 3; ++c)
                     {
-                        const float v = weights[c] > 1.0e-12f ? sum[c] / weights[c] : plainSum[c] / plainWeight;
-                        out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v + 0.5f));
+                        if (weights[c] > 1.0e-12f)
+                            v[c] = sum[c] / weights[c];
+                        else
+                            plain = true;
                     }
+
+                    // A colour that none of its neighbours comes near takes
+                    // their plain spatial average (rare: worked out only then).
+                    if (plain)
+                    {
+                        float plainSum[3] = {}, plainWeight = 0.0f;
+
+                        for (int j = 0; j < 4; ++j)
+                        {
+                            const uint8_t* s = smoothed.getRow (ty.index[(size_t) j]);
+
+                            for (int i = 0; i < 4; ++i)
+                            {
+                                const int q = tx.index[(size_t) i] * 4;
+                                const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
+                                plainWeight += spatial;
+
+                                for (int c = 0; c < 3; ++c)
+                                    plainSum[c] += spatial * (float) s[q + 1 + c];
+                            }
+                        }
+
+                        for (int c = 0; c < 3; ++c)
+                            if (! (weights[c] > 1.0e-12f))
+                                v[c] = plainSum[c] / plainWeight;
+                    }
+
+                    out[0] = 255;
+
+                    for (int c = 0; c < 3; ++c)
+                        out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v[c] + 0.5f));
                 }
             }
         });
