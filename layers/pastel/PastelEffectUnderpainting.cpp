@@ -12,6 +12,7 @@
 namespace
 {
     using ImagePtr = SxOwned<SxImageRgbaBytes>;
+    typedef float Floats4 __attribute__ ((vector_size (16)));
 
     // The four low-resolution columns (or rows) around each full-resolution
     // one, with their spatial weights.
@@ -70,28 +71,39 @@ namespace
             {
                 const auto& ty = rows[(size_t) y];
                 uint8_t* out = guide.getRow (y);
+                const uint8_t* smoothedRows[4];
+                const uint8_t* guideRows[4];
+
+                for (int j = 0; j < 4; ++j)
+                {
+                    smoothedRows[j] = smoothed.getRow (ty.index[(size_t) j]);
+                    guideRows[j] = lowGuide.getRow (ty.index[(size_t) j]);
+                }
 
                 for (int x = 0; x < width; ++x, out += 4)
                 {
                     const auto& tx = columns[(size_t) x];
-                    float sum[3] = {}, weights[3] = {};
+
+                    // Lanes 0 to 2 are red, green and blue, each summed in
+                    // the same order as one channel at a time; lane 3 idles.
+                    Floats4 sum = {}, weights = {};
 
                     for (int j = 0; j < 4; ++j)
                     {
-                        const uint8_t* s = smoothed.getRow (ty.index[(size_t) j]);
-                        const uint8_t* g = lowGuide.getRow (ty.index[(size_t) j]);
-
                         for (int i = 0; i < 4; ++i)
                         {
                             const int q = tx.index[(size_t) i] * 4;
                             const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
+                            const uint8_t* s = smoothedRows[j] + q;
+                            const uint8_t* g = guideRows[j] + q;
 
-                            for (int c = 0; c < 3; ++c)
-                            {
-                                const float w = spatial * range[(size_t) std::abs ((int) out[1 + c] - (int) g[q + 1 + c])];
-                                sum[c] += w * (float) s[q + 1 + c];
-                                weights[c] += w;
-                            }
+                            const Floats4 near = { range[(size_t) std::abs ((int) out[1] - (int) g[1])],
+                                                   range[(size_t) std::abs ((int) out[2] - (int) g[2])],
+                                                   range[(size_t) std::abs ((int) out[3] - (int) g[3])], 0.0f };
+                            const Floats4 value = { (float) s[1], (float) s[2], (float) s[3], 0.0f };
+                            const Floats4 w = spatial * near;
+                            sum += w * value;
+                            weights += w;
                         }
                     }
 
@@ -114,8 +126,6 @@ namespace
 
                         for (int j = 0; j < 4; ++j)
                         {
-                            const uint8_t* s = smoothed.getRow (ty.index[(size_t) j]);
-
                             for (int i = 0; i < 4; ++i)
                             {
                                 const int q = tx.index[(size_t) i] * 4;
@@ -123,7 +133,7 @@ namespace
                                 plainWeight += spatial;
 
                                 for (int c = 0; c < 3; ++c)
-                                    plainSum[c] += spatial * (float) s[q + 1 + c];
+                                    plainSum[c] += spatial * (float) smoothedRows[j][q + 1 + c];
                             }
                         }
 
