@@ -4,7 +4,6 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/pastel/PastelEffectStamps.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
-#include "layers/pastel/PastelStampRenderer.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -206,11 +205,8 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
-    if (! grid.sprites.empty())
-    {
-        PastelStampRenderer renderer (&sheet, grain.get(), grid.paperOffset, colours.get(), (paperScale + 0.05f) * s, 1.0f);
-        renderer.renderSprites (*strokes, grid.sprites, true, strokes, true, 0.0f, 1.0f, true);
-    }
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), *colours, (paperScale + 0.05f) * s, 1.0f,
+                 1.0f, strokes);
 
     colours.reset();
     restartStrokesAfterRender (seedInteger);
