@@ -5,8 +5,6 @@
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
-#include "foundation/SxText.h"
 
 PastelEffect::PastelEffect()
 {
@@ -133,23 +131,21 @@ SxImageRgbaBytes* PastelEffect::createStrokeAtlas (float& density, float& sizeFa
     }
 
     // The description is always the full-size one; the atlas scale maps it
-    // onto the small atlas of a preview.
-    juce::MemoryBlock block;
+    // onto the small atlas of a preview. The atlas is a copy of the one
+    // decoded for the process.
+    float scale = atlasScale;
+    const auto category = chalksettings::getStrokeAtlasCategory (context, scale);
+    juce::String text;
+    auto* atlas = chalksettings::loadStrokeAtlas (category, "charcoal_brushes", "Charcoal_brushes_atlas", text);
 
-    if (! readResourceData ("Charcoal", "Charcoal_brushes_atlas", block) || block.isEmpty())
-        return nullptr;
-
-    const auto text = stringFromUntrustedUTF8 (block);
-
+    // No description, no atlas: loadStrokeAtlas left both.
     if (text.isEmpty())
         return nullptr;
 
     density *= densityFactor;
     description = text;
-
-    const auto category = chalksettings::getStrokeAtlasCategory (context, atlasScale);
-
-    return loadResourceRgba (category, "charcoal_brushes");
+    atlasScale = scale;
+    return atlas;
 }
 
 float PastelEffect::getStrokeDensity()

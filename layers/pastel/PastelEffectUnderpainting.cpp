@@ -12,6 +12,7 @@
 namespace
 {
     using ImagePtr = SxOwned<SxImageRgbaBytes>;
+    typedef float Floats4 __attribute__ ((vector_size (16)));
 
     // The four low-resolution columns (or rows) around each full-resolution
     // one, with their spatial weights.
@@ -70,43 +71,81 @@ namespace
             {
                 const auto& ty = rows[(size_t) y];
                 uint8_t* out = guide.getRow (y);
+                const uint8_t* smoothedRows[4];
+                const uint8_t* guideRows[4];
+
+                for (int j = 0; j < 4; ++j)
+                {
+                    smoothedRows[j] = smoothed.getRow (ty.index[(size_t) j]);
+                    guideRows[j] = lowGuide.getRow (ty.index[(size_t) j]);
+                }
 
                 for (int x = 0; x < width; ++x, out += 4)
                 {
                     const auto& tx = columns[(size_t) x];
-                    float sum[3] = {}, weights[3] = {}, plainSum[3] = {}, plainWeight = 0.0f;
+
+                    // Lanes 0 to 2 are red, green and blue, each summed in
+                    // the same order as one channel at a time; lane 3 idles.
+                    Floats4 sum = {}, weights = {};
 
                     for (int j = 0; j < 4; ++j)
                     {
-                        const uint8_t* s = smoothed.getRow (ty.index[(size_t) j]);
-                        const uint8_t* g = lowGuide.getRow (ty.index[(size_t) j]);
-
                         for (int i = 0; i < 4; ++i)
                         {
                             const int q = tx.index[(size_t) i] * 4;
                             const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
-                            plainWeight += spatial;
+                            const uint8_t* s = smoothedRows[j] + q;
+                            const uint8_t* g = guideRows[j] + q;
 
-                            for (int c = 0; c < 3; ++c)
+                            const Floats4 near = { range[(size_t) std::abs ((int) out[1] - (int) g[1])],
+                                                   range[(size_t) std::abs ((int) out[2] - (int) g[2])],
+                                                   range[(size_t) std::abs ((int) out[3] - (int) g[3])], 0.0f };
+                            const Floats4 value = { (float) s[1], (float) s[2], (float) s[3], 0.0f };
+                            const Floats4 w = spatial * near;
+                            sum += w * value;
+                            weights += w;
+                        }
+                    }
+
+                    float v[3] = {};
+                    bool plain = false;
+
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        if (weights[c] > 1.0e-12f)
+                            v[c] = sum[c] / weights[c];
+                        else
+                            plain = true;
+                    }
+
+                    // A colour that none of its neighbours comes near takes
+                    // their plain spatial average (rare: worked out only then).
+                    if (plain)
+                    {
+                        float plainSum[3] = {}, plainWeight = 0.0f;
+
+                        for (int j = 0; j < 4; ++j)
+                        {
+                            for (int i = 0; i < 4; ++i)
                             {
-                                const float value = (float) s[q + 1 + c];
-                                const float w = spatial * range[(size_t) std::abs ((int) out[1 + c] - (int) g[q + 1 + c])];
-                                sum[c] += w * value;
-                                weights[c] += w;
-                                plainSum[c] += spatial * value;
+                                const int q = tx.index[(size_t) i] * 4;
+                                const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
+                                plainWeight += spatial;
+
+                                for (int c = 0; c < 3; ++c)
+                                    plainSum[c] += spatial * (float) smoothedRows[j][q + 1 + c];
                             }
                         }
+
+                        for (int c = 0; c < 3; ++c)
+                            if (! (weights[c] > 1.0e-12f))
+                                v[c] = plainSum[c] / plainWeight;
                     }
 
                     out[0] = 255;
 
-                    // A colour that none of its neighbours comes near takes
-                    // their plain spatial average.
                     for (int c = 0; c < 3; ++c)
-                    {
-                        const float v = weights[c] > 1.0e-12f ? sum[c] / weights[c] : plainSum[c] / plainWeight;
-                        out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v + 0.5f));
-                    }
+                        out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v[c] + 0.5f));
                 }
             }
         });

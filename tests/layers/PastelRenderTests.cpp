@@ -223,6 +223,33 @@ TEST (PastelUnderpainting, TheReducedFormKeepsEdgesWhereTheyAre)
     }
 }
 
+TEST (PastelUnderpainting, ALonePixelTakesItsNeighboursPlainAverage)
+{
+    // A bright red pixel on grey: no low-resolution neighbour comes near its
+    // red, so that channel takes their plain average, near the grey; green
+    // and blue match their neighbours and keep the grey.
+    constexpr int size = 24, lone = 10, grey = 100;
+    RgbaPtr picture (new SxImageRgbaBytes (size, size));
+
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            picture->setPixel (packed::make (255, grey, grey, grey), x, y);
+
+    picture->setPixel (packed::make (255, 255, grey, grey), lone, lone);
+
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        smoothUnderpainting (*picture, true);
+    }
+
+    const auto c = picture->getPixel (lone, lone);
+    EXPECT_EQ (packed::alpha (c), 255);
+    EXPECT_GE (packed::red (c), grey);
+    EXPECT_LT (packed::red (c), grey + 20);
+    EXPECT_EQ (packed::green (c), grey);
+    EXPECT_EQ (packed::blue (c), grey);
+}
+
 TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
     expectTransparencyWithoutGpu (*pastel);
