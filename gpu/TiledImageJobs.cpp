@@ -299,10 +299,15 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 
     const TileGrid grid (image.width, image.height, (int) std::min (2000.0, (double) textureLimit()));
 
-    auto overlayOnto = [&] (SxImageRgbaBytes& target, SxImageRgbaBytes& blended)
+    // Each tile is uploaded from the image's rows and read back into them:
+    // a tile only ever reads its own pixels.
+    auto overlayOnto = [&] (const ImageRegion& part, SxImageRgbaBytes& blended)
     {
         auto* input = new GPUImageRawDataInput();
-        input->uploadBytes (target.pixels, { (float) target.width, (float) target.height });
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
+        input->uploadBytes (image.pixels + ((size_t) part.top * (size_t) image.width + (size_t) part.left) * 4,
+                            { (float) regionWidth (part), (float) regionHeight (part) });
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
 
         auto* overlay = new GPUImageOverlay();
         overlay->useProgramCache = true;
@@ -313,7 +318,7 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
         input->addTarget (overlay);
         input->processData();
         overlay->setSourceImage (nullptr);
-        overlay->readPixelsIntoImage (target);
+        overlay->readPixelsIntoRegion (image, (int) part.left, (int) part.top);
 
         releaseAndDelete (input);
         releaseAndDelete (overlay);
@@ -321,7 +326,7 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 
     if (grid.count() == 1)
     {
-        overlayOnto (image, texture);
+        overlayOnto (grid.ownPart (0, 0), texture);
         return;
     }
 
@@ -329,17 +334,14 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
         for (int j = 0; j < grid.rows; ++j)
         {
             const auto own = grid.ownPart (i, j);
-            auto tile = cutRegion (image, own);
             const auto region = overlayTextureRegion (own, i, j, grid.tileSide, image.width, image.height,
                                                       texture.width, texture.height);
             auto textureTile = cutRegion (texture, region);
 
-            if (! tile->hasPixels() || ! textureTile->hasPixels())
+            if (! textureTile->hasPixels())
                 continue;
 
-            overlayOnto (*tile, *textureTile);
-            copyPixels (tile->pixels, tile->width, 0, 0, image.pixels, image.width,
-                        (int) own.left, (int) own.top, tile->width, tile->height);
+            overlayOnto (own, *textureTile);
         }
 }
 
