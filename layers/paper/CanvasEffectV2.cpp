@@ -456,8 +456,14 @@ void CanvasEffectV2::render (LayerRenderContext& context)
 
     renderEdgeMask (context);
 
-    releaseAndClear (dragPreview);
-    dragPreview = new SxImageRgbaBytes (juce::jmax (1, outputImage->width / 2), juce::jmax (1, outputImage->height / 2));
+    // Redrawn (and cleared) whenever it is shown: one of the same size is kept.
+    const int previewWidth = juce::jmax (1, outputImage->width / 2), previewHeight = juce::jmax (1, outputImage->height / 2);
+
+    if (dragPreview == nullptr || dragPreview->width != previewWidth || dragPreview->height != previewHeight)
+    {
+        releaseAndClear (dragPreview);
+        dragPreview = new SxImageRgbaBytes (previewWidth, previewHeight);
+    }
 
     // A full-size render builds its paper straight into the picture it returns.
     if (context.releaseBuffers)
