@@ -1,5 +1,6 @@
 #include "HugePageMalloc.h"
 #include <cstdlib>
+#include <malloc.h>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -28,4 +29,9 @@ void restartWithHugePageMalloc (char** argv)
         setenv ("GLIBC_TUNABLES", existing, 1);
     else
         unsetenv ("GLIBC_TUNABLES");
+}
+
+void keepLargeBlocksOutOfTheHeap()
+{
+    mallopt (M_MMAP_THRESHOLD, 8 << 20);
 }

@@ -7,3 +7,11 @@
 // only at start-up, hence the restart; it returns when the tunable is already
 // set or the restart is impossible.
 void restartWithHugePageMalloc (char** argv);
+
+// Gives every block of 8 MB or more its own mapping, returned to the system
+// when freed. glibc otherwise raises that limit (up to 32 MB) after freeing
+// such a mapping, and the masks, tiles and textures of a full-size render
+// that follow stay in its heap once freed: about 60 MB more at the peak.
+// Below 8 MB (the working image's buffers) blocks are reused from the heap,
+// which spares the page faults of a fresh mapping at every preview.
+void keepLargeBlocksOutOfTheHeap();

@@ -362,3 +362,23 @@ void GPUImageFilter::readPixelsIntoImage (SxImageRgbaBytes& image)
 
     readingBack = false;
 }
+
+void GPUImageFilter::readPixelsIntoRegion (SxImageRgbaBytes& image, int left, int top)
+{
+    if (! GPUImageOpenGLESContext::useContext())
+        return;
+
+    bindOutputFramebuffer();
+    const auto size = getFramebufferSize();
+    const int w = (int) size.width, h = (int) size.height;
+
+    if (image.hasPixels() && w > 0 && h > 0 && left >= 0 && top >= 0 && left + w <= image.width && top + h <= image.height)
+    {
+        glPixelStorei (GL_PACK_ALIGNMENT, 4);
+        glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
+        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels + ((size_t) top * (size_t) image.width + (size_t) left) * 4);
+        glPixelStorei (GL_PACK_ROW_LENGTH, 0);
+    }
+
+    readingBack = false;
+}

@@ -21,6 +21,8 @@ public:
     uint8_t* readPixels (int& rowLength) override;
     void releasePixels() override;
     void readPixelsIntoImage (SxImageRgbaBytes& image) override;
+    // The output into the image's rectangle at left, top; nothing when the output does not fit there.
+    void readPixelsIntoRegion (SxImageRgbaBytes& image, int left, int top);
 
     virtual void initWithShaders (const juce::String& vertexText, const juce::String& fragmentText);
     // From the program cache when useProgramCache is on, else a program of its own.

@@ -299,10 +299,15 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 
     const TileGrid grid (image.width, image.height, (int) std::min (2000.0, (double) textureLimit()));
 
-    auto overlayOnto = [&] (SxImageRgbaBytes& target, SxImageRgbaBytes& blended)
+    // Each tile is uploaded from the image's rows and read back into them:
+    // a tile only ever reads its own pixels.
+    auto overlayOnto = [&] (const ImageRegion& part, SxImageRgbaBytes& blended)
     {
         auto* input = new GPUImageRawDataInput();
-        input->uploadBytes (target.pixels, { (float) target.width, (float) target.height });
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
+        input->uploadBytes (image.pixels + ((size_t) part.top * (size_t) image.width + (size_t) part.left) * 4,
+                            { (float) regionWidth (part), (float) regionHeight (part) });
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
 
         auto* overlay = new GPUImageOverlay();
         overlay->useProgramCache = true;
@@ -313,7 +318,7 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
         input->addTarget (overlay);
         input->processData();
         overlay->setSourceImage (nullptr);
-        overlay->readPixelsIntoImage (target);
+        overlay->readPixelsIntoRegion (image, (int) part.left, (int) part.top);
 
         releaseAndDelete (input);
         releaseAndDelete (overlay);
@@ -321,7 +326,7 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 
     if (grid.count() == 1)
     {
-        overlayOnto (image, texture);
+        overlayOnto (grid.ownPart (0, 0), texture);
         return;
     }
 
@@ -329,23 +334,20 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
         for (int j = 0; j < grid.rows; ++j)
         {
             const auto own = grid.ownPart (i, j);
-            auto tile = cutRegion (image, own);
             const auto region = overlayTextureRegion (own, i, j, grid.tileSide, image.width, image.height,
                                                       texture.width, texture.height);
             auto textureTile = cutRegion (texture, region);
 
-            if (! tile->hasPixels() || ! textureTile->hasPixels())
+            if (! textureTile->hasPixels())
                 continue;
 
-            overlayOnto (*tile, *textureTile);
-            copyPixels (tile->pixels, tile->width, 0, 0, image.pixels, image.width,
-                        (int) own.left, (int) own.top, tile->width, tile->height);
+            overlayOnto (own, *textureTile);
         }
 }
 
 namespace
 {
-    uint32_t uploadTexture (int unit, const SxImageRgbaBytes& image, bool repeat)
+    GLuint makeTexture (int unit, bool repeat)
     {
         GLuint texture = 0;
         glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
@@ -355,9 +357,48 @@ namespace
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
         glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
         return texture;
+    }
+
+    // A rectangle of the image straight from its rows: no tile is cut out first.
+    GLuint uploadRegion (int unit, const SxImageRgbaBytes& image, const ImageRegion& region, bool repeat)
+    {
+        const GLuint texture = makeTexture (unit, repeat);
+        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, regionWidth (region), regionHeight (region), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.pixels + ((size_t) region.top * (size_t) image.width + (size_t) region.left) * 4);
+        glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
+        return texture;
+    }
+
+    // The height map as the grey RGBA the shader reads.
+    GLuint uploadHeights (int unit, const SxImageAlphaByte& heights, const ImageRegion& region, bool repeat)
+    {
+        const int w = regionWidth (region), h = regionHeight (region);
+        SxImageRgbaBytes grey (w, h);
+
+        if (! grey.hasPixels())
+            return makeTexture (unit, repeat);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* src = heights.getRow ((int) region.top + y) + (int) region.left;
+            uint8_t* dst = grey.getRow (y);
+
+            for (int x = 0; x < w; ++x, dst += 4)
+            {
+                dst[0] = 255;
+                dst[1] = dst[2] = dst[3] = src[x];
+            }
+        }
+
+        return uploadRegion (unit, grey, ImageRegion::of (0.0f, 0.0f, (float) w - 1.0f, (float) h - 1.0f), repeat);
+    }
+
+    ImageRegion wholeOf (const SxImageAlphaByte& image)
+    {
+        return ImageRegion::of (0.0f, 0.0f, (float) image.width - 1.0f, (float) image.height - 1.0f);
     }
 
     struct Light { float normal[3]; float normalizedHeight; };
@@ -381,62 +422,52 @@ namespace
         return *cache.add (key, made);
     }
 
-    // One tile lit into `target` (tile-sized RGBA bytes).
-    void lightTile (const SxImageRgbaBytes& tile, const SxImageAlphaByte& heightTile, bool heightDiffers,
-                    const ImageRegion& outer, float textureScale, const Light& light,
-                    float lightAdjuster, float shadowAdjuster, uint8_t* target)
+    // Lights the tile `outer` of the image and reads its part `own` straight
+    // back into the image. The picture's pixels around `own` only feed the
+    // neighbourhood of the heights, so writing `own` back at once changes
+    // nothing for the tiles after it.
+    void lightTile (SxImageRgbaBytes& image, const ImageRegion& own, const ImageRegion& outer,
+                    GLProgram& program, GLuint heightTexture, int heightWidth, int heightHeight, bool heightDiffers)
     {
-        const int w = tile.width, h = tile.height;
+        const int w = regionWidth (outer), h = regionHeight (outer);
 
-        GLuint framebufferTexture = 0, framebuffer = 0;
-        glActiveTexture (GL_TEXTURE0);
-        glGenTextures (1, &framebufferTexture);
-        glBindTexture (GL_TEXTURE_2D, framebufferTexture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLuint framebuffer = 0;
+        const GLuint framebufferTexture = makeTexture (0, false);
         glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers (1, &framebuffer);
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
         glBindTexture (GL_TEXTURE_2D, 0);
 
-        auto* program = &lightingProgram (heightDiffers);
-        program->use();
+        program.use();
 
-        const GLuint pictureTexture = uploadTexture (1, tile, false);
-        glUniform1i (program->uniformIndex ("inputImageTexture"), 1);
+        const GLuint pictureTexture = uploadRegion (1, image, outer, false);
+        glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
 
-        SxImageRgbaBytes grey (heightTile.width, heightTile.height);
-        grey.copyFromGray (heightTile);
-        const GLuint heightTexture = uploadTexture (2, grey, heightDiffers);
-        glUniform1i (program->uniformIndex ("bumpMapTexture"), 2);
-
-        glUniform4f (program->uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
-        glUniform3f (program->uniformIndex ("lightNormal"), light.normal[0], light.normal[1], light.normal[2]);
-        glUniform1f (program->uniformIndex ("normalizedHeight"), light.normalizedHeight);
-        glUniform2f (program->uniformIndex ("bumpMapTextureResolution"), (float) heightTile.width, (float) heightTile.height);
-        glUniform1f (program->uniformIndex ("bumpMapTextureScale"), textureScale);
-        glUniform2f (program->uniformIndex ("bumpMapOffset"), heightDiffers ? outer.left : 0.0f, heightDiffers ? outer.top : 0.0f);
-        glUniform1f (program->uniformIndex ("lightAdjuster"), lightAdjuster);
-        glUniform1f (program->uniformIndex ("shadowAdjuster"), shadowAdjuster);
+        glActiveTexture (GL_TEXTURE2);
+        glBindTexture (GL_TEXTURE_2D, heightTexture);
+        glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
+        glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heightWidth, (float) heightHeight);
+        glUniform2f (program.uniformIndex ("bumpMapOffset"), heightDiffers ? outer.left : 0.0f, heightDiffers ? outer.top : 0.0f);
 
         glViewport (0, 0, w, h);
         glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
         glClear (GL_COLOR_BUFFER_BIT);
 
-        GPUImageFilter::drawQuad (program->attributeIndex ("position"), program->attributeIndex ("inputTextureCoordinate"),
+        GPUImageFilter::drawQuad (program.attributeIndex ("position"), program.attributeIndex ("inputTextureCoordinate"),
                                   GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
 
         glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, target);
+        glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
+        glReadPixels ((int) (own.left - outer.left), (int) (own.top - outer.top), regionWidth (own), regionHeight (own),
+                      GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.pixels + ((size_t) own.top * (size_t) image.width + (size_t) own.left) * 4);
+        glPixelStorei (GL_PACK_ROW_LENGTH, 0);
 
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        const GLuint textures[3] = { pictureTexture, heightTexture, framebufferTexture };
-        glDeleteTextures (3, textures);
+        const GLuint textures[2] = { pictureTexture, framebufferTexture };
+        glDeleteTextures (2, textures);
         glDeleteFramebuffers (1, &framebuffer);
-        glUseProgram (0);
     }
 }
 
@@ -462,38 +493,39 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
     light.normal[2] = (float) std::sin (e);
     normalizeVec3 (light.normal);
 
+    auto& program = lightingProgram (differs);
+    program.use();
+    glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform3f (program.uniformIndex ("lightNormal"), light.normal[0], light.normal[1], light.normal[2]);
+    glUniform1f (program.uniformIndex ("normalizedHeight"), light.normalizedHeight);
+    glUniform1f (program.uniformIndex ("bumpMapTextureScale"), textureScale);
+    glUniform1f (program.uniformIndex ("lightAdjuster"), lightAdjuster);
+    glUniform1f (program.uniformIndex ("shadowAdjuster"), shadowAdjuster);
+
+    // A repeated grain is the same for every tile: uploaded once.
+    const GLuint grainTexture = differs ? uploadHeights (2, heightMap, wholeOf (heightMap), true) : 0;
+
     for (int i = 0; i < grid.columns; ++i)
         for (int j = 0; j < grid.rows; ++j)
         {
-            if (! tiled)
-            {
-                const auto whole = grid.ownPart (0, 0);
-                lightTile (image, heightMap, differs, whole, textureScale, light, lightAdjuster, shadowAdjuster, image.pixels);
-                continue;
-            }
-
             const auto own = grid.ownPart (i, j);
-            const auto outer = grid.outerPart (i, j, 20);
-            auto tile = cutRegion (image, outer);
-            std::unique_ptr<SxImageAlphaByte> heightTile;
+            const auto outer = tiled ? grid.outerPart (i, j, 20) : own;
 
-            if (! differs)
+            if (differs)
             {
-                heightTile = std::make_unique<SxImageAlphaByte> (tile->width, tile->height);
-                heightTile->copyRegion (heightMap, outer, { 0.0f, 0.0f });
+                lightTile (image, own, outer, program, grainTexture, heightMap.width, heightMap.height, true);
+                continue;
             }
 
-            // Read back whole: no need to clear it first.
-            std::unique_ptr<uint8_t[]> lit (new (std::nothrow) uint8_t[(size_t) tile->width * (size_t) tile->height * 4]);
-
-            if (lit == nullptr)
-                continue;
-
-            lightTile (*tile, differs ? heightMap : *heightTile, differs, outer, textureScale, light,
-                       lightAdjuster, shadowAdjuster, lit.get());
-            copyPixels (lit.get(), tile->width, (int) (own.left - outer.left), (int) (own.top - outer.top),
-                        image.pixels, image.width, (int) own.left, (int) own.top, regionWidth (own), regionHeight (own));
+            const GLuint heightTexture = uploadHeights (2, heightMap, outer, false);
+            lightTile (image, own, outer, program, heightTexture, regionWidth (outer), regionHeight (outer), false);
+            glDeleteTextures (1, &heightTexture);
         }
+
+    if (grainTexture != 0)
+        glDeleteTextures (1, &grainTexture);
+
+    glUseProgram (0);
 }
 
 void applyPaperLightingDefaultLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,

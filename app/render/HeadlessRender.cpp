@@ -4,6 +4,7 @@
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxText.h"
 #include "foundation/SxXmlReader.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerAttachedComponent.h"
@@ -478,6 +479,10 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     }
 
     manager->setReleaseBuffers (! options.working);
+
+    // The application makes its GPU context at start-up, before any render:
+    // so does this tool, or the first layer's time would include it.
+    GPUImageOpenGLESContext::maxTextureSize();
 
     const double start = juce::Time::getMillisecondCounterHiRes();
     ImagePtr picture (manager->composeLayers (nullptr, false, true));

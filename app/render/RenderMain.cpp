@@ -9,6 +9,7 @@
 int main (int argc, char** argv)
 {
     restartWithHugePageMalloc (argv);
+    keepLargeBlocksOutOfTheHeap();
 
     juce::StringArray args;
 

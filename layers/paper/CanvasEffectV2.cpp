@@ -276,6 +276,41 @@ void CanvasEffectV2::releaseDerivedImages()
     releaseAndClear (dragPreview);
 }
 
+bool CanvasEffectV2::PaperSettings::operator== (const PaperSettings& other) const noexcept
+{
+    return canvasStyle == other.canvasStyle && canvasDepth == other.canvasDepth && canvasScale == other.canvasScale
+            && imageStyleMode == other.imageStyleMode && canvasColor == other.canvasColor
+            && canvasColorStrength == other.canvasColorStrength && canvasImageName == other.canvasImageName
+            && tintColor == other.tintColor && tintColorStrength == other.tintColorStrength;
+}
+
+void CanvasEffectV2::buildPaperImage (int width, int height, const PaperSettings& settings, float renderScale, bool thumbnails)
+{
+    const bool sameSize = paperImage != nullptr && paperImage->width == width && paperImage->height == height;
+
+    if (sameSize && builtPaper.has_value() && builtPaper->settings == settings
+         && builtPaper->renderScale == renderScale && builtPaper->thumbnails == thumbnails)
+        return;
+
+    builtPaper.reset();
+
+    // Every pixel is written again: a paper of the same size is reused as it is.
+    if (! sameSize)
+    {
+        releaseAndClear (paperImage);
+        paperImage = new SxImageRgbaBytes (width, height);
+    }
+
+    if (! paperImage->hasPixels())
+    {
+        releaseAndClear (paperImage);
+        return;
+    }
+
+    buildPaper (*paperImage, settings, renderScale, thumbnails);
+    builtPaper = BuiltPaper { settings, renderScale, thumbnails };
+}
+
 //==============================================================================
 void CanvasEffectV2::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
 {
@@ -421,21 +456,20 @@ void CanvasEffectV2::render (LayerRenderContext& context)
 
     renderEdgeMask (context);
 
-    releaseAndClear (dragPreview);
-    dragPreview = new SxImageRgbaBytes (juce::jmax (1, outputImage->width / 2), juce::jmax (1, outputImage->height / 2));
+    // Redrawn (and cleared) whenever it is shown: one of the same size is kept.
+    const int previewWidth = juce::jmax (1, outputImage->width / 2), previewHeight = juce::jmax (1, outputImage->height / 2);
+
+    if (dragPreview == nullptr || dragPreview->width != previewWidth || dragPreview->height != previewHeight)
+    {
+        releaseAndClear (dragPreview);
+        dragPreview = new SxImageRgbaBytes (previewWidth, previewHeight);
+    }
 
     // A full-size render builds its paper straight into the picture it returns.
-    releaseAndClear (paperImage);
-
-    if (! context.releaseBuffers)
-    {
-        paperImage = new SxImageRgbaBytes (outputImage->width, outputImage->height);
-
-        if (paperImage->hasPixels())
-            buildPaper (*paperImage, takePaperSettings(), context.renderScale, context.preview);
-        else
-            releaseAndClear (paperImage);
-    }
+    if (context.releaseBuffers)
+        releaseAndClear (paperImage);
+    else
+        buildPaperImage (outputImage->width, outputImage->height, takePaperSettings(), context.renderScale, context.preview);
 
     // The layers above draw on nothing; a newly made image is clear already
     // (and its untouched pages cost no memory).
@@ -543,15 +577,7 @@ SxImageRgbaBytes* CanvasEffectV2::postProcessComposition (LayerRenderContext& co
 
     // A paper left over from a full-size render, or none at all: build the one this picture needs.
     if (! context.releaseBuffers && ! paperFits())
-    {
-        releaseAndClear (paperImage);
-        paperImage = new SxImageRgbaBytes (result.width, result.height);
-
-        if (paperImage->hasPixels())
-            buildPaper (*paperImage, settings, context.renderScale, context.preview);
-        else
-            releaseAndClear (paperImage);
-    }
+        buildPaperImage (result.width, result.height, settings, context.renderScale, context.preview);
 
     const bool paperFitsResult = paperFits();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "layers/stack/Layer.h"
 #include "foundation/PackedColor.h"
 #include "foundation/SxPlacement.h"
@@ -120,6 +122,8 @@ public:
         juce::String canvasImageName;
         PackedColor tintColor = packed::make (255, 255, 255, 255);
         float tintColorStrength = 0.15f;
+
+        bool operator== (const PaperSettings&) const noexcept;
     };
 
     // Builds the lit paper over the whole image: its background, then the
@@ -213,6 +217,18 @@ private:
 
     SxImageAlphaByte* edgeMask = nullptr;
     SxImageRgbaBytes* paperImage = nullptr;
+
+    // What the paper image was built from: a render with the same settings
+    // at the same size keeps it instead of building it again.
+    struct BuiltPaper
+    {
+        PaperSettings settings;
+        float renderScale = 0.0f;
+        bool thumbnails = false;
+    };
+
+    std::optional<BuiltPaper> builtPaper;
+    void buildPaperImage (int width, int height, const PaperSettings& settings, float renderScale, bool thumbnails);
     SxImageRgbaBytes* dragPreview = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (CanvasEffectV2)

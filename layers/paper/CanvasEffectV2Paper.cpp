@@ -8,6 +8,7 @@
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -74,8 +75,16 @@ namespace
         for (int v = 0; v < 256; ++v)
             table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
 
-        for (size_t i = 0; i < tiled->getNumBytes(); ++i)
-            tiled->pixels[i] = table[tiled->pixels[i]];
+        parallelForRows (tiled->height, tiled->width, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* row = tiled->getRow (y);
+
+                for (int x = 0; x < tiled->width; ++x)
+                    row[x] = table[row[x]];
+            }
+        });
 
         multiplyByGrayImage (image, image, *tiled, 1.0f);
     }
@@ -117,6 +126,12 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
         const float grainWidth = (float) grain.width;
         const float grainHeight = (float) grain.height;
 
+        // Where each column falls in the grain is the same on every row.
+        std::vector<float> grainX ((size_t) width);
+
+        for (int x = 0; x < width; ++x)
+            grainX[(size_t) x] = std::fmod (((float) x + offsetX) / scale, grainWidth);
+
         parallelForRows (target.height, width * 8, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
@@ -125,7 +140,7 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
                 const float gy = std::fmod ((offsetY + (float) y) / scale, grainHeight);
 
                 for (int x = 0; x < width; ++x)
-                    row[x] = (uint8_t) sampleAlphaImage (grain, 1, std::fmod (((float) x + offsetX) / scale, grainWidth), gy);
+                    row[x] = (uint8_t) sampleAlphaImage (grain, 1, grainX[(size_t) x], gy);
             }
         });
 
@@ -145,6 +160,11 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
                            ImageRegion::of (0.0f, 0.0f, (float) smallWidth - 1.0f, (float) smallHeight - 1.0f),
                            1);
 
+    std::vector<int> smallX ((size_t) width);
+
+    for (int x = 0; x < width; ++x)
+        smallX[(size_t) x] = juce::jlimit (0, smallWidth - 1, (int) std::fmod ((float) x + offsetX, (float) smallWidth));
+
     parallelForRows (target.height, width, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
@@ -154,7 +174,7 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
             const uint8_t* smallRow = small->getRow (sy);
 
             for (int x = 0; x < width; ++x)
-                row[x] = smallRow[juce::jlimit (0, smallWidth - 1, (int) std::fmod ((float) x + offsetX, (float) smallWidth))];
+                row[x] = smallRow[smallX[(size_t) x]];
         }
     });
 }
@@ -190,13 +210,20 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
     if (cached == nullptr || ! cached->hasPixels())
         return;
 
-    const AlphaImagePtr grain (new SxImageAlphaByte (*cached));
-
-    if (! grain->hasPixels())
-        return;
+    // The cached grain is shared: only an inverted one needs a copy of its own.
+    AlphaImagePtr inverted;
 
     if (style.invertGrain)
-        grain->invert();
+    {
+        inverted.reset (new SxImageAlphaByte (*cached));
+
+        if (! inverted->hasPixels())
+            return;
+
+        inverted->invert();
+    }
+
+    const SxImageAlphaByte* grain = inverted != nullptr ? inverted.get() : cached;
 
     const float scale = getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
 

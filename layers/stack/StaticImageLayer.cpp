@@ -34,12 +34,15 @@ SxImageRgbaBytes* StaticImageLayer::getRenderedImage (LayerRenderContext& contex
     if (image == nullptr || ! image->hasPixels())
         return nullptr;
 
+    bool maskIsNew = false;
+
     if (baseMask == nullptr || baseMask->width != image->width || baseMask->height != image->height)
     {
         if (baseMask != nullptr)
             baseMask->release();
 
         baseMask = new SxImageAlphaByte (image->width, image->height);
+        maskIsNew = true;
 
         if (! baseMask->hasPixels())
         {
@@ -54,7 +57,8 @@ SxImageRgbaBytes* StaticImageLayer::getRenderedImage (LayerRenderContext& contex
     clipRegionToBounds (context.region,
                         ImageRegion::of (0.0f, 0.0f, (float) (image->width - 1), (float) (image->height - 1)));
 
-    if (baseMask != nullptr)
+    // A new mask is clear already, and its untouched pages cost no memory.
+    if (baseMask != nullptr && ! maskIsNew)
         baseMask->fillRegion (context.region, 0);
 
     context.baseMask = baseMask;

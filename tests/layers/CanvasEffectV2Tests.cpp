@@ -514,6 +514,51 @@ TEST (PaperLayer, TheDrawingIsLaidOntoThePaper)
     }
 }
 
+TEST (PaperLayer, ThePaperIsBuiltAgainWhenWhatItIsMadeOfChanges)
+{
+    if (! hasGpu())
+        GTEST_SKIP() << "no GPU context";
+
+    HandMadePack pack;
+    const PackedColor paperColour = packed::make (255, 240, 230, 200);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PaperStack&)> change;
+        PackedColor expected;
+    };
+
+    const Case cases[] =
+    {
+        { "nothing changed", [] (PaperStack&) {}, paperColour },
+        { "colour", [] (PaperStack& s) { s.paper->canvasColor = packed::make (255, 10, 20, 30); }, packed::make (255, 10, 20, 30) },
+        { "strength", [] (PaperStack& s) { s.paper->canvasColorStrength = 0.5f; }, packed::make (127, 240, 230, 200) },
+        { "paper mode without a picture", [] (PaperStack& s) { s.paper->imageStyleMode = 1; }, 0 },
+        { "a new photo", [] (PaperStack& s) { s.paper->sourceImageChanged (s.photo.get(), false); }, paperColour },
+    };
+
+    for (const auto& c : cases)
+    {
+        PaperStack stack (16, 12);
+        stack.usePlainPaper (paperColour);
+        ASSERT_NE (stack.compose(), nullptr);
+
+        // Scribbled on, so a paper that was kept shows the scribble.
+        auto* built = stack.paper->getPaperImage();
+        ASSERT_NE (built, nullptr);
+        built->setPixel (packed::make (255, 1, 2, 3), 0, 0);
+
+        c.change (stack);
+        const auto picture = stack.compose();
+        ASSERT_NE (picture, nullptr);
+
+        const bool kept = std::string (c.name) == "nothing changed";
+        EXPECT_EQ (picture->getPixel (0, 0), kept ? packed::make (255, 1, 2, 3) : c.expected) << c.name;
+        EXPECT_EQ (picture->getPixel (15, 11), c.expected) << c.name;
+    }
+}
+
 TEST (PaperLayer, EdgeNamesAreOnlyLookedUpInThePack)
 {
     if (! hasGpu())
