@@ -210,6 +210,10 @@ void PresetImageList::fadeOut (juce::Component& component)
 //==============================================================================
 void PresetImageList::rebuildThumbnails()
 {
+    // After a deletion the user goes on where they were, not back at the first preset.
+    const auto keptViewPosition = (scroller != nullptr && rebuildInDeleteMode) ? scroller->getViewPosition()
+                                                                               : juce::Point<int>();
+
     if (scroller != nullptr)
     {
         animator.cancelAllAnimations (false);
@@ -295,6 +299,7 @@ void PresetImageList::rebuildThumbnails()
     scroller->setScrollBarThickness (10);
     scroller->setViewedComponent (content, true);
     content->addMouseListener (scroller, true);
+    scroller->setViewPosition (scroller->limitViewPosition (keptViewPosition));
     rebuildInDeleteMode = false;
 }
 
