@@ -547,9 +547,14 @@ void PresetImageList::timerCallback (int timerId)
 
 void PresetImageList::mouseDown (const juce::MouseEvent&)
 {
-    pressConsumed = false;
-    pressArmed = true;
-    startTimer (longPressTimerId, 1000);
+    // A click that closes a menu of the menu bar reaches the list too (the toolkit lets it
+    // through); it must not apply a preset.
+    auto* app = getAppComponent();
+    pressConsumed = app != nullptr && app->isMenuBarOpen();
+    pressArmed = ! pressConsumed;
+
+    if (pressArmed)
+        startTimer (longPressTimerId, 1000);
 }
 
 void PresetImageList::mouseDrag (const juce::MouseEvent& event)

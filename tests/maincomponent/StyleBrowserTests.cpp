@@ -429,6 +429,15 @@ TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
     list->getAnimator().cancelAllAnimations (true);
     EXPECT_FALSE (list->isDeleteModeShowing());
     EXPECT_FALSE (list->isCurrentlyModal (false));
+
+    // A click that closes a menu of the menu bar applies nothing.
+    product->menuBarActivated (true);
+    clickInList (thumbnail);
+    EXPECT_FALSE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    product->menuBarActivated (false);
+    clickInList (thumbnail);
+    EXPECT_TRUE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
 }
 
 TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
