@@ -387,12 +387,23 @@ void GenericAppDocument::mouseExit (const juce::MouseEvent& e)  { forward (&SxTo
 
 void GenericAppDocument::mouseDown (const juce::MouseEvent& e)
 {
+    // A click that closes a menu of the menu bar reaches the view too (the toolkit lets it
+    // through); it must not paint on the picture or move anything.
+    if (auto* app = getAppComponent(); app != nullptr && app->isMenuBarOpen())
+    {
+        pressClosedMenu = true;
+        return;
+    }
+
     activePointers.add (e);
     forward (&SxTool::toolMouseDown, e);
 }
 
 void GenericAppDocument::mouseDrag (const juce::MouseEvent& e)
 {
+    if (pressClosedMenu)
+        return;
+
     for (int i = 0; i < activePointers.size(); ++i)
         if (activePointers.getReference (i).source.getIndex() == e.source.getIndex())
         {
@@ -406,6 +417,12 @@ void GenericAppDocument::mouseDrag (const juce::MouseEvent& e)
 
 void GenericAppDocument::mouseUp (const juce::MouseEvent& e)
 {
+    if (pressClosedMenu)
+    {
+        pressClosedMenu = false;
+        return;
+    }
+
     if (activePointers.size() > 1)
     {
         for (int i = activePointers.size(); --i >= 0;)

@@ -105,6 +105,7 @@ private:
     juce::ImageComponent* placeholder = nullptr;
     bool toolOverlaySuppressed = false;
     juce::Array<juce::MouseEvent> activePointers;
+    bool pressClosedMenu = false;
 
     float animFromScale = 0, animFromOffsetX = 0, animFromOffsetY = 0;
     float animDeltaScale = 0, animDeltaOffsetX = 0, animDeltaOffsetY = 0;

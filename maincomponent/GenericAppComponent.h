@@ -131,6 +131,9 @@ public:
 
     // Sending the picture to other applications: the file the current picture came from.
     virtual juce::File getCurrentPictureFile() const { return {}; }
+
+    // The window's menu bar: one of its menus is open, or was closed by a press still being handled.
+    virtual bool isMenuBarOpen() const { return false; }
 };
 
 // The process-wide main component, or null when none is installed.

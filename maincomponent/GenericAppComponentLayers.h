@@ -241,6 +241,8 @@ public:
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override {}
+    void menuBarActivated (bool isActive) override  { menuBarOpen = isActive; }
+    bool isMenuBarOpen() const override             { return menuBarOpen; }
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
@@ -518,6 +520,8 @@ private:
     std::unique_ptr<PhotoPrinter> printer;
     std::unique_ptr<juce::FileChooser> projectChooser;
     juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
+    // The menu bar reports a closed menu a message after the press that closed it.
+    bool menuBarOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenericAppComponentLayers)
 };

@@ -210,6 +210,10 @@ void PresetImageList::fadeOut (juce::Component& component)
 //==============================================================================
 void PresetImageList::rebuildThumbnails()
 {
+    // After a deletion the user goes on where they were, not back at the first preset.
+    const auto keptViewPosition = (scroller != nullptr && rebuildInDeleteMode) ? scroller->getViewPosition()
+                                                                               : juce::Point<int>();
+
     if (scroller != nullptr)
     {
         animator.cancelAllAnimations (false);
@@ -295,6 +299,7 @@ void PresetImageList::rebuildThumbnails()
     scroller->setScrollBarThickness (10);
     scroller->setViewedComponent (content, true);
     content->addMouseListener (scroller, true);
+    scroller->setViewPosition (scroller->limitViewPosition (keptViewPosition));
     rebuildInDeleteMode = false;
 }
 
@@ -542,9 +547,14 @@ void PresetImageList::timerCallback (int timerId)
 
 void PresetImageList::mouseDown (const juce::MouseEvent&)
 {
-    pressConsumed = false;
-    pressArmed = true;
-    startTimer (longPressTimerId, 1000);
+    // A click that closes a menu of the menu bar reaches the list too (the toolkit lets it
+    // through); it must not apply a preset.
+    auto* app = getAppComponent();
+    pressConsumed = app != nullptr && app->isMenuBarOpen();
+    pressArmed = ! pressConsumed;
+
+    if (pressArmed)
+        startTimer (longPressTimerId, 1000);
 }
 
 void PresetImageList::mouseDrag (const juce::MouseEvent& event)

@@ -27,6 +27,7 @@ namespace lumivale::test
         LayerManager* getLayerManager() override  { return layers; }
         GenericAppDocument* getDocumentView() override { return view; }
         ImageRegion getWorkingImageBounds() const override { return ImageRegion::of (0, 0, 160, 160); }
+        bool isMenuBarOpen() const override             { return menuBarOpen; }
 
         // Shows a copy of the picture (the working picture) in the view, fitted.
         void showPicture (const SxImageRgbaBytes& picture);
@@ -35,6 +36,7 @@ namespace lumivale::test
         SxOwned<SxImageRgbaBytes> working;
         LayerManager* layers = nullptr;
         juce::Array<ImageRegion> renderedRegions;
+        bool menuBarOpen = false;
 
     private:
         SxTool* currentTool = nullptr;

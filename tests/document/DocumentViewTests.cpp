@@ -226,6 +226,35 @@ TEST_F (DocumentViewTest, PanToolWaitsForTheDragThresholdAndDoubleClickZooms)
     EXPECT_FALSE (pan.isActive());
 }
 
+TEST_F (DocumentViewTest, APressThatClosesAMenuLeavesThePictureAlone)
+{
+    view->setSize (1000, 800);
+    docApp->showPicture (*picture);
+    SxPanTool pan ("panTool");
+    docApp->setCurrentTool (&pan);
+    const auto start = view->getOffset();
+    const juce::Point<float> down (300, 300);
+
+    auto pressAndDrag = [&]
+    {
+        view->mouseDown (pointerEvent (*view, down, down));
+        view->mouseDrag (pointerEvent (*view, { 340, 300 }, down));
+        docApp->menuBarOpen = false;   // the menu bar's message arrives while the button is held
+        view->mouseDrag (pointerEvent (*view, { 360, 300 }, down));
+        view->mouseUp (pointerEvent (*view, { 360, 300 }, down));
+    };
+
+    docApp->menuBarOpen = true;
+    pressAndDrag();
+    EXPECT_EQ (view->getOffset(), start);
+    EXPECT_TRUE (view->getActivePointers().isEmpty());
+
+    // The next press is the user's own again.
+    pressAndDrag();
+    EXPECT_EQ (view->getOffset(), start + juce::Point<float> (60, 0));
+    docApp->setCurrentTool (nullptr);
+}
+
 TEST_F (DocumentViewTest, ARenderThreadBeingStoppedGivesUpTheViewLock)
 {
     docApp->showPicture (*picture);

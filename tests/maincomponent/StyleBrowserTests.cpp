@@ -279,6 +279,39 @@ TEST_F (StyleBrowser, SavingAskingToReplaceAndDeletingAUserPreset)
     otherPicture.deleteFile();
 }
 
+TEST_F (StyleBrowser, DeletingAPresetKeepsTheStripWhereTheUserScrolledIt)
+{
+    const auto userFolder = categoryFolder ("User Presets");
+    userFolder.deleteRecursively();
+    userFolder.createDirectory();
+    for (int i = 1; i <= 20; ++i)
+        userFolder.getChildFile ("P" + juce::String (i).paddedLeft ('0', 2) + ".pre").replaceWithData ("VER2", 4);
+    chooseTile ("User Presets");
+    ASSERT_EQ (list->getThumbnails().size(), 20);
+
+    juce::ImageButton removeButton ("removePresetButton");
+    strip->buttonClicked (&removeButton);
+    ASSERT_TRUE (list->isDeleteModeShowing());
+    auto* scroller = list->getScroller();
+    scroller->setViewPosition (scroller->limitViewPosition ({ 1 << 20, 0 }));
+    const int scrolledTo = scroller->getViewPositionX();
+    ASSERT_GT (scrolledTo, 0) << "the fixture needs a strip wider than the window";
+
+    clickInList (list->getDeleteButtons()[shownNames().indexOf ("P20")], false);
+    ASSERT_EQ (list->getThumbnails().size(), 19);
+    // One thumbnail fewer: the view stays at the end, as far as the shorter strip allows.
+    EXPECT_EQ (list->getScroller()->getViewPositionX(), list->getScroller()->limitViewPosition ({ scrolledTo, 0 }).x);
+    EXPECT_GT (list->getScroller()->getViewPositionX(), 0);
+
+    // Out of delete mode, another category starts at its first preset.
+    list->setDeleteMode();
+    chooseTile ("Chalk");
+    EXPECT_EQ (list->folderName, "Chalk");
+    EXPECT_EQ (list->getScroller()->getViewPositionX(), 0);
+    userFolder.deleteRecursively();
+    userFolder.createDirectory();
+}
+
 TEST_F (StyleBrowser, ALayerPresetBeyondTheMostLayersIsRefusedWithAnAlert)
 {
     auto& manager = *product->getLayerManager();
@@ -396,6 +429,15 @@ TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
     list->getAnimator().cancelAllAnimations (true);
     EXPECT_FALSE (list->isDeleteModeShowing());
     EXPECT_FALSE (list->isCurrentlyModal (false));
+
+    // A click that closes a menu of the menu bar applies nothing.
+    product->menuBarActivated (true);
+    clickInList (thumbnail);
+    EXPECT_FALSE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    product->menuBarActivated (false);
+    clickInList (thumbnail);
+    EXPECT_TRUE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
 }
 
 TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
