@@ -27,6 +27,16 @@ namespace
         float turn[3];     // orientation, translation
     };
 
+    void waitAndDelete (GLsync& fence)
+    {
+        if (fence == nullptr)
+            return;
+
+        glClientWaitSync (fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync (fence);
+        fence = nullptr;
+    }
+
     struct Attribute
     {
         const char* name;
@@ -434,6 +444,7 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
 
     const GLint resolutionUniform = program->uniformIndex ("u_resolution");
     const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
+    GLsync previousBatch = nullptr;
 
     for (int batchStart = start; batchStart < end; batchStart += maxSpritesPerBatch)
     {
@@ -502,8 +513,16 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             glDrawElements (GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
         }
 
-        glFinish();
+        // llvmpipe's threads draw this batch while this thread sets up the
+        // next; waiting for the one before keeps at most two batches of
+        // binned triangles in memory.
+        GLsync drawn = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        waitAndDelete (previousBatch);
+        previousBatch = drawn;
     }
+
+    waitAndDelete (previousBatch);
 
     for (int a = 0; a < numAttributes; ++a)
         glDisableVertexAttribArray ((GLuint) a);
