@@ -150,8 +150,7 @@ juce::String SpriteRendererCharcoal::getVertexShaderSource() const
 juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 {
     juce::String text = fragmentHead (false, false);
-    text << "varying mediump float v_textureStrength;\n"
-            "uniform sampler2D u_pixelConstants;\n"
+    text << "uniform sampler2D u_pixelConstants;\n"
             "uniform mediump float u_spill;\n"
             "void main()\n{\n"
             "    lowp vec4 colour = stampColour();\n"
@@ -162,12 +161,12 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 
     if (canvasTexture != nullptr)
         text << "        mediump float p = 1.0 - under.a;\n"
-                "        colour.a *= min (p * (0.1 + 0.9 * v_textureStrength) / 0.35, 1.0);\n";
+                "        colour.a *= min (p * (0.1 + 0.9 * v_texcoord.z) / 0.35, 1.0);\n";
 
     if (sourceImage != nullptr)
         text << "        mediump vec3 o = under.rgb;\n"
                 "        mediump float k1 = sqrt (0.241 * o.r * o.r + 0.691 * o.g * o.g + 0.068 * o.b * o.b);\n"
-                "        mediump float k2 = v_options.x;\n"
+                "        mediump float k2 = v_texcoord.w;\n"
                 "        colour.a *= 1.0 - min (abs (k2 - k1) * 1.65 * u_spill, 1.0);\n";
 
     text << "    }\n    gl_FragColor = colour;\n}\n";

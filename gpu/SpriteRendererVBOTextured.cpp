@@ -9,54 +9,75 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
-    // Attribute names in the order of their locations; the strength comes
-    // last and only where the renderer has one.
-    const char* const attributeNames[] = { "a_position", "a_pivot", "a_translation", "a_orientation",
-                                           "a_texcoord", "a_color", "a_opacity", "a_options",
-                                           "a_TextureStrength" };
-    const int attributeSizes[] = { 2, 2, 2, 1, 2, 4, 1, 3, 1 };
-    constexpr int numAttributes = 9;
+    // One interleaved vertex a corner. llvmpipe sets up and bins every
+    // triangle on the calling thread, at a cost that grows with the number
+    // of vertex streams and varying slots, so what is constant over a stamp
+    // is folded on the CPU and packed into as few vec4s as it fits.
+    struct StampVertex
+    {
+        float corner[4];   // the corner less the pivot; translation + pivot
+        float texcoord[4]; // atlas position, texture strength, option 0
+        float colour[4];   // grey scale: r, g, b, alpha x opacity; else opacity in alpha
+        float turn[3];     // orientation, translation
+    };
+
+    void waitAndDelete (GLsync& fence)
+    {
+        if (fence == nullptr)
+            return;
+
+        glClientWaitSync (fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync (fence);
+        fence = nullptr;
+    }
+
+    struct Attribute
+    {
+        const char* name;
+        int size;
+        size_t offset;
+    };
+
+    const Attribute attributes[] = { { "a_corner", 4, offsetof (StampVertex, corner) },
+                                     { "a_texcoord", 4, offsetof (StampVertex, texcoord) },
+                                     { "a_color", 4, offsetof (StampVertex, colour) },
+                                     { "a_turn", 3, offsetof (StampVertex, turn) } };
+    constexpr int numAttributes = 4;
 
     const char* const vertexHead = R"(
-attribute vec2 a_position;
-attribute vec2 a_pivot;
-attribute vec2 a_translation;
-attribute float a_orientation;
-attribute vec2 a_texcoord;
+attribute vec4 a_corner;
+attribute vec4 a_texcoord;
 attribute vec4 a_color;
-attribute float a_opacity;
-attribute vec3 a_options;
+attribute vec3 a_turn;
 uniform mat4 u_projection_mat;
-varying mediump vec2 v_texcoord;
+varying mediump vec4 v_texcoord;
 varying lowp vec4 v_color;
-varying lowp float v_opacity;
-varying mediump vec3 v_options;
 )";
 
     // T(translation) x T(pivot) x R(orientation) x T(-pivot) applied to the corner.
     const char* const vertexBody = R"(
-    float c = cos (a_orientation);
-    float s = sin (a_orientation);
-    vec2 local = a_position - a_pivot;
+    float c = cos (a_turn.x);
+    float s = sin (a_turn.x);
+    vec2 local = a_corner.xy;
     vec2 turned = vec2 (c * local.x - s * local.y, s * local.x + c * local.y);
-    gl_Position = u_projection_mat * vec4 (a_translation + a_pivot + turned, 0.0, 1.0);
+    gl_Position = u_projection_mat * vec4 (a_corner.zw + turned, 0.0, 1.0);
     v_texcoord = a_texcoord;
     v_color = a_color;
-    v_opacity = a_opacity;
-    v_options = a_options;
 )";
 
     const char* const plainColour = R"(
 lowp vec4 stampColour()
 {
-    lowp vec4 A = texture2D (u_texture, v_texcoord);
+    lowp vec4 A = texture2D (u_texture, v_texcoord.xy);
     if (u_do_use_grey_scale)
-        return vec4 (v_color.rgb, v_color.a * v_opacity * A.a);
-    return vec4 (A.r * A.a, A.r * A.a, A.r * A.a, A.a * v_opacity);
+        return vec4 (v_color.rgb, v_color.a * A.a);
+    return vec4 (A.r * A.a, A.r * A.a, A.r * A.a, A.a * v_color.a);
 }
 )";
 
@@ -76,9 +97,9 @@ mediump float paperDepth(in highp vec2 pixel)
     // A renderer is made for every layer render; its program is made once per
     // process, as llvmpipe compiles the shaders of every new program object again.
     // Every uniform the shaders read is set at each draw, so none carries over.
-    GLProgram& findOrMakeProgram (const juce::String& vertex, const juce::String& fragment, bool withStrength)
+    GLProgram& findOrMakeProgram (const juce::String& vertex, const juce::String& fragment)
     {
-        const auto key = juce::String ("Sprites") + (withStrength ? " with strength\n" : "\n") + vertex + fragment;
+        const auto key = juce::String ("Sprites\n") + vertex + fragment;
         auto& cache = ProgramCache::getInstance();
 
         if (auto* cached = cache.find (key))
@@ -86,21 +107,13 @@ mediump float paperDepth(in highp vec2 pixel)
 
         auto* made = new GLProgram (vertex, fragment);
 
-        for (int i = 0; i < numAttributes - 1; ++i)
-            made->addAttribute (attributeNames[i]);
-        if (withStrength)
-            made->addAttribute (attributeNames[numAttributes - 1]);
+        for (const auto& a : attributes)
+            made->addAttribute (a.name);
 
         made->link();
         return *cache.add (key, made);
     }
 
-    struct BatchBuffers
-    {
-        std::array<GLuint, numAttributes> arrays {};
-        GLuint indices = 0;
-        std::array<std::vector<float>, numAttributes> data;
-    };
 }
 
 SpriteRendererVBOTextured::SpriteRendererVBOTextured (const SpriteSheet* s, const SxImageAlphaByte* canvas, float scale)
@@ -140,15 +153,14 @@ juce::String SpriteRendererVBOTextured::plainVertexShader()
 juce::String SpriteRendererVBOTextured::vertexShaderWithStrength (bool passSpritePosition)
 {
     juce::String text (vertexHead);
-    text << "attribute float a_TextureStrength;\nvarying mediump float v_textureStrength;\n";
 
     if (passSpritePosition)
         text << "varying highp vec2 v_spritePosition;\n";
 
-    text << "void main()\n{" << vertexBody << "    v_textureStrength = a_TextureStrength;\n";
+    text << "void main()\n{" << vertexBody;
 
     if (passSpritePosition)
-        text << "    v_spritePosition = a_translation;\n";
+        text << "    v_spritePosition = a_turn.yz;\n";
 
     return text + "}\n";
 }
@@ -156,13 +168,10 @@ juce::String SpriteRendererVBOTextured::vertexShaderWithStrength (bool passSprit
 juce::String SpriteRendererVBOTextured::fragmentHead (bool withStrength, bool withSpritePosition)
 {
     juce::String text = shadertext::fragmentPrelude();
-    text << "varying mediump vec2 v_texcoord;\n"
-            "varying lowp vec4 v_color;\n"
-            "varying lowp float v_opacity;\n"
-            "varying mediump vec3 v_options;\n";
+    // v_texcoord carries the texture strength in z and option 0 in w.
+    text << "varying mediump vec4 v_texcoord;\n"
+            "varying lowp vec4 v_color;\n";
 
-    if (withStrength)
-        text << "varying mediump float v_textureStrength;\n";
     if (withSpritePosition)
         text << "varying highp vec2 v_spritePosition;\n";
 
@@ -195,7 +204,7 @@ void main()
     if (u_do_use_grey_scale)
     {
         mediump float p = paperDepth (gl_FragCoord.xy + v_spritePosition);
-        mediump float s = v_textureStrength;
+        mediump float s = v_texcoord.z;
         mediump float b = min (s / 0.35, 1.0);
         colour.a *= (1.0 - b) + b * min (contrast (p, s * 0.125) * (1.0 + (1.0 - 0.5 * s)), 1.0);
     }
@@ -328,7 +337,7 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     }
 
     if (canDraw && program == nullptr)
-        program = &findOrMakeProgram (getVertexShaderSource(), getFragmentShaderSource(), canvasTexture != nullptr);
+        program = &findOrMakeProgram (getVertexShaderSource(), getFragmentShaderSource());
 
     if (canDraw)
     {
@@ -364,7 +373,7 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         const int start = startFraction == 0.0f ? 0 : (int) ((float) n * startF);
         const int end = endFraction == 1.0f ? n : (int) ((float) n * endF);
 
-        drawBatches (sprites, juce::jlimit (0, n, start), juce::jlimit (0, n, end), target, split);
+        drawBatches (sprites, juce::jlimit (0, n, start), juce::jlimit (0, n, end), target, split, greyScale);
         glDisable (GL_BLEND);
     }
 
@@ -396,26 +405,25 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 }
 
 void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int start, int end,
-                                             const SxImageRgbaBytes& target, bool split)
+                                             const SxImageRgbaBytes& target, bool split, bool greyScale)
 {
     if (end <= start)
         return;
 
-    const bool withStrength = canvasTexture != nullptr;
-    const int usedAttributes = withStrength ? numAttributes : numAttributes - 1;
     const int capacity = juce::jmin (maxSpritesPerBatch, end - start);
+    std::vector<StampVertex> vertices ((size_t) capacity * 4);
 
-    BatchBuffers buffers;
-    glGenBuffers (usedAttributes, buffers.arrays.data());
-    glGenBuffers (1, &buffers.indices);
+    GLuint arrayBuffer = 0, indexBuffer = 0;
+    glGenBuffers (1, &arrayBuffer);
+    glGenBuffers (1, &indexBuffer);
 
-    for (int a = 0; a < usedAttributes; ++a)
+    glBindBuffer (GL_ARRAY_BUFFER, arrayBuffer);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.size() * sizeof (StampVertex)), nullptr, GL_STREAM_DRAW);
+
+    for (int a = 0; a < numAttributes; ++a)
     {
-        buffers.data[(size_t) a].resize ((size_t) capacity * 4 * (size_t) attributeSizes[a]);
-        glBindBuffer (GL_ARRAY_BUFFER, buffers.arrays[(size_t) a]);
-        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (buffers.data[(size_t) a].size() * sizeof (float)),
-                      nullptr, GL_STREAM_DRAW);
-        glVertexAttribPointer ((GLuint) a, attributeSizes[a], GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribPointer ((GLuint) a, attributes[a].size, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (StampVertex),
+                               reinterpret_cast<const void*> (attributes[a].offset));
         glEnableVertexAttribArray ((GLuint) a);
     }
 
@@ -429,28 +437,20 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             q[0] = b; q[1] = (GLushort) (b + 1); q[2] = (GLushort) (b + 2);
             q[3] = (GLushort) (b + 2); q[4] = (GLushort) (b + 3); q[5] = b;
         }
-        glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+        glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
         glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (GLushort)),
                       indices.data(), GL_STATIC_DRAW);
     }
 
     const GLint resolutionUniform = program->uniformIndex ("u_resolution");
     const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
+    GLsync previousBatch = nullptr;
 
     for (int batchStart = start; batchStart < end; batchStart += maxSpritesPerBatch)
     {
         const int batchEnd = juce::jmin (end, batchStart + maxSpritesPerBatch);
         int count = 0;
-
-        float* position = buffers.data[0].data();
-        float* pivot = buffers.data[1].data();
-        float* translation = buffers.data[2].data();
-        float* orientation = buffers.data[3].data();
-        float* texcoord = buffers.data[4].data();
-        float* colour = buffers.data[5].data();
-        float* opacity = buffers.data[6].data();
-        float* options = buffers.data[7].data();
-        float* strength = withStrength ? buffers.data[8].data() : nullptr;
+        StampVertex* vertex = vertices.data();
 
         for (int i = batchStart; i < batchEnd; ++i)
         {
@@ -458,29 +458,31 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             if (s == nullptr)
                 continue;
 
+            // The same float operations the shader made from the separate
+            // values, so every corner and colour keeps its value.
             const float w = s->size[0], h = s->size[1];
+            const float pivotX = w * 0.5f, pivotY = h * 0.5f;
             const float corners[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
-            const float rgba[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
-                                    packed::blue (s->color) / 255.0f, packed::alpha (s->color) / 255.0f };
+            const float alpha = packed::alpha (s->color) / 255.0f;
+            const float colour[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
+                                      packed::blue (s->color) / 255.0f,
+                                      greyScale ? alpha * s->opacity : s->opacity };
+            const float centreX = s->position[0] + pivotX, centreY = s->position[1] + pivotY;
 
-            for (int v = 0; v < 4; ++v)
+            for (int v = 0; v < 4; ++v, ++vertex)
             {
-                *position++ = corners[2 * v];
-                *position++ = corners[2 * v + 1];
-                *pivot++ = w * 0.5f;
-                *pivot++ = h * 0.5f;
-                *translation++ = s->position[0];
-                *translation++ = s->position[1];
-                *orientation++ = s->rotation;
-                *texcoord++ = s->texCoords[2 * v];
-                *texcoord++ = s->texCoords[2 * v + 1];
-                for (float c : rgba)
-                    *colour++ = c;
-                *opacity++ = s->opacity;
-                for (float o : s->options)
-                    *options++ = o;
-                if (strength != nullptr)
-                    *strength++ = s->textureStrength;
+                vertex->corner[0] = corners[2 * v] - pivotX;
+                vertex->corner[1] = corners[2 * v + 1] - pivotY;
+                vertex->corner[2] = centreX;
+                vertex->corner[3] = centreY;
+                vertex->texcoord[0] = s->texCoords[2 * v];
+                vertex->texcoord[1] = s->texCoords[2 * v + 1];
+                vertex->texcoord[2] = s->textureStrength;
+                vertex->texcoord[3] = s->options[0];
+                std::copy (colour, colour + 4, vertex->colour);
+                vertex->turn[0] = s->rotation;
+                vertex->turn[1] = s->position[0];
+                vertex->turn[2] = s->position[1];
             }
 
             ++count;
@@ -489,12 +491,7 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
         if (count == 0)
             continue;
 
-        for (int a = 0; a < usedAttributes; ++a)
-        {
-            glBindBuffer (GL_ARRAY_BUFFER, buffers.arrays[(size_t) a]);
-            glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) ((size_t) count * 4 * (size_t) attributeSizes[a] * sizeof (float)),
-                             buffers.data[(size_t) a].data());
-        }
+        glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) ((size_t) count * 4 * sizeof (StampVertex)), vertices.data());
 
         for (size_t q = 0; q < quadrants.size(); ++q)
         {
@@ -516,14 +513,22 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             glDrawElements (GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr);
         }
 
-        glFinish();
+        // llvmpipe's threads draw this batch while this thread sets up the
+        // next; waiting for the one before keeps at most two batches of
+        // binned triangles in memory.
+        GLsync drawn = glFenceSync (GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        waitAndDelete (previousBatch);
+        previousBatch = drawn;
     }
 
-    for (int a = 0; a < usedAttributes; ++a)
+    waitAndDelete (previousBatch);
+
+    for (int a = 0; a < numAttributes; ++a)
         glDisableVertexAttribArray ((GLuint) a);
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers (usedAttributes, buffers.arrays.data());
-    glDeleteBuffers (1, &buffers.indices);
+    glDeleteBuffers (1, &arrayBuffer);
+    glDeleteBuffers (1, &indexBuffer);
 }

@@ -50,5 +50,6 @@ protected:
     int framebufferTargetWidth = 0, framebufferTargetHeight = 0;
 
 private:
-    void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split);
+    void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split,
+                      bool greyScale);
 };
