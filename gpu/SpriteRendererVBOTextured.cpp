@@ -336,15 +336,20 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height);
     }
 
-    if (canDraw && program == nullptr)
-        program = &findOrMakeProgram (getVertexShaderSource(), getFragmentShaderSource());
+    // The grey-scale choice is fixed per draw, so it is compiled in: llvmpipe
+    // runs every fragment through both sides of a branch on a uniform.
+    if (canDraw)
+    {
+        const juce::String choice = juce::String ("const bool u_do_use_grey_scale = ") + (greyScale ? "true" : "false") + ";\n";
+        program = &findOrMakeProgram (getVertexShaderSource(),
+                                      getFragmentShaderSource().replace ("uniform bool u_do_use_grey_scale;\n", choice));
+    }
 
     if (canDraw)
     {
         program->use();
         glActiveTexture (GL_TEXTURE4);
         glBindTexture (GL_TEXTURE_2D, atlasTexture);
-        glUniform1i (program->uniformIndex ("u_do_use_grey_scale"), greyScale ? 1 : 0);
         glUniform1i (program->uniformIndex ("u_texture"), 4);
         glUniform2f (program->uniformIndex ("u_brush_tex_resolution"), (float) atlas->width, (float) atlas->height);
 
