@@ -1,4 +1,5 @@
 #include "DesktopApplicationFinder.h"
+#include "platform/SxProShareApplicationFinder.h"
 
 namespace
 {
@@ -99,26 +100,7 @@ namespace DesktopApplicationFinder
 {
     juce::Array<juce::File> applicationFolders()
     {
-        juce::Array<juce::File> folders;
-        const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-
-        if (! juce::File::isAbsolutePath (dataHome) && juce::File::isAbsolutePath (home))
-            dataHome = home + "/.local/share";
-
-        if (juce::File::isAbsolutePath (dataHome))
-            folders.add (juce::File (dataHome).getChildFile ("applications"));
-
-        auto dataDirs = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_DIRS", {});
-
-        if (dataDirs.trim().isEmpty())
-            dataDirs = "/usr/local/share:/usr/share";
-
-        for (auto& dir : juce::StringArray::fromTokens (dataDirs, ":", {}))
-            if (juce::File::isAbsolutePath (dir))
-                folders.addIfNotAlreadyThere (juce::File (dir).getChildFile ("applications"));
-
-        return folders;
+        return SxProShareApplicationFinder::getApplicationFolders();
     }
 
     juce::String programPath (const juce::StringPairArray& entry, const juce::File& entryFile)
