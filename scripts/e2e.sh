@@ -75,28 +75,36 @@ window_id() {
   timeout 60 xdotool search --sync --onlyvisible --name '.' 2>/dev/null | head -1 || true
 }
 
-# How many renders the application has shown so far (its trace lines).
-render_count() { local n; n="$(grep -c "render shown" "$OUT/$1.log" 2>/dev/null)" || true; echo "${n:-0}"; }
-# How many times the save panel has opened (it opens once the full-size render is done).
-panel_count() { local n; n="$(grep -c "save panel shown" "$OUT/$1.log" 2>/dev/null)" || true; echo "${n:-0}"; }
-wait_panel_after() {
-  local before="$1" waited=0
-  while [ "$(panel_count app1)" -le "$before" ] && [ "$waited" -lt 240 ]; do sleep 0.5; waited=$((waited + 1)); done
-  sleep 1   # the panel lays itself out and takes the focus
-}
+# How many trace lines with the text an application's log holds: "render shown"
+# for each drawing shown, "save panel shown" each time the save panel opens
+# (once the full-size render before it is done).
+trace_count() { local n; n="$(grep -c "$1" "$OUT/$2.log" 2>/dev/null)" || true; echo "${n:-0}"; }
+render_count() { trace_count "render shown" "$1"; }
+panel_count() { trace_count "save panel shown" "$1"; }
 
-# Waits until the trace has more than the given number of shown renders
-# (at most the given seconds, else the render timeout).
-wait_render_after() {
-  local log="$1" before="$2" limit="${3:-$WAIT_RENDER}" waited=0
-  while [ "$(render_count "$log")" -le "$before" ]; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while a render was awaited (see $OUT/$log.log)"
+# Waits until the log has more than the given number of such lines (at most
+# the given seconds); false when the time runs out.
+wait_trace_after() {
+  local text="$1" log="$2" before="$3" limit="$4" waited=0
+  while [ "$(trace_count "$text" "$log")" -le "$before" ]; do
+    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while \"$text\" was awaited (see $OUT/$log.log)"
     sleep 0.5
     waited=$((waited + 1))
     [ "$waited" -ge $((limit * 2)) ] && return 1
   done
-  sleep 0.5   # the view repaints after the trace line
   return 0
+}
+
+# After more shown renders than the given number (at most the given seconds,
+# else the render timeout).
+wait_render_after() {
+  wait_trace_after "render shown" "$1" "$2" "${3:-$WAIT_RENDER}" || return 1
+  sleep 0.5   # the view repaints after the trace line
+}
+
+wait_panel_after() {
+  wait_trace_after "save panel shown" app1 "$1" 120 || true
+  sleep 1   # the panel lays itself out and takes the focus
 }
 
 wait_exit() {
