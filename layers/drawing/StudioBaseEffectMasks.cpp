@@ -1,0 +1,229 @@
+#include "layers/drawing/StudioBaseEffect.h"
+#include "layers/drawing/StudioMaskBuffers.h"
+#include "layers/drawing/SxBrush.h"
+#include "document/SxBrushLineTool.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/PlacementGeometry.h"
+#include "foundation/RegionSpan.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <cmath>
+#include <cstring>
+
+// Editing the masks: the brush tools' strokes, fill, clear and invert, and
+// the strokes' rescale when the working image changes size.
+using namespace studiomask;
+
+//==============================================================================
+void StudioBaseEffect::invertMask()
+{
+    const std::lock_guard<std::recursive_mutex> lock (maskLock);
+    initialFill = ! initialFill;
+
+    for (auto& stroke : strokes)
+        stroke.erase = ! stroke.erase;
+
+    ++maskGeneration;
+}
+
+StudioBaseEffect::MaskTool StudioBaseEffect::classifyTool (SxBrushLineTool* tool, bool eraseFlag) const noexcept
+{
+    if (tool != nullptr && tool == smudgeTool)
+        return MaskTool::smudge;
+
+    if (tool != nullptr && tool == smudgeRestoreTool)
+        return MaskTool::smudgeRestore;
+
+    if (tool != nullptr && tool == restoreTool)
+        return MaskTool::restore;
+
+    if (tool != nullptr && tool == eraseTool)
+        return MaskTool::erase;
+
+    return eraseFlag ? MaskTool::erase : MaskTool::restore;
+}
+
+void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<float> point, juce::Point<float>,
+                                         SxBrush*, bool erase)
+{
+    const int width = renderedWidth, height = renderedHeight;
+
+    if (width <= 0 || height <= 0)
+        return;
+    const auto& shared = getSharedSettings();
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+
+        if (mask == nullptr)
+            mask = newMask (width, height);
+
+        if (hasSmudgeMask() && smudgeMask == nullptr)
+            smudgeMask = newMask (width, height);
+    }
+
+    if (brush == nullptr)
+    {
+        brush = std::make_unique<SxBrush> ((float) truncToInt (shared.brushSize), 1.0f, 1.0f);
+        brush->buildTip();
+    }
+
+    if (! painting)
+        paintingTool = (int) classifyTool (tool, tool != nullptr ? tool->isEraseMode() : erase);
+
+    {
+        auto& live = liveStroke();
+        const std::lock_guard<std::mutex> lock (live.lock);
+
+        if (live.buffer == nullptr || live.buffer->width != width || live.buffer->height != height)
+        {
+            releaseAndClear (live.buffer);
+            live.buffer = newMask (width, height);
+        }
+
+        if (live.buffer != nullptr)
+            stampBrush (*live.buffer, point, 255, *brush);
+
+        painting = true;
+    }
+
+    const float half = shared.brushSize / 2.0f;
+    auto box = ImageRegion::of (point.x - half, point.y - half, point.x + half, point.y + half);
+    clipRegionToBounds (box, boundsOf (width, height));
+    renderRegionNow (box, true);
+}
+
+void StudioBaseEffect::brushLineFinished (SxBrushLineTool* tool, const juce::Array<juce::Point<float>>& points)
+{
+    painting = false;
+    const int width = renderedWidth, height = renderedHeight;
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto& shared = getSharedSettings();
+    // Without a tool, the stroke is of the kind its dabs were painted as.
+    const auto kind = tool != nullptr ? classifyTool (tool, tool->isEraseMode()) : (MaskTool) paintingTool.load();
+    const bool addsCoverage = kind == MaskTool::restore || kind == MaskTool::smudge;
+    const bool toSmudge = kind == MaskTool::smudge || kind == MaskTool::smudgeRestore;
+
+    MaskStroke stroke;
+    stroke.imageSize = { (float) width, (float) height };
+    stroke.brushSize = shared.brushSize;
+    stroke.opacity = addsCoverage ? shared.paintOnOpacity : shared.paintOffOpacity;
+    stroke.erase = ! addsCoverage;
+
+    for (const auto& p : points)
+        if (std::isfinite (p.x) && std::isfinite (p.y))
+            stroke.points.add (p);
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+        auto& live = liveStroke();
+        const std::lock_guard<std::mutex> liveLock (live.lock);
+
+        if (! stroke.points.isEmpty())
+        {
+            auto* target = toSmudge ? smudgeMask : mask;
+            auto* buffer = live.buffer;
+
+            if (target != nullptr && buffer != nullptr && target->width == buffer->width && target->height == buffer->height)
+            {
+                const RegionSpan whole { 0, 0, buffer->width - 1, buffer->height - 1 };
+                scaleCoverage (*buffer, whole, stroke.opacity);
+                mergeCoverage (*target, *buffer, whole, stroke.erase);
+            }
+
+            (toSmudge ? smudgeStrokes : strokes).push_back (std::move (stroke));
+            ++maskGeneration;
+        }
+
+        if (live.buffer != nullptr)
+            std::memset (live.buffer->pixels, 0, live.buffer->getNumBytes());
+    }
+
+    brush.reset();
+    addUndoState();
+}
+
+//==============================================================================
+void StudioBaseEffect::fillMask (bool shown)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+
+        if (mask != nullptr)
+            std::memset (mask->pixels, shown ? 255 : 0, mask->getNumBytes());
+
+        initialFill = shown;
+        strokes.clear();
+        ++maskGeneration;
+    }
+
+    renderAllNow (true);
+    addUndoState();
+}
+
+void StudioBaseEffect::clearSmudgeMask()
+{
+    if (! hasSmudgeMask())
+        return;
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+
+        if (smudgeMask != nullptr)
+            std::memset (smudgeMask->pixels, 0, smudgeMask->getNumBytes());
+
+        // The next replay must agree with the cleared mask.
+        initialFill2 = false;
+        smudgeStrokes.clear();
+        ++maskGeneration;
+    }
+
+    renderAllNow (true);
+}
+
+//==============================================================================
+void StudioBaseEffect::rescaleAllStrokes (juce::Point<float> source, juce::Point<float> target)
+{
+    if (! (source.x > 0.0f) || ! (source.y > 0.0f) || ! std::isfinite (target.x) || ! std::isfinite (target.y))
+        return;
+
+    brush.reset();
+
+    const std::lock_guard<std::recursive_mutex> lock (maskLock);
+    const float factor = target.x / source.x;
+
+    for (auto* list : { &strokes, &smudgeStrokes })
+    {
+        for (auto& stroke : *list)
+        {
+            stroke.brushSize *= factor;
+
+            for (auto& p : stroke.points)
+                fitSizeByMode (p, target, source, 1);
+
+            stroke.imageSize = target;
+        }
+    }
+
+    ++maskGeneration;
+}
+
+void StudioBaseEffect::rescaleStrokes (SxImageRgbaBytes* from, SxImageRgbaBytes* to)
+{
+    Layer::rescaleStrokes (from, to);
+
+    if (from != nullptr && to != nullptr)
+        rescaleAllStrokes ({ (float) from->width, (float) from->height }, { (float) to->width, (float) to->height });
+}
+
+void StudioBaseEffect::rescaleStrokesInverse (SxImageRgbaBytes* a, SxImageRgbaBytes* b)
+{
+    Layer::rescaleStrokesInverse (a, b);
+
+    if (a != nullptr && b != nullptr)
+        rescaleAllStrokes ({ (float) b->width, (float) b->height }, { (float) a->width, (float) a->height });
+}
