@@ -108,10 +108,7 @@ void ChalkEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions&
     dictionary.setFloat ("bristleStrength", bristleStrength);
     dictionary.setFloat ("backgroundStrength", backgroundStrength);
     dictionary.setInt ("effectStyleType", effectStyleType);
-    dictionary.setInt ("charcoalColor.red", packed::red (charcoalColor));
-    dictionary.setInt ("charcoalColor.green", packed::green (charcoalColor));
-    dictionary.setInt ("charcoalColor.blue", packed::blue (charcoalColor));
-    dictionary.setInt ("charcoalColor.alpha", packed::alpha (charcoalColor));
+    chalksettings::writeColor (dictionary, "charcoalColor", charcoalColor);
     dictionary.setFloat ("outlineSize", outlineSize);
     dictionary.setFloat ("spill", spill);
     dictionary.setInt ("shadeStyle", shadeStyle);

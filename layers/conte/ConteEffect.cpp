@@ -112,10 +112,7 @@ PackedColor ConteEffect::getStrokeColour() const noexcept
 //==============================================================================
 void ConteEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
 {
-    dictionary.setInt ("color.red", packed::red (color));
-    dictionary.setInt ("color.green", packed::green (color));
-    dictionary.setInt ("color.blue", packed::blue (color));
-    dictionary.setInt ("color.alpha", packed::alpha (color));
+    chalksettings::writeColor (dictionary, "color", color);
     dictionary.setInt ("currentSegmentColor", currentSegmentColor);
     dictionary.setInt ("shadeArea", shadeArea);
     dictionary.setFloat ("blendArea", blendArea);
