@@ -230,12 +230,9 @@ void GenericImageList::buildPanel()
                 circle->setCentreRelative (0.5f, 0.5f);
 
                 auto* number = new juce::Label ("numberLabel", juce::String (i + 1));
-                number->setFont (juce::Font (9.0f, juce::Font::plain));
-                number->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+                styleCaption (*number, 9.0f, juce::Justification::centred);
                 number->setSize ((int) (0.3 * s + 4), badge);
                 number->setMinimumHorizontalScale (0.65f);
-                number->setJustificationType (juce::Justification::centred);
-                number->setInterceptsMouseClicks (false, false);
                 thumbnail->addAndMakeVisible (number);
                 number->setCentreRelative (0.5f, 0.5f);
             }

@@ -1,4 +1,5 @@
 #include "SxAlertParts.h"
+#include "ControlCaption.h"
 #include "SxPanelComponent.h"
 #include "SxImageComponent.h"
 #include "SxSlidingPanel.h"
@@ -78,11 +79,8 @@ namespace SxAlertParts
         alert.addAndMakeVisible (button);
 
         auto* label = new juce::Label (captionName, caption);
-        label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+        styleCaption (*label, 12.0f, juce::Justification::centred);
         label->setSize (190, 23);
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
         button->addAndMakeVisible (label);
         label->setCentreRelative (0.5f, 0.45f);
         return button;

@@ -1,4 +1,5 @@
 #include "SxDialogParts.h"
+#include "ControlCaption.h"
 #include "SxRoundRectangleButton.h"
 #include "SxSlidingPanel.h"
 #include "EaseComponentAnimator.h"
@@ -9,11 +10,8 @@ namespace SxDialogParts
     juce::Label* addPrompt (juce::Component& dialog, const juce::String& text, float relativeY)
     {
         auto* label = new juce::Label ("savePresetLabel", text);
-        label->setFont (juce::Font (12.0f, juce::Font::plain));
-        label->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+        styleCaption (*label, 12.0f, juce::Justification::centred);
         label->setSize (190, 23);
-        label->setJustificationType (juce::Justification::centred);
-        label->setInterceptsMouseClicks (false, false);
         dialog.addAndMakeVisible (label);
         label->setCentreRelative (0.5f, relativeY);
         return label;

@@ -1,4 +1,5 @@
 #include "SxNotifyButton.h"
+#include "ControlCaption.h"
 #include "SxComponentAdditions.h"
 #include "foundation/UiImageTable.h"
 
@@ -12,11 +13,8 @@ SxNotifyButton::SxNotifyButton (const juce::String& name, const juce::Image& ico
     sx::setBounds (*badge, "parent.width/2 + 3, parent.height/2 - 4, left + 16, top + 16");
 
     badgeLabel = std::make_unique<juce::Label> ("numberLabel", juce::String (count));
-    badgeLabel->setFont (juce::Font (13.0f, juce::Font::plain));
-    badgeLabel->setColour (juce::Label::textColourId, juce::Colour (0xfffafafa));
+    styleCaption (*badgeLabel, 13.0f, juce::Justification::centred);
     badgeLabel->setMinimumHorizontalScale (0.65f);
-    badgeLabel->setJustificationType (juce::Justification::centred);
-    badgeLabel->setInterceptsMouseClicks (false, false);
     badge->addChildComponent (*badgeLabel);
     sx::setBounds (*badgeLabel, "0,0,left+parent.width, top+parent.height");
 }
