@@ -111,7 +111,7 @@ void SxEmailSignupDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (! confirmed)
     {
-        SxDialogParts::deleteSoon (*this);
+        sx::deleteSoon (*this);
         return;
     }
 

@@ -75,8 +75,7 @@ void SxAlertComponent::timerCallback (int timerId)
         {
             deleteAllChildren();
             okButton = nullptr;
-            juce::Component::SafePointer<SxAlertComponent> self (this);
-            juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+            sx::deleteSoon (*this);
             break;
         }
 

@@ -88,6 +88,5 @@ void SxAlertFadeMessage::deleteSoon()
     setVisible (false);
     deleteAllChildren();
 
-    juce::Component::SafePointer<SxAlertFadeMessage> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    sx::deleteSoon (*this);
 }

@@ -68,4 +68,10 @@ namespace sx
             && handled.screenPosition == event.getScreenPosition()
             && handled.mods == event.mods;
     }
+
+    void deleteSoon (juce::Component& component)
+    {
+        juce::Component::SafePointer<juce::Component> self (&component);
+        juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    }
 }

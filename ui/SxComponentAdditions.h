@@ -39,4 +39,8 @@ namespace sx
     // mark belongs to that one event (the next drag or release is unmarked).
     void setMouseEventHandled (const juce::MouseEvent& event);
     bool isMouseEventHandled (const juce::MouseEvent& event);
+
+    // Deletes the component once the current callback has returned, unless
+    // something else deleted it first.
+    void deleteSoon (juce::Component& component);
 }

@@ -72,12 +72,6 @@ namespace SxDialogParts
         return true;
     }
 
-    void deleteSoon (juce::Component& dialog)
-    {
-        juce::Component::SafePointer<juce::Component> self (&dialog);
-        juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
-    }
-
     bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog)
     {
         if (key.getModifiers().isAnyModifierKeyDown())

@@ -36,9 +36,6 @@ namespace SxDialogParts
     // listener is then removed); false for the animator's earlier reports.
     bool hasFinishedClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener);
 
-    // Deletes the dialog once the current callback has returned.
-    void deleteSoon (juce::Component& dialog);
-
     // Escape (no modifier keys) clicks Cancel and Return clicks Ok; both are
     // consumed, even when the buttons are gone. Other keys are not.
     bool answerKey (const juce::KeyPress& key, const OkCancel& buttons, juce::Button::Listener& dialog);

@@ -1,4 +1,5 @@
 #include "SxInputCloseComponent.h"
+#include "SxComponentAdditions.h"
 #include "maincomponent/GenericAppComponent.h"
 
 SxInputCloseComponent::SxInputCloseComponent (const juce::String& name)
@@ -20,10 +21,7 @@ void SxInputCloseComponent::modalDismiss()
 
     setVisible (false);
 
-    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<juce::Component> (this)]
-    {
-        delete self.getComponent();
-    });
+    sx::deleteSoon (*this);
 
     // Last: the listener may delete the pop-up itself.
     SxComponent::modalDismiss();

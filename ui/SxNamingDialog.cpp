@@ -90,7 +90,7 @@ void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
         return;
     }
 
-    SxDialogParts::deleteSoon (*this);
+    sx::deleteSoon (*this);
 }
 
 bool SxNamingDialog::keyPressed (const juce::KeyPress& key)

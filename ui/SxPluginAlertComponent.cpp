@@ -98,8 +98,7 @@ void SxPluginAlertComponent::timerCallback (int timerId)
         {
             deleteAllChildren();
             applyButton = quitButton = cancelButton = nullptr;
-            juce::Component::SafePointer<SxPluginAlertComponent> self (this);
-            juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+            sx::deleteSoon (*this);
             break;
         }
 

@@ -4,6 +4,7 @@
 #include "SxImageButton.h"
 #include "SxImageComponent.h"
 #include "SxScroller.h"
+#include "SxComponentAdditions.h"
 #include "foundation/UiImageTable.h"
 #include "AppComponentAccess.h"
 
@@ -160,7 +161,7 @@ void SxPopoverComboBox::buttonClicked (juce::Button* button)
         return;
 
     closeCallOut();
-    deleteSoon();
+    sx::deleteSoon (*this);
 }
 
 void SxPopoverComboBox::controlChanged (juce::Component* sender)
@@ -180,7 +181,7 @@ void SxPopoverComboBox::reportDismissal()
         callback->popoverDismissed (this);
 
     if (self != nullptr)
-        deleteSoon();
+        sx::deleteSoon (*this);
 }
 
 void SxPopoverComboBox::closeCallOut()
@@ -191,10 +192,4 @@ void SxPopoverComboBox::closeCallOut()
     callOut->listener = nullptr;
     sx::exitModalPanel (callOut.get());
     callOut->setVisible (false);
-}
-
-void SxPopoverComboBox::deleteSoon()
-{
-    juce::Component::SafePointer<SxPopoverComboBox> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
 }

@@ -48,7 +48,6 @@ protected:
     void createListScroller();
     void closeCallOut();
     void reportDismissal();
-    void deleteSoon();
 
     int listWidth, maximumListHeight;
     bool aboveOrBelowOnly;

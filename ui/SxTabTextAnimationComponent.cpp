@@ -2,6 +2,7 @@
 #include "SxImageComponent.h"
 #include "SxLabel.h"
 #include "SxMainComponent.h"
+#include "SxComponentAdditions.h"
 #include "foundation/UiImageTable.h"
 
 SxTabTextAnimationComponent::SxTabTextAnimationComponent()
@@ -94,7 +95,6 @@ void SxTabTextAnimationComponent::timerCallback (int timerId)
     }
     else if (timerId == deleteTimerId)
     {
-        juce::Component::SafePointer<SxTabTextAnimationComponent> self (this);
-        juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+        sx::deleteSoon (*this);
     }
 }

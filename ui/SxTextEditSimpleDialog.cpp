@@ -91,8 +91,7 @@ void SxTextEditSimpleDialog::changeListenerCallback (juce::ChangeBroadcaster*)
     editor = nullptr;
     buttons = {};
 
-    juce::Component::SafePointer<SxTextEditSimpleDialog> self (this);
-    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    sx::deleteSoon (*this);
 }
 
 bool SxTextEditSimpleDialog::keyPressed (const juce::KeyPress& key)
