@@ -158,7 +158,8 @@ void SpriteRenderer::deleteFramebuffer (uint32_t& framebuffer, uint32_t& texture
     texture = 0;
 }
 
-uint32_t SpriteRenderer::uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height)
+uint32_t SpriteRenderer::uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height,
+                                            bool alphaOnly)
 {
     GLuint texture = 0;
     glGenTextures (1, &texture);
@@ -169,7 +170,8 @@ uint32_t SpriteRenderer::uploadImageRegion (const SxImageRgbaBytes& image, int x
     glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
     glPixelStorei (GL_UNPACK_SKIP_PIXELS, x);
     glPixelStorei (GL_UNPACK_SKIP_ROWS, y);
-    glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels);
+    glTexImage2D (GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  image.pixels);
     glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei (GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei (GL_UNPACK_SKIP_ROWS, 0);

@@ -77,8 +77,10 @@ protected:
     // into pixels whose rows lie rowLength pixels apart.
     static void drawDownloadPass (uint32_t texture, int width, int height, uint8_t* pixels, int rowLength);
     // An RGBA texture of the image's pixels in [x, x + w) x [y, y + h), bytes
-    // as they lie, linear, clamped, bound on the active unit.
-    static uint32_t uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height);
+    // as they lie, linear, clamped, bound on the active unit. Alpha only keeps
+    // the fourth byte of each pixel alone (an alpha texture).
+    static uint32_t uploadImageRegion (const SxImageRgbaBytes& image, int x, int y, int width, int height,
+                                       bool alphaOnly = false);
 
     struct DownloadTables;
     static const DownloadTables& getDownloadTables();
@@ -87,5 +89,6 @@ protected:
     GLProgram* program = nullptr;
     const SpriteSheet* sheet = nullptr;
     uint32_t atlasTexture = 0;
+    bool atlasIsAlphaOnly = false;
     int maximumTextureSizeOverride = 0;
 };

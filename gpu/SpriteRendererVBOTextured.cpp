@@ -330,10 +330,19 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     const SxImageRgbaBytes* atlas = sheet != nullptr ? sheet->atlas : nullptr;
     const bool canDraw = atlas != nullptr && atlas->hasPixels();
 
+    // Grey-scale stamps read only the atlas's alpha: a texture of that byte
+    // alone is a quarter of the memory the stamps' scattered reads go through.
+    if (canDraw && atlasTexture != 0 && atlasIsAlphaOnly != greyScale)
+    {
+        glDeleteTextures (1, &atlasTexture);
+        atlasTexture = 0;
+    }
+
     if (canDraw && atlasTexture == 0)
     {
         glActiveTexture (GL_TEXTURE4);
-        atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height);
+        atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height, greyScale);
+        atlasIsAlphaOnly = greyScale;
     }
 
     // The grey-scale choice is fixed per draw, so it is compiled in: llvmpipe

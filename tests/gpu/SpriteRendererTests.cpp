@@ -489,6 +489,25 @@ TEST (SpriteRenderer, FractionsAndTwoPassesDrawTheirPartsOfTheList)
 
     SpriteRendererVBOTextured once (sheet.get(), nullptr, 1.0f);
     EXPECT_TRUE (samePixels (twoCalls, render (once, W, H, all)));
+
+    // Each pass reads the atlas its own grey-scale choice needs.
+    for (const bool firstGrey : { true, false })
+    {
+        SxImageRgbaBytes mixed (W, H);
+        SpriteRendererVBOTextured switching (sheet.get(), nullptr, 1.0f);
+        {
+            const GLLock::ScopedLockType lock (glLock);
+            switching.renderSprites (mixed, listA, firstGrey, nullptr, true, 0.0f, 1.0f, false);
+            switching.renderSprites (mixed, listB, ! firstGrey, nullptr, false, 0.0f, 1.0f, true);
+        }
+
+        const auto first = referenceRender (W, H, listA, *sheet, firstGrey, nullptr);
+        auto both = referenceRender (W, H, listB, *sheet, ! firstGrey, &first.image);
+        for (size_t i = 0; i < both.nearEdge.size(); ++i)
+            both.nearEdge[i] = both.nearEdge[i] || first.nearEdge[i];
+
+        expectMatches (mixed, both, firstGrey ? "grey-scale pass, then colour" : "colour pass, then grey-scale");
+    }
 }
 
 TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
