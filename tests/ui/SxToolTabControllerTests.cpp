@@ -84,6 +84,14 @@ TEST_F (SxToolTabControllerTest, ToolsDividerAndOptionsLineUp)
     EXPECT_EQ (layer->getTools()[0]->getControlHolder()->getParentComponent(), tab->getOptionsContainer());
 }
 
+TEST_F (SxToolTabControllerTest, AClickOnAToolButtonReachesThatTool)
+{
+    tab->buildToolRow (true, true);
+
+    for (auto* tool : layer->getTools())
+        EXPECT_EQ (tab->getComponentAt (tool->getBounds().getCentre()), tool) << tool->getName();
+}
+
 TEST_F (SxToolTabControllerTest, WithoutLayerToolsOnlyTheMainToolsShow)
 {
     tab->buildToolRow (false, false);
