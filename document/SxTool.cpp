@@ -12,8 +12,9 @@ SxTool::SxTool (const juce::String& componentName, const juce::Image& normal, co
     setName (componentName);
     controlHolder->setBounds (juce::String ("0, 0, left + parent.width, top + parent.height"));
     applyButtonImages();
-    // Pointer input reaches a tool through the document view only.
-    setInterceptsMouseClicks (false, false);
+    // The button takes its own clicks (they choose the tool); pointer input
+    // on the picture reaches the tool through the document view, by the
+    // tool's own operations, never through the button's handlers.
     addListener (this);
 }
 

@@ -17,15 +17,7 @@ juce::File chooseImageFile()
             start = dir;
     }
 
-    // Linux file names are case-sensitive: offer both spellings of each type.
-    juce::StringArray patterns;
-    for (auto type : { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd" })
-    {
-        patterns.add ("*." + juce::String (type).toLowerCase());
-        patterns.add ("*." + juce::String (type).toUpperCase());
-    }
-
-    juce::FileChooser chooser ("Choose a photo", start, patterns.joinIntoString (";"), true);
+    juce::FileChooser chooser ("Choose a photo", start, imageFileChooserPatterns(), true);
 
     if (! chooser.browseForFileToOpen())
         return {};
@@ -34,6 +26,19 @@ juce::File chooseImageFile()
     SxUserDefaults::setString ("LastDirectory", juce::URL (chosen.getParentDirectory()).toString (false));
     SxUserDefaults::synchronize();
     return chosen;
+}
+
+juce::String imageFileChooserPatterns()
+{
+    // Linux file names are case-sensitive: offer both spellings of each type.
+    juce::StringArray patterns;
+    for (auto type : { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd", "jp2" })
+    {
+        patterns.add ("*." + juce::String (type).toLowerCase());
+        patterns.add ("*." + juce::String (type).toUpperCase());
+    }
+
+    return patterns.joinIntoString (";");
 }
 
 int getNumCpusCached()

@@ -7,6 +7,10 @@
 // Starts in the folder of the last confirmed pick ("LastDirectory").
 juce::File chooseImageFile();
 
+// The open panel's file patterns, in both letter cases: the photo types,
+// and JPEG 2000, which the program saves and must open again.
+juce::String imageFileChooserPatterns();
+
 // The processor count, asked of the system once per run.
 int getNumCpusCached();
 

@@ -72,6 +72,12 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
         showOpenFailure (file, "its working copy could not be written, so it cannot be cropped");
 
     createWorkspace (true);
+
+    // The photo is usable as far as it goes, but the user must know why part of it is grey.
+    if (picture.truncated)
+        new SxAlertComponent ("OpenPhotoAlert", "Photo Is Incomplete",
+                              "\"" + file.getFileName() + "\" is damaged: its data ends early, so the part "
+                              "that is missing shows as grey.", this);
 }
 
 void GenericAppComponentLayers::showOpenFailure (const juce::File& file, const juce::String& reason)

@@ -291,6 +291,8 @@ void GenericAppComponentLayers::buildWorkspace()
         toolTabs = new SxToolTabController (layerManager);
         subToolHolder->addAndMakeVisible (toolTabs);
         sx::setBounds (*toolTabs, "4, 0, left + parent.width, top + parent.height");
+        // The column's arrows (41 wide) lie over the row's right end, open or closed.
+        toolTabs->setCoveredRightWidth (41);
     }
 
     // The document view fills what the panels leave.

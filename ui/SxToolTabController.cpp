@@ -114,6 +114,8 @@ void SxToolTabController::buildToolRow (bool withLayerTools, bool showOptions)
             optionsContainer->addAndMakeVisible (options);
     }
 
+    fitOptionsIntoRow();
+
     // A row rebuilt while disabled stays covered.
     if (blockingComponent != nullptr)
         SxComponent::addAndMakeVisible (blockingComponent);
@@ -135,6 +137,49 @@ void SxToolTabController::selectTool (SxTool* tool, bool active)
     if (optionsContainer != nullptr)
         if (auto* options = tool->getControlHolder())
             optionsContainer->addAndMakeVisible (options);
+
+    fitOptionsIntoRow();
+}
+
+void SxToolTabController::resized()
+{
+    SxComponent::resized();
+    fitOptionsIntoRow();
+}
+
+void SxToolTabController::setCoveredRightWidth (int pixels)
+{
+    coveredRightWidth = juce::jmax (0, pixels);
+    fitOptionsIntoRow();
+}
+
+void SxToolTabController::fitOptionsIntoRow()
+{
+    if (optionsContainer == nullptr)
+        return;
+
+    // The option widgets have fixed places; the row's room shrinks with the
+    // window and with the number of tools before them.
+    int optionsWidth = 0;
+
+    for (auto* holder : optionsContainer->getChildren())
+        for (auto* widget : holder->getChildren())
+            if (widget->isVisible())
+                optionsWidth = juce::jmax (optionsWidth, holder->getX() + widget->getRight());
+
+    // The row itself may reach past its parent's edge, which clips it there.
+    const int visibleWidth = getParentComponent() != nullptr ? getParentWidth() - getX() : getWidth();
+    const int room = visibleWidth - coveredRightWidth - optionsContainer->getX();
+
+    if (optionsWidth <= room || room <= 0)
+    {
+        optionsContainer->setTransform ({});
+        return;
+    }
+
+    const float scale = (float) room / (float) optionsWidth;
+    optionsContainer->setTransform (juce::AffineTransform::scale (scale, scale, (float) optionsContainer->getX(),
+                                                                  (float) optionsContainer->getHeight() * 0.5f));
 }
 
 void SxToolTabController::setEnabled (bool shouldBeEnabled)

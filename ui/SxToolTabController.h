@@ -26,6 +26,12 @@ public:
     virtual void reservedOperation2() {}
     virtual void buildToolRow (bool withLayerTools, bool showOptions);
     void setEnabled (bool shouldBeEnabled) override;
+    void resized() override;
+
+    // Pixels at the right end of the row that something in front covers
+    // (the side column's arrow); options too wide for what is left are
+    // drawn smaller rather than run under it.
+    void setCoveredRightWidth (int pixels);
 
     void toolChanged() override {}
     void toolActiveChanged (SxTool* tool, bool active) override    { selectTool (tool, active); }
@@ -38,7 +44,10 @@ public:
     SxImageComponent* getDivider() const noexcept           { return divider; }
 
 private:
+    void fitOptionsIntoRow();
+
     LayerManager* layerManager;
+    int coveredRightWidth = 0;
     SxTool* currentTool = nullptr;
     SxComponent* blockingComponent = nullptr;
     SxComponent* optionsContainer = nullptr;

@@ -9,3 +9,17 @@ juce::Point<int> computeMainContentSize (int totalUserAreaWidth)
     const int height = (int) juce::jmax<juce::int64> (601, a * 65 / 100);
     return { width, height };
 }
+
+int computeMinimumWindowHeight (int displayUserAreaHeight)
+{
+    constexpr int minimumHeight = 660;
+    return displayUserAreaHeight > 0 ? juce::jmin (minimumHeight, displayUserAreaHeight) : minimumHeight;
+}
+
+int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int heightAboveContent)
+{
+    if (displayUserAreaHeight <= 0)
+        return contentHeight;
+
+    return juce::jmax (1, juce::jmin (contentHeight, displayUserAreaHeight - heightAboveContent));
+}

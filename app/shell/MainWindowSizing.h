@@ -6,3 +6,12 @@
 // areas: a = 3W/10 (whole part); width = a within 1024..1920; height =
 // 65a/100 (from a before its limit), at least 601.
 juce::Point<int> computeMainContentSize (int totalUserAreaWidth);
+
+// The window's smallest height: 660, or the height of the display's user
+// area when that is lower, so the whole window stays on a small screen.
+int computeMinimumWindowHeight (int displayUserAreaHeight);
+
+// The first content height kept within the display's user area, less what
+// the window adds above the content (its menu bar). An unknown display
+// height (0) keeps the height.
+int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int heightAboveContent);

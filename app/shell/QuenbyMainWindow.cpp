@@ -16,8 +16,13 @@ juce::OpenGLContext& getWindowOpenGLContext()
 QuenbyMainWindow::QuenbyMainWindow()
     : juce::DocumentWindow ("QuenbyMainWindow", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, true)
 {
+    // The display the window opens on; a screen lower than the usual
+    // minimum lowers it.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const int displayHeight = display != nullptr ? display->userArea.getHeight() : 0;
+
     setResizable (true, false);
-    setResizeLimits (1024, 660, 15000, 15000);
+    setResizeLimits (1024, computeMinimumWindowHeight (displayHeight), 15000, 15000);
     setTitleBarHeight (22);
 
     auto* application = GenericApplication::getInstance();
@@ -49,6 +54,8 @@ QuenbyMainWindow::QuenbyMainWindow()
     static SxMainWindowLookAndFeel windowLookAndFeel;   // lives until the process ends
     setLookAndFeel (&windowLookAndFeel);
     setUsingNativeTitleBar (true);
+    const int menuBarHeight = getMenuBarComponent() != nullptr ? getLookAndFeel().getDefaultMenuBarHeight() : 0;
+    content->setSize (size.x, fitContentHeightToDisplay (size.y, displayHeight, menuBarHeight));
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
 

@@ -24,6 +24,25 @@ TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)
         EXPECT_EQ (computeMainContentSize (c.width), juce::Point<int> (c.contentWidth, c.contentHeight)) << c.width;
 }
 
+TEST (MainWindowSizing, StaysWithinALowDisplay)
+{
+    // Display user-area height, first content height, height above the content.
+    struct Case { int displayHeight; int content; int above; int fittedContent; int minimumWindow; };
+    const Case cases[] = {
+        { 1080, 998, 24, 998, 660 },
+        { 1024, 601, 24, 601, 660 },
+        { 600, 601, 24, 576, 600 },     // a 1024 x 600 screen
+        { 560, 601, 0, 560, 560 },      // less the panels of the desktop
+        { 0, 601, 24, 601, 660 },       // no display known
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (fitContentHeightToDisplay (c.content, c.displayHeight, c.above), c.fittedContent) << c.displayHeight;
+        EXPECT_EQ (computeMinimumWindowHeight (c.displayHeight), c.minimumWindow) << c.displayHeight;
+    }
+}
+
 namespace
 {
     class MainWindow : public ::testing::Test

@@ -186,6 +186,31 @@ TEST_F (OpenPhoto, AFileThatCannotBeReadLeavesTheOpenPictureAndSaysWhy)
     EXPECT_EQ (product->getSourceImage(), source);
 }
 
+TEST_F (OpenPhoto, AJpegThatEndsEarlyOpensAndSaysItIsIncomplete)
+{
+    const auto whole = writePhoto ("whole.jpg", 64, 48);
+    product->openPhoto (whole);
+    EXPECT_EQ (findAlert(), nullptr);
+    waitForRender();
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    const auto cut = folder.getChildFile ("cut.jpg");
+    cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+
+    product->openPhoto (cut);
+
+    auto* alert = findAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "OpenPhotoAlert");
+    ASSERT_NE (product->getSourceImage(), nullptr);
+    EXPECT_EQ (product->getSourceImage()->width, 64);
+    EXPECT_EQ (product->getSourceImage()->height, 48);
+    EXPECT_EQ (product->getCurrentPhotoFile(), cut);
+    delete alert;
+    waitForRender();
+}
+
 TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)
 {
     const auto first = writePhoto ("first.png", 120, 80);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "foundation/PlatformHelpers.h"
 #include "maincomponent/PhotoOpening.h"
 
 using namespace photoopening;
@@ -39,11 +40,23 @@ TEST (PhotoOpening, AcceptsDropsByTheEndOfTheirPaths)
         { { "/p/photoJPG" }, true },                // no dot needed
         { { "/p/project.KHP" }, true },
         { { "/p/raw.cr2" }, true },
+        { { "/p/saved.jp2" }, true },               // what the save panel writes opens again
         { {}, false },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (acceptsDroppedPaths (c.paths, "khp"), c.accepted) << c.paths.joinIntoString (" ");
+}
+
+TEST (PhotoOpening, TheOpenPanelOffersEveryKindThePanelsSave)
+{
+    juce::WildcardFileFilter filter (imageFileChooserPatterns(), "*", "photos");
+
+    for (auto name : { "a.jpg", "a.JPG", "a.jpeg", "a.png", "a.tif", "a.TIFF", "a.psd", "a.nef", "a.CR2", "a.jp2", "a.JP2" })
+        EXPECT_TRUE (filter.isFileSuitable (juce::File ("/p").getChildFile (name))) << name;
+
+    for (auto name : { "a.txt", "a.khp", "a.jpgx" })
+        EXPECT_FALSE (filter.isFileSuitable (juce::File ("/p").getChildFile (name))) << name;
 }
 
 TEST (PhotoOpening, RoutesACommandLineToAProjectOrAnExistingPhoto)

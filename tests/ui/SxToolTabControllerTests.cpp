@@ -84,6 +84,14 @@ TEST_F (SxToolTabControllerTest, ToolsDividerAndOptionsLineUp)
     EXPECT_EQ (layer->getTools()[0]->getControlHolder()->getParentComponent(), tab->getOptionsContainer());
 }
 
+TEST_F (SxToolTabControllerTest, AClickOnAToolButtonReachesThatTool)
+{
+    tab->buildToolRow (true, true);
+
+    for (auto* tool : layer->getTools())
+        EXPECT_EQ (tab->getComponentAt (tool->getBounds().getCentre()), tool) << tool->getName();
+}
+
 TEST_F (SxToolTabControllerTest, WithoutLayerToolsOnlyTheMainToolsShow)
 {
     tab->buildToolRow (false, false);
@@ -105,6 +113,48 @@ TEST_F (SxToolTabControllerTest, SwitchingAToolOnShowsItsOptions)
 
     zoom->setActive (false);
     EXPECT_EQ (tab->getOptionsContainer()->getNumChildComponents(), 0);
+}
+
+TEST_F (SxToolTabControllerTest, OptionsTooWideForTheRowAreDrawnSmallerBeforeTheCoveredEnd)
+{
+    // A bar of options that ends 300 pixels in, as a brush's option bar does.
+    auto* holder = layer->getTools()[0]->getControlHolder();
+    auto* lastWidget = new SxComponent ("invertButton1");
+    holder->addAndMakeVisible (lastWidget);
+    lastWidget->setBounds (245, 5, 55, 20);
+
+    auto* row = new SxComponent ("subToolHolder");
+    app->addAndMakeVisible (row);
+    row->addAndMakeVisible (tab);
+    tab->setCoveredRightWidth (41);
+
+    // The options start at 218 in the row, which starts 4 pixels into its holder.
+    struct Case { int holderWidth; bool shrunk; };
+    const Case cases[] = { { 4 + 218 + 300 + 41, false }, { 4 + 218 + 250 + 41, true }, { 900, false } };
+
+    for (const auto& c : cases)
+    {
+        row->setBounds (0, 0, c.holderWidth, 30);
+        tab->setBounds (4, 0, c.holderWidth, 30);
+        tab->buildToolRow (true, true);
+
+        const auto* options = tab->getOptionsContainer();
+        const auto shown = (options->getPosition().toFloat() + juce::Point<float> ((float) lastWidget->getRight(), 0.0f))
+                               .transformedBy (options->getTransform());
+        EXPECT_EQ (! options->getTransform().isIdentity(), c.shrunk) << c.holderWidth;
+        EXPECT_LE (shown.x, (float) (c.holderWidth - 4 - 41) + 0.5f) << c.holderWidth;
+        EXPECT_FLOAT_EQ (options->getPosition().toFloat().transformedBy (options->getTransform()).x, 218.0f) << c.holderWidth;
+    }
+
+    // Narrowing the window later fits the options again.
+    row->setBounds (0, 0, 4 + 218 + 200 + 41, 30);
+    tab->setBounds (4, 0, row->getWidth(), 30);
+    const auto* options = tab->getOptionsContainer();
+    EXPECT_NEAR (options->getTransform().mat00, 200.0f / 300.0f, 0.01f);
+
+    row->removeChildComponent (tab);
+    app->addAndMakeVisible (tab);
+    delete row;
 }
 
 TEST_F (SxToolTabControllerTest, DisablingCoversTheRow)
