@@ -3,6 +3,7 @@
 #include "foundation/UiImageTable.h"
 #include "ui/SxImageButton.h"
 #include "ui/SxLabel.h"
+#include <tuple>
 
 using lumivale::test::LayerPanelTest;
 
@@ -77,6 +78,15 @@ TEST_F (LayerPanelTest, AddsEachKindOfLayerAndTheStackLoadsBackTheSame)
     EXPECT_EQ (panel->getItems().size(), 9);
     EXPECT_TRUE (panel->getButton ("addLayerButton")->isEnabled());
     EXPECT_TRUE (panel->getButton ("duplicateLayerButton")->isEnabled());
+
+    // A stack restored by undo and redo sets the buttons for its own count.
+    for (const auto& [restore, rows, roomLeft] : { std::tuple<bool, int, bool> { true, 10, false }, { false, 9, true } })
+    {
+        restore ? product->undo() : product->redo();
+        EXPECT_EQ (panel->getItems().size(), rows);
+        EXPECT_EQ (panel->getButton ("addLayerButton")->isEnabled(), roomLeft) << rows;
+        EXPECT_EQ (panel->getButton ("duplicateLayerButton")->isEnabled(), roomLeft) << rows;
+    }
 }
 
 TEST_F (LayerPanelTest, HidingALayerRecomposesAndRecordsAnUndoStep)
