@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "maincomponent/EffectCategory.h"
 #include "maincomponent/GenericAppComponentPresets.h"
@@ -13,6 +14,7 @@
 #include "presets/PresetManagerCategory.h"
 #include "presets/PresetSegmentController.h"
 #include "presets/PresetStack.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNamingDialog.h"
@@ -438,6 +440,47 @@ TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
     clickInList (thumbnail);
     EXPECT_TRUE (presets->isStepPending (GenericAppComponentPresets::applyPresetTimerId));
     presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+}
+
+TEST_F (StyleBrowser, TheLoadingOverlayShowsWhileAPresetLoadsAndGoesWhenNothingRenders)
+{
+    const auto userFolder = categoryFolder ("User Presets");
+    const auto brokenWhole = userFolder.getChildFile ("Broken.pre");
+    const auto brokenLayers = userFolder.getChildFile ("Broken.prel");
+    ASSERT_TRUE (brokenWhole.replaceWithText ("VER3 not a preset"));
+    ASSERT_TRUE (brokenLayers.replaceWithText ("VER3 not a preset"));
+    const juce::File factoryPreset (list->getThumbnails()[0]->presetFile);
+
+    struct Case { juce::File file; bool renders; };
+
+    for (const auto& [file, renders] : { Case { brokenWhole, false }, Case { brokenLayers, false }, Case { factoryPreset, true } })
+    {
+        SCOPED_TRACE (file.getFileName());
+        product->loadPresetFile (file);
+
+        auto* overlay = product->getActivityOverlay();
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getParentComponent(), (juce::Component*) product->getDocumentView());
+        EXPECT_TRUE (overlay->isVisible());
+        EXPECT_EQ (overlay->getTitleLabel().getText(), "Loading Preset");
+        EXPECT_TRUE (overlay->getSpinner().isTimerRunning());
+
+        presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+        EXPECT_EQ (product->isRenderInProgress(), renders);
+
+        // The render that started keeps an overlay until it is done.
+        for (int i = 0; i < 6000 && product->isRenderInProgress(); ++i)
+        {
+            EXPECT_NE (product->getActivityOverlay(), nullptr);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        ASSERT_FALSE (product->isRenderInProgress());
+        EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    }
+
+    brokenWhole.deleteFile();
+    brokenLayers.deleteFile();
 }
 
 TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
