@@ -552,6 +552,38 @@ TEST_F (StyleBrowser, TheStripSlidesUpAndDownAndRemembersIt)
     EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (0, 800, 1200, 140));
 }
 
+TEST_F (StyleBrowser, TheTileRowIsCentredOrScrollsAtEveryWindowWidth)
+{
+    auto* scroller = strip->getTileScroller();
+    auto* frame = scroller->getParentComponent();
+    auto* content = strip->getTileContent();
+    auto* rightArrow = strip->findStripChild ("rightArrowButton");
+    ASSERT_NE (rightArrow, nullptr);
+
+    // Widths that change which side of the frame's width the row lies, both ways.
+    struct Case { int width; bool fits; };
+
+    for (const auto& [width, fits] : { Case { 1920, true }, Case { 1024, false }, Case { 1920, true } })
+    {
+        SCOPED_TRACE (width);
+        product->setSize (width, 700);
+        ASSERT_EQ (content->getWidth() < frame->getWidth(), fits);
+
+        if (fits)
+        {
+            EXPECT_EQ (scroller->getWidth(), content->getWidth());
+            EXPECT_NEAR (scroller->getBounds().getCentreX(), frame->getWidth() / 2, 1);
+            EXPECT_FALSE (rightArrow->isVisible());
+        }
+        else
+        {
+            // Every tile can be reached: the row scrolls inside the whole frame.
+            EXPECT_EQ (scroller->getBounds(), frame->getLocalBounds().withHeight (scroller->getHeight()));
+            EXPECT_TRUE (rightArrow->isVisible());
+        }
+    }
+}
+
 TEST_F (StyleBrowser, RestingOnAThumbnailShowsOnePreviewAtATime)
 {
     auto* first = list->getThumbnails()[0];
