@@ -168,7 +168,11 @@ void LayerController::rebuildItems()
     }
 
     const bool paperAlone = anySelected && onlyPaperSelected;
-    setRemoveAndDuplicateEnabled (! paperAlone, ! paperAlone);
+    setRemoveAndDuplicateEnabled (! paperAlone, ! paperAlone && isBelowMaximum());
+
+    // A stack loaded or restored by undo may hold more or fewer layers than the one the buttons were set for.
+    if (maximumLayers >= 0 && addLayerButton != nullptr)
+        addLayerButton->setEnabled (isBelowMaximum());
 
     if (n > 1)
         scrollToSelectedItem();

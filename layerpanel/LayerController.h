@@ -109,6 +109,7 @@ private:
     void duplicateSelectedLayers();
     void removeSelectedLayers();
     void resetLayers();
+    void askToResetLayers();
     Layer* makeCopyOf (Layer* source);
 
     // Dragging.

@@ -276,6 +276,19 @@ void LayerController::duplicateSelectedLayers()
 
 void LayerController::resetLayers()
 {
+    // Asked once the menu that offered it has closed: asked at once, the
+    // question's own loop kept the menu open behind it.
+    juce::Component::SafePointer<LayerController> self (this);
+
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self != nullptr)
+            self->askToResetLayers();
+    });
+}
+
+void LayerController::askToResetLayers()
+{
     // Centred on the whole window: centred on this narrow panel at the window's
     // edge, the question would run off the screen.
     auto* centreOn = dynamic_cast<juce::Component*> (getAppComponent());

@@ -165,10 +165,20 @@ void GenericAppComponentPresets::loadPresetFile (const juce::File& presetFile)
     if (owner.getWorkingImage() == nullptr)
         return;
 
+    owner.showActivityOverlay ("Loading Preset", true, true);
     startTimer (applyPresetTimerId, 100);
 }
 
 void GenericAppComponentPresets::applyChosenPreset()
+{
+    applyPresetToStack();
+
+    // A render that started takes the overlay over and removes it when done.
+    if (! owner.isRenderInProgress())
+        owner.removeActivityOverlay();
+}
+
+void GenericAppComponentPresets::applyPresetToStack()
 {
     auto* manager = owner.getLayerManager();
 

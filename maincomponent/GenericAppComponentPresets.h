@@ -68,6 +68,7 @@ public:
 
 private:
     void timerCallback (int timerId) override;
+    void applyPresetToStack();
     void savePreset (const juce::String& name, bool layersOnly);
     void presetWritten (const juce::File& file, const juce::String& problem);
     void showAlert (const juce::String& name, const juce::String& title, const juce::String& message);

@@ -58,6 +58,11 @@ PresetManager::~PresetManager()
 
     animator.cancelAllAnimations (false);
 
+    // The children go after this listener has.
+    for (auto* frame : { (juce::Component*) scrollerParent, (juce::Component*) styleRowParent })
+        if (frame != nullptr)
+            frame->removeComponentListener (this);
+
     // The show button belongs to the main component.
     if (showButton != nullptr)
         showButton->removeListener (this);
@@ -187,6 +192,7 @@ void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categor
     scrollerParent = new SxComponent();
     scrollerParent->setComponentID ("scrollerParent");
     insidePanel->addAndMakeVisible (scrollerParent);
+    scrollerParent->addComponentListener (this);
     sx::setBounds (*scrollerParent, "30, 0, left + parent.width-60, top + " + rowHeight);
 
     if (! header)
@@ -267,6 +273,7 @@ void PresetManager::buildStrip (const juce::StringArray& tileNames, bool categor
         styleRowParent->setName ("appSelectionScrollerParent");
         styleRowParent->setColor (0x4d4d4dff);
         background->addAndMakeVisible (styleRowParent);
+        styleRowParent->addComponentListener (this);
         sx::setBounds (*styleRowParent, "60, 0, left + parent.width-60-200, top + 30");
 
         styleScroller = new SxScroller ("appSelectionScroller");
@@ -679,12 +686,27 @@ void PresetManager::setEnabled (bool shouldBeEnabled)
 void PresetManager::resized()
 {
     placeTileScroller();
+    placeStyleScroller();
+}
 
-    if (styleRow != nullptr && styleScroller != nullptr && styleRowParent != nullptr)
-    {
-        if (styleRow->getWidth() < styleRowParent->getWidth())
-            sx::setBounds (*styleScroller, "(parent.width / 2) - (width / 2), 0, left + " + juce::String (styleRow->getWidth()) + ", top + 30");
-        else
-            sx::setBounds (*styleScroller, "0, 0, left + parent.width, top + 30");
-    }
+void PresetManager::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+{
+    if (! wasResized)
+        return;
+
+    if (&component == scrollerParent)
+        placeTileScroller();
+    else if (&component == styleRowParent)
+        placeStyleScroller();
+}
+
+void PresetManager::placeStyleScroller()
+{
+    if (styleRow == nullptr || styleScroller == nullptr || styleRowParent == nullptr)
+        return;
+
+    if (styleRow->getWidth() < styleRowParent->getWidth())
+        sx::setBounds (*styleScroller, "(parent.width / 2) - (width / 2), 0, left + " + juce::String (styleRow->getWidth()) + ", top + 30");
+    else
+        sx::setBounds (*styleScroller, "0, 0, left + parent.width, top + 30");
 }

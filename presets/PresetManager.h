@@ -25,7 +25,8 @@ class PresetManager : public SxComponent,
                       public PresetSegmentControllerCallback,
                       public juce::Button::Listener,
                       public juce::MultiTimer,
-                      public SxScrollerCallback
+                      public SxScrollerCallback,
+                      private juce::ComponentListener
 {
 public:
     enum TimerIds
@@ -82,6 +83,7 @@ protected:
     void addTilesFor (PresetSegmentController& row, const juce::StringArray& names) const;
     void createTileRow (const juce::StringArray& names);
     void placeTileScroller();
+    void placeStyleScroller();
     // The list first shows firstFolderName when one is given.
     void buildStrip (const juce::StringArray& tileNames, bool categoryStrip, const juce::String& firstFolderName = {});
     bool liesBelowParent() const;
@@ -116,5 +118,9 @@ protected:
     static constexpr int tileRowHeight = 28;
 
 private:
+    // The strip's resized comes before its children take their new sizes: the rows
+    // are placed again once the frames they are measured against have followed.
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

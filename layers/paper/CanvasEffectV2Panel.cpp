@@ -109,6 +109,8 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
     paper->getPicker().callback = this;
     backgroundRow->addAndMakeVisible (paper);
     sx::setBounds (*paper, "parent.width - 50, 8, left + 50, top + 49");
+    // The row keeps its picker where a full-width row would have it, which this small box cut off.
+    sx::setBounds (paper->getPicker(), "0, 0, left + parent.width, top + parent.height");
     controls.paperList = paper;
     page.addFullWidthControl (backgroundRow, true);
 

@@ -1,13 +1,35 @@
 #include "LayerPanelTestFixture.h"
 #include "layers/stack/LayerRegistry.h"
 #include "foundation/UiImageTable.h"
+#include "ui/SxCallOutBox.h"
 #include "ui/SxImageButton.h"
 #include "ui/SxLabel.h"
+#include <tuple>
 
 using lumivale::test::LayerPanelTest;
 
 namespace
 {
+    juce::Button* findButtonNamed (juce::Component& root, const juce::String& name)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
+                return button;
+
+            if (auto* below = findButtonNamed (*child, name))
+                return below;
+        }
+
+        return nullptr;
+    }
+
+    void runPendingMessages()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
     // Everything a stack dictionary holds, as one comparable text.
     juce::String describe (LayerManager& manager)
     {
@@ -77,6 +99,15 @@ TEST_F (LayerPanelTest, AddsEachKindOfLayerAndTheStackLoadsBackTheSame)
     EXPECT_EQ (panel->getItems().size(), 9);
     EXPECT_TRUE (panel->getButton ("addLayerButton")->isEnabled());
     EXPECT_TRUE (panel->getButton ("duplicateLayerButton")->isEnabled());
+
+    // A stack restored by undo and redo sets the buttons for its own count.
+    for (const auto& [restore, rows, roomLeft] : { std::tuple<bool, int, bool> { true, 10, false }, { false, 9, true } })
+    {
+        restore ? product->undo() : product->redo();
+        EXPECT_EQ (panel->getItems().size(), rows);
+        EXPECT_EQ (panel->getButton ("addLayerButton")->isEnabled(), roomLeft) << rows;
+        EXPECT_EQ (panel->getButton ("duplicateLayerButton")->isEnabled(), roomLeft) << rows;
+    }
 }
 
 TEST_F (LayerPanelTest, HidingALayerRecomposesAndRecordsAnUndoStep)
@@ -293,11 +324,32 @@ TEST_F (LayerPanelTest, ResetLayersAsksFirst)
     panel->confirmReset = [&answer] { return answer; };
 
     choose ("duplicateLayerPopoverBox", 1);
+    runPendingMessages();
     EXPECT_EQ (app().workspaceResets, 0);
     EXPECT_EQ (stack().getNumLayers(), 2);
 
     answer = true;
     choose ("duplicateLayerPopoverBox", 1);
+    runPendingMessages();
+    EXPECT_EQ (app().workspaceResets, 1);
+
+    // Chosen from the real menu, the question comes once the menu has closed.
+    bool menuShownWhenAsked = true;
+    panel->confirmReset = [&menuShownWhenAsked]
+    {
+        menuShownWhenAsked = dynamic_cast<SxCallOutBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+        return false;
+    };
+
+    panel->controlChanged (panel->getButton ("duplicateLayerButton"));
+    auto* menu = dynamic_cast<SxCallOutBox*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (menu, nullptr);
+    auto* resetRow = findButtonNamed (*menu, "1");
+    ASSERT_NE (resetRow, nullptr);
+    resetRow->triggerClick();
+    runPendingMessages();
+    runPendingMessages();
+    EXPECT_FALSE (menuShownWhenAsked);
     EXPECT_EQ (app().workspaceResets, 1);
 }
 

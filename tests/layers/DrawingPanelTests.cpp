@@ -6,6 +6,7 @@
 #include "layers/chalk/CrayonEffect.h"
 #include "layers/chalk/GraphitePencilEffect.h"
 #include "layers/conte/ConteEffect.h"
+#include "layers/paper/CanvasEffectV2.h"
 #include "layers/pastel/PastelEffect.h"
 #include "layerpanel/LayerItem.h"
 #include "document/SxBrushLineTool.h"
@@ -178,6 +179,34 @@ TEST_F (DrawingPanelTest, AShortColumnScrollsToTheLastRowOfEveryPage)
 }
 
 // Every control writes its setting, records one undo step and marks the layer for a render.
+// A picker squeezed into a box smaller than its place in the row loses its frame's edges.
+TEST_F (DrawingPanelTest, EveryImagePickerShowsWholeInsideItsRow)
+{
+    std::vector<Layer*> kinds { &adopt (new CanvasEffectV2()) };
+
+    for (const auto& kind : drawingKinds)
+        kinds.push_back (&adopt (kind.make()));
+
+    for (auto* layer : kinds)
+    {
+        auto& page = buildPage (*layer);
+        std::function<void (juce::Component&)> checkPickersIn = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (dynamic_cast<GenericImageList*> (child) != nullptr)
+                    EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
+                        << layer->getDisplayName() << " " << child->getName() << " at " << child->getBounds().toString()
+                        << " in " << parent.getLocalBounds().toString();
+
+                checkPickersIn (*child);
+            }
+        };
+
+        checkPickersIn (page);
+    }
+}
+
 TEST_F (DrawingPanelTest, ControlsChangeTheirSettingAndAskForARender)
 {
     struct Case { const char* kind; const char* control; double value; const char* key; const char* stored; };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "maincomponent/EffectCategory.h"
 #include "maincomponent/GenericAppComponentPresets.h"
@@ -13,6 +14,7 @@
 #include "presets/PresetManagerCategory.h"
 #include "presets/PresetSegmentController.h"
 #include "presets/PresetStack.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNamingDialog.h"
@@ -440,6 +442,47 @@ TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
     presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
 }
 
+TEST_F (StyleBrowser, TheLoadingOverlayShowsWhileAPresetLoadsAndGoesWhenNothingRenders)
+{
+    const auto userFolder = categoryFolder ("User Presets");
+    const auto brokenWhole = userFolder.getChildFile ("Broken.pre");
+    const auto brokenLayers = userFolder.getChildFile ("Broken.prel");
+    ASSERT_TRUE (brokenWhole.replaceWithText ("VER3 not a preset"));
+    ASSERT_TRUE (brokenLayers.replaceWithText ("VER3 not a preset"));
+    const juce::File factoryPreset (list->getThumbnails()[0]->presetFile);
+
+    struct Case { juce::File file; bool renders; };
+
+    for (const auto& [file, renders] : { Case { brokenWhole, false }, Case { brokenLayers, false }, Case { factoryPreset, true } })
+    {
+        SCOPED_TRACE (file.getFileName());
+        product->loadPresetFile (file);
+
+        auto* overlay = product->getActivityOverlay();
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getParentComponent(), (juce::Component*) product->getDocumentView());
+        EXPECT_TRUE (overlay->isVisible());
+        EXPECT_EQ (overlay->getTitleLabel().getText(), "Loading Preset");
+        EXPECT_TRUE (overlay->getSpinner().isTimerRunning());
+
+        presets->runStep (GenericAppComponentPresets::applyPresetTimerId);
+        EXPECT_EQ (product->isRenderInProgress(), renders);
+
+        // The render that started keeps an overlay until it is done.
+        for (int i = 0; i < 6000 && product->isRenderInProgress(); ++i)
+        {
+            EXPECT_NE (product->getActivityOverlay(), nullptr);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        ASSERT_FALSE (product->isRenderInProgress());
+        EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    }
+
+    brokenWhole.deleteFile();
+    brokenLayers.deleteFile();
+}
+
 TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
 {
     auto* thumbnail = list->getThumbnails()[0];
@@ -507,6 +550,38 @@ TEST_F (StyleBrowser, TheStripSlidesUpAndDownAndRemembersIt)
     // The strip keeps its place when the window grows.
     product->setSize (1200, 800);
     EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (0, 800, 1200, 140));
+}
+
+TEST_F (StyleBrowser, TheTileRowIsCentredOrScrollsAtEveryWindowWidth)
+{
+    auto* scroller = strip->getTileScroller();
+    auto* frame = scroller->getParentComponent();
+    auto* content = strip->getTileContent();
+    auto* rightArrow = strip->findStripChild ("rightArrowButton");
+    ASSERT_NE (rightArrow, nullptr);
+
+    // Widths that change which side of the frame's width the row lies, both ways.
+    struct Case { int width; bool fits; };
+
+    for (const auto& [width, fits] : { Case { 1920, true }, Case { 1024, false }, Case { 1920, true } })
+    {
+        SCOPED_TRACE (width);
+        product->setSize (width, 700);
+        ASSERT_EQ (content->getWidth() < frame->getWidth(), fits);
+
+        if (fits)
+        {
+            EXPECT_EQ (scroller->getWidth(), content->getWidth());
+            EXPECT_NEAR (scroller->getBounds().getCentreX(), frame->getWidth() / 2, 1);
+            EXPECT_FALSE (rightArrow->isVisible());
+        }
+        else
+        {
+            // Every tile can be reached: the row scrolls inside the whole frame.
+            EXPECT_EQ (scroller->getBounds(), frame->getLocalBounds().withHeight (scroller->getHeight()));
+            EXPECT_TRUE (rightArrow->isVisible());
+        }
+    }
 }
 
 TEST_F (StyleBrowser, RestingOnAThumbnailShowsOnePreviewAtATime)
