@@ -130,7 +130,10 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     if (underpainting)
     {
         smoothUnderpainting (*underpainting, true);
-        underpainting->resize (input->width, input->height, 4);
+
+        // A resize to its own size would resample every pixel onto itself.
+        if (underpainting->width != input->width || underpainting->height != input->height)
+            underpainting->resize (input->width, input->height, 4);
     }
 
     // The stroke image, of the input's size, starts as the underpainting;

@@ -6,6 +6,9 @@
 #include <juce_core/juce_core.h>
 #include <array>
 #include <cstring>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -19,9 +22,18 @@ namespace
     // The four bytes of a pixel as floats, in their order.
     inline Floats4 bytesToFloats (const uint8_t* pixel) noexcept
     {
+       #if defined (__SSE2__)
+        // Widened in registers: the compiler converts a byte vector one lane at a time.
+        int32_t word;
+        std::memcpy (&word, pixel, 4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lanes = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (word), zero), zero);
+        return (Floats4) _mm_cvtepi32_ps (lanes);
+       #else
         Bytes4 bytes;
         std::memcpy (&bytes, pixel, 4);
         return __builtin_convertvector (bytes, Floats4);
+       #endif
     }
 
     // The four low-resolution columns (or rows) around each full-resolution
