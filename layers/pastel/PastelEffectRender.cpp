@@ -125,16 +125,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // brought to the input's size. The smoothing runs in its reduced form:
     // the exact one costs tens of seconds on the CPU-rendered GPU of a
     // small machine, for a picture that differs by a few levels.
-    OwnedRgba underpainting (colours->clone());
+    // Working-size renders keep it: it depends on the colours alone.
+    OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
 
-    if (underpainting)
-    {
-        smoothUnderpainting (*underpainting, true);
-
-        // A resize to its own size would resample every pixel onto itself.
-        if (underpainting->width != input->width || underpainting->height != input->height)
-            underpainting->resize (input->width, input->height, 4);
-    }
+    // A resize to its own size would resample every pixel onto itself.
+    if (underpainting && (underpainting->width != input->width || underpainting->height != input->height))
+        underpainting->resize (input->width, input->height, 4);
 
     // The stroke image, of the input's size, starts as the underpainting;
     // without one, as a copy of the output.

@@ -1,4 +1,5 @@
 #include "layers/pastel/PastelEffectUnderpainting.h"
+#include "layers/chalk/ChalkEffectGrid.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GPUImageSinglePassBilateralFilter.h"
@@ -11,6 +12,7 @@
 #endif
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -317,4 +319,62 @@ void smoothUnderpainting (SxImageRgbaBytes& image, bool reduced)
     const int taps = (int) std::lround ((double) GPUImageSinglePassBilateralFilter::fullWindowTaps / reduction);
     smoothBilateralOnCpu (*smoothed, 4, taps);
     upsampleGuided (*smoothed, *lowGuide, image);
+}
+
+namespace
+{
+    // The last underpainting kept, process-wide like the direction maps,
+    // under the digest of the colour source it smooths.
+    struct UnderpaintingCache
+    {
+        std::mutex lock;
+        uint64_t digest = 0;
+        ImagePtr image;
+    };
+
+    UnderpaintingCache& getUnderpaintingCache()
+    {
+        static auto* cache = new UnderpaintingCache();
+        return *cache;
+    }
+}
+
+SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
+{
+    if (! colours.hasPixels())
+        return nullptr;
+
+    auto& cache = getUnderpaintingCache();
+    const uint64_t digest = keep ? chalkgrid::digestOf (colours) : 0;
+
+    if (keep)
+    {
+        const std::lock_guard<std::mutex> hold (cache.lock);
+
+        if (cache.image != nullptr && cache.digest == digest
+             && cache.image->width == colours.width && cache.image->height == colours.height)
+            return cache.image->clone();
+    }
+
+    ImagePtr underpainting (colours.clone());
+
+    if (underpainting == nullptr || ! underpainting->hasPixels())
+        return nullptr;
+
+    smoothUnderpainting (*underpainting, true);
+
+    if (keep)
+    {
+        ImagePtr kept (underpainting->clone());
+        const std::lock_guard<std::mutex> hold (cache.lock);
+        cache.image.reset();
+
+        if (kept != nullptr && kept->hasPixels())
+        {
+            cache.digest = digest;
+            cache.image = std::move (kept);
+        }
+    }
+
+    return underpainting.release();
 }

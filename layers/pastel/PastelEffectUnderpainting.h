@@ -20,3 +20,10 @@ void smoothUnderpainting (SxImageRgbaBytes& image, bool reduced);
 // kept apart by range sigma 0.095, the edge pixels repeated beyond the
 // border. Alpha becomes 255. An even window, or no passes, leaves the image.
 void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps);
+
+// The underpainting of a colour source: a copy of it smoothed in the reduced
+// form, owned by the caller; null without memory. With keep, the last
+// underpainting made so is kept for the process under a digest of the colour
+// source's bytes: a working-size render after a change of the stroke or
+// paper settings smooths the same colours, and then only copies them.
+SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep);

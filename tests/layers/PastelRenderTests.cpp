@@ -307,6 +307,35 @@ TEST (PastelUnderpainting, TheCpuPassesMatchTheGpuFilter)
     }
 }
 
+TEST (PastelUnderpainting, AKeptUnderpaintingServesOnlyTheSameColours)
+{
+    // A kept underpainting must come back for the same colours only: one
+    // changed pixel, or another size, smooths afresh.
+    RgbaPtr colours (makePhoto (60, 45));
+    const auto bytesOf = [] (const SxImageRgbaBytes& image)
+    {
+        return std::vector<uint8_t> (image.pixels, image.pixels + image.getNumBytes());
+    };
+    const auto smoothed = [&] (const SxImageRgbaBytes& source, bool keep)
+    {
+        RgbaPtr made (makeUnderpainting (source, keep));
+        EXPECT_NE (made, nullptr);
+        return made != nullptr ? bytesOf (*made) : std::vector<uint8_t>();
+    };
+
+    const auto fresh = smoothed (*colours, false);
+    EXPECT_EQ (smoothed (*colours, true), fresh);
+    EXPECT_EQ (smoothed (*colours, true), fresh);
+
+    colours->setPixel (packed::make (255, 250, 10, 10), 20, 20);
+    const auto changed = smoothed (*colours, false);
+    EXPECT_NE (changed, fresh);
+    EXPECT_EQ (smoothed (*colours, true), changed);
+
+    RgbaPtr wider (makePhoto (61, 45));
+    EXPECT_EQ (smoothed (*wider, true), smoothed (*wider, false));
+}
+
 TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
     expectTransparencyWithoutGpu (*pastel);
