@@ -6,14 +6,14 @@
 #include "gpu/TiledImageJobs.h"
 #include <juce_core/juce_core.h>
 #include <array>
-#include <cstring>
-#if defined (__SSE2__)
- #include <emmintrin.h>
-#endif
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
