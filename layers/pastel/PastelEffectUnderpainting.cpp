@@ -1,5 +1,6 @@
 #include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/pastel/PastelKeptImage.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GPUImageSinglePassBilateralFilter.h"
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 #if defined (__SSE2__)
  #include <emmintrin.h>
@@ -321,40 +321,18 @@ void smoothUnderpainting (SxImageRgbaBytes& image, bool reduced)
     upsampleGuided (*smoothed, *lowGuide, image);
 }
 
-namespace
-{
-    // The last underpainting kept, process-wide like the direction maps,
-    // under the digest of the colour source it smooths.
-    struct UnderpaintingCache
-    {
-        std::mutex lock;
-        uint64_t digest = 0;
-        ImagePtr image;
-    };
-
-    UnderpaintingCache& getUnderpaintingCache()
-    {
-        static auto* cache = new UnderpaintingCache();
-        return *cache;
-    }
-}
-
 SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
 {
     if (! colours.hasPixels())
         return nullptr;
 
-    auto& cache = getUnderpaintingCache();
+    // Process-wide like the direction maps.
+    static auto* kept = new PastelKeptImage();
     const uint64_t digest = keep ? chalkgrid::digestOf (colours) : 0;
 
     if (keep)
-    {
-        const std::lock_guard<std::mutex> hold (cache.lock);
-
-        if (cache.image != nullptr && cache.digest == digest
-             && cache.image->width == colours.width && cache.image->height == colours.height)
-            return cache.image->clone();
-    }
+        if (auto* copy = kept->copyFor (digest))
+            return copy;
 
     ImagePtr underpainting (colours.clone());
 
@@ -364,17 +342,7 @@ SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
     smoothUnderpainting (*underpainting, true);
 
     if (keep)
-    {
-        ImagePtr kept (underpainting->clone());
-        const std::lock_guard<std::mutex> hold (cache.lock);
-        cache.image.reset();
-
-        if (kept != nullptr && kept->hasPixels())
-        {
-            cache.digest = digest;
-            cache.image = std::move (kept);
-        }
-    }
+        kept->keep (digest, *underpainting);
 
     return underpainting.release();
 }

@@ -154,6 +154,42 @@ TEST_F (PastelRenderTest, PublishedPaperValuesOfAnySortRender)
     EXPECT_NE (pictures[0], pictures[1]);
 }
 
+TEST_F (PastelRenderTest, KeptColoursFollowEverySettingTheyAreMadeFrom)
+{
+    // Renders keep their colour source between them: after a render with
+    // another value, going back to the first must draw the first picture again,
+    // never the colours of the render between.
+    struct Case { const char* name; float* setting; float first, second; };
+
+    const Case cases[] = {
+        { "colour enhance",   &pastel->colorEnhance,     0.0f, 0.8f },
+        { "colour shift",     &pastel->strokeColorShift, 0.0f, 0.6f },
+        { "finish strength",  &pastel->overlayStrength,  0.0f, 0.7f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        *c.setting = c.first;
+        const auto first = strokes();
+        *c.setting = c.second;
+        const auto second = strokes();
+        *c.setting = c.first;
+
+        EXPECT_NE (first, second);
+        EXPECT_EQ (strokes(), first);
+    }
+
+    // A stroke setting keeps the colours: the picture matches one drawn
+    // after colours made afresh.
+    pastel->mBrushSize = 0.7f;
+    const auto kept = strokes();
+    pastel->colorEnhance = 0.5f;
+    strokes();
+    pastel->colorEnhance = 0.0f;
+    EXPECT_EQ (strokes(), kept);
+}
+
 TEST (PastelRender, TinyPicturesAndNoManager)
 {
     SmallAppComponent app (120);
