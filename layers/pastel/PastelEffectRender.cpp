@@ -4,6 +4,7 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/pastel/PastelEffectStamps.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
+#include "layers/pastel/PastelKeptImage.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
@@ -16,11 +17,46 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/TiledImageJobs.h"
+#include <cstring>
 
 using namespace drawingsteps;
 
 namespace
 {
+    // Everything the colour source of a render is made from: the photo's
+    // bytes, the sizes, the saturation and the artistic finish. Equal keys
+    // make equal colour sources.
+    uint64_t colourSourceKey (const LayerRenderContext& context, float saturation, const juce::String& overlayName,
+                              float finishStrength)
+    {
+        uint64_t key = chalkgrid::digestOf (*context.baseImage);
+
+        const auto mix = [&key] (uint64_t value)
+        {
+            key = (key ^ value) * 0xc4ceb9fe1a85ec53ull;
+            key ^= key >> 31;
+        };
+
+        const auto bitsOf = [] (float value)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &value, sizeof (bits));
+            return (uint64_t) bits;
+        };
+
+        const auto pair = [] (int a, int b) { return ((uint64_t) (uint32_t) a << 32) | (uint32_t) b; };
+        const auto fitted = workingSizeFor (*context.inputImage);
+
+        mix (pair (context.inputImage->width, context.inputImage->height));
+        mix (pair (fitted.x, fitted.y));
+        mix (bitsOf (saturation));
+        mix (bitsOf (finishStrength));
+        mix (bitsOf (context.renderScale));
+        mix (context.preview ? 1 : 0);
+        mix ((uint64_t) overlayName.hashCode64());
+        return key;
+    }
+
     // The picture lit by the relief of the chosen paper; the grain style also
     // darkens it by the grain itself.
     void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
@@ -102,8 +138,20 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     const float s = context.renderScale;
 
-    // The colour source: the photo with its saturation changed.
-    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+    // The colour source: the photo with its saturation changed, its finish
+    // and the photo's alpha. Working-size renders keep it, as they keep the
+    // underpainting: a change of the stroke or paper settings leaves both.
+    static auto* keptColours = new PastelKeptImage();
+    const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
+    const bool keep = ! context.releaseBuffers;
+    const uint64_t colourKey = keep ? colourSourceKey (context, saturation, getEffectiveOverlayName(),
+                                                       getEffectiveFinishStrength())
+                                    : 0;
+    OwnedRgba colours (keep ? keptColours->copyFor (colourKey) : nullptr);
+    const bool madeColours = ! colours;
+
+    if (madeColours)
+        colours.reset (makeColourSource (context, saturation));
 
     if (! colours)
     {
@@ -114,10 +162,20 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // The direction field of the photo's structure, and the ratios into it.
     const auto directions = getDirectionMap (*base);
 
-    applyArtisticFinish (*colours, context);
-    colours->multiplyAlphaByImageAlpha (*base);
+    if (madeColours)
+    {
+        applyArtisticFinish (*colours, context);
+        colours->multiplyAlphaByImageAlpha (*base);
 
-    const float colourRatio = context.preview ? 1.0f : fitToWorkingSize (colours, *input);
+        if (! context.preview)
+            fitToWorkingSize (colours, *input);
+
+        if (keep)
+            keptColours->keep (colourKey, *colours);
+    }
+
+    // 1 unless the colour source was brought to the working size.
+    const float colourRatio = (float) colours->width / (float) input->width;
 
     replaceStrokeImage (nullptr);
 
@@ -125,13 +183,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // brought to the input's size. The smoothing runs in its reduced form:
     // the exact one costs tens of seconds on the CPU-rendered GPU of a
     // small machine, for a picture that differs by a few levels.
-    OwnedRgba underpainting (colours->clone());
+    // Working-size renders keep it: it depends on the colours alone.
+    OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
 
-    if (underpainting)
-    {
-        smoothUnderpainting (*underpainting, true);
+    // A resize to its own size would resample every pixel onto itself.
+    if (underpainting && (underpainting->width != input->width || underpainting->height != input->height))
         underpainting->resize (input->width, input->height, 4);
-    }
 
     // The stroke image, of the input's size, starts as the underpainting;
     // without one, as a copy of the output.

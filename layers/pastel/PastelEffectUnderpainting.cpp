@@ -1,4 +1,6 @@
 #include "layers/pastel/PastelEffectUnderpainting.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/pastel/PastelKeptImage.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GPUImageSinglePassBilateralFilter.h"
@@ -6,13 +8,35 @@
 #include <juce_core/juce_core.h>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
     using ImagePtr = SxOwned<SxImageRgbaBytes>;
     typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef uint8_t Bytes4 __attribute__ ((vector_size (4)));
+
+    // The four bytes of a pixel as floats, in their order.
+    inline Floats4 bytesToFloats (const uint8_t* pixel) noexcept
+    {
+       #if defined (__SSE2__)
+        // Widened in registers: the compiler converts a byte vector one lane at a time.
+        int32_t word;
+        std::memcpy (&word, pixel, 4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lanes = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (word), zero), zero);
+        return (Floats4) _mm_cvtepi32_ps (lanes);
+       #else
+        Bytes4 bytes;
+        std::memcpy (&bytes, pixel, 4);
+        return __builtin_convertvector (bytes, Floats4);
+       #endif
+    }
 
     // The four low-resolution columns (or rows) around each full-resolution
     // one, with their spatial weights.
@@ -46,19 +70,128 @@ namespace
         return taps;
     }
 
+    // One pass of the bilateral filter over a window of taps x taps pixels,
+    // on the CPU: the reduced picture is small, and read byte by byte its
+    // range weights come from a table instead of an exponential a tap.
+    // Pixels beyond the border repeat the edge, as the texture clamps there.
+    void bilateralPass (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, int taps,
+                        const std::array<float, 511>& range, const std::vector<float>& spatial)
+    {
+        const int width = source.width, height = source.height, reach = taps / 2;
+        const int paddedWidth = width + 2 * reach;
+        std::vector<uint8_t> padded ((size_t) paddedWidth * (size_t) (height + 2 * reach) * 4);
+
+        for (int y = 0; y < height + 2 * reach; ++y)
+        {
+            const uint8_t* row = source.getRow (juce::jlimit (0, height - 1, y - reach));
+            uint8_t* out = padded.data() + (size_t) y * (size_t) paddedWidth * 4;
+
+            for (int x = 0; x < paddedWidth; ++x)
+                std::memcpy (out + x * 4, row + juce::jlimit (0, width - 1, x - reach) * 4, 4);
+        }
+
+        parallelForRows (height, (int64_t) width * taps * taps * 4, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                const uint8_t* centreRow = padded.data() + ((size_t) (y + reach) * (size_t) paddedWidth + (size_t) reach) * 4;
+                uint8_t* out = target.getRow (y);
+
+                for (int x = 0; x < width; ++x, out += 4)
+                {
+                    const uint8_t* c = centreRow + x * 4;
+                    const float* r1 = range.data() + 255 + c[1];
+                    const float* r2 = range.data() + 255 + c[2];
+                    const float* r3 = range.data() + 255 + c[3];
+                    Floats4 sum = {}, weights = {};
+                    const float* s = spatial.data();
+
+                    for (int j = 0; j < taps; ++j)
+                    {
+                        const uint8_t* t = padded.data() + ((size_t) (y + j) * (size_t) paddedWidth + (size_t) x) * 4;
+
+                        for (int i = 0; i < taps; ++i, t += 4, ++s)
+                        {
+                            // Lanes 1 to 3 are red, green and blue; alpha in
+                            // lane 0 has no weight.
+                            const Floats4 near = { 0.0f, r1[-(int) t[1]], r2[-(int) t[2]], r3[-(int) t[3]] };
+                            const Floats4 w = *s * near;
+                            sum += w * bytesToFloats (t);
+                            weights += w;
+                        }
+                    }
+
+                    // The centre's own weight is never 0, so neither is the sum of weights.
+                    out[0] = 255;
+
+                    for (int k = 1; k < 4; ++k)
+                        out[k] = (uint8_t) juce::jlimit (0, 255, (int) (sum[k] / weights[k] + 0.5f));
+                }
+            }
+        });
+    }
+}
+
+void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps)
+{
+    if (! image.hasPixels() || passes <= 0 || taps <= 0 || taps % 2 == 0)
+        return;
+
+    // Indexed by the difference of two bytes plus 255.
+    std::array<float, 511> range {};
+    const double rangeSigma = (double) (0.09f + 0.005f);
+
+    for (int d = -255; d < 256; ++d)
+    {
+        const double v = (double) d / 255.0;
+        range[(size_t) (d + 255)] = (float) std::exp (-v * v / (rangeSigma * rangeSigma));
+    }
+
+    const double sigma = 18.0 * taps / GPUImageSinglePassBilateralFilter::fullWindowTaps;
+    const double centre = (taps - 1) * 0.5;
+    std::vector<float> spatial ((size_t) (taps * taps));
+
+    for (int j = 0; j < taps; ++j)
+        for (int i = 0; i < taps; ++i)
+        {
+            const double fi = i - centre, fj = j - centre;
+            spatial[(size_t) (j * taps + i)] = (float) std::exp (-(fi * fi + fj * fj) / (2.0 * sigma * sigma));
+        }
+
+    ImagePtr other (new SxImageRgbaBytes (image.width, image.height));
+
+    if (! other->hasPixels())
+        return;
+
+    SxImageRgbaBytes* from = &image;
+    SxImageRgbaBytes* to = other.get();
+
+    for (int p = 0; p < passes; ++p)
+    {
+        bilateralPass (*from, *to, taps, range, spatial);
+        std::swap (from, to);
+    }
+
+    if (from != &image)
+        image.copyPixelsFrom (*from);
+}
+
+namespace
+{
     // Brings the smoothed low-resolution picture back to the guide's size,
     // each pixel weighing its low-resolution neighbours by how close their
     // colours (before smoothing) are to its own, so the edges follow the
     // guide rather than the coarse grid.
     void upsampleGuided (const SxImageRgbaBytes& smoothed, const SxImageRgbaBytes& lowGuide, SxImageRgbaBytes& guide)
     {
-        // The bilateral filter's range: exp (-d^2 / 0.095^2), d in 0..1.
-        std::array<float, 256> range {};
+        // The bilateral filter's range: exp (-d^2 / 0.095^2), d in -1..1,
+        // indexed by the difference of two bytes plus 255.
+        std::array<float, 511> range {};
 
-        for (int d = 0; d < 256; ++d)
+        for (int d = -255; d < 256; ++d)
         {
             const double v = (double) d / 255.0 / 0.095;
-            range[(size_t) d] = (float) std::exp (-v * v);
+            range[(size_t) (d + 255)] = (float) std::exp (-v * v);
         }
 
         const auto columns = makeTaps (guide.width, smoothed.width);
@@ -84,8 +217,12 @@ namespace
                 {
                     const auto& tx = columns[(size_t) x];
 
-                    // Lanes 0 to 2 are red, green and blue, each summed in
-                    // the same order as one channel at a time; lane 3 idles.
+                    // Lanes 1 to 3 are red, green and blue, each summed in
+                    // the same order as one channel at a time; alpha in lane
+                    // 0 has no weight.
+                    const float* r1 = range.data() + 255 + out[1];
+                    const float* r2 = range.data() + 255 + out[2];
+                    const float* r3 = range.data() + 255 + out[3];
                     Floats4 sum = {}, weights = {};
 
                     for (int j = 0; j < 4; ++j)
@@ -97,12 +234,9 @@ namespace
                             const uint8_t* s = smoothedRows[j] + q;
                             const uint8_t* g = guideRows[j] + q;
 
-                            const Floats4 near = { range[(size_t) std::abs ((int) out[1] - (int) g[1])],
-                                                   range[(size_t) std::abs ((int) out[2] - (int) g[2])],
-                                                   range[(size_t) std::abs ((int) out[3] - (int) g[3])], 0.0f };
-                            const Floats4 value = { (float) s[1], (float) s[2], (float) s[3], 0.0f };
+                            const Floats4 near = { 0.0f, r1[-(int) g[1]], r2[-(int) g[2]], r3[-(int) g[3]] };
                             const Floats4 w = spatial * near;
-                            sum += w * value;
+                            sum += w * bytesToFloats (s);
                             weights += w;
                         }
                     }
@@ -112,8 +246,8 @@ namespace
 
                     for (int c = 0; c < 3; ++c)
                     {
-                        if (weights[c] > 1.0e-12f)
-                            v[c] = sum[c] / weights[c];
+                        if (weights[c + 1] > 1.0e-12f)
+                            v[c] = sum[c + 1] / weights[c + 1];
                         else
                             plain = true;
                     }
@@ -138,7 +272,7 @@ namespace
                         }
 
                         for (int c = 0; c < 3; ++c)
-                            if (! (weights[c] > 1.0e-12f))
+                            if (! (weights[c + 1] > 1.0e-12f))
                                 v[c] = plainSum[c] / plainWeight;
                     }
 
@@ -183,6 +317,32 @@ void smoothUnderpainting (SxImageRgbaBytes& image, bool reduced)
         return;
 
     const int taps = (int) std::lround ((double) GPUImageSinglePassBilateralFilter::fullWindowTaps / reduction);
-    smoothBilateralTiled (*smoothed, 4, 20.0f, 1.0f, 1.0f, taps);
+    smoothBilateralOnCpu (*smoothed, 4, taps);
     upsampleGuided (*smoothed, *lowGuide, image);
+}
+
+SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
+{
+    if (! colours.hasPixels())
+        return nullptr;
+
+    // Process-wide like the direction maps.
+    static auto* kept = new PastelKeptImage();
+    const uint64_t digest = keep ? chalkgrid::digestOf (colours) : 0;
+
+    if (keep)
+        if (auto* copy = kept->copyFor (digest))
+            return copy;
+
+    ImagePtr underpainting (colours.clone());
+
+    if (underpainting == nullptr || ! underpainting->hasPixels())
+        return nullptr;
+
+    smoothUnderpainting (*underpainting, true);
+
+    if (keep)
+        kept->keep (digest, *underpainting);
+
+    return underpainting.release();
 }

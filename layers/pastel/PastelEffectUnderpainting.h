@@ -9,5 +9,21 @@ class SxImageRgbaBytes;
 // cost: it smooths a copy shrunk to a third with a window of a third of the
 // taps (the same reach over the picture), then brings the result back to
 // full size guided by the unsmoothed picture, so edges keep their place and
-// sharpness. The caller holds glLock.
+// sharpness. The reduced form runs on the CPU: at a third of the size its
+// taps are few enough that reading bytes and looking their weights up costs
+// less than llvmpipe's filtered reads and exponentials. The caller holds glLock.
 void smoothUnderpainting (SxImageRgbaBytes& image, bool reduced);
+
+// The bilateral filter's passes as the GPU runs them with range value 1 and
+// blur multiplier 1 (smoothBilateralTiled with windowTaps), on the CPU: an
+// odd window of taps a side, spatial sigma 18 x taps / 26 pixels, colours
+// kept apart by range sigma 0.095, the edge pixels repeated beyond the
+// border. Alpha becomes 255. An even window, or no passes, leaves the image.
+void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps);
+
+// The underpainting of a colour source: a copy of it smoothed in the reduced
+// form, owned by the caller; null without memory. With keep, the last
+// underpainting made so is kept for the process under a digest of the colour
+// source's bytes: a working-size render after a change of the stroke or
+// paper settings smooths the same colours, and then only copies them.
+SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep);

@@ -5,6 +5,8 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/TiledImageJobs.h"
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -152,6 +154,42 @@ TEST_F (PastelRenderTest, PublishedPaperValuesOfAnySortRender)
     EXPECT_NE (pictures[0], pictures[1]);
 }
 
+TEST_F (PastelRenderTest, KeptColoursFollowEverySettingTheyAreMadeFrom)
+{
+    // Renders keep their colour source between them: after a render with
+    // another value, going back to the first must draw the first picture again,
+    // never the colours of the render between.
+    struct Case { const char* name; float* setting; float first, second; };
+
+    const Case cases[] = {
+        { "colour enhance",   &pastel->colorEnhance,     0.0f, 0.8f },
+        { "colour shift",     &pastel->strokeColorShift, 0.0f, 0.6f },
+        { "finish strength",  &pastel->overlayStrength,  0.0f, 0.7f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        *c.setting = c.first;
+        const auto first = strokes();
+        *c.setting = c.second;
+        const auto second = strokes();
+        *c.setting = c.first;
+
+        EXPECT_NE (first, second);
+        EXPECT_EQ (strokes(), first);
+    }
+
+    // A stroke setting keeps the colours: the picture matches one drawn
+    // after colours made afresh.
+    pastel->mBrushSize = 0.7f;
+    const auto kept = strokes();
+    pastel->colorEnhance = 0.5f;
+    strokes();
+    pastel->colorEnhance = 0.0f;
+    EXPECT_EQ (strokes(), kept);
+}
+
 TEST (PastelRender, TinyPicturesAndNoManager)
 {
     SmallAppComponent app (120);
@@ -248,6 +286,90 @@ TEST (PastelUnderpainting, ALonePixelTakesItsNeighboursPlainAverage)
     EXPECT_LT (packed::red (c), grey + 20);
     EXPECT_EQ (packed::green (c), grey);
     EXPECT_EQ (packed::blue (c), grey);
+}
+
+TEST (PastelUnderpainting, TheCpuPassesMatchTheGpuFilter)
+{
+    // Noisy blocks of three colours with edges near the border and inside, on
+    // an odd size: the CPU passes must give the GPU filter's bytes (a level
+    // apart at most, where the two round a sum differently), borders included.
+    constexpr int width = 45, height = 31;
+    RgbaPtr picture (new SxImageRgbaBytes (width, height));
+    std::srand (11);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int noise = std::rand() % 31 - 15;
+            const int block = (x < 3 ? 0 : x < 26 ? 1 : 2) + (y > 20 ? 1 : 0);
+            const int base[4][3] = { { 220, 40, 40 }, { 60, 160, 90 }, { 30, 50, 200 }, { 240, 230, 120 } };
+            const auto channel = [&] (int c) { return (uint8_t) juce::jlimit (0, 255, base[block][c] + noise); };
+            picture->setPixel (packed::make (255, channel (0), channel (1), channel (2)), x, y);
+        }
+
+    struct Case { int passes, taps; };
+
+    for (const auto& c : { Case { 1, 3 }, Case { 4, 9 }, Case { 2, 9 } })
+    {
+        RgbaPtr gpu (picture->clone()), cpu (picture->clone());
+
+        {
+            const GLLock::ScopedLockType lock (glLock);
+
+            if (! GPUImageOpenGLESContext::useContext())
+                GTEST_SKIP() << "no GPU context";
+
+            smoothBilateralTiled (*gpu, c.passes, 20.0f, 1.0f, 1.0f, c.taps);
+        }
+
+        smoothBilateralOnCpu (*cpu, c.passes, c.taps);
+
+        int largest = 0, differing = 0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto a = gpu->getPixel (x, y), b = cpu->getPixel (x, y);
+                const int d = juce::jmax (std::abs (packed::red (a) - packed::red (b)),
+                                          std::abs (packed::green (a) - packed::green (b)),
+                                          std::abs (packed::blue (a) - packed::blue (b)));
+                largest = juce::jmax (largest, d);
+                differing += d > 0 ? 1 : 0;
+                EXPECT_EQ (packed::alpha (b), 255);
+            }
+
+        EXPECT_LE (largest, 1) << c.passes << " passes of " << c.taps;
+        EXPECT_LE (differing, width * height / 50) << c.passes << " passes of " << c.taps;
+    }
+}
+
+TEST (PastelUnderpainting, AKeptUnderpaintingServesOnlyTheSameColours)
+{
+    // A kept underpainting must come back for the same colours only: one
+    // changed pixel, or another size, smooths afresh.
+    RgbaPtr colours (makePhoto (60, 45));
+    const auto bytesOf = [] (const SxImageRgbaBytes& image)
+    {
+        return std::vector<uint8_t> (image.pixels, image.pixels + image.getNumBytes());
+    };
+    const auto smoothed = [&] (const SxImageRgbaBytes& source, bool keep)
+    {
+        RgbaPtr made (makeUnderpainting (source, keep));
+        EXPECT_NE (made, nullptr);
+        return made != nullptr ? bytesOf (*made) : std::vector<uint8_t>();
+    };
+
+    const auto fresh = smoothed (*colours, false);
+    EXPECT_EQ (smoothed (*colours, true), fresh);
+    EXPECT_EQ (smoothed (*colours, true), fresh);
+
+    colours->setPixel (packed::make (255, 250, 10, 10), 20, 20);
+    const auto changed = smoothed (*colours, false);
+    EXPECT_NE (changed, fresh);
+    EXPECT_EQ (smoothed (*colours, true), changed);
+
+    RgbaPtr wider (makePhoto (61, 45));
+    EXPECT_EQ (smoothed (*wider, true), smoothed (*wider, false));
 }
 
 TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)

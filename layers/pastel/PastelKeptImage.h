@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxSmartPtr.h"
+#include <cstdint>
+#include <mutex>
+
+// One image kept under a 64-bit key, for a render step whose result depends
+// on its inputs alone: a later render that comes with the same key copies the
+// kept image instead of making it again. Safe to call from any thread.
+class PastelKeptImage
+{
+public:
+    // A copy of the image kept under key, owned by the caller; null when
+    // nothing is kept under that key, or without memory.
+    SxImageRgbaBytes* copyFor (uint64_t key);
+
+    // Keeps a copy of the image under key, in place of the image kept before
+    // (which goes even when the copy cannot be made).
+    void keep (uint64_t key, const SxImageRgbaBytes& image);
+
+private:
+    std::mutex lock;
+    uint64_t keptKey = 0;
+    SxOwned<SxImageRgbaBytes> kept;
+};
