@@ -1,13 +1,16 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/ImageBlurs.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <climits>
+#include <mutex>
 
 namespace
 {
@@ -26,6 +29,26 @@ namespace
     DirectionMapCache& getDirectionMapCache()
     {
         static auto* cache = new DirectionMapCache();
+        return *cache;
+    }
+
+    struct FinishTextureCache
+    {
+        struct Entry
+        {
+            juce::String name;
+            float radius = 0.0f;
+            SxImageRgbaBytes* texture = nullptr;
+        };
+
+        std::mutex lock;
+        Entry entries[2];
+        int next = 0;
+    };
+
+    FinishTextureCache& getFinishTextureCache()
+    {
+        static auto* cache = new FinishTextureCache();
         return *cache;
     }
 }
@@ -192,6 +215,47 @@ namespace drawingsteps
         directions.mx = (float) map->width / (float) base.width;
         directions.my = (float) map->height / (float) base.height;
         return directions;
+    }
+
+    SxImageRgbaBytes* loadBlurredFinishTexture (bool preview, const juce::String& name, float radius)
+    {
+        auto& cache = getFinishTextureCache();
+        std::unique_lock<std::mutex> lock (cache.lock, std::defer_lock);
+
+        if (preview)
+        {
+            lock.lock();
+
+            for (auto& entry : cache.entries)
+            {
+                if (entry.texture != nullptr && entry.name == name && entry.radius == radius)
+                {
+                    entry.texture->retain();
+                    return entry.texture;
+                }
+            }
+        }
+
+        auto* texture = loadResourceRgba (preview ? "Thumbnail_Artistic_Overlay" : "Artistic_Overlay", name);
+
+        if (texture == nullptr)
+            return nullptr;
+
+        fractionalBoxBlur (*texture, *texture, radius);
+
+        if (preview)
+        {
+            auto& slot = cache.entries[cache.next];
+            cache.next = 1 - cache.next;
+
+            if (slot.texture != nullptr)
+                slot.texture->release();
+
+            texture->retain();
+            slot = { name, radius, texture };
+        }
+
+        return texture;
     }
 
     void restartStrokesAfterRender (int seed)

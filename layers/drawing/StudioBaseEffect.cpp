@@ -1,6 +1,7 @@
 #include "layers/drawing/StudioBaseEffect.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/drawing/SxBrush.h"
 #include "document/SxBrushLineTool.h"
 #include "foundation/BrushStamps.h"
@@ -731,12 +732,10 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     if (name.isEmpty() || ! std::isfinite (strength) || strength == 0.0f || ! image.hasPixels())
         return;
 
-    auto* texture = loadResourceRgba (context.preview ? "Thumbnail_Artistic_Overlay" : "Artistic_Overlay", name);
+    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, context.renderScale * 25.0f);
 
     if (texture == nullptr)
         return;
-
-    fractionalBoxBlur (*texture, *texture, context.renderScale * 25.0f);
 
     {
         const GLLock::ScopedLockType lock (glLock);
