@@ -36,6 +36,7 @@ namespace
     {
         struct Entry
         {
+            bool preview = false;
             juce::String name;
             float radius = 0.0f;
             SxImageRgbaBytes* texture = nullptr;
@@ -220,19 +221,14 @@ namespace drawingsteps
     SxImageRgbaBytes* loadBlurredFinishTexture (bool preview, const juce::String& name, float radius)
     {
         auto& cache = getFinishTextureCache();
-        std::unique_lock<std::mutex> lock (cache.lock, std::defer_lock);
+        const std::lock_guard<std::mutex> lock (cache.lock);
 
-        if (preview)
+        for (auto& entry : cache.entries)
         {
-            lock.lock();
-
-            for (auto& entry : cache.entries)
+            if (entry.texture != nullptr && entry.preview == preview && entry.name == name && entry.radius == radius)
             {
-                if (entry.texture != nullptr && entry.name == name && entry.radius == radius)
-                {
-                    entry.texture->retain();
-                    return entry.texture;
-                }
+                entry.texture->retain();
+                return entry.texture;
             }
         }
 
@@ -243,18 +239,14 @@ namespace drawingsteps
 
         fractionalBoxBlur (*texture, *texture, radius);
 
-        if (preview)
-        {
-            auto& slot = cache.entries[cache.next];
-            cache.next = 1 - cache.next;
+        auto& slot = cache.entries[cache.next];
+        cache.next = 1 - cache.next;
 
-            if (slot.texture != nullptr)
-                slot.texture->release();
+        if (slot.texture != nullptr)
+            slot.texture->release();
 
-            texture->retain();
-            slot = { name, radius, texture };
-        }
-
+        texture->retain();
+        slot = { preview, name, radius, texture };
         return texture;
     }
 

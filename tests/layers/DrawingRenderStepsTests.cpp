@@ -64,9 +64,8 @@ TEST (DrawingRenderSteps, WorkingSizeColourSourceOnlyForInputsLargerThanTheWorki
     }
 }
 
-// The kept preview textures are the ones a fresh load and blur gives for the
-// name and radius asked, whatever was asked before; a full-size texture is
-// made anew every time.
+// The kept textures are the ones a fresh load and blur gives for the kind,
+// name and radius asked, whatever was asked before.
 TEST (DrawingRenderSteps, FinishTexturesMatchAFreshLoadWhateverWasKept)
 {
     const auto names = resourceEntryNames ("Artistic_Overlay", false);
@@ -74,7 +73,7 @@ TEST (DrawingRenderSteps, FinishTexturesMatchAFreshLoadWhateverWasKept)
 
     const struct { bool preview; int name; float radius; } asks[] = {
         { true, 0, 6.0f }, { true, 0, 6.0f }, { true, 1, 6.0f }, { true, 0, 3.0f },
-        { true, 0, 6.0f }, { true, 1, 6.0f }, { false, 0, 6.0f }, { true, 0, 6.0f },
+        { true, 0, 6.0f }, { true, 1, 6.0f }, { false, 0, 6.0f }, { true, 0, 6.0f }, { false, 0, 6.0f },
     };
 
     for (const auto& ask : asks)
