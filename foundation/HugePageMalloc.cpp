@@ -34,4 +34,5 @@ void restartWithHugePageMalloc (char** argv)
 void keepLargeBlocksOutOfTheHeap()
 {
     mallopt (M_MMAP_THRESHOLD, 8 << 20);
+    mallopt (M_TRIM_THRESHOLD, 128 << 20);
 }

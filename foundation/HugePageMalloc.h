@@ -13,5 +13,8 @@ void restartWithHugePageMalloc (char** argv);
 // such a mapping, and the masks, tiles and textures of a full-size render
 // that follow stay in its heap once freed: about 60 MB more at the peak.
 // Below 8 MB (the working image's buffers) blocks are reused from the heap,
-// which spares the page faults of a fresh mapping at every preview.
+// which spares the page faults of a fresh mapping at every preview; up to
+// 128 MB of the heap's free top stays with the process for the same reason
+// (glibc would hand back all but 128 KB, to be faulted in and zeroed again by
+// the next render).
 void keepLargeBlocksOutOfTheHeap();

@@ -46,6 +46,17 @@ namespace
     // The masked forms weigh in double precision and round their colours.
     inline void blendThrough (uint8_t* d, const uint8_t* src, int s) noexcept
     {
+        // Over an opaque pixel the weight comes out exactly 255, and the
+        // rounded quotients are those of whole numbers: the same bytes
+        // without a division in floating point.
+        if (d[0] == 255)
+        {
+            for (int c = 1; c < 4; ++c)
+                d[c] = (uint8_t) ((src[c] * s + d[c] * (255 - s) + 127) / 255);
+
+            return;
+        }
+
         const int da = d[0];
         const double a = (255.0 - da) * s / 255.0 + da;
 

@@ -20,6 +20,22 @@ uint32_t GPUImageOutput::makeTexture (int unit)
     return texture;
 }
 
+void GPUImageOutput::setNearestSampling (uint32_t texture)
+{
+    if (texture == 0 || ! GPUImageOpenGLESContext::useContext())
+        return;
+
+    glBindTexture (GL_TEXTURE_2D, texture);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
+void GPUImageOutput::useNearestSampling()
+{
+    setNearestSampling (outputTexture);
+}
+
 void GPUImageOutput::initialize()
 {
     if (outputTexture == 0)

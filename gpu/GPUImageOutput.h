@@ -33,6 +33,9 @@ public:
     virtual uint8_t* readPixels (int& rowLength);
     virtual void releasePixels();
     virtual void readPixelsIntoImage (SxImageRgbaBytes& image);
+    // For an output its readers sample at texel centres only, which nearest
+    // sampling reads alike and cheaper; call after initialize.
+    virtual void useNearestSampling();
 
     std::vector<GPUImageInput*> targets;
     std::vector<int> targetTextureIndices;
@@ -43,6 +46,7 @@ protected:
     // A texture with linear filtering, clamped to the edge, made on the unit
     // given; 0 when there is no GPU context.
     static uint32_t makeTexture (int unit);
+    static void setNearestSampling (uint32_t texture);
     // Deletes the texture when there is one and a context, and zeroes the name.
     static void deleteTexture (uint32_t& name);
 };

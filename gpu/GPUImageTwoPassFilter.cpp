@@ -72,6 +72,12 @@ void GPUImageTwoPassFilter::createOutputTexture()
     secondOutputTexture = makeTexture (0);
 }
 
+void GPUImageTwoPassFilter::useNearestSampling()
+{
+    GPUImageFilter::useNearestSampling();
+    setNearestSampling (secondOutputTexture);
+}
+
 void GPUImageTwoPassFilter::setTargetInputTexture (GPUImageInput* target, int index)
 {
     target->setInputTexture (secondOutputTexture, index);

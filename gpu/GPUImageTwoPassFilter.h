@@ -9,6 +9,7 @@ class GPUImageTwoPassFilter : public GPUImageFilter
 public:
     void releaseGpuResources() override;
     void createOutputTexture() override;
+    void useNearestSampling() override;
     void setTargetInputTexture (GPUImageInput* target, int index) override;
     void deleteOutputTexture() override;
     void createFramebuffer (GPUImageSize size) override;

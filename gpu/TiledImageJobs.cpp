@@ -249,6 +249,12 @@ void computeStrokeDirectionMap (SxImageRgbaBytes& image, bool keepSize, float ga
     tensorBlur->setPasses (settings.passes);
     angle->initialize();
 
+    // The tensor passes read their inputs at texel centres only (the blur
+    // blends its taps itself, after decoding): nearest sampling fetches the
+    // same values for less work on a CPU-rendered GPU.
+    tensors->useNearestSampling();
+    tensorBlur->useNearestSampling();
+
     blur->addTarget (tensors);
     tensors->addTarget (tensorBlur);
     tensorBlur->addTarget (angle);

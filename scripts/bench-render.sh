@@ -3,6 +3,10 @@
 # layer: the working-size preview and the full-size picture, on two cores and
 # on all cores, with peak memory; and ImageMagick's `convert -charcoal 2` on
 # the same photo for comparison. Builds first unless LUMIVALE_NO_BUILD=1.
+# At working size one more run renders the stack LUMIVALE_BENCH_RENDERS times
+# (default 4) in one process: each layer's cold time, then its warm times (a
+# re-render with the direction map, atlases and paper cached, as after a
+# slider release).
 # Usage: scripts/bench-render.sh [photo] [extra lumivale-render options...]
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -20,6 +24,7 @@ trap 'rm -rf "$out"' EXIT
 render="$BUILD_DIR/bin/lumivale-render"
 cores="$(nproc)"
 runs="${LUMIVALE_BENCH_RUNS:-3}"
+renders="${LUMIVALE_BENCH_RENDERS:-4}"
 
 measure() { # label, command...
   local label="$1"; shift
@@ -36,6 +41,12 @@ for mode in working full; do
   grep -v '^total' "$out/log" | sed 's/^/    /'
   measure "$mode, $cores cores" "$render" $flag "$@" "$photo" "$out/$mode.png"
   sed 's/^/    /' "$out/log"
+
+  if [ "$mode" = working ] && [ "$renders" -gt 1 ]; then
+    LP_NUM_THREADS=2 runs=1 measure "$mode, 2 cores, $renders renders (cold, then warm)" \
+      taskset -c 0,1 "$render" $flag --repeat "$renders" "$@" "$photo" "$out/$mode.png"
+    sed 's/^/    /' "$out/log"
+  fi
 done
 
 measure "convert -charcoal 2 (PNG), 2 cores" taskset -c 0,1 convert "$photo" -charcoal 2 "$out/im.png"

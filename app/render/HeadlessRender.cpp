@@ -292,7 +292,7 @@ namespace
 juce::String getRenderUsage()
 {
     return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]...\n"
-           "                      [--signature TEXT] PHOTO OUT\n"
+           "                      [--signature TEXT] [--repeat N] PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
            "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
@@ -301,7 +301,10 @@ juce::String getRenderUsage()
            "                     random), so that another build can render the same one\n"
            "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n"
            "  --signature TEXT   the text a SignatureLayer signs in the lower right corner\n"
-           "                     (default: \"Signature\")\n";
+           "                     (default: \"Signature\")\n"
+           "  --repeat N         renders the stack N times in one process (1 to 100) and prints each\n"
+           "                     layer's time of every render: the first cold, the others warm, as\n"
+           "                     after a slider release; the picture written is the last one\n";
 }
 
 juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options)
@@ -370,6 +373,16 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
                 return "--signature needs a text";
 
             options.signatureText = value;
+        }
+        else if (arg == "--repeat")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || ! value.containsOnly ("0123456789") || value.length() > 3
+                 || value.getIntValue() < 1 || value.getIntValue() > 100)
+                return "--repeat needs a number of renders from 1 to 100";
+
+            options.renders = value.getIntValue();
         }
         else if (arg.startsWith ("--"))
         {
@@ -484,16 +497,45 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     // so does this tool, or the first layer's time would include it.
     GPUImageOpenGLESContext::maxTextureSize();
 
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    ImagePtr picture (manager->composeLayers (nullptr, false, true));
-    const double end = juce::Time::getMillisecondCounterHiRes();
+    ImagePtr picture;
 
-    outcome.totalMilliseconds = end - start;
-
-    for (int k = 0; k < clock.starts.size(); ++k)
+    for (int render = 0; render < options.renders; ++render)
     {
-        const double next = k + 1 < clock.starts.size() ? clock.starts[k + 1].time : end;
-        outcome.layerTimes.add ({ clock.starts[k].layer->getClassName(), next - clock.starts[k].time });
+        if (render > 0)
+        {
+            // As a change to every drawing layer would: each draws again
+            // over the base, with whatever the process keeps cached.
+            for (int i = 1; i < manager->getNumLayers(); ++i)
+                manager->getLayer (i)->setDirty (true);
+
+            clock.starts.clearQuick();
+        }
+
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        picture.reset (manager->composeLayers (nullptr, false, true));
+        const double end = juce::Time::getMillisecondCounterHiRes();
+
+        WarmRenderTimes times;
+        times.totalMilliseconds = end - start;
+
+        for (int k = 0; k < clock.starts.size(); ++k)
+        {
+            const double next = k + 1 < clock.starts.size() ? clock.starts[k + 1].time : end;
+            times.layerTimes.add ({ clock.starts[k].layer->getClassName(), next - clock.starts[k].time });
+        }
+
+        if (render == 0)
+        {
+            outcome.totalMilliseconds = times.totalMilliseconds;
+            outcome.layerTimes = times.layerTimes;
+        }
+        else
+        {
+            outcome.warmRenders.add (times);
+        }
+
+        if (picture == nullptr || ! picture->hasPixels())
+            break;
     }
 
     if (picture == nullptr || ! picture->hasPixels())

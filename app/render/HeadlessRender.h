@@ -18,6 +18,7 @@ struct RenderOptions
     juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
     juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
     juce::String signatureText { "Signature" };   // the text of every SignatureLayer from --layer
+    int renders = 1;                    // the stack rendered this many times in one process (the rest warm)
     juce::File photo;
     juce::File output;
 };
@@ -35,12 +36,21 @@ struct LayerRenderTime
     double milliseconds = 0.0;
 };
 
+// The times of a render after the first one of the process, as after a
+// slider release: the direction map, atlases and paper are cached by then.
+struct WarmRenderTimes
+{
+    juce::Array<LayerRenderTime> layerTimes;
+    double totalMilliseconds = 0.0;
+};
+
 struct RenderOutcome
 {
     juce::String error;                     // empty on success
     juce::StringArray warnings;             // said on stderr; the picture is still written
-    juce::Array<LayerRenderTime> layerTimes;
+    juce::Array<LayerRenderTime> layerTimes;   // of the first (cold) render
     double totalMilliseconds = 0.0;
+    juce::Array<WarmRenderTimes> warmRenders;
     int width = 0, height = 0;
 };
 

@@ -41,8 +41,28 @@ int main (int argc, char** argv)
     for (const auto& warning : outcome.warnings)
         std::fprintf (stderr, "lumivale-render: %s\n", warning.toRawUTF8());
 
-    for (const auto& time : outcome.layerTimes)
-        std::printf ("%-24s %9.1f ms\n", time.className.toRawUTF8(), time.milliseconds);
+    // With --repeat, each line goes on with the warm renders' times.
+    auto printWarm = [&] (int layerIndex)
+    {
+        if (outcome.warmRenders.isEmpty())
+            return;
+
+        std::printf ("  warm");
+
+        for (const auto& warm : outcome.warmRenders)
+            std::printf (" %9.1f", layerIndex < 0 ? warm.totalMilliseconds
+                                                  : warm.layerTimes[layerIndex].milliseconds);
+
+        std::printf (" ms");
+    };
+
+    for (int i = 0; i < outcome.layerTimes.size(); ++i)
+    {
+        const auto& time = outcome.layerTimes.getReference (i);
+        std::printf ("%-24s %9.1f ms", time.className.toRawUTF8(), time.milliseconds);
+        printWarm (i);
+        std::printf ("\n");
+    }
 
     if (outcome.error.isNotEmpty())
     {
@@ -50,6 +70,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("%-24s %9.1f ms  (%d x %d)\n", "total", outcome.totalMilliseconds, outcome.width, outcome.height);
+    std::printf ("%-24s %9.1f ms  (%d x %d)", "total", outcome.totalMilliseconds, outcome.width, outcome.height);
+    printWarm (-1);
+    std::printf ("\n");
     return 0;
 }

@@ -1,13 +1,16 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/ImageBlurs.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <climits>
+#include <mutex>
 
 namespace
 {
@@ -26,6 +29,27 @@ namespace
     DirectionMapCache& getDirectionMapCache()
     {
         static auto* cache = new DirectionMapCache();
+        return *cache;
+    }
+
+    struct FinishTextureCache
+    {
+        struct Entry
+        {
+            bool preview = false;
+            juce::String name;
+            float radius = 0.0f;
+            SxImageRgbaBytes* texture = nullptr;
+        };
+
+        std::mutex lock;
+        Entry entries[2];
+        int next = 0;
+    };
+
+    FinishTextureCache& getFinishTextureCache()
+    {
+        static auto* cache = new FinishTextureCache();
         return *cache;
     }
 }
@@ -192,6 +216,38 @@ namespace drawingsteps
         directions.mx = (float) map->width / (float) base.width;
         directions.my = (float) map->height / (float) base.height;
         return directions;
+    }
+
+    SxImageRgbaBytes* loadBlurredFinishTexture (bool preview, const juce::String& name, float radius)
+    {
+        auto& cache = getFinishTextureCache();
+        const std::lock_guard<std::mutex> lock (cache.lock);
+
+        for (auto& entry : cache.entries)
+        {
+            if (entry.texture != nullptr && entry.preview == preview && entry.name == name && entry.radius == radius)
+            {
+                entry.texture->retain();
+                return entry.texture;
+            }
+        }
+
+        auto* texture = loadResourceRgba (preview ? "Thumbnail_Artistic_Overlay" : "Artistic_Overlay", name);
+
+        if (texture == nullptr)
+            return nullptr;
+
+        fractionalBoxBlur (*texture, *texture, radius);
+
+        auto& slot = cache.entries[cache.next];
+        cache.next = 1 - cache.next;
+
+        if (slot.texture != nullptr)
+            slot.texture->release();
+
+        texture->retain();
+        slot = { preview, name, radius, texture };
+        return texture;
     }
 
     void restartStrokesAfterRender (int seed)

@@ -98,6 +98,13 @@ namespace drawingsteps
     // the cache.
     chalkgrid::DirectionMap getDirectionMap (const SxImageRgbaBytes& base);
 
+    // The artistic finish texture of that name (the preset thumbnails' one
+    // when preview is set), blurred by radius; null when the pack lacks it.
+    // The caller owns one reference and must not change the pixels. The last
+    // two textures made are kept: a settings change draws again with the
+    // same one, which would otherwise be decoded and blurred anew.
+    SxImageRgbaBytes* loadBlurredFinishTexture (bool preview, const juce::String& name, float radius);
+
     // Restarts the stroke generator from seed + 1000 (held in the int range),
     // where every render leaves it once its strokes are drawn.
     void restartStrokesAfterRender (int seed);

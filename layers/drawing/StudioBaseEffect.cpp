@@ -13,6 +13,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
 #include <cstring>
@@ -602,12 +603,10 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     if (name.isEmpty() || ! std::isfinite (strength) || strength == 0.0f || ! image.hasPixels())
         return;
 
-    auto* texture = loadResourceRgba (context.preview ? "Thumbnail_Artistic_Overlay" : "Artistic_Overlay", name);
+    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, context.renderScale * 25.0f);
 
     if (texture == nullptr)
         return;
-
-    fractionalBoxBlur (*texture, *texture, context.renderScale * 25.0f);
 
     {
         const GLLock::ScopedLockType lock (glLock);

@@ -81,6 +81,8 @@ TEST (RenderTool, ReadsItsCommandLine)
     EXPECT_EQ (parse ({ "--save-stack", "drawn.xml", "photo.jpg", "out.png" }, error).savedStackFile.getFileName(), "drawn.xml");
     EXPECT_EQ (options.signatureText, "Signature");
     EXPECT_EQ (parse ({ "--signature", "A. Moreau", "photo.jpg", "out.png" }, error).signatureText, "A. Moreau");
+    EXPECT_EQ (options.renders, 1);
+    EXPECT_EQ (parse ({ "--repeat", "3", "photo.jpg", "out.png" }, error).renders, 3);
 
     const juce::StringArray bad[] = {
         { "photo.jpg" },
@@ -101,6 +103,11 @@ TEST (RenderTool, ReadsItsCommandLine)
         { "--seed", "0x10", "photo.jpg", "out.png" },
         { "--seed", ".", "photo.jpg", "out.png" },
         { "--seed", "+", "photo.jpg", "out.png" },
+        { "--repeat", "0", "photo.jpg", "out.png" },
+        { "--repeat", "101", "photo.jpg", "out.png" },
+        { "--repeat", "-2", "photo.jpg", "out.png" },
+        { "--repeat", "2.5", "photo.jpg", "out.png" },
+        { "photo.jpg", "out.png", "--repeat" },
     };
 
     for (const auto& args : bad)
@@ -411,4 +418,54 @@ TEST_F (RenderToolTest, ASeedRepeatsThePictureByteForByte)
 
     ASSERT_GT (first.getSize(), 0u);
     EXPECT_TRUE (first == second);
+}
+
+// A warm render draws the same picture as the render before it: what the
+// process keeps cached between renders must not change the strokes.
+TEST_F (RenderToolTest, RepeatedRendersDrawTheSamePictureAndTimeEachRender)
+{
+    auto folder = testFolder();
+    const auto photo = writePhoto ("repeated.png", 90, 60);
+
+    auto render = [&] (const char* layer, bool working, int renders, const char* name)
+    {
+        RenderOptions options;
+        options.photo = photo;
+        options.seed = 5.0f;
+        options.working = working;
+        options.layerClasses = { layer };
+        options.renders = renders;
+        options.output = folder.getChildFile (name);
+        const auto outcome = renderPhoto (options);
+        EXPECT_TRUE (outcome.error.isEmpty()) << outcome.error;
+        EXPECT_EQ (outcome.warmRenders.size(), renders - 1);
+
+        for (const auto& times : outcome.warmRenders)
+        {
+            EXPECT_EQ (times.layerTimes.size(), outcome.layerTimes.size());
+
+            for (int i = 0; i < juce::jmin (times.layerTimes.size(), outcome.layerTimes.size()); ++i)
+                EXPECT_EQ (times.layerTimes[i].className, outcome.layerTimes[i].className);
+        }
+
+        juce::MemoryBlock bytes;
+        options.output.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    // The working size keeps buffers between renders. The pastel's first
+    // render of a process draws its opacity base before the stroke seed is
+    // set, so its warm renders are compared with each other.
+    const struct { const char* layer; bool working; int renders; } cases[] = {
+        { "ChalkEffect", true, 1 },
+        { "PastelEffect", false, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = render (c.layer, c.working, c.renders, "before.png");
+        const auto after = render (c.layer, c.working, c.renders + 1, "after.png");
+        ASSERT_GT (before.getSize(), 0u);
+        EXPECT_TRUE (before == after) << c.layer;
+    }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "StrokeMediaTestSupport.h"
 #include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/ImageBlurs.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
 #include <cstring>
 
 TEST (DrawingRenderSteps, FittedWorkingSize)
@@ -59,5 +61,33 @@ TEST (DrawingRenderSteps, WorkingSizeColourSourceOnlyForInputsLargerThanTheWorki
         ASSERT_EQ (full->width, working.x);
         EXPECT_EQ (std::memcmp (made->pixels, full->pixels, made->getNumBytes()), 0);
         EXPECT_NE (made->getPixel (3, 3), colour); // the saturation did change it
+    }
+}
+
+// The kept textures are the ones a fresh load and blur gives for the kind,
+// name and radius asked, whatever was asked before.
+TEST (DrawingRenderSteps, FinishTexturesMatchAFreshLoadWhateverWasKept)
+{
+    const auto names = resourceEntryNames ("Artistic_Overlay", false);
+    ASSERT_GE (names.size(), 2);
+
+    const struct { bool preview; int name; float radius; } asks[] = {
+        { true, 0, 6.0f }, { true, 0, 6.0f }, { true, 1, 6.0f }, { true, 0, 3.0f },
+        { true, 0, 6.0f }, { true, 1, 6.0f }, { false, 0, 6.0f }, { true, 0, 6.0f }, { false, 0, 6.0f },
+    };
+
+    for (const auto& ask : asks)
+    {
+        const auto& name = names[ask.name];
+        RgbaPtr got (drawingsteps::loadBlurredFinishTexture (ask.preview, name, ask.radius));
+        RgbaPtr fresh (loadResourceRgba (ask.preview ? "Thumbnail_Artistic_Overlay" : "Artistic_Overlay", name));
+        ASSERT_NE (got, nullptr) << name;
+        ASSERT_NE (fresh, nullptr) << name;
+        fractionalBoxBlur (*fresh, *fresh, ask.radius);
+
+        ASSERT_EQ (got->width, fresh->width) << name;
+        ASSERT_EQ (got->height, fresh->height) << name;
+        EXPECT_EQ (std::memcmp (got->pixels, fresh->pixels, got->getNumBytes()), 0)
+            << name << (ask.preview ? " preview" : " full size") << " radius " << ask.radius;
     }
 }
