@@ -1,5 +1,7 @@
 #include "SxURLOpener.h"
 #include "SxDesktopEntry.h"
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -97,26 +99,51 @@ bool SxURLOpener::launchDetached (const juce::StringArray& arguments)
 
     argv.push_back (nullptr);
 
+    // A program that cannot be started must say so, or the click seems to do
+    // nothing: the pipe closes unread when exec succeeds and carries the error
+    // when it fails.
+    int execPipe[2];
+
+    if (pipe2 (execPipe, O_CLOEXEC) != 0)
+        return false;
+
     // Double fork: the opener is nobody's child of ours, so it leaves no zombie.
     const pid_t child = fork();
 
     if (child < 0)
+    {
+        close (execPipe[0]);
+        close (execPipe[1]);
         return false;
+    }
 
     if (child == 0)
     {
+        close (execPipe[0]);
         setsid();
 
         if (fork() == 0)
         {
             execvp (argv[0], argv.data());
+            const int error = errno;
+            [[maybe_unused]] const auto written = write (execPipe[1], &error, sizeof (error));
             _exit (127);
         }
 
         _exit (0);
     }
 
+    close (execPipe[1]);
     int status = 0;
     waitpid (child, &status, 0);
-    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+
+    int error = 0;
+    ssize_t got;
+
+    do
+        got = read (execPipe[0], &error, sizeof (error));
+    while (got < 0 && errno == EINTR);
+
+    close (execPipe[0]);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0 && got == 0;
 }

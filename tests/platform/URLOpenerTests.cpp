@@ -74,3 +74,23 @@ TEST (URLOpener, StartsTheOpenerWithTheAddressAsOneArgument)
 
     EXPECT_EQ (record.loadFileAsString(), accepted + "\n");
 }
+
+TEST (URLOpener, ReportsAProgramThatCannotStart)
+{
+    const auto missing = lumivale::test::scratchFolder().getChildFile ("no-such-folder/viewer").getFullPathName();
+    const auto notExecutable = lumivale::test::scratchFolder().getChildFile ("plain-file.txt");
+    notExecutable.replaceWithText ("not a program");
+
+    struct Case { juce::StringArray arguments; bool started; };
+    const Case cases[] = {
+        { { "true" }, true },
+        { { "/bin/sh", "-c", "exit 3" }, true },     // it started; how it ends is its own affair
+        { { missing, "picture.png" }, false },
+        { { "lumivale-no-such-command-on-path" }, false },
+        { { notExecutable.getFullPathName() }, false },
+        { {}, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SxURLOpener::launchDetached (c.arguments), c.started) << c.arguments.joinIntoString (" ");
+}
