@@ -405,6 +405,9 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     if (canDraw || finalPass)
         releaseExtraTextures (finalPass);
 
+    if (finalPass)
+        letDriverDropDeletedImages();
+
     glUseProgram (0);
     glActiveTexture (GL_TEXTURE0);
 }
