@@ -102,7 +102,8 @@ void ChalkEffect::copyInputColours (const LayerRenderContext& context)
     auto* strokes = strokeImage;
     const auto& input = *context.inputImage;
 
-    if (strokes == nullptr || strokes->width != input.width || strokes->height != input.height)
+    // A clear input leaves the new image as it is, unread.
+    if (strokes == nullptr || context.inputIsClear || strokes->width != input.width || strokes->height != input.height)
         return;
 
     // The input's colours with every alpha 0, in one pass. The new image is
