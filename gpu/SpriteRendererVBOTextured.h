@@ -30,6 +30,9 @@ public:
 
     static constexpr int maxSpritesPerBatch = 10000;
 
+    // Tests set a small side to draw small targets in quarters.
+    void setQuarterDrawingSide (int side) noexcept { quarterDrawingSide = side; }
+
 protected:
     // Vertex stage of the canvas and charcoal variants (texture strength).
     static juce::String vertexShaderWithStrength (bool passSpritePosition);
@@ -55,7 +58,7 @@ protected:
     // renderer whose fragments read gl_FragCoord through the pixel constants.
     virtual bool drawsInQuarters() const noexcept { return false; }
     // Past this side a one-pass target is drawn in quarters.
-    static constexpr int quarterDrawingSide = 2048;
+    int quarterDrawingSide = 2048;
     // The quarter being drawn; the whole target when none is.
     std::optional<Quadrant> quarterInProgress;
     // The atlas stays up between the quarters of one render.
