@@ -217,6 +217,16 @@ namespace
         return target;
     }
 
+    // Three stamps of a 64 x 48 target: two across its middle, one over its corner.
+    SpriteList makeStampsAcrossTheMiddle (const SpriteSheet& sheet)
+    {
+        SpriteList sprites;
+        sprites.push_back (makeSprite (sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
+        sprites.push_back (makeSprite (sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
+        sprites.push_back (makeSprite (sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+        return sprites;
+    }
+
     // A colour source black where isBlack holds and mid grey elsewhere.
     SxImageRgbaBytes makeBlackAndGreySource (int width, int height, const std::function<bool (int, int)>& isBlack)
     {
@@ -355,10 +365,7 @@ TEST (SpriteRenderer, SplitTargetsGiveTheSamePixels)
     auto sheet = makeSheet();
     const int W = 64, H = 48;
 
-    SpriteList sprites;
-    sprites.push_back (makeSprite (*sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
-    sprites.push_back (makeSprite (*sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
-    sprites.push_back (makeSprite (*sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
 
     // Uniform paper, so its lookup does not depend on the quadrant; a source
     // dark on the left and bright on the right, so the spill does.
@@ -395,10 +402,7 @@ TEST (SpriteRenderer, ALargeTargetDrawnInQuartersKeepsItsPixels)
     const int W = 64, H = 48;
 
     // Stamps across the quarters' borders and at the picture's edges.
-    SpriteList sprites;
-    sprites.push_back (makeSprite (*sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
-    sprites.push_back (makeSprite (*sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
-    sprites.push_back (makeSprite (*sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
     sprites.push_back (makeSprite (*sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
 
     // A grain and a source that change from pixel to pixel, so a quarter
