@@ -489,14 +489,16 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
     const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
     GLsync previousBatch = nullptr;
 
-    for (int batchStart = start; batchStart < end; batchStart += maxSpritesPerBatch)
+    // A batch fills with the stamps drawn: a quarter skips most of the list,
+    // and many small batches would each cost the driver a scene.
+    for (int next = start; next < end;)
     {
-        const int batchEnd = juce::jmin (end, batchStart + maxSpritesPerBatch);
         int count = 0;
         StampVertex* vertex = vertices.data();
 
-        for (int i = batchStart; i < batchEnd; ++i)
+        for (; next < end && count < capacity; ++next)
         {
+            const int i = next;
             const Sprite* s = sprites[(size_t) i].get();
             if (s == nullptr)
                 continue;
