@@ -274,6 +274,24 @@ void SpriteRenderer::drawDownloadPass (uint32_t texture, int width, int height, 
     deleteFramebuffer (readFramebuffer, readTexture);
 }
 
+void SpriteRenderer::letDriverDropDeletedImages()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+
+    GLuint texture = 0;
+    GLuint framebuffer = createFramebuffer (1, 1, texture);
+
+    glViewport (0, 0, 1, 1);
+    glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
+    glClear (GL_COLOR_BUFFER_BIT);
+    glFinish();
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    deleteFramebuffer (framebuffer, texture);
+    glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void SpriteRenderer::readTextureIntoImage (uint32_t texture, int width, int height,
                                            SxImageRgbaBytes& image, int x, int y)
 {

@@ -85,6 +85,13 @@ protected:
     struct DownloadTables;
     static const DownloadTables& getDownloadTables();
 
+    // The driver keeps the last framebuffer it drew into (and the textures
+    // of that draw) alive after they are deleted, until its state changes:
+    // a clear of a one-pixel framebuffer lets a target-sized one go at once
+    // instead of at the next render, so it is not held while the picture is
+    // composed and written.
+    static void letDriverDropDeletedImages();
+
     // Borrowed from the process-wide program cache, keyed by its shader texts.
     GLProgram* program = nullptr;
     const SpriteSheet* sheet = nullptr;

@@ -21,7 +21,7 @@ namespace
         "uniform sampler2D u_origImage;\n"
         "mediump vec3 sourceUnder()\n"
         "{\n"
-        "    return swizzleIn (texture2D (u_origImage, gl_FragCoord.xy / u_resolution)).rgb;\n"
+        "    return swizzleIn (texture2D (u_origImage, (gl_FragCoord.xy + u_origin) / u_resolution)).rgb;\n"
         "}\n";
 
     const char* const pixelGrainLookup = R"(
@@ -31,7 +31,7 @@ uniform highp float u_canvasTextureScale;
 uniform highp vec2 canvasOffset;
 mediump float grainUnder()
 {
-    highp vec2 f = (gl_FragCoord.xy + canvasOffset) / u_canvasTextureScale;
+    highp vec2 f = (gl_FragCoord.xy + u_origin + canvasOffset) / u_canvasTextureScale;
     highp vec2 g = mod (f, u_canvasTextureResolution);
     return texture2D (u_canvasTexture, g / u_canvasTextureResolution).r;
 }
@@ -40,7 +40,10 @@ mediump float grainUnder()
     juce::String pixelConstantsFragment (bool withGrain, bool withSource)
     {
         juce::String text = shadertext::fragmentPrelude();
-        text << "uniform highp vec2 u_resolution;\n";
+        // A quarter of the target lays out its own pixels: u_origin is
+        // where it lies in the target, u_resolution the target's size.
+        text << "uniform highp vec2 u_resolution;\n"
+                "uniform highp vec2 u_origin;\n";
 
         if (withSource)
             text << pixelSourceLookup;
@@ -173,14 +176,14 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
     return text;
 }
 
-void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes&, bool firstPass, bool split)
+void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split)
 {
     // The paper's texture is bound by the pixel-constants pass, not here.
     if (firstPass)
         freePixelConstants();
 
     if (readsPixelConstants() && pixelConstantTextures[0] == 0)
-        makePixelConstants (split);
+        makePixelConstants (target, split);
 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
@@ -189,7 +192,7 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes&, bool fi
     glBindTexture (GL_TEXTURE_2D, pixelConstantTextures[0]);
 }
 
-void SpriteRendererCharcoal::makePixelConstants (bool split)
+void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target, bool split)
 {
     if (canvasTexture != nullptr)
     {
@@ -260,7 +263,19 @@ void SpriteRendererCharcoal::makePixelConstants (bool split)
 
         glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
         glViewport (0, 0, quadrant.width, quadrant.height);
-        glUniform2f (pass.uniformIndex ("u_resolution"), (float) quadrant.width, (float) quadrant.height);
+
+        // Split, each quadrant spans its own part of the source; else the
+        // piece drawn (the whole target or a quarter of it) reads the whole.
+        if (split)
+        {
+            glUniform2f (pass.uniformIndex ("u_resolution"), (float) quadrant.width, (float) quadrant.height);
+            glUniform2f (pass.uniformIndex ("u_origin"), 0.0f, 0.0f);
+        }
+        else
+        {
+            glUniform2f (pass.uniformIndex ("u_resolution"), (float) target.width, (float) target.height);
+            glUniform2f (pass.uniformIndex ("u_origin"), (float) quadrant.x, (float) quadrant.y);
+        }
         GPUImageFilter::drawQuad (0, 1, GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
 
         // The texture outlives its framebuffer.

@@ -23,6 +23,8 @@ public:
     void bindQuadrantTextures (const SxImageRgbaBytes& target, int quadrant, bool split) override;
 
 protected:
+    bool drawsInQuarters() const noexcept override { return true; }
+
     float canvasOffset[2] = { 0.0f, 0.0f };
     const SxImageRgbaBytes* sourceImage = nullptr;
     std::array<uint32_t, 4> sourceTextures {};
@@ -35,7 +37,7 @@ protected:
 
 private:
     bool readsPixelConstants() const noexcept;
-    void makePixelConstants (bool split);
+    void makePixelConstants (const SxImageRgbaBytes& target, bool split);
     void freeSourceTextures();
     void freePixelConstants();
 };

@@ -27,6 +27,19 @@ namespace
         float turn[3];     // orientation, translation
     };
 
+    // Whether a stamp turned about its centre (cx, cy), within radius of it,
+    // can cover a pixel of the piece; a margin for the rasteriser's rounding.
+    bool mayReach (const SpriteRenderer::Quadrant& piece, float cx, float cy, float radius)
+    {
+        const float r = std::isfinite (radius) ? radius + 2.0f : 0.0f;
+
+        if (! std::isfinite (cx) || ! std::isfinite (cy) || r == 0.0f)
+            return true;
+
+        return cx + r >= (float) piece.x && cx - r <= (float) (piece.x + piece.width)
+                && cy + r >= (float) piece.y && cy - r <= (float) (piece.y + piece.height);
+    }
+
     void waitAndDelete (GLsync& fence)
     {
         if (fence == nullptr)
@@ -282,7 +295,27 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     const int W = target.width, H = target.height;
     const int maxSize = maximumTextureSizeOverride > 0 ? maximumTextureSizeOverride
                                                        : GPUImageOpenGLESContext::maxTextureSize();
-    const auto layout = getQuadrants (W, H, maxSize);
+    const auto layout = quarterInProgress ? std::vector<Quadrant> { *quarterInProgress } : getQuadrants (W, H, maxSize);
+
+    // A full-size target drawn in one pass: a quarter at a time, so the
+    // framebuffer and what the stamps read are a quarter of the target's
+    // size, and each quarter's memory goes before the next is made.
+    if (! quarterInProgress && layout.size() == 1 && firstPass && finalPass && drawsInQuarters()
+         && juce::jmax (W, H) > quarterDrawingSide)
+    {
+        const auto quarters = getQuadrants (W, H, (juce::jmax (W, H) + 1) / 2);
+
+        for (size_t q = 0; q < quarters.size(); ++q)
+        {
+            quarterInProgress = quarters[q];
+            keepAtlas = q + 1 < quarters.size();
+            renderSpritesBatched (target, sprites, greyScale, background, true, startFraction, endFraction, true);
+        }
+
+        quarterInProgress.reset();
+        keepAtlas = false;
+        return;
+    }
 
     if (layout.empty())
     {
@@ -401,9 +434,11 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
             readTextureIntoImage (framebufferTextures[q], quadrants[q].width, quadrants[q].height,
                                   target, quadrants[q].x, quadrants[q].y);
 
-        if (atlasTexture != 0)
+        if (atlasTexture != 0 && ! keepAtlas)
+        {
             glDeleteTextures (1, &atlasTexture);
-        atlasTexture = 0;
+            atlasTexture = 0;
+        }
     }
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
@@ -413,6 +448,9 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 
     if (canDraw || finalPass)
         releaseExtraTextures (finalPass);
+
+    if (finalPass)
+        letDriverDropDeletedImages();
 
     glUseProgram (0);
     glActiveTexture (GL_TEXTURE0);
@@ -460,14 +498,16 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
     const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
     GLsync previousBatch = nullptr;
 
-    for (int batchStart = start; batchStart < end; batchStart += maxSpritesPerBatch)
+    // A batch fills with the stamps drawn: a quarter skips most of the list,
+    // and many small batches would each cost the driver a scene.
+    for (int next = start; next < end;)
     {
-        const int batchEnd = juce::jmin (end, batchStart + maxSpritesPerBatch);
         int count = 0;
         StampVertex* vertex = vertices.data();
 
-        for (int i = batchStart; i < batchEnd; ++i)
+        for (; next < end && count < capacity; ++next)
         {
+            const int i = next;
             const Sprite* s = sprites[(size_t) i].get();
             if (s == nullptr)
                 continue;
@@ -476,6 +516,13 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             // values, so every corner and colour keeps its value.
             const float w = s->size[0], h = s->size[1];
             const float pivotX = w * 0.5f, pivotY = h * 0.5f;
+
+            // A quarter draws only the stamps that may reach it: the order of
+            // those it draws, and so every pixel's blend, stays the same.
+            if (quarterInProgress && ! mayReach (*quarterInProgress, s->position[0] + pivotX, s->position[1] + pivotY,
+                                                 0.5f * std::sqrt (w * w + h * h)))
+                continue;
+
             const float corners[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
             const float alpha = packed::alpha (s->color) / 255.0f;
             const float colour[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,

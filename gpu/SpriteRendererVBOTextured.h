@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpriteRenderer.h"
+#include <optional>
 
 class SxImageAlphaByte;
 
@@ -29,6 +30,9 @@ public:
 
     static constexpr int maxSpritesPerBatch = 10000;
 
+    // Tests set a small side to draw small targets in quarters.
+    void setQuarterDrawingSide (int side) noexcept { quarterDrawingSide = side; }
+
 protected:
     // Vertex stage of the canvas and charcoal variants (texture strength).
     static juce::String vertexShaderWithStrength (bool passSpritePosition);
@@ -48,6 +52,17 @@ protected:
     std::array<uint32_t, 4> framebufferTextures {};
     std::vector<Quadrant> quadrants; // as made by the first pass
     int framebufferTargetWidth = 0, framebufferTargetHeight = 0;
+
+    // Whether a large target drawn in one pass may go a quarter at a time
+    // (each quarter drawn, read back and freed before the next): only a
+    // renderer whose fragments read gl_FragCoord through the pixel constants.
+    virtual bool drawsInQuarters() const noexcept { return false; }
+    // Past this side a one-pass target is drawn in quarters.
+    int quarterDrawingSide = 2048;
+    // The quarter being drawn; the whole target when none is.
+    std::optional<Quadrant> quarterInProgress;
+    // The atlas stays up between the quarters of one render.
+    bool keepAtlas = false;
 
 private:
     void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split,

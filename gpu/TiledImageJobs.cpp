@@ -433,7 +433,8 @@ namespace
     // neighbourhood of the heights, so writing `own` back at once changes
     // nothing for the tiles after it.
     void lightTile (SxImageRgbaBytes& image, const ImageRegion& own, const ImageRegion& outer,
-                    GLProgram& program, GLuint heightTexture, int heightWidth, int heightHeight, bool heightDiffers)
+                    GLProgram& program, GLuint heightTexture, int heightWidth, int heightHeight, bool heightDiffers,
+                    GLuint colourTexture)
     {
         const int w = regionWidth (outer), h = regionHeight (outer);
 
@@ -447,7 +448,19 @@ namespace
 
         program.use();
 
-        const GLuint pictureTexture = uploadRegion (1, image, outer, false);
+        // One colour: its one-pixel texture reads as every pixel of the picture would.
+        GLuint pictureTexture = 0;
+
+        if (colourTexture != 0)
+        {
+            glActiveTexture (GL_TEXTURE1);
+            glBindTexture (GL_TEXTURE_2D, colourTexture);
+        }
+        else
+        {
+            pictureTexture = uploadRegion (1, image, outer, false);
+        }
+
         glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
 
         glActiveTexture (GL_TEXTURE2);
@@ -471,17 +484,30 @@ namespace
         glPixelStorei (GL_PACK_ROW_LENGTH, 0);
 
         glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        const GLuint textures[2] = { pictureTexture, framebufferTexture };
-        glDeleteTextures (2, textures);
+        if (pictureTexture != 0)
+            glDeleteTextures (1, &pictureTexture);
+
+        glDeleteTextures (1, &framebufferTexture);
         glDeleteFramebuffers (1, &framebuffer);
     }
 }
 
-void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
-                         float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster)
+// The picture is the image's own pixels, or one colour when colour is set.
+static void lightPaper (SxImageRgbaBytes& image, const PackedColor* colour, const SxImageAlphaByte& heightMap,
+                        float textureScale, float azimuth, float elevation, float depth,
+                        float lightAdjuster, float shadowAdjuster)
 {
-    if (! image.hasPixels() || ! heightMap.hasPixels() || ! GPUImageOpenGLESContext::useContext())
+    if (! image.hasPixels())
         return;
+
+    if (! heightMap.hasPixels() || ! GPUImageOpenGLESContext::useContext())
+    {
+        // Unlit, the picture is left as it is: the colour, when it was not laid yet.
+        if (colour != nullptr)
+            image.fill (*colour);
+
+        return;
+    }
 
     const float larger = (float) std::max (image.width, image.height);
     const bool differs = heightMap.width != image.width || heightMap.height != image.height;
@@ -511,6 +537,15 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
     // A repeated grain is the same for every tile: uploaded once.
     const GLuint grainTexture = differs ? uploadHeights (2, heightMap, wholeOf (heightMap), true) : 0;
 
+    GLuint colourTexture = 0;
+
+    if (colour != nullptr)
+    {
+        SxImageRgbaBytes pixel (1, 1);
+        pixel.fill (*colour);
+        colourTexture = uploadRegion (1, pixel, ImageRegion::of (0.0f, 0.0f, 0.0f, 0.0f), false);
+    }
+
     for (int i = 0; i < grid.columns; ++i)
         for (int j = 0; j < grid.rows; ++j)
         {
@@ -519,19 +554,36 @@ void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& height
 
             if (differs)
             {
-                lightTile (image, own, outer, program, grainTexture, heightMap.width, heightMap.height, true);
+                lightTile (image, own, outer, program, grainTexture, heightMap.width, heightMap.height, true, colourTexture);
                 continue;
             }
 
             const GLuint heightTexture = uploadHeights (2, heightMap, outer, false);
-            lightTile (image, own, outer, program, heightTexture, regionWidth (outer), regionHeight (outer), false);
+            lightTile (image, own, outer, program, heightTexture, regionWidth (outer), regionHeight (outer), false,
+                       colourTexture);
             glDeleteTextures (1, &heightTexture);
         }
 
     if (grainTexture != 0)
         glDeleteTextures (1, &grainTexture);
 
+    if (colourTexture != 0)
+        glDeleteTextures (1, &colourTexture);
+
     glUseProgram (0);
+}
+
+void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
+                         float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster)
+{
+    lightPaper (image, nullptr, heightMap, textureScale, azimuth, elevation, depth, lightAdjuster, shadowAdjuster);
+}
+
+void applyPaperLightingOverColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMap,
+                                   float textureScale, float azimuth, float elevation, float depth,
+                                   float lightAdjuster, float shadowAdjuster)
+{
+    lightPaper (image, &colour, heightMap, textureScale, azimuth, elevation, depth, lightAdjuster, shadowAdjuster);
 }
 
 void applyPaperLightingDefaultLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ImageRegion.h"
+#include "foundation/PackedColor.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -34,6 +35,13 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 // texture scale.
 void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
                          float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster);
+
+// applyPaperLighting of an image of one colour, which the image need not
+// hold: the lighting writes every pixel, reading the colour from a one-pixel
+// texture instead of the picture's own pixels.
+void applyPaperLightingOverColour (SxImageRgbaBytes& image, PackedColor colour, const SxImageAlphaByte& heightMap,
+                                   float textureScale, float azimuth, float elevation, float depth,
+                                   float lightAdjuster, float shadowAdjuster);
 
 // applyPaperLighting with the light from azimuth -45 and elevation 55.
 void applyPaperLightingDefaultLight (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,

@@ -115,7 +115,12 @@ protected:
     SpriteSheet* loadStrokeSheet (const LayerRenderContext& context, StrokeAtlas& atlas);
 
     // Replaces the stroke image by a copy of the input with every alpha 0.
-    SxImageRgbaBytes* makeStrokeImage (const LayerRenderContext& context);
+    // Stamps drawn into it are read back over every pixel, so a sprite render
+    // asks for a clear image instead and copies the colours only when it
+    // draws no stamp (copyInputColours).
+    SxImageRgbaBytes* makeStrokeImage (const LayerRenderContext& context, bool withInputColours = true);
+    // The input's colours with every alpha 0 into the stroke image.
+    void copyInputColours (const LayerRenderContext& context);
     // Nothing to draw from: the layer shows the picture below it.
     void dropStrokeImages();
     // buildSmudgeImage, unless the render cannot show the smudge image.

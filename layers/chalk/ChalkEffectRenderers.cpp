@@ -75,7 +75,7 @@ void ChalkEffect::render (LayerRenderContext& context)
     GPUImageOpenGLESContext::useContext();
 }
 
-SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context)
+SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context, bool withInputColours)
 {
     replaceStrokeImage (nullptr);
 
@@ -87,6 +87,24 @@ SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& contex
         strokes->release();
         return nullptr;
     }
+
+    replaceStrokeImage (strokes);
+
+    // Left clear, its pages are not even touched until the read-back fills them.
+    if (withInputColours)
+        copyInputColours (context);
+
+    return strokes;
+}
+
+void ChalkEffect::copyInputColours (const LayerRenderContext& context)
+{
+    auto* strokes = strokeImage;
+    const auto& input = *context.inputImage;
+
+    // A clear input leaves the new image as it is, unread.
+    if (strokes == nullptr || context.inputIsClear || strokes->width != input.width || strokes->height != input.height)
+        return;
 
     // The input's colours with every alpha 0, in one pass. The new image is
     // clear already: rows of a clear input (the paper's, below a first
@@ -107,9 +125,6 @@ SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& contex
                 out[x * 4] = 0;
         }
     });
-
-    replaceStrokeImage (strokes);
-    return strokes;
 }
 
 SpriteSheet* ChalkEffect::loadStrokeSheet (const LayerRenderContext& context, StrokeAtlas& atlas)
@@ -225,7 +240,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
     }
 
-    auto* strokes = makeStrokeImage (context);
+    auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
         return;
@@ -257,6 +272,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     auto grid = hatching ? chalkgrid::buildHatchGrid (*sheet, settings, hatch)
                          : chalkgrid::buildFillGrid (*sheet, settings);
+
+    if (grid.sprites.empty())
+        copyInputColours (context);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
 
@@ -331,7 +349,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
             e[x] = (uint8_t) ((int) e[x] * (int) c[0] / 255);
     }
 
-    auto* strokes = makeStrokeImage (context);
+    auto* strokes = makeStrokeImage (context, context.preview);
 
     if (strokes == nullptr)
         return;
@@ -383,6 +401,9 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
     edges.reset();
+
+    if (grid.sprites.empty())
+        copyInputColours (context);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
 

@@ -45,7 +45,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     OwnedRgba fitted (context.preview ? nullptr : makeWorkingSizeCopy (base, *context.inputImage));
     const auto& colours = fitted ? *fitted : base;
     const float q = fitted ? (float) fitted->width / (float) context.inputImage->width : 1.0f;
-    auto* strokes = makeStrokeImage (context);
+    auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
         return;
@@ -68,6 +68,9 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), colours, q);
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
+
+    if (grid.sprites.empty())
+        copyInputColours (context);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
 
@@ -95,7 +98,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     colours->multiplyAlphaByImageAlpha (base);
 
     const float q = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
-    auto* strokes = makeStrokeImage (context);
+    auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
         return;
@@ -110,6 +113,9 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
 
     const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
     auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
+
+    if (grid.sprites.empty())
+        copyInputColours (context);
 
     // Only the first half of the shuffled strokes is drawn.
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, 0.5f);

@@ -474,7 +474,8 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
     ImageRegion area (region);
     clipRegionToBounds (area, boundsOf (output->width, output->height));
 
-    if (input == context.baseImage || ! sameSize (output, input))
+    // A clear input is not read: its pages may never have been touched.
+    if (input == context.baseImage || context.inputIsClear || ! sameSize (output, input))
         output->fillRegion (area, packed::make (0, 0, 0, 0));
     else
         output->copyRegion (*input, area, { area.left, area.top });

@@ -58,6 +58,9 @@ public:
     bool isCanvasLayer() override;
     void render (LayerRenderContext& context) override;
     bool postProcessesComposition() override;
+    // The paper goes under the picture in the second pass: the layers above
+    // draw on a clear image.
+    bool leavesOutputClear() const override { return true; }
     SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context) override;
 
     //==============================================================================

@@ -27,6 +27,13 @@ namespace
     constexpr float lightAzimuth = -45.0f;
     constexpr float lightElevation = 55.0f;
 
+    // The colour of a paper without a picture, its strength in alpha.
+    PackedColor solidColourOf (const CanvasEffectV2::PaperSettings& settings)
+    {
+        const auto alpha = (uint8_t) ((int) (settings.canvasColorStrength * 255.0f) & 255);
+        return (settings.canvasColor & ~(PackedColor) 0xff) | alpha;
+    }
+
     void fillBackground (SxImageRgbaBytes& image, const CanvasEffectV2::PaperSettings& settings, bool thumbnails)
     {
         // Paper mode never shows the solid colour (its chip tints the picture
@@ -54,8 +61,7 @@ namespace
             return;
         }
 
-        const auto alpha = (uint8_t) ((int) (settings.canvasColorStrength * 255.0f) & 255);
-        image.fill ((settings.canvasColor & ~(PackedColor) 0xff) | alpha);
+        image.fill (solidColourOf (settings));
     }
 
     // The grain lightens towards white as the depth falls, so a shallow paper
@@ -197,18 +203,16 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
     if (! image.hasPixels())
         return;
 
-    fillBackground (image, settings, thumbnails);
-
     PaperStyle style;
+    const auto* cached = getPaperStyle (settings.canvasStyle, style) ? loadResourceGrayCached ("Canvas", style.grainName)
+                                                                      : nullptr;
 
     // A style that no grain belongs to (from a foreign file) leaves the paper flat.
-    if (! getPaperStyle (settings.canvasStyle, style))
-        return;
-
-    const auto* cached = loadResourceGrayCached ("Canvas", style.grainName);
-
     if (cached == nullptr || ! cached->hasPixels())
+    {
+        fillBackground (image, settings, thumbnails);
         return;
+    }
 
     // The cached grain is shared: only an inverted one needs a copy of its own.
     AlphaImagePtr inverted;
@@ -218,7 +222,10 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
         inverted.reset (new SxImageAlphaByte (*cached));
 
         if (! inverted->hasPixels())
+        {
+            fillBackground (image, settings, thumbnails);
             return;
+        }
 
         inverted->invert();
     }
@@ -227,17 +234,31 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
 
     const float scale = getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
 
+    // A paper of one colour is lit straight from that colour: the lighting
+    // writes every pixel, so the colour is not laid over the image first.
+    const bool solid = settings.imageStyleMode != 1;
+
+    if (! solid)
+        fillBackground (image, settings, thumbnails);
+
+    auto light = [&] (float depth)
+    {
+        if (solid)
+            applyPaperLightingOverColour (image, solidColourOf (settings), *grain, scale, lightAzimuth, lightElevation,
+                                          depth, 1.0f, 1.0f);
+        else
+            applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation, depth, 1.0f, 1.0f);
+    };
+
     if (style.multiplyGrain)
     {
         // The grain itself darkens this paper, so its relief stays shallow, in
         // the saved picture as in the preview.
-        applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
-                            style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
+        light (style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor);
         multiplyByGrain (image, *grain, scale, settings.canvasDepth);
     }
     else
     {
-        applyPaperLighting (image, *grain, scale, lightAzimuth, lightElevation,
-                            style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor, 1.0f, 1.0f);
+        light (style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor);
     }
 }

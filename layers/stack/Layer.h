@@ -110,6 +110,9 @@ public:
     virtual void releaseOutputImage();
     virtual bool rendersWhenHidden();
     virtual bool postProcessesComposition();
+    // Whether the output image holds nothing (every byte 0): the layers
+    // above then need not read it, and its untouched pages cost no memory.
+    virtual bool leavesOutputClear() const { return false; }
     virtual SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context);
     virtual void releaseSecondImage();
     virtual void paintDocumentOverlay (juce::Graphics& g, GenericAppDocument* view, const juce::Rectangle<int>& visibleArea);

@@ -155,6 +155,7 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
                 context.baseImage = image;
 
             context.inputImage = image;
+            context.inputIsClear = j > 0 && layer->leavesOutputClear();
             lastRendered = j;
         }
 

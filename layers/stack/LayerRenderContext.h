@@ -16,5 +16,6 @@ struct LayerRenderContext
     bool releaseBuffers = false;                // full-size render
     bool interactive = false;
     bool preview = false;                       // preset thumbnail
+    bool inputIsClear = false;                  // every byte of the input is 0
     ImageRegion region = ImageRegion::none();
 };

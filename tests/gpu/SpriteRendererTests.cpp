@@ -217,6 +217,16 @@ namespace
         return target;
     }
 
+    // Three stamps of a 64 x 48 target: two across its middle, one over its corner.
+    SpriteList makeStampsAcrossTheMiddle (const SpriteSheet& sheet)
+    {
+        SpriteList sprites;
+        sprites.push_back (makeSprite (sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
+        sprites.push_back (makeSprite (sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
+        sprites.push_back (makeSprite (sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+        return sprites;
+    }
+
     // A colour source black where isBlack holds and mid grey elsewhere.
     SxImageRgbaBytes makeBlackAndGreySource (int width, int height, const std::function<bool (int, int)>& isBlack)
     {
@@ -355,10 +365,7 @@ TEST (SpriteRenderer, SplitTargetsGiveTheSamePixels)
     auto sheet = makeSheet();
     const int W = 64, H = 48;
 
-    SpriteList sprites;
-    sprites.push_back (makeSprite (*sheet, 2, 20, 14, 28, 24, 0.7f, packed::make (255, 230, 20, 10), 0.9f, 0.3f, 0.9f));
-    sprites.push_back (makeSprite (*sheet, 3, 28, 18, 16, 16, 0, packed::make (255, 0, 200, 0), 1, 0.5f, 0.1f));
-    sprites.push_back (makeSprite (*sheet, 0, -6, -4, 20, 12, 0.2f, packed::make (255, 50, 60, 70), 1, 0.2f, 0.5f));
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
 
     // Uniform paper, so its lookup does not depend on the quadrant; a source
     // dark on the left and bright on the right, so the spill does.
@@ -386,6 +393,52 @@ TEST (SpriteRenderer, SplitTargetsGiveTheSamePixels)
             differing += std::abs (a.pixels[i] - b.pixels[i]) > 1;
 
         EXPECT_EQ (differing, 0) << (bg != nullptr ? "over a background" : "on transparent");
+    }
+}
+
+TEST (SpriteRenderer, ALargeTargetDrawnInQuartersKeepsItsPixels)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+
+    // Stamps across the quarters' borders and at the picture's edges.
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
+    sprites.push_back (makeSprite (*sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
+
+    // A grain and a source that change from pixel to pixel, so a quarter
+    // reading either at the wrong place changes its stamps.
+    SxImageAlphaByte paper (8, 8);
+    for (int i = 0; i < 64; ++i)
+        paper.pixels[i] = (uint8_t) (i * 37 % 256);
+    SxImageRgbaBytes source (W / 2, H / 2);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            source.setPixel (packed::make (255, (uint8_t) (x * 8), (uint8_t) (y * 10), (uint8_t) ((x + y) * 4)), x, y);
+
+    const float offset[2] = { 3.0f, 5.0f };
+    const auto background = makeBackground (W, H);
+
+    for (const SxImageRgbaBytes* bg : { (const SxImageRgbaBytes*) nullptr, &background })
+    {
+        SpriteRendererCharcoal whole (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        SpriteRendererCharcoal quartered (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        quartered.setQuarterDrawingSide (W / 2);
+
+        const auto a = render (whole, W, H, sprites, true, bg);
+        const auto b = render (quartered, W, H, sprites, true, bg);
+
+        // The rasteriser may round a stamp's edge a little otherwise in a
+        // quarter; a misplaced grain or source would change whole stamps.
+        int differing = 0, largest = 0;
+        for (size_t i = 0; i < a.getNumBytes(); ++i)
+        {
+            const int d = std::abs (a.pixels[i] - b.pixels[i]);
+            differing += d > 0;
+            largest = std::max (largest, d);
+        }
+
+        EXPECT_LE (largest, 3) << (bg != nullptr ? "over a background" : "on transparent");
+        EXPECT_LE (differing, (int) a.getNumBytes() / 100) << (bg != nullptr ? "over a background" : "on transparent");
     }
 }
 
