@@ -17,7 +17,10 @@ ChalkEffect::ChalkEffect()
     ChalkEffect::resetToDefaults();
 }
 
-ChalkEffect::~ChalkEffect() = default;
+ChalkEffect::~ChalkEffect()
+{
+    forgetWaitingSmudge();
+}
 
 void ChalkEffect::imageChosen (GenericImageList* list, int index)
 {

@@ -123,14 +123,29 @@ protected:
     void copyInputColours (const LayerRenderContext& context);
     // Nothing to draw from: the layer shows the picture below it.
     void dropStrokeImages();
-    // buildSmudgeImage, unless the render cannot show the smudge image.
-    void makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
+    // buildSmudgeImage, unless the render cannot show the smudge image. A
+    // working-size render with no smudge stroke and no smudge tool current
+    // keeps the grain instead and leaves the build to prepareSmudgeImage,
+    // when the stroke image stays as it is after this call (strokesFinal).
+    void makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale,
+                                 bool strokesFinal = true);
+    void prepareSmudgeImage() override;
 
     // The colour source tinted by the media colour's hue at a fixed value, then sharpened.
     void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
 
 private:
     void renderGridStrokes (const LayerRenderContext& context, bool hatching);
+
+    // What the smudge image a render left out is built from.
+    struct WaitingSmudge
+    {
+        const SxImageRgbaBytes* strokes = nullptr;  // the stroke image it belongs to
+        SxImageAlphaByte* grain = nullptr;          // one reference
+        float paperScale = 1.0f, renderScale = 1.0f;
+    };
+    WaitingSmudge waitingSmudge;
+    void forgetWaitingSmudge();
 
     JUCE_DECLARE_NON_COPYABLE (ChalkEffect)
 };

@@ -60,6 +60,7 @@ void ChalkEffect::render (LayerRenderContext& context)
     StudioBaseEffect::render (context);
 
     const GLLock::ScopedLockType lock (glLock);
+    forgetWaitingSmudge();
 
     // Without a GPU nothing can be drawn: the layer passes the picture below on.
     if (! GPUImageOpenGLESContext::useContext())
@@ -142,19 +143,58 @@ SpriteSheet* ChalkEffect::loadStrokeSheet (const LayerRenderContext& context, St
     return sheet;
 }
 
-// A full-size render composes without a stroke being painted, so without
-// smudge strokes its smudge image would never show: it is not made (it is
-// among the largest costs of such a render).
+// Without smudge strokes the smudge image shows only under a smudge stroke
+// being painted. A full-size render paints none, so it never makes it; a
+// working-size render makes it only while smudging (or a smudge tool is
+// current) and otherwise keeps what it is made from for the tool's first use
+// (it is among the largest costs of a render).
 void ChalkEffect::makeSmudgeImageIfShown (const LayerRenderContext& context, const SxImageAlphaByte* grain,
-                                          float paperScale)
+                                          float paperScale, bool strokesFinal)
 {
-    if (context.releaseBuffers && getSmudgeStrokes().empty())
+    forgetWaitingSmudge();
+
+    if (getSmudgeStrokes().empty())
     {
-        replaceSmudgeImage (nullptr);
-        return;
+        if (context.releaseBuffers)
+            return replaceSmudgeImage (nullptr);
+
+        if (strokesFinal && ! isSmudging())
+        {
+            replaceSmudgeImage (nullptr);
+            waitingSmudge.strokes = getStrokeImage();
+            waitingSmudge.grain = const_cast<SxImageAlphaByte*> (grain);
+            waitingSmudge.paperScale = paperScale;
+            waitingSmudge.renderScale = context.renderScale;
+
+            if (waitingSmudge.grain != nullptr)
+                waitingSmudge.grain->retain();
+
+            return;
+        }
     }
 
     buildSmudgeImage (context, grain, paperScale);
+}
+
+void ChalkEffect::prepareSmudgeImage()
+{
+    const auto* strokes = getStrokeImage();
+
+    if (strokes == nullptr || strokes != waitingSmudge.strokes || getSmudgeImage() != nullptr)
+        return;
+
+    LayerRenderContext context;
+    context.renderScale = waitingSmudge.renderScale;
+    buildSmudgeImage (context, waitingSmudge.grain, waitingSmudge.paperScale);
+    forgetWaitingSmudge();
+}
+
+void ChalkEffect::forgetWaitingSmudge()
+{
+    if (waitingSmudge.grain != nullptr)
+        waitingSmudge.grain->release();
+
+    waitingSmudge = {};
 }
 
 void ChalkEffect::dropStrokeImages()
@@ -368,7 +408,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
             applyPaperTexture (*strokes, *strokes, *grain, true, s * paperScale,
                                bristleStrength * 0.25f * pressureScale + 0.01f);
 
-        makeSmudgeImageIfShown (context, grain.get(), paperScale);
+        makeSmudgeImageIfShown (context, grain.get(), paperScale, ! background);
         grain.reset();
         composeBackground (background, *strokes, backgroundStrength);
         return;
@@ -412,7 +452,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     grid.sprites.clear();
 
     // Unlike the other renderers the smudge image is made before the background goes under the strokes.
-    makeSmudgeImageIfShown (context, grain.get(), paperScale);
+    makeSmudgeImageIfShown (context, grain.get(), paperScale, ! background);
     grain.reset();
     composeBackground (background, *strokes, backgroundStrength);
 }

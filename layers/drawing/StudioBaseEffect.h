@@ -68,6 +68,7 @@ public:
     void render (LayerRenderContext& context) override;
     SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    bool acceptsTool (SxTool* tool) override;
 
     //==============================================================================
     // Added by the drawing layers, in this order.
@@ -104,6 +105,9 @@ public:
     // A private copy of the paper grain "Charcoal_Uneven_t" of "Canvas" and
     // its strength (0.25); null when the pack lacks it.
     virtual SxImageAlphaByte* createPaperGrain (float& strength);
+    // Makes the smudge image a render left out because nothing could show
+    // it, before a smudge tool needs it; nothing here.
+    virtual void prepareSmudgeImage();
 
     //==============================================================================
     float getEffectiveColorEnhance() const;
@@ -175,6 +179,9 @@ protected:
     };
 
     MaskTool classifyTool (SxBrushLineTool* tool, bool eraseFlag) const noexcept;
+    // Whether a smudge or smudge-restore stroke is being painted, or one of
+    // those tools of this layer is the current tool.
+    bool isSmudging() const;
 
     // The common end of a changed setting: refresh, undo step, render.
     void finishControlChange();

@@ -72,6 +72,11 @@ void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<floa
     if (! painting)
         paintingTool = (int) classifyTool (tool, tool != nullptr ? tool->isEraseMode() : erase);
 
+    const auto kind = (MaskTool) paintingTool.load();
+
+    if (kind == MaskTool::smudge || kind == MaskTool::smudgeRestore)
+        prepareSmudgeImage();
+
     {
         auto& live = liveStroke();
         const std::lock_guard<std::mutex> lock (live.lock);

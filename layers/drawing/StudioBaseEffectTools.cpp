@@ -134,6 +134,30 @@ SxComponent* StudioBaseEffect::buildToolPanel()
     return nullptr;
 }
 
+bool StudioBaseEffect::isSmudging() const
+{
+    const auto kind = (MaskTool) paintingTool.load();
+
+    if (painting && (kind == MaskTool::smudge || kind == MaskTool::smudgeRestore))
+        return true;
+
+    auto* app = getAppComponent();
+    auto* current = app != nullptr ? app->getCurrentTool() : nullptr;
+    return current != nullptr && (current == smudgeTool.getComponent() || current == smudgeRestoreTool.getComponent());
+}
+
+// Asked as the tool is about to become current: a smudge image left out by
+// the last render is made now, so the first dab shows the smudge at once.
+bool StudioBaseEffect::acceptsTool (SxTool* tool)
+{
+    if (tool != nullptr && (tool == smudgeTool.getComponent() || tool == smudgeRestoreTool.getComponent()))
+        prepareSmudgeImage();
+
+    return Layer::acceptsTool (tool);
+}
+
+void StudioBaseEffect::prepareSmudgeImage() {}
+
 void StudioBaseEffect::syncBrushToolSettings()
 {
     const auto& shared = getSharedSettings();

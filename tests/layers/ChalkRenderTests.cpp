@@ -77,7 +77,38 @@ namespace
             const std::lock_guard<std::recursive_mutex> lock (maskLock);
             smudgeStrokes.push_back (stroke);
         }
+
+        SxBrushLineTool* getEraseTool() const          { return eraseTool; }
+        SxBrushLineTool* getSmudgeTool() const         { return smudgeTool; }
+        SxBrushLineTool* getSmudgeRestoreTool() const  { return smudgeRestoreTool; }
     };
+
+    // Keeps a current tool, asking the layer first as the application does.
+    class ToolKeepingApp : public SmallAppComponent
+    {
+    public:
+        ToolKeepingApp (int workingSide, Layer& toolLayer) : SmallAppComponent (workingSide), layer (toolLayer) {}
+
+        void setCurrentTool (SxTool* tool) override
+        {
+            if (tool == nullptr || layer.acceptsTool (tool))
+                current = tool;
+        }
+
+        SxTool* getCurrentTool() const override  { return current; }
+
+    private:
+        Layer& layer;
+        SxTool* current = nullptr;
+    };
+
+    std::vector<uint8_t> bytesOf (const SxImageRgbaBytes* image)
+    {
+        if (image == nullptr || ! image->hasPixels())
+            return {};
+
+        return std::vector<uint8_t> (image->pixels, image->pixels + image->getNumBytes());
+    }
 
     struct ChalkRenderTest : public StrokeRenderTest
     {
@@ -327,4 +358,117 @@ TEST_F (ChalkRenderTest, NewFillBrushShowsNothingAndStaysOutOfLayerPresets)
     manager.writeLayerPreset (preset);
     EXPECT_EQ (preset.getValue ("ClassName0"), "ChalkEffect");
     EXPECT_FALSE (preset.containsKey ("ClassName1"));
+}
+
+TEST_F (ChalkRenderTest, SmudgeImageIsMadeOnlyOnceASmudgeCanShow)
+{
+    auto* chalk = addMedium<SmudgedChalk>();
+    ToolKeepingApp tools (160, *chalk);
+    chalk->buildToolPanel();
+    ASSERT_NE (chalk->getSmudgeTool(), nullptr);
+
+    enum class Then { nothing, smudgeTool, smudgeRestoreTool, smudgeDab, eraseDab };
+
+    struct Case
+    {
+        const char* what;
+        int drawType;
+        float background;
+        bool smudgeToolAtRender;
+        Then then;
+        bool made;
+    };
+
+    const Case cases[] = {
+        { "fill strokes, eraser on", 0, 0.0f, false, Then::nothing, false },
+        { "hatching, eraser on", 2, 0.0f, false, Then::nothing, false },
+        { "detail strokes, eraser on", 1, 0.0f, false, Then::nothing, false },
+        { "an erase dab", 0, 0.0f, false, Then::eraseDab, false },
+        // The background goes under detail strokes after their smudge image is made.
+        { "detail strokes over a background", 1, 0.6f, false, Then::nothing, true },
+        { "smudge tool on during the render", 0, 0.0f, true, Then::nothing, true },
+        { "smudge tool chosen after the render", 0, 0.0f, false, Then::smudgeTool, true },
+        { "smudge-restore tool chosen after the render", 2, 0.0f, false, Then::smudgeRestoreTool, true },
+        { "a smudge dab with the eraser current", 1, 0.0f, false, Then::smudgeDab, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        chalk->drawType = c.drawType;
+        chalk->backgroundStrength = c.background;
+
+        // The smudge image every render made before: with the smudge tool on.
+        tools.setCurrentTool (chalk->getSmudgeTool());
+        renderStrokes (*chalk);
+        const auto expected = bytesOf (chalk->getSmudgeImage());
+        ASSERT_FALSE (expected.empty()) << c.what;
+
+        tools.setCurrentTool (c.smudgeToolAtRender ? chalk->getSmudgeTool() : chalk->getEraseTool());
+        renderStrokes (*chalk);
+
+        const juce::Point<float> middle { 96.0f, 64.0f };
+
+        switch (c.then)
+        {
+            case Then::nothing:           break;
+            case Then::smudgeTool:        tools.setCurrentTool (chalk->getSmudgeTool()); break;
+            case Then::smudgeRestoreTool: tools.setCurrentTool (chalk->getSmudgeRestoreTool()); break;
+            case Then::smudgeDab:         chalk->drawBrushSegment (chalk->getSmudgeTool(), middle, middle, nullptr, false); break;
+            case Then::eraseDab:          chalk->drawBrushSegment (chalk->getEraseTool(), middle, middle, nullptr, true); break;
+        }
+
+        if (c.made)
+            EXPECT_EQ (bytesOf (chalk->getSmudgeImage()), expected) << c.what;
+        else
+            EXPECT_EQ (chalk->getSmudgeImage(), nullptr) << c.what;
+
+        if (chalk->isPainting())
+            chalk->brushLineFinished (nullptr, {});
+    }
+
+    chalk->backgroundStrength = 0.0f;
+}
+
+TEST_F (ChalkRenderTest, SmudgeStrokeLooksTheSameWhetherTheRenderMadeTheSmudgeImageOrNot)
+{
+    const auto compose = [this]
+    {
+        const auto whole = ImageRegion::of (0.0f, 0.0f, (float) photo->width - 1, (float) photo->height - 1);
+        std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> picture (
+            manager.composeLayers (&whole, true, true), [] (SxImageRgbaBytes* i) { i->release(); });
+        return bytesOf (picture.get());
+    };
+
+    // Painted after a render with the smudge tool on (which makes the smudge
+    // image) and after one with the eraser on (which leaves it out).
+    std::vector<uint8_t> live[2], finished[2];
+
+    for (bool smudgeToolAtRender : { true, false })
+    {
+        auto* chalk = addMedium<SmudgedChalk>();
+        ToolKeepingApp tools (160, *chalk);
+        chalk->buildToolPanel();
+        tools.setCurrentTool (smudgeToolAtRender ? chalk->getSmudgeTool() : chalk->getEraseTool());
+        renderStrokes (*chalk);
+        const auto unsmudged = compose();
+        juce::Array<juce::Point<float>> points;
+
+        for (float x = 20.0f; x < 180.0f; x += 10.0f)
+        {
+            chalk->drawBrushSegment (chalk->getSmudgeTool(), { x, 64.0f }, { x, 64.0f }, nullptr, false);
+            points.add ({ x, 64.0f });
+        }
+
+        live[smudgeToolAtRender] = compose();
+        EXPECT_NE (live[smudgeToolAtRender], unsmudged) << smudgeToolAtRender;
+
+        chalk->brushLineFinished (chalk->getSmudgeTool(), points);
+        EXPECT_EQ (chalk->getSmudgeStrokes().size(), 1u);
+        finished[smudgeToolAtRender] = compose();
+        manager.deleteLayer (chalk);
+    }
+
+    EXPECT_EQ (live[0], live[1]);
+    EXPECT_EQ (finished[0], finished[1]);
+    EXPECT_FALSE (finished[0].empty());
 }
