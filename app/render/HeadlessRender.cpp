@@ -20,6 +20,7 @@
 #include "platform/UntrustedFileInputStream.h"
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -426,8 +427,14 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         return outcome;
     }
 
+    // The application makes its GPU context at start-up, before any photo
+    // is opened: this tool makes it while the photo decodes (the lock's end
+    // leaves it free for the render's thread).
+    std::thread contextMaker ([] { GPUImageOpenGLESContext::maxTextureSize(); });
+
     const auto limits = getPhotoLimits (getAvailableMemoryBytes(), options.working);
     auto photo = loadPhoto (options.photo, limits, outcome.error);
+    contextMaker.join();
 
     if (photo == nullptr)
         return outcome;
@@ -493,8 +500,8 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     manager->setReleaseBuffers (! options.working);
 
-    // The application makes its GPU context at start-up, before any render:
-    // so does this tool, or the first layer's time would include it.
+    // Made above; taken on this thread before the clock starts, or the first
+    // layer's time would include it.
     GPUImageOpenGLESContext::maxTextureSize();
 
     ImagePtr picture;
