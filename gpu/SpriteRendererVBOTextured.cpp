@@ -516,11 +516,11 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             // values, so every corner and colour keeps its value.
             const float w = s->size[0], h = s->size[1];
             const float pivotX = w * 0.5f, pivotY = h * 0.5f;
+            const float centreX = s->position[0] + pivotX, centreY = s->position[1] + pivotY;
 
             // A quarter draws only the stamps that may reach it: the order of
             // those it draws, and so every pixel's blend, stays the same.
-            if (quarterInProgress && ! mayReach (*quarterInProgress, s->position[0] + pivotX, s->position[1] + pivotY,
-                                                 0.5f * std::sqrt (w * w + h * h)))
+            if (quarterInProgress && ! mayReach (*quarterInProgress, centreX, centreY, 0.5f * std::sqrt (w * w + h * h)))
                 continue;
 
             const float corners[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
@@ -528,7 +528,6 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             const float colour[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
                                       packed::blue (s->color) / 255.0f,
                                       greyScale ? alpha * s->opacity : s->opacity };
-            const float centreX = s->position[0] + pivotX, centreY = s->position[1] + pivotY;
 
             for (int v = 0; v < 4; ++v, ++vertex)
             {
