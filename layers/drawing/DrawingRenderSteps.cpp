@@ -5,6 +5,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
+#include "gpu/CpuStrokeDirectionMap.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
@@ -177,7 +178,7 @@ namespace drawingsteps
 
         map->resampleRegion (base, ImageRegion::of (0.0f, 0.0f, (float) (base.width - 1), (float) (base.height - 1)),
                              ImageRegion::of (0.0f, 0.0f, (float) (map->width - 1), (float) (map->height - 1)), 1);
-        computeStrokeDirectionMap (*map, true, 1.0f, 12.0f);
+        computeStrokeDirectionMapOnCpu (*map);
         return map.release();
     }
 
