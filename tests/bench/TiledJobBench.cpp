@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/CpuStrokeDirectionMap.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
@@ -65,6 +66,19 @@ static void BM_StrokeDirectionMap (benchmark::State& state)
     runJob (state, [] (SxImageRgbaBytes& image) { computeStrokeDirectionMap (image, false, 1.0f, 12.0f); });
 }
 BENCHMARK (BM_StrokeDirectionMap)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The same map on the CPU, from the same fitted copy; the fitting is timed in both.
+static void BM_StrokeDirectionMapOnCpu (benchmark::State& state)
+{
+    runJob (state, [] (SxImageRgbaBytes& image)
+    {
+        int w = 0, h = 0;
+        tiledjobs::fittedDirectionMapSize (image.width, image.height, w, h);
+        image.resize (w, h, 1);
+        computeStrokeDirectionMapOnCpu (image);
+    });
+}
+BENCHMARK (BM_StrokeDirectionMapOnCpu)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 static void BM_BilateralSmoothing (benchmark::State& state)
 {
