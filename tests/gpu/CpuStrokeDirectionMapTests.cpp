@@ -102,6 +102,15 @@ namespace
         const PackedColor reversed = packed::make (packed::green (b), packed::blue (b), packed::alpha (b), packed::red (b));
         return std::min (apart (a, b), apart (a, reversed));
     }
+
+    int worstLineDifference (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                worst = std::max (worst, lineDifference (a.getPixel (x, y), b.getPixel (x, y)));
+        return worst;
+    }
 }
 
 TEST_F (CpuStrokeDirections, BlurAndTensorsMatchTheShadersByteForByte)
@@ -151,16 +160,9 @@ TEST_F (CpuStrokeDirections, MapMatchesTheGpuMap)
         computeStrokeDirectionMap (*gpu, true, 1.0f, 12.0f);
         computeStrokeDirectionMapOnCpu (*f.image);
 
-        const auto& cpu = *f.image;
-        ASSERT_EQ (cpu.width, gpu->width);
-        ASSERT_EQ (cpu.height, gpu->height);
-        int worst = 0;
-
-        for (int y = 0; y < cpu.height; ++y)
-            for (int x = 0; x < cpu.width; ++x)
-                worst = std::max (worst, lineDifference (cpu.getPixel (x, y), gpu->getPixel (x, y)));
-
-        EXPECT_LE (worst, 1) << f.name;
+        ASSERT_EQ (f.image->width, gpu->width);
+        ASSERT_EQ (f.image->height, gpu->height);
+        EXPECT_LE (worstLineDifference (*f.image, *gpu), 1) << f.name;
     }
 }
 
@@ -175,12 +177,7 @@ TEST_F (CpuStrokeDirections, DirectionsFollowTheSmoothedTensors)
 
         SxImageRgbaBytes map (tensors.width, tensors.height);
         cpudirections::tensorsToDirections (tensors, map);
-        const auto expected = gpuDirections (tensors);
-        int worst = 0;
-        for (int y = 0; y < map.height; ++y)
-            for (int x = 0; x < map.width; ++x)
-                worst = std::max (worst, lineDifference (map.getPixel (x, y), expected->getPixel (x, y)));
-        EXPECT_LE (worst, 1) << f.name;
+        EXPECT_LE (worstLineDifference (map, *gpuDirections (tensors)), 1) << f.name;
     }
 }
 
