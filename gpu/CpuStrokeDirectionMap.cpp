@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // Each step mirrors its shader in TensorShaderTexts.cpp (or the light blur's
@@ -238,6 +239,72 @@ namespace
         });
     }
 
+    // Four floats with the operators of one, so that one text of the
+    // tensor arithmetic serves a pixel and four.
+    struct Floats4
+    {
+        __m128 v;
+        Floats4() = default;
+        Floats4 (__m128 value) : v (value) {}
+        Floats4 (float value) : v (_mm_set1_ps (value)) {}
+        friend Floats4 operator+ (Floats4 a, Floats4 b) { return _mm_add_ps (a.v, b.v); }
+        friend Floats4 operator- (Floats4 a, Floats4 b) { return _mm_sub_ps (a.v, b.v); }
+        friend Floats4 operator* (Floats4 a, Floats4 b) { return _mm_mul_ps (a.v, b.v); }
+        friend Floats4 operator/ (Floats4 a, Floats4 b) { return _mm_div_ps (a.v, b.v); }
+    };
+
+    inline float lesser (float a, float b) noexcept { return std::min (a, b); }
+    inline Floats4 lesser (Floats4 a, Floats4 b) noexcept { return _mm_min_ps (a.v, b.v); }
+
+    // Red, green and blue of one pixel (or four) as the shaders read them.
+    template <typename T>
+    struct Rgb
+    {
+        T c[3];
+
+        void load (const uint8_t* pixel) noexcept
+        {
+            if constexpr (std::is_same_v<T, float>)
+            {
+                for (int k = 0; k < 3; ++k)
+                    c[k] = unorm (pixel[k + 1]);
+            }
+            else
+            {
+                const __m128i lanes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixel));
+                for (int k = 0; k < 3; ++k)
+                    c[k] = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (_mm_srli_epi32 (lanes, 8 * (k + 1)), _mm_set1_epi32 (0xff))),
+                                       _mm_set1_ps (inverse255));
+            }
+        }
+    };
+
+    // The structure tensor's doubled-angle vector from the four neighbours,
+    // grouped as the GPU's shader compiler regroups the shader's sums.
+    template <typename T>
+    inline void tensorOf (const Rgb<T>& l, const Rgb<T>& r, const Rgb<T>& b, const Rgb<T>& a, T& vx, T& vy) noexcept
+    {
+        T sum[3], gx[3], gy[3];
+
+        for (int k = 0; k < 3; ++k)
+            sum[k] = (l.c[k] + r.c[k]) + (b.c[k] + a.c[k]);
+
+        const T level = (sum[0] + (sum[1] + sum[2])) * T (0.0833333f);
+        const T gain = T (0.22f) / (lesser (level, T (0.2f)) + T (0.02f));
+
+        for (int k = 0; k < 3; ++k)
+        {
+            gx[k] = (r.c[k] - l.c[k]) * T (0.5f) * gain;
+            gy[k] = (b.c[k] - a.c[k]) * T (0.5f) * gain;
+        }
+
+        const T xx = gx[0] * gx[0] + (gx[1] * gx[1] + gx[2] * gx[2]);
+        const T yy = gy[0] * gy[0] + (gy[1] * gy[1] + gy[2] * gy[2]);
+        const T xy = gx[0] * gy[0] + (gx[1] * gy[1] + gx[2] * gy[2]);
+        vx = xx - yy;
+        vy = T (2.0f) * xy;
+    }
+
     // The slowly wandering diagonal of flat areas at pixel centres, its waves
     // split into a column and a row factor: sin (a + b) = sin a cos b + cos a sin b.
     class FlatAreaAngles
@@ -334,7 +401,7 @@ namespace cpudirections
 
         parallelForRows (h, (int64_t) w * 40, [&] (int begin, int end)
         {
-            std::vector<float> v ((size_t) w * 2);
+            std::vector<float> v ((size_t) w * 2 + 8);
 
             for (int y = begin; y < end; ++y)
             {
@@ -342,34 +409,35 @@ namespace cpudirections
                 const uint8_t* above = picture.getRow (clampIndex (y - 1, h));
                 const uint8_t* below = picture.getRow (clampIndex (y + 1, h));
 
-                for (int x = 0; x < w; ++x)
+                auto onePixel = [&] (int x)
                 {
-                    const uint8_t* l = row + clampIndex (x - 1, w) * 4 + 1;
-                    const uint8_t* r = row + clampIndex (x + 1, w) * 4 + 1;
-                    const uint8_t* b = below + x * 4 + 1;
-                    const uint8_t* a = above + x * 4 + 1;
-                    float sum[3];
+                    Rgb<float> l, r, b, a;
+                    l.load (row + clampIndex (x - 1, w) * 4);
+                    r.load (row + clampIndex (x + 1, w) * 4);
+                    b.load (below + x * 4);
+                    a.load (above + x * 4);
+                    tensorOf (l, r, b, a, v[(size_t) x * 2], v[(size_t) x * 2 + 1]);
+                };
 
-                    // Grouped as the GPU's shader compiler regroups the shader's sums.
-                    for (int k = 0; k < 3; ++k)
-                        sum[k] = (unorm (l[k]) + unorm (r[k])) + (unorm (b[k]) + unorm (a[k]));
+                onePixel (0);
+                int x = 1;
 
-                    const float level = (sum[0] + (sum[1] + sum[2])) * 0.0833333f;
-                    const float gain = 0.22f / (std::min (level, 0.2f) + 0.02f);
-                    float gx[3], gy[3];
-
-                    for (int k = 0; k < 3; ++k)
-                    {
-                        gx[k] = (unorm (r[k]) - unorm (l[k])) * 0.5f * gain;
-                        gy[k] = (unorm (b[k]) - unorm (a[k])) * 0.5f * gain;
-                    }
-
-                    const float xx = gx[0] * gx[0] + (gx[1] * gx[1] + gx[2] * gx[2]);
-                    const float yy = gy[0] * gy[0] + (gy[1] * gy[1] + gy[2] * gy[2]);
-                    const float xy = gx[0] * gy[0] + (gx[1] * gy[1] + gx[2] * gy[2]);
-                    v[(size_t) x * 2] = xx - yy;
-                    v[(size_t) x * 2 + 1] = 2.0f * xy;
+                // Four pixels at a time between the first and the last.
+                for (; x + 5 <= w; x += 4)
+                {
+                    Rgb<Floats4> l, r, b, a;
+                    l.load (row + (x - 1) * 4);
+                    r.load (row + (x + 1) * 4);
+                    b.load (below + x * 4);
+                    a.load (above + x * 4);
+                    Floats4 vx, vy;
+                    tensorOf (l, r, b, a, vx, vy);
+                    _mm_storeu_ps (v.data() + x * 2, _mm_unpacklo_ps (vx.v, vy.v));
+                    _mm_storeu_ps (v.data() + x * 2 + 4, _mm_unpackhi_ps (vx.v, vy.v));
                 }
+
+                for (; x < w; ++x)
+                    onePixel (x);
 
                 packRow (v.data(), w * 2, tensors.getRow (y));
             }
