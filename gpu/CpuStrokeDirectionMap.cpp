@@ -117,6 +117,7 @@ namespace
         const __m128i hi = _mm_cvttps_epi32 (_mm_add_ps (q, _mm_set1_ps (0.5f)));
         const __m128 rest = _mm_mul_ps (_mm_add_ps (_mm_sub_ps (q, _mm_cvtepi32_ps (hi)), _mm_set1_ps (0.5f)), _mm_set1_ps (255.0f));
         const __m128i lo = _mm_cvtps_epi32 (_mm_min_ps (_mm_max_ps (rest, _mm_setzero_ps()), _mm_set1_ps (255.0f)));
+        // The high channel, written as (hi + 0.25) / 255, is stored as hi itself.
         const __m128i highBytes = _mm_packus_epi16 (_mm_packs_epi32 (hi, hi), _mm_setzero_si128());
         const __m128i lowBytes = _mm_packus_epi16 (_mm_packs_epi32 (lo, lo), _mm_setzero_si128());
         const __m128i words = _mm_unpacklo_epi8 (highBytes, lowBytes);
@@ -176,7 +177,7 @@ namespace
     struct Vec2 { float x, y; };
 
     // Seven taps 1.5 texels apart, those between texels the mean of the two
-    // around them, over the components at tap[-5] ... tap[5] (offsets in components).
+    // around them; tap[k] points at the components of the pixel k - 5 away.
     inline __m128 tensorBlurSum (const float* const* tap, int i) noexcept
     {
         auto at = [&] (int k) { return _mm_loadu_ps (tap[k] + i); };
