@@ -8,9 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined (__SSE2__)
- #include <emmintrin.h>
-#endif
 #include <vector>
 
 // The per-pixel loops get an AVX2 version chosen at start-up where the
@@ -102,6 +99,13 @@ namespace
         return from + ((weight * (to - from) + 128) >> 8);
     }
 
+    RELIEF_WIDE_VECTORS
+    void lerpBlock (int weight, const uint8_t* __restrict from, const uint8_t* __restrict to, uint8_t* __restrict out)
+    {
+        for (int j = 0; j < lanes; ++j)
+            out[j] = (uint8_t) lerpTexels (weight, from[j], to[j]);
+    }
+
     // Filtered heights of one band's rows, made row by row. Neighbouring image
     // rows mostly read the same grain rows, so the last few grain rows
     // filtered across are kept.
@@ -121,10 +125,9 @@ namespace
             const Tap& tap = rows[(size_t) (y + 1)];
             const uint8_t* upper = filteredAcross (tap.first);
             const uint8_t* lower = filteredAcross (tap.second);
-            const int w = tap.weight;
 
-            for (size_t i = 0; i < length; ++i)
-                out[i] = (uint8_t) lerpTexels (w, upper[i], lower[i]);
+            for (size_t i = 0; i < length; i += lanes)
+                lerpBlock (tap.weight, upper + i, lower + i, out + i);
         }
 
     private:
@@ -196,72 +199,49 @@ namespace
         }
     }
 
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int32_t Ints4 __attribute__ ((vector_size (16)));
-
-    // A pixel's four bytes as 0..1, as the shader read them.
-    inline Floats4 unitValues (const uint8_t* pixel) noexcept
-    {
-       #if defined (__SSE2__)
-        int32_t word;
-        std::memcpy (&word, pixel, 4);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i wide = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (word), zero), zero);
-        return (Floats4) _mm_cvtepi32_ps (wide) * byteToUnit;
-       #else
-        return Floats4 { (float) pixel[0], (float) pixel[1], (float) pixel[2], (float) pixel[3] } * byteToUnit;
-       #endif
-    }
-
-    // A pixel's four values lit at once (alpha among them, set back after):
-    // towards white on slopes facing the light, darker on those facing away;
-    // then written to bytes as the GPU writes them: nearest, ties to even,
-    // limited to 0..255.
-    inline void lightPixel (Floats4 v, float d, float lightAdjuster, float shadowAdjuster, uint8_t* out) noexcept
-    {
-        const float towards = std::min (d * lightAdjuster, 1.0f);
-        const float away = 1.0f - std::min (-d * shadowAdjuster, 1.0f);
-        const Floats4 lit = v + (1.0f - v) * towards;
-        const Floats4 shaded = v * away;
-        Floats4 chosen = d >= 0.0f ? lit : shaded;
-        chosen = (chosen < 1.0f ? chosen : Floats4 {} + 1.0f) * 255.0f;
-
-       #if defined (__SSE2__)
-        // The conversion rounds to nearest, ties to even; packing limits to 0..255.
-        const __m128i whole = _mm_cvtps_epi32 ((__m128) chosen);
-        const __m128i bytes = _mm_packus_epi16 (_mm_packs_epi32 (whole, whole), whole);
-        const int32_t word = _mm_cvtsi128_si32 (bytes);
-        std::memcpy (out, &word, 4);
-       #else
-        for (int c = 0; c < 4; ++c)
-            out[c] = (uint8_t) std::clamp ((int) std::nearbyint (chosen[c]), 0, 255);
-       #endif
-    }
+    // Eight pixels at once, each channel in its own vector; pixels are
+    // little-endian words: alpha in the low byte, then red, green and blue.
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+    typedef int32_t Ints8 __attribute__ ((vector_size (32)));
+    typedef uint32_t Words8 __attribute__ ((vector_size (32)));
 
     // Lights a block of pixels in place, or from one colour when `colour` is set.
     RELIEF_WIDE_VECTORS
-    void lightBlock (const Shading& s, const float* shade, const uint8_t* colour, uint8_t* pixels)
+    void lightBlock (const Shading& s, const float* shade, const PackedColor* colour, uint8_t* pixels)
     {
-        const float lightAdjuster = s.lightAdjuster, shadowAdjuster = s.shadowAdjuster;
+        const Floats8 one = Floats8 {} + 1.0f;
+        const Floats8 roundingBias = Floats8 {} + 12582912.0f; // 1.5 x 2^23: adding it rounds to a whole number
 
-        if (colour != nullptr)
+        for (int j = 0; j < lanes; j += 8, pixels += sizeof (Words8))
         {
-            const Floats4 v = unitValues (colour);
+            Floats8 d;
+            std::memcpy (&d, shade + j, sizeof (d));
+            const Ints8 facing = d >= 0.0f;
+            Floats8 towards = d * s.lightAdjuster, away = -d * s.shadowAdjuster;
+            towards = towards < one ? towards : one;
+            away = 1.0f - (away < one ? away : one);
 
-            for (int j = 0; j < lanes; ++j, pixels += 4)
+            Words8 words = Words8 {} + (colour != nullptr ? *colour : 0u);
+
+            if (colour == nullptr)
+                std::memcpy (&words, pixels, sizeof (words));
+
+            Words8 lit = words & 255u;
+
+            // Each channel towards white on slopes facing the light, darker on
+            // those facing away; then written to a byte as the GPU writes it:
+            // nearest, ties to even, limited to 0..255.
+            for (int shift = 8; shift <= 24; shift += 8)
             {
-                lightPixel (v, shade[j], lightAdjuster, shadowAdjuster, pixels);
-                pixels[0] = colour[0];
+                const Floats8 v = __builtin_convertvector ((Ints8) ((words >> shift) & 255u), Floats8) * byteToUnit;
+                Floats8 chosen = facing ? v + (1.0f - v) * towards : v * away;
+                chosen = (chosen < one ? chosen : one) * 255.0f;
+                chosen = (chosen + roundingBias) - roundingBias;
+                chosen = chosen > 0.0f ? chosen : Floats8 {};
+                lit |= (Words8) __builtin_convertvector (chosen, Ints8) << shift;
             }
 
-            return;
-        }
-
-        for (int j = 0; j < lanes; ++j, pixels += 4)
-        {
-            const uint8_t alpha = pixels[0];
-            lightPixel (unitValues (pixels), shade[j], lightAdjuster, shadowAdjuster, pixels);
-            pixels[0] = alpha;
+            std::memcpy (pixels, &lit, sizeof (lit));
         }
     }
 }
@@ -276,18 +256,16 @@ void lightByRelief (SxImageRgbaBytes& image, const PackedColor* colour, const Sx
     const int padded = paddedWidth (width);
     const bool repeated = heights.width != width || heights.height != height;
 
-    // Positions -1 .. padded along x (the padding is worked and dropped), -1 .. height along y.
-    const auto columnTaps = repeated ? repeatedGrainTaps (padded + 2, heights.width, textureScale)
-                                     : ownPixelTaps (padded + 2, heights.width);
+    // Positions from -1 to at least padded along x (the padding is worked and
+    // dropped), -1 .. height along y.
+    const int columns = paddedWidth (padded + 2);
+    const auto columnTaps = repeated ? repeatedGrainTaps (columns, heights.width, textureScale)
+                                     : ownPixelTaps (columns, heights.width);
     const auto rowTaps = repeated ? repeatedGrainTaps (height + 2, heights.height, textureScale)
                                   : ownPixelTaps (height + 2, heights.height);
 
     const Shading shading { { light.direction[0], light.direction[1], light.direction[2] },
                             light.normalizedHeight, light.lightAdjuster, light.shadowAdjuster };
-
-    uint8_t colourBytes[4] = {};
-    if (colour != nullptr)
-        std::memcpy (colourBytes, colour, 4);
 
     parallelForRows (height, (int64_t) width * 8, [&] (int begin, int end)
     {
@@ -319,13 +297,13 @@ void lightByRelief (SxImageRgbaBytes& image, const PackedColor* colour, const Sx
 
                 if (count == lanes)
                 {
-                    lightBlock (shading, shade.data() + x, colour != nullptr ? colourBytes : nullptr, pixels);
+                    lightBlock (shading, shade.data() + x, colour, pixels);
                     continue;
                 }
 
                 // The last block runs past the row: lit aside.
                 std::memcpy (lastBlock.data(), pixels, (size_t) count * 4);
-                lightBlock (shading, shade.data() + x, colour != nullptr ? colourBytes : nullptr, lastBlock.data());
+                lightBlock (shading, shade.data() + x, colour, lastBlock.data());
                 std::memcpy (pixels, lastBlock.data(), (size_t) count * 4);
             }
 
