@@ -7,7 +7,7 @@
 #include "gpu/GPUImageFilter.h"
 #include "gpu/ShaderTexts.h"
 #include "gpu/TiledImageJobs.h"
-#include <memory>
+#include <utility>
 
 namespace
 {
@@ -65,16 +65,19 @@ highp float heightAt(in highp vec2 p)
     int regionWidth (const ImageRegion& r) { return (int) r.right - (int) r.left + 1; }
     int regionHeight (const ImageRegion& r) { return (int) r.bottom - (int) r.top + 1; }
 
+    // Left bound on the unit, which is left active.
     GLuint makeTexture (int unit, bool repeat)
     {
         GLuint texture = 0;
         glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
         glGenTextures (1, &texture);
         glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        for (auto [name, value] : { std::pair<GLenum, GLint> { GL_TEXTURE_MIN_FILTER, GL_LINEAR }, { GL_TEXTURE_MAG_FILTER, GL_LINEAR },
+                                    { GL_TEXTURE_WRAP_S, wrap }, { GL_TEXTURE_WRAP_T, wrap } })
+            glTexParameteri (GL_TEXTURE_2D, name, value);
+
         return texture;
     }
 
