@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-
 #include <vector>
 
 // The per-pixel loops get an AVX2 version chosen at start-up where the
