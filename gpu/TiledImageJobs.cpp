@@ -1,6 +1,5 @@
 #include "TiledImageJobs.h"
 #include "GLHeaders.h"
-#include "GLProgram.h"
 #include "GPUImageBlurTensors.h"
 #include "GPUImageGaussianBlur.h"
 #include "GPUImageGetTensors.h"
@@ -9,10 +8,8 @@
 #include "GPUImageOverlay.h"
 #include "GPUImageRawDataInput.h"
 #include "GPUImageSinglePassBilateralFilter.h"
-#include "PaperLightingShaders.h"
-#include "ProgramCache.h"
-#include "ShaderTexts.h"
 #include "foundation/PlacementGeometry.h"
+#include "foundation/ReliefLighting.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <algorithm>
@@ -351,148 +348,32 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
         }
 }
 
-namespace
+namespace tiledjobs
 {
-    GLuint makeTexture (int unit, bool repeat)
+    ReliefLight reliefLight (int imageWidth, int imageHeight, float azimuth, float elevation, float depth,
+                             float lightAdjuster, float shadowAdjuster)
     {
-        GLuint texture = 0;
-        glActiveTexture ((GLenum) (GL_TEXTURE0 + unit));
-        glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        return texture;
-    }
+        const float larger = (float) std::max (imageWidth, imageHeight);
+        const float k = (larger / 1024.0f + 1.0f) * 0.5f * depth * 0.4f;
 
-    // A rectangle of the image straight from its rows: no tile is cut out first.
-    GLuint uploadRegion (int unit, const SxImageRgbaBytes& image, const ImageRegion& region, bool repeat)
-    {
-        const GLuint texture = makeTexture (unit, repeat);
-        glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei (GL_UNPACK_ROW_LENGTH, image.width);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, regionWidth (region), regionHeight (region), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      image.pixels + ((size_t) region.top * (size_t) image.width + (size_t) region.left) * 4);
-        glPixelStorei (GL_UNPACK_ROW_LENGTH, 0);
-        return texture;
-    }
+        ReliefLight light;
+        light.normalizedHeight = 2550.0f / std::max (k, 0.001f) / 255.0f;
+        light.lightAdjuster = lightAdjuster;
+        light.shadowAdjuster = shadowAdjuster;
 
-    // The height map as the grey RGBA the shader reads.
-    GLuint uploadHeights (int unit, const SxImageAlphaByte& heights, const ImageRegion& region, bool repeat)
-    {
-        const int w = regionWidth (region), h = regionHeight (region);
-        SxImageRgbaBytes grey (w, h);
-
-        if (! grey.hasPixels())
-            return makeTexture (unit, repeat);
-
-        for (int y = 0; y < h; ++y)
-        {
-            const uint8_t* src = heights.getRow ((int) region.top + y) + (int) region.left;
-            uint8_t* dst = grey.getRow (y);
-
-            for (int x = 0; x < w; ++x, dst += 4)
-            {
-                dst[0] = 255;
-                dst[1] = dst[2] = dst[3] = src[x];
-            }
-        }
-
-        return uploadRegion (unit, grey, ImageRegion::of (0.0f, 0.0f, (float) w - 1.0f, (float) h - 1.0f), repeat);
-    }
-
-    ImageRegion wholeOf (const SxImageAlphaByte& image)
-    {
-        return ImageRegion::of (0.0f, 0.0f, (float) image.width - 1.0f, (float) image.height - 1.0f);
-    }
-
-    struct Light { float normal[3]; float normalizedHeight; };
-
-    // Made once per process like the filters' programs: llvmpipe compiles
-    // the shaders of every new program object again, at each tile.
-    GLProgram& lightingProgram (bool heightDiffers)
-    {
-        const juce::String key (heightDiffers ? "PaperLighting repeated grain" : "PaperLighting image-sized height");
-        auto& cache = ProgramCache::getInstance();
-
-        if (auto* cached = cache.find (key))
-            return *cached;
-
-        auto* made = new GLProgram (shadertext::passThroughVertex,
-                                    heightDiffers ? reliefshader::repeatedGrainFragment()
-                                                  : reliefshader::imageSizedHeightFragment());
-        made->addAttribute ("position");
-        made->addAttribute ("inputTextureCoordinate");
-        made->link();
-        return *cache.add (key, made);
-    }
-
-    // Lights the tile `outer` of the image and reads its part `own` straight
-    // back into the image. The picture's pixels around `own` only feed the
-    // neighbourhood of the heights, so writing `own` back at once changes
-    // nothing for the tiles after it.
-    void lightTile (SxImageRgbaBytes& image, const ImageRegion& own, const ImageRegion& outer,
-                    GLProgram& program, GLuint heightTexture, int heightWidth, int heightHeight, bool heightDiffers,
-                    GLuint colourTexture)
-    {
-        const int w = regionWidth (outer), h = regionHeight (outer);
-
-        GLuint framebuffer = 0;
-        const GLuint framebufferTexture = makeTexture (0, false);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers (1, &framebuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
-        glBindTexture (GL_TEXTURE_2D, 0);
-
-        program.use();
-
-        // One colour: its one-pixel texture reads as every pixel of the picture would.
-        GLuint pictureTexture = 0;
-
-        if (colourTexture != 0)
-        {
-            glActiveTexture (GL_TEXTURE1);
-            glBindTexture (GL_TEXTURE_2D, colourTexture);
-        }
-        else
-        {
-            pictureTexture = uploadRegion (1, image, outer, false);
-        }
-
-        glUniform1i (program.uniformIndex ("inputImageTexture"), 1);
-
-        glActiveTexture (GL_TEXTURE2);
-        glBindTexture (GL_TEXTURE_2D, heightTexture);
-        glUniform1i (program.uniformIndex ("bumpMapTexture"), 2);
-        glUniform2f (program.uniformIndex ("bumpMapTextureResolution"), (float) heightWidth, (float) heightHeight);
-        glUniform2f (program.uniformIndex ("bumpMapOffset"), heightDiffers ? outer.left : 0.0f, heightDiffers ? outer.top : 0.0f);
-
-        glViewport (0, 0, w, h);
-        glClearColor (0.0f, 0.0f, 0.0f, 0.0f);
-        glClear (GL_COLOR_BUFFER_BIT);
-
-        GPUImageFilter::drawQuad (program.attributeIndex ("position"), program.attributeIndex ("inputTextureCoordinate"),
-                                  GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
-
-        glPixelStorei (GL_PACK_ALIGNMENT, 4);
-        glPixelStorei (GL_PACK_ROW_LENGTH, image.width);
-        glReadPixels ((int) (own.left - outer.left), (int) (own.top - outer.top), regionWidth (own), regionHeight (own),
-                      GL_RGBA, GL_UNSIGNED_BYTE,
-                      image.pixels + ((size_t) own.top * (size_t) image.width + (size_t) own.left) * 4);
-        glPixelStorei (GL_PACK_ROW_LENGTH, 0);
-
-        glBindFramebuffer (GL_FRAMEBUFFER, 0);
-        if (pictureTexture != 0)
-            glDeleteTextures (1, &pictureTexture);
-
-        glDeleteTextures (1, &framebufferTexture);
-        glDeleteFramebuffers (1, &framebuffer);
+        const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
+        const double e = elevation / 360.0 * juce::MathConstants<double>::pi * 0.5;
+        light.direction[0] = (float) (std::cos (a) * std::cos (e));
+        light.direction[1] = (float) (std::sin (a) * std::cos (e));
+        light.direction[2] = (float) std::sin (e);
+        normalizeVec3 (light.direction);
+        return light;
     }
 }
 
 // The picture is the image's own pixels, or one colour when colour is set.
+// The lighting needs no GPU, yet it stays with the GPU jobs: without a
+// context every job, this one too, leaves the picture as it was.
 static void lightPaper (SxImageRgbaBytes& image, const PackedColor* colour, const SxImageAlphaByte& heightMap,
                         float textureScale, float azimuth, float elevation, float depth,
                         float lightAdjuster, float shadowAdjuster)
@@ -509,68 +390,8 @@ static void lightPaper (SxImageRgbaBytes& image, const PackedColor* colour, cons
         return;
     }
 
-    const float larger = (float) std::max (image.width, image.height);
-    const bool differs = heightMap.width != image.width || heightMap.height != image.height;
-    const TileGrid grid (image.width, image.height, (int) std::min (2000.0, (double) textureLimit()));
-    const bool tiled = grid.count() > 1;
-
-    const float k = (larger / 1024.0f + 1.0f) * 0.5f * depth * 0.4f;
-    Light light;
-    light.normalizedHeight = 2550.0f / std::max (k, 0.001f) / 255.0f;
-
-    const double a = (azimuth - 90.0) / 360.0 * 2.0 * juce::MathConstants<double>::pi;
-    const double e = elevation / 360.0 * juce::MathConstants<double>::pi * 0.5;
-    light.normal[0] = (float) (std::cos (a) * std::cos (e));
-    light.normal[1] = (float) (std::sin (a) * std::cos (e));
-    light.normal[2] = (float) std::sin (e);
-    normalizeVec3 (light.normal);
-
-    auto& program = lightingProgram (differs);
-    program.use();
-    glUniform4f (program.uniformIndex ("lightColor"), 1.0f, 1.0f, 1.0f, 1.0f);
-    glUniform3f (program.uniformIndex ("lightNormal"), light.normal[0], light.normal[1], light.normal[2]);
-    glUniform1f (program.uniformIndex ("normalizedHeight"), light.normalizedHeight);
-    glUniform1f (program.uniformIndex ("bumpMapTextureScale"), textureScale);
-    glUniform1f (program.uniformIndex ("lightAdjuster"), lightAdjuster);
-    glUniform1f (program.uniformIndex ("shadowAdjuster"), shadowAdjuster);
-
-    // A repeated grain is the same for every tile: uploaded once.
-    const GLuint grainTexture = differs ? uploadHeights (2, heightMap, wholeOf (heightMap), true) : 0;
-
-    GLuint colourTexture = 0;
-
-    if (colour != nullptr)
-    {
-        SxImageRgbaBytes pixel (1, 1);
-        pixel.fill (*colour);
-        colourTexture = uploadRegion (1, pixel, ImageRegion::of (0.0f, 0.0f, 0.0f, 0.0f), false);
-    }
-
-    for (int i = 0; i < grid.columns; ++i)
-        for (int j = 0; j < grid.rows; ++j)
-        {
-            const auto own = grid.ownPart (i, j);
-            const auto outer = tiled ? grid.outerPart (i, j, 20) : own;
-
-            if (differs)
-            {
-                lightTile (image, own, outer, program, grainTexture, heightMap.width, heightMap.height, true, colourTexture);
-                continue;
-            }
-
-            const GLuint heightTexture = uploadHeights (2, heightMap, outer, false);
-            lightTile (image, own, outer, program, heightTexture, regionWidth (outer), regionHeight (outer), false,
-                       colourTexture);
-            glDeleteTextures (1, &heightTexture);
-        }
-
-    if (grainTexture != 0)
-        glDeleteTextures (1, &grainTexture);
-
-    if (colourTexture != 0)
-        glDeleteTextures (1, &colourTexture);
-
-    glUseProgram (0);
+    lightByRelief (image, colour, heightMap, textureScale,
+                   reliefLight (image.width, image.height, azimuth, elevation, depth, lightAdjuster, shadowAdjuster));
 }
 
 void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,

@@ -2,6 +2,7 @@
 
 #include "foundation/ImageRegion.h"
 #include "foundation/PackedColor.h"
+#include "foundation/ReliefLighting.h"
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -32,7 +33,7 @@ void overlayTextureTiled (SxImageRgbaBytes& image, SxImageRgbaBytes& texture, fl
 
 // Lights the image by the relief of the height map. A height map of the
 // image's size is read pixel for pixel; any other is a grain repeated at the
-// texture scale.
+// texture scale. Worked on the CPU (lightByRelief), rows over threads.
 void applyPaperLighting (SxImageRgbaBytes& image, const SxImageAlphaByte& heightMap, float textureScale,
                          float azimuth, float elevation, float depth, float lightAdjuster, float shadowAdjuster);
 
@@ -70,6 +71,10 @@ namespace tiledjobs
 
     struct TensorBlurSettings { float spread; int passes; };
     TensorBlurSettings tensorBlurSettings (float tensorSpread);
+
+    // The light of applyPaperLighting on an image of that size.
+    ReliefLight reliefLight (int imageWidth, int imageHeight, float azimuth, float elevation, float depth,
+                             float lightAdjuster, float shadowAdjuster);
 
     // The texture region that matches a tile's own part, at least one pixel wide and high.
     ImageRegion overlayTextureRegion (const ImageRegion& ownPart, int column, int row, int tileSide,

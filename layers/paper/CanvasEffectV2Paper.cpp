@@ -2,10 +2,12 @@
 #include "layers/paper/CanvasEffectV2.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
+#include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -64,16 +66,104 @@ namespace
         image.fill (solidColourOf (settings));
     }
 
+    // The grain repeated at a scale from an offset, one target row at a time.
+    class GrainTiler
+    {
+    public:
+        GrainTiler (const SxImageAlphaByte& source, int width, float offsetX, float offsetY, float scale)
+            : grain (source), offsetY (offsetY)
+        {
+            if (! std::isfinite (scale) || scale <= 0.0f)
+                scale = 1.0f / (float) juce::jmax (1, juce::jmin (grain.width, grain.height));
+
+            this->scale = scale;
+            columns.resize ((size_t) juce::jmax (width, 0));
+
+            if (scale >= 0.5f)
+            {
+                // Bilinear in 256ths, as sampleAlphaImage reads the grain;
+                // where each column falls is the same on every row.
+                for (int x = 0; x < width; ++x)
+                    columns[(size_t) x] = tapAt (std::fmod (((float) x + offsetX) / scale, (float) grain.width), grain.width);
+
+                return;
+            }
+
+            // Shrunk once and repeated: at least one pixel each way, so the grain never vanishes.
+            const int smallWidth = juce::jmax (1, (int) ((float) grain.width * scale));
+            const int smallHeight = juce::jmax (1, (int) ((float) grain.height * scale));
+            small.reset (new SxImageAlphaByte (smallWidth, smallHeight));
+
+            if (! small->hasPixels())
+                return;
+
+            small->resampleRegion (grain,
+                                   ImageRegion::of (0.0f, 0.0f, (float) grain.width - 1.0f, (float) grain.height - 1.0f),
+                                   ImageRegion::of (0.0f, 0.0f, (float) smallWidth - 1.0f, (float) smallHeight - 1.0f),
+                                   1);
+
+            for (int x = 0; x < width; ++x)
+                columns[(size_t) x].first = juce::jlimit (0, smallWidth - 1, (int) std::fmod ((float) x + offsetX, (float) smallWidth));
+        }
+
+        bool canFill() const noexcept { return scale >= 0.5f || (small != nullptr && small->hasPixels()); }
+
+        void fillRow (int y, uint8_t* out) const noexcept
+        {
+            const size_t width = columns.size();
+
+            if (scale < 0.5f)
+            {
+                const int sy = juce::jlimit (0, small->height - 1, (int) std::fmod ((float) y + offsetY, (float) small->height));
+                const uint8_t* smallRow = small->getRow (sy);
+
+                for (size_t x = 0; x < width; ++x)
+                    out[x] = smallRow[columns[x].first];
+
+                return;
+            }
+
+            const Tap row = tapAt (std::fmod ((offsetY + (float) y) / scale, (float) grain.height), grain.height);
+            const uint8_t* r0 = grain.getRow (row.first);
+            const uint8_t* r1 = grain.getRow (row.second);
+            const int fy = row.weight;
+
+            for (size_t x = 0; x < width; ++x)
+            {
+                const Tap& c = columns[x];
+                const int top = (r0[c.first] * (256 - c.weight) + 127 + r0[c.second] * c.weight) >> 8;
+                const int bottom = (r1[c.first] * (256 - c.weight) + 127 + r1[c.second] * c.weight) >> 8;
+                out[x] = (uint8_t) ((top * (256 - fy) + 127 + bottom * fy) >> 8);
+            }
+        }
+
+    private:
+        // The two texels a position reads and the second's weight in 256ths;
+        // positions are held inside the grain (a NaN lands on 0).
+        struct Tap { int first = 0, second = 0, weight = 0; };
+
+        static Tap tapAt (float p, int size) noexcept
+        {
+            p = p > 0.0f ? (p < (float) (size - 1) ? p : (float) (size - 1)) : 0.0f;
+            const int first = (int) p;
+            return { first, first < size - 1 ? first + 1 : first, (int) ((p - (float) first) * 256.0f) };
+        }
+
+        const SxImageAlphaByte& grain;
+        float scale = 1.0f, offsetY = 0.0f;
+        std::vector<Tap> columns;
+        AlphaImagePtr small;
+    };
+
     // The grain lightens towards white as the depth falls, so a shallow paper
-    // darkens the picture only a little.
+    // darkens the picture only a little. Each row of the grain is laid as it
+    // is made: no tiled image of the picture's size is needed.
     void multiplyByGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale, float depth)
     {
-        const AlphaImagePtr tiled (new SxImageAlphaByte (image.width, image.height));
+        const GrainTiler tiler (grain, image.width, 0.0f, 0.0f, scale);
 
-        if (! tiled->hasPixels())
+        if (! tiler.canFill())
             return;
-
-        CanvasEffectV2::tileGrain (*tiled, grain, 0.0f, 0.0f, scale);
 
         const float b = (1.0f - depth) * 0.95f;
         uint8_t table[256];
@@ -81,18 +171,25 @@ namespace
         for (int v = 0; v < 256; ++v)
             table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
 
-        parallelForRows (tiled->height, tiled->width, [&] (int begin, int end)
+        // The product rounds as multiplyByGrayImage's does.
+        parallelForRows (image.height, image.width * 8, [&] (int begin, int end)
         {
+            std::vector<uint8_t> grainRow ((size_t) image.width);
+
             for (int y = begin; y < end; ++y)
             {
-                uint8_t* row = tiled->getRow (y);
+                tiler.fillRow (y, grainRow.data());
+                uint8_t* d = image.getRow (y);
 
-                for (int x = 0; x < tiled->width; ++x)
-                    row[x] = table[row[x]];
+                for (int x = 0; x < image.width; ++x, d += 4)
+                {
+                    const int v = table[grainRow[(size_t) x]];
+                    d[1] = (uint8_t) std::min (255, div255 (d[1] * v));
+                    d[2] = (uint8_t) std::min (255, div255 (d[2] * v));
+                    d[3] = (uint8_t) std::min (255, div255 (d[3] * v));
+                }
             }
         });
-
-        multiplyByGrayImage (image, image, *tiled, 1.0f);
     }
 }
 
@@ -122,66 +219,15 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
     if (! target.hasPixels() || ! grain.hasPixels())
         return;
 
-    if (! std::isfinite (scale) || scale <= 0.0f)
-        scale = 1.0f / (float) juce::jmax (1, juce::jmin (grain.width, grain.height));
+    const GrainTiler tiler (grain, target.width, offsetX, offsetY, scale);
 
-    const int width = target.width;
-
-    if (scale >= 0.5f)
-    {
-        const float grainWidth = (float) grain.width;
-        const float grainHeight = (float) grain.height;
-
-        // Where each column falls in the grain is the same on every row.
-        std::vector<float> grainX ((size_t) width);
-
-        for (int x = 0; x < width; ++x)
-            grainX[(size_t) x] = std::fmod (((float) x + offsetX) / scale, grainWidth);
-
-        parallelForRows (target.height, width * 8, [&] (int begin, int end)
-        {
-            for (int y = begin; y < end; ++y)
-            {
-                uint8_t* row = target.getRow (y);
-                const float gy = std::fmod ((offsetY + (float) y) / scale, grainHeight);
-
-                for (int x = 0; x < width; ++x)
-                    row[x] = (uint8_t) sampleAlphaImage (grain, 1, grainX[(size_t) x], gy);
-            }
-        });
-
-        return;
-    }
-
-    // Shrunk once and repeated: at least one pixel each way, so the grain never vanishes.
-    const int smallWidth = juce::jmax (1, (int) ((float) grain.width * scale));
-    const int smallHeight = juce::jmax (1, (int) ((float) grain.height * scale));
-    const AlphaImagePtr small (new SxImageAlphaByte (smallWidth, smallHeight));
-
-    if (! small->hasPixels())
+    if (! tiler.canFill())
         return;
 
-    small->resampleRegion (grain,
-                           ImageRegion::of (0.0f, 0.0f, (float) grain.width - 1.0f, (float) grain.height - 1.0f),
-                           ImageRegion::of (0.0f, 0.0f, (float) smallWidth - 1.0f, (float) smallHeight - 1.0f),
-                           1);
-
-    std::vector<int> smallX ((size_t) width);
-
-    for (int x = 0; x < width; ++x)
-        smallX[(size_t) x] = juce::jlimit (0, smallWidth - 1, (int) std::fmod ((float) x + offsetX, (float) smallWidth));
-
-    parallelForRows (target.height, width, [&] (int begin, int end)
+    parallelForRows (target.height, target.width * 8, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
-        {
-            uint8_t* row = target.getRow (y);
-            const int sy = juce::jlimit (0, smallHeight - 1, (int) std::fmod ((float) y + offsetY, (float) smallHeight));
-            const uint8_t* smallRow = small->getRow (sy);
-
-            for (int x = 0; x < width; ++x)
-                row[x] = smallRow[smallX[(size_t) x]];
-        }
+            tiler.fillRow (y, target.getRow (y));
     });
 }
 

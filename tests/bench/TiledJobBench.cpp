@@ -95,12 +95,20 @@ static void BM_TextureOverlay (benchmark::State& state)
 }
 BENCHMARK (BM_TextureOverlay)->Unit (benchmark::kMillisecond)->UseRealTime();
 
+// Argument 0: the picture lit; 1: one colour lit, as the Paper layer's paper.
 static void BM_PaperLighting (benchmark::State& state)
 {
     SxImageAlphaByte grain (512, 512);
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             grain.getRow (y)[x] = (uint8_t) (128 + 100 * std::sin (x * 0.4 + std::sin (y * 0.3)) * std::sin (y * 0.35));
-    runJob (state, [&] (SxImageRgbaBytes& image) { applyPaperLighting (image, grain, 0.5f, -45.0f, 55.0f, 4.8f, 1.0f, 1.0f); });
+
+    if (state.range (0) == 0)
+        runJob (state, [&] (SxImageRgbaBytes& image) { applyPaperLighting (image, grain, 0.5f, -45.0f, 55.0f, 4.8f, 1.0f, 1.0f); });
+    else
+        runJob (state, [&] (SxImageRgbaBytes& image)
+        {
+            applyPaperLightingOverColour (image, packed::make (255, 240, 232, 215), grain, 2.06f, -45.0f, 55.0f, 4.8f, 1.0f, 1.0f);
+        });
 }
-BENCHMARK (BM_PaperLighting)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_PaperLighting)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();

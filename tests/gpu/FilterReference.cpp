@@ -8,8 +8,8 @@ namespace filterref
 {
     namespace
     {
-        // Constants shared with the tensor and relief shaders (gpu/TensorShaderTexts.cpp,
-        // gpu/PaperLightingShaders.cpp): a change there must be made here too.
+        // Constants shared with the tensor shaders and the relief lighting (gpu/TensorShaderTexts.cpp,
+        // foundation/ReliefLighting.cpp): a change there must be made here too.
         constexpr float tensorWeights[7] = { 1.0f / 64, 6.0f / 64, 15.0f / 64, 20.0f / 64, 15.0f / 64, 6.0f / 64, 1.0f / 64 };
         // Tensor strengths below which the flat field holds and above which the structure does.
         constexpr float flatBelow = 0.00005f, structureAbove = 0.00025f;

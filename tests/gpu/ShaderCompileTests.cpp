@@ -12,7 +12,6 @@
 #include "gpu/GPUImageFractionalBoxBlurFilter.h"
 #include "gpu/GPUImageOverlay.h"
 #include "gpu/GPUImageSinglePassBilateralFilter.h"
-#include "gpu/PaperLightingShaders.h"
 #include "gpu/TensorShaderTexts.h"
 
 #include <functional>
@@ -76,8 +75,6 @@ namespace
                                                [] { GPUImageBoxBlur b; b.blurRadius = 12.0f; return b.fragmentShaderText(); } },
             { "bilateral", GPUImageSinglePassBilateralFilter::vertexText, GPUImageSinglePassBilateralFilter::fragmentText },
             { "overlay", GPUImageOverlay::vertexText, GPUImageOverlay::fragmentText },
-            { "paper relief, repeated grain", [] { return juce::String (passThroughVertex); }, reliefshader::repeatedGrainFragment },
-            { "paper relief, image-sized height map", [] { return juce::String (passThroughVertex); }, reliefshader::imageSizedHeightFragment },
         };
     }
 }

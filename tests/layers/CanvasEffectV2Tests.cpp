@@ -190,6 +190,30 @@ TEST (PaperLayer, TileGrainRepeatsTheGrainAtItsScale)
     }
 }
 
+TEST (PaperLayer, TileGrainSamplesTheGrainWhereEachPixelFalls)
+{
+    // Scales not whole and offsets, against a bilinear sample of the grain at
+    // every pixel's position: the columns' and rows' taps must land on it.
+    SxImageAlphaByte grain (37, 23);
+    for (size_t i = 0; i < grain.getNumBytes(); ++i)
+        grain.pixels[i] = (uint8_t) ((i * 97 + (i / 37) * 31) & 255);
+
+    struct Case { float scale, offsetX, offsetY; };
+    for (auto c : { Case { 0.7f, 0.0f, 0.0f }, Case { 1.37f, 5.5f, -3.0f }, Case { 2.0626f, 0.0f, 0.0f }, Case { 3.0f, 100.0f, 7.25f } })
+    {
+        SxImageAlphaByte target (101, 29);
+        CanvasEffectV2::tileGrain (target, grain, c.offsetX, c.offsetY, c.scale);
+
+        for (int y = 0; y < target.height; ++y)
+            for (int x = 0; x < target.width; ++x)
+            {
+                const float gx = std::fmod (((float) x + c.offsetX) / c.scale, (float) grain.width);
+                const float gy = std::fmod ((c.offsetY + (float) y) / c.scale, (float) grain.height);
+                ASSERT_EQ (target.getRow (y)[x], sampleAlphaImage (grain, 1, gx, gy)) << "scale " << c.scale << " at " << x << ", " << y;
+            }
+    }
+}
+
 TEST (PaperLayer, AGrainShrunkBelowAPixelStillCoversTheImage)
 {
     SxImageAlphaByte grain (4, 2);
