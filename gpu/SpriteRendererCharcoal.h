@@ -27,8 +27,6 @@ protected:
 
     float canvasOffset[2] = { 0.0f, 0.0f };
     const SxImageRgbaBytes* sourceImage = nullptr;
-    std::array<uint32_t, 4> sourceTextures {};
-    std::array<Quadrant, 4> sourceParts {};
     float spill = 0.0f;
 
     // One texture a quadrant, of its size: the source's filtered R, G, B
@@ -38,6 +36,5 @@ protected:
 private:
     bool readsPixelConstants() const noexcept;
     void makePixelConstants (const SxImageRgbaBytes& target, bool split);
-    void freeSourceTextures();
     void freePixelConstants();
 };
