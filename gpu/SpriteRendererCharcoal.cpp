@@ -98,10 +98,13 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, 
 {
     // The paper is read through the pixel constants only.
     if (firstPass)
-        freePixelConstants();
+        constantsFilled = false;
 
-    if (readsPixelConstants() && pixelConstantTextures[0] == 0)
+    if (readsPixelConstants() && ! constantsFilled)
+    {
         makePixelConstants (target, split);
+        constantsFilled = true;
+    }
 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
@@ -153,17 +156,34 @@ void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target,
             constants.setPiece (quadrant.width, quadrant.height, (float) quadrant.x, (float) quadrant.y,
                                 (float) target.width, (float) target.height);
 
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
-        pixelConstantTextures[q] = texture;
-        glBindTexture (GL_TEXTURE_2D, texture);
+        // A texture of the same size (the quarter before, in a full-size
+        // render) is refilled: a new one costs the driver an allocation
+        // and a clear as large as the quarter.
+        auto& texture = pixelConstantTextures[q];
 
-        // Each stamp fragment reads the texel of its own pixel.
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, quadrant.width, quadrant.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (texture != 0 && (constantSizes[q].width != quadrant.width || constantSizes[q].height != quadrant.height))
+        {
+            glDeleteTextures (1, &texture);
+            texture = 0;
+        }
+
+        if (texture != 0)
+        {
+            glBindTexture (GL_TEXTURE_2D, texture);
+        }
+        else
+        {
+            glGenTextures (1, &texture);
+            glBindTexture (GL_TEXTURE_2D, texture);
+            constantSizes[q] = quadrant;
+
+            // Each stamp fragment reads the texel of its own pixel.
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, quadrant.width, quadrant.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
 
         const size_t rowBytes = (size_t) quadrant.width * 4;
         const auto numBands = (int) ((rowBytes * (size_t) quadrant.height + bandBytesAtMost - 1) / bandBytesAtMost);
@@ -182,6 +202,13 @@ void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target,
             glTexSubImage2D (GL_TEXTURE_2D, 0, 0, y, quadrant.width, n, GL_RGBA, GL_UNSIGNED_BYTE, band.get());
         }
     }
+
+    for (size_t q = quadrants.size(); q < pixelConstantTextures.size(); ++q)
+        if (pixelConstantTextures[q] != 0)
+        {
+            glDeleteTextures (1, &pixelConstantTextures[q]);
+            pixelConstantTextures[q] = 0;
+        }
 }
 
 void SpriteRendererCharcoal::bindQuadrantTextures (const SxImageRgbaBytes&, int quadrant, bool split)
@@ -197,7 +224,8 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
 {
     SpriteRendererVBOTextured::releaseExtraTextures (finalPass);
 
-    if (finalPass)
+    // Another quarter of the same target follows: it refills these.
+    if (finalPass && ! keepAtlas)
     {
         const bool held = pixelConstantTextures[0] != 0;
         freePixelConstants();

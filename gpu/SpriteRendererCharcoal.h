@@ -32,6 +32,8 @@ protected:
     // One texture a quadrant, of its size: the source's filtered R, G, B
     // under each pixel and the paper grain's byte there (in alpha).
     std::array<uint32_t, 4> pixelConstantTextures {};
+    std::array<Quadrant, 4> constantSizes {};
+    bool constantsFilled = false;
 
 private:
     bool readsPixelConstants() const noexcept;
