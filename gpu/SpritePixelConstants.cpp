@@ -29,7 +29,8 @@ namespace
         return ((a * (256u - w) + b * w + 0x0080008000800080ull) >> 8) & 0x00ff00ff00ff00ffull;
     }
 
-    // Four bytes to four 16-bit lanes, and back.
+    // Four bytes to four 16-bit lanes, and back (the first byte in the
+    // lowest lane, as a little-endian load puts it).
     inline uint64_t spread (uint32_t v)
     {
         uint64_t x = v;
@@ -68,7 +69,12 @@ SpritePixelConstants::SpritePixelConstants (const SxImageRgbaBytes* s, Region so
         grainOffset[1] = offset[1];
     }
 
-    if (source != nullptr && (part.width <= 0 || part.height <= 0))
+    if (! std::isfinite (grainScale) || grainScale <= 0.0f)
+        grainScale = 1.0f;
+
+    // A part that is empty or not wholly inside the source reads nothing.
+    if (source != nullptr && (part.width <= 0 || part.height <= 0 || part.x < 0 || part.y < 0
+                               || part.x > source->width - part.width || part.y > source->height - part.height))
         source = nullptr;
 }
 

@@ -122,25 +122,21 @@ BENCHMARK (BM_SpriteRendererNoSprites)->Unit (benchmark::kMillisecond)->UseRealT
 // source stretched over it, the grain at a scale that is not whole) and of a
 // whole working-size render (source as large as the target), filled a band
 // of rows at a time as the renderer does.
+template <typename Image>
+static Image makeNoise (int width, int height, uint32_t seed)
+{
+    Image image (width, height);
+    std::mt19937 rng (seed);
+    for (size_t i = 0; i < image.getNumBytes(); ++i)
+        image.pixels[i] = (uint8_t) rng();
+    return image;
+}
+
 static void BM_SpritePixelConstants (benchmark::State& state)
 {
     const bool fullSize = state.range (0) != 0;
-    static const auto source = []
-    {
-        SxImageRgbaBytes image (1501, 1125);
-        std::mt19937 rng (3);
-        for (size_t i = 0; i < image.getNumBytes(); ++i)
-            image.pixels[i] = (uint8_t) rng();
-        return image;
-    }();
-    static const auto grain = []
-    {
-        SxImageAlphaByte image (512, 512);
-        std::mt19937 rng (5);
-        for (size_t i = 0; i < image.getNumBytes(); ++i)
-            image.pixels[i] = (uint8_t) rng();
-        return image;
-    }();
+    static const auto source = makeNoise<SxImageRgbaBytes> (1501, 1125, 3);
+    static const auto grain = makeNoise<SxImageAlphaByte> (512, 512, 5);
 
     const float offset[2] = { 1234.5f, 678.25f };
     const int W = fullSize ? 2112 : 1501, H = fullSize ? 1584 : 1125;

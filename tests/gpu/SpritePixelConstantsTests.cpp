@@ -2,6 +2,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "gpu/GLProgram.h"
 #include "gpu/GPUImageFilter.h"
+#include "gpu/GPUImageOutput.h"
 #include "gpu/ShaderTexts.h"
 #include "gpu/SpritePixelConstants.h"
 
@@ -43,16 +44,17 @@ void main()
         float originX, originY, resolutionWidth, resolutionHeight;
     };
 
-    uint32_t uploadTexture (GLenum internalFormat, GLenum format, int width, int height, int rowLength,
+    // Filtered and clamped to the edge, as the renderer's textures are.
+    struct TextureMaker : GPUImageOutput
+    {
+        using GPUImageOutput::makeTexture;
+    };
+
+    uint32_t uploadTexture (int unit, GLenum internalFormat, GLenum format, int width, int height, int rowLength,
                             int skipX, int skipY, const uint8_t* pixels)
     {
-        GLuint texture = 0;
-        glGenTextures (1, &texture);
+        const auto texture = TextureMaker::makeTexture (unit);
         glBindTexture (GL_TEXTURE_2D, texture);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei (GL_UNPACK_ROW_LENGTH, rowLength);
         glPixelStorei (GL_UNPACK_SKIP_PIXELS, skipX);
@@ -82,11 +84,9 @@ void main()
             return p;
         }();
 
-        glActiveTexture (GL_TEXTURE5);
-        const auto sourceTexture = uploadTexture (GL_RGBA8, GL_RGBA, c.part.width, c.part.height, source.width,
+        const auto sourceTexture = uploadTexture (5, GL_RGBA8, GL_RGBA, c.part.width, c.part.height, source.width,
                                                   c.part.x, c.part.y, source.pixels);
-        glActiveTexture (GL_TEXTURE2);
-        const auto grainTexture = uploadTexture (GL_R8, GL_RED, grain.width, grain.height, 0, 0, 0, grain.pixels);
+        const auto grainTexture = uploadTexture (2, GL_R8, GL_RED, grain.width, grain.height, 0, 0, 0, grain.pixels);
 
         GLuint framebuffer = 0, target = 0;
         glGenFramebuffers (1, &framebuffer);
