@@ -51,6 +51,11 @@ namespace
         return v;
     }
 
+    inline void store32 (uint8_t* p, uint32_t v)
+    {
+        std::memcpy (p, &v, 4);
+    }
+
     // GLSL's mod as the shader compiler lowers it.
     float wrapInto (float f, float size)
     {
@@ -189,7 +194,7 @@ void SpritePixelConstants::fillRows (uint8_t* dest, size_t rowBytes, int firstRo
 
     for (int y = firstRow; y < firstRow + numRows; ++y)
     {
-        auto* out = reinterpret_cast<uint32_t*> (dest + (size_t) (y - firstRow) * rowBytes);
+        uint8_t* out = dest + (size_t) (y - firstRow) * rowBytes;
 
         // Source bytes are A, R, G, B; the constants R, G, B, grain.
         if (source != nullptr)
@@ -200,7 +205,7 @@ void SpritePixelConstants::fillRows (uint8_t* dest, size_t rowBytes, int firstRo
             if (r.weight == 0)
             {
                 for (size_t x = 0; x < W; ++x)
-                    out[x] = gather (top[x]) >> 8;
+                    store32 (out + 4 * x, gather (top[x]) >> 8);
             }
             else
             {
@@ -208,12 +213,12 @@ void SpritePixelConstants::fillRows (uint8_t* dest, size_t rowBytes, int firstRo
                 const auto w = (uint32_t) r.weight;
 
                 for (size_t x = 0; x < W; ++x)
-                    out[x] = gather (lerpLanes (top[x], bottom[x], w)) >> 8;
+                    store32 (out + 4 * x, gather (lerpLanes (top[x], bottom[x], w)) >> 8);
             }
         }
         else
         {
-            std::fill (out, out + W, 0u);
+            std::fill (out, out + 4 * W, (uint8_t) 0);
         }
 
         if (grain != nullptr)
@@ -228,7 +233,7 @@ void SpritePixelConstants::fillRows (uint8_t* dest, size_t rowBytes, int firstRo
                 const uint64_t g = lerpLanes (top[x / 4], bottom[x / 4], w);
 
                 for (size_t k = 0; k < 4 && x + k < W; ++k)
-                    out[x + k] |= (uint32_t) ((g >> (16 * k)) & 0xff) << 24;
+                    out[4 * (x + k) + 3] = (uint8_t) (g >> (16 * k));
             }
         }
     }

@@ -36,9 +36,6 @@ public:
     // spread over the workers.
     void fill (uint8_t* dest, size_t rowBytes, int firstRow, int numRows) const;
 
-    int getWidth() const noexcept { return pieceWidth; }
-    int getHeight() const noexcept { return pieceHeight; }
-
 private:
     // The two texels a lookup weighs along one axis (offsets into a row or
     // row indices) and the weight of the second, in 256ths.
@@ -54,7 +51,7 @@ private:
     float grainScale = 1.0f, grainOffset[2] = { 0.0f, 0.0f };
 
     int pieceWidth = 0, pieceHeight = 0;
-    void fillRows (uint8_t* dest, size_t rowBytes, int firstRow, int numRows) const;
-
     std::vector<Tap> sourceColumns, sourceRows, grainColumns, grainRows;
+
+    void fillRows (uint8_t* dest, size_t rowBytes, int firstRow, int numRows) const;
 };
