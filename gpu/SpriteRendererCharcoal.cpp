@@ -1,81 +1,15 @@
 #include "SpriteRendererCharcoal.h"
 #include "GLHeaders.h"
 #include "GLProgram.h"
-#include "GPUImageFilter.h"
 #include "GPUImageOpenGLESContext.h"
-#include "ProgramCache.h"
 #include "ShaderTexts.h"
+#include "SpritePixelConstants.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 
+#include <algorithm>
 #include <cmath>
-
-namespace
-{
-    // What a stamp's fragment reads of the pixel under it does not depend on
-    // the stamp: the colour source's R, G, B and the paper grain. One pass
-    // lays them out per pixel, so the many stamps over a pixel read one
-    // texel instead of two filtered lookups. The lookups are the ones the
-    // stamps made before, so every factor keeps its value.
-    const char* const pixelSourceLookup =
-        "uniform sampler2D u_origImage;\n"
-        "mediump vec3 sourceUnder()\n"
-        "{\n"
-        "    return swizzleIn (texture2D (u_origImage, (gl_FragCoord.xy + u_origin) / u_resolution)).rgb;\n"
-        "}\n";
-
-    const char* const pixelGrainLookup = R"(
-uniform sampler2D u_canvasTexture;
-uniform highp vec2 u_canvasTextureResolution;
-uniform highp float u_canvasTextureScale;
-uniform highp vec2 canvasOffset;
-mediump float grainUnder()
-{
-    highp vec2 f = (gl_FragCoord.xy + u_origin + canvasOffset) / u_canvasTextureScale;
-    highp vec2 g = mod (f, u_canvasTextureResolution);
-    return texture2D (u_canvasTexture, g / u_canvasTextureResolution).r;
-}
-)";
-
-    juce::String pixelConstantsFragment (bool withGrain, bool withSource)
-    {
-        juce::String text = shadertext::fragmentPrelude();
-        // A quarter of the target lays out its own pixels: u_origin is
-        // where it lies in the target, u_resolution the target's size.
-        text << "uniform highp vec2 u_resolution;\n"
-                "uniform highp vec2 u_origin;\n";
-
-        if (withSource)
-            text << pixelSourceLookup;
-        if (withGrain)
-            text << pixelGrainLookup;
-
-        text << "void main()\n{\n    lowp vec4 under = vec4 (0.0);\n";
-
-        if (withSource)
-            text << "    under.rgb = sourceUnder();\n";
-        if (withGrain)
-            text << "    under.a = grainUnder();\n";
-
-        return text + "    gl_FragColor = under;\n}\n";
-    }
-
-    GLProgram& findOrMakePixelConstantsProgram (bool withGrain, bool withSource)
-    {
-        const auto fragment = pixelConstantsFragment (withGrain, withSource);
-        const auto key = "Sprite pixel constants\n" + fragment;
-        auto& cache = ProgramCache::getInstance();
-
-        if (auto* cached = cache.find (key))
-            return *cached;
-
-        auto* made = new GLProgram (shadertext::passThroughVertex, fragment);
-        made->addAttribute ("position");
-        made->addAttribute ("inputTextureCoordinate");
-        made->link();
-        return *cache.add (key, made);
-    }
-}
+#include <memory>
 
 SpriteRendererCharcoal::SpriteRendererCharcoal (const SpriteSheet* s, const SxImageAlphaByte* canvas,
                                                 const float offset[2], const SxImageRgbaBytes* source,
@@ -97,8 +31,6 @@ SpriteRendererCharcoal::SpriteRendererCharcoal (const SpriteSheet* s, const SxIm
 SpriteRendererCharcoal::~SpriteRendererCharcoal()
 {
     bool anything = false;
-    for (auto t : sourceTextures)
-        anything = anything || t != 0;
     for (auto t : pixelConstantTextures)
         anything = anything || t != 0;
 
@@ -108,28 +40,14 @@ SpriteRendererCharcoal::~SpriteRendererCharcoal()
     const GLLock::ScopedLockType lock (glLock);
 
     if (GPUImageOpenGLESContext::useContext())
-    {
-        freeSourceTextures();
         freePixelConstants();
-    }
 
-    sourceTextures = {};
     pixelConstantTextures = {};
 }
 
 bool SpriteRendererCharcoal::readsPixelConstants() const noexcept
 {
     return canvasTexture != nullptr || sourceImage != nullptr;
-}
-
-void SpriteRendererCharcoal::freeSourceTextures()
-{
-    for (auto& t : sourceTextures)
-        if (t != 0)
-        {
-            glDeleteTextures (1, &t);
-            t = 0;
-        }
 }
 
 void SpriteRendererCharcoal::freePixelConstants()
@@ -178,12 +96,15 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 
 void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split)
 {
-    // The paper's texture is bound by the pixel-constants pass, not here.
+    // The paper is read through the pixel constants only.
     if (firstPass)
-        freePixelConstants();
+        constantsFilled = false;
 
-    if (readsPixelConstants() && pixelConstantTextures[0] == 0)
+    if (readsPixelConstants() && ! constantsFilled)
+    {
         makePixelConstants (target, split);
+        constantsFilled = true;
+    }
 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
@@ -194,105 +115,100 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, 
 
 void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target, bool split)
 {
-    if (canvasTexture != nullptr)
-    {
-        glActiveTexture (GL_TEXTURE2);
-        uploadCanvasTexture();
-        glBindTexture (GL_TEXTURE_2D, canvasTextureObject);
-    }
+    SpritePixelConstants::Region whole { 0, 0, 0, 0 };
+    std::array<SpritePixelConstants::Region, 4> sourceParts {};
 
     if (sourceImage != nullptr)
     {
         const int SW = sourceImage->width, SH = sourceImage->height;
         const int halfW = SW / 2, halfH = SH / 2;
+        whole = { 0, 0, SW, SH };
 
-        // Split, each quadrant samples its own quarter of the source (cut at
-        // the source's own middle, which differs from the target's in
-        // full-size renders, where the source is smaller).
-        if (split)
-            sourceParts = { Quadrant { 0, 0, halfW, halfH }, Quadrant { halfW, 0, SW - halfW, halfH },
-                            Quadrant { 0, halfH, halfW, SH - halfH }, Quadrant { halfW, halfH, SW - halfW, SH - halfH } };
-        else
-            sourceParts[0] = { 0, 0, SW, SH };
-
-        glActiveTexture (GL_TEXTURE5);
-
-        for (size_t i = 0; i < quadrants.size() && i < sourceParts.size(); ++i)
-        {
-            const auto& part = sourceParts[i];
-            if (sourceTextures[i] == 0 && part.width > 0 && part.height > 0)
-                sourceTextures[i] = uploadImageRegion (*sourceImage, part.x, part.y, part.width, part.height);
-        }
+        // Split, each quadrant reads its own quarter of the source (cut at
+        // the source's own middle, which differs from the target's when the
+        // source is smaller).
+        sourceParts = { SpritePixelConstants::Region { 0, 0, halfW, halfH },
+                        SpritePixelConstants::Region { halfW, 0, SW - halfW, halfH },
+                        SpritePixelConstants::Region { 0, halfH, halfW, SH - halfH },
+                        SpritePixelConstants::Region { halfW, halfH, SW - halfW, SH - halfH } };
     }
 
-    auto& pass = findOrMakePixelConstantsProgram (canvasTexture != nullptr, sourceImage != nullptr);
-    pass.use();
+    // Filled on the CPU in a few bands of rows: a band is large enough to
+    // keep every worker busy and small beside the target.
+    constexpr size_t bandBytesAtMost = 4u << 20;
+    std::unique_ptr<uint8_t[]> band;
+    size_t bandBytes = 0;
 
-    if (canvasTexture != nullptr)
-    {
-        glUniform1i (pass.uniformIndex ("u_canvasTexture"), 2);
-        glUniform2f (pass.uniformIndex ("u_canvasTextureResolution"),
-                     (float) canvasTexture->width, (float) canvasTexture->height);
-        glUniform1f (pass.uniformIndex ("u_canvasTextureScale"), canvasScale);
-        glUniform2f (pass.uniformIndex ("canvasOffset"), canvasOffset[0], canvasOffset[1]);
-    }
-
-    if (sourceImage != nullptr)
-        glUniform1i (pass.uniformIndex ("u_origImage"), 5);
-
-    const bool blending = glIsEnabled (GL_BLEND) == GL_TRUE;
-    glDisable (GL_BLEND);
+    glActiveTexture (GL_TEXTURE6);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
 
     for (size_t q = 0; q < quadrants.size(); ++q)
     {
         const auto& quadrant = quadrants[q];
-        uint32_t texture = 0;
-        glActiveTexture (GL_TEXTURE6);
-        uint32_t framebuffer = createFramebuffer (quadrant.width, quadrant.height, texture);
-        pixelConstantTextures[q] = texture;
-
-        // Each stamp fragment reads the texel of its own pixel.
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-        if (sourceImage != nullptr)
-        {
-            glActiveTexture (GL_TEXTURE5);
-            glBindTexture (GL_TEXTURE_2D, sourceTextures[q]);
-        }
-
-        glBindFramebuffer (GL_FRAMEBUFFER, framebuffer);
-        glViewport (0, 0, quadrant.width, quadrant.height);
+        SpritePixelConstants constants (sourceImage, split ? sourceParts[q] : whole, canvasTexture,
+                                        canvasScale, canvasOffset);
 
         // Split, each quadrant spans its own part of the source; else the
         // piece drawn (the whole target or a quarter of it) reads the whole.
         if (split)
+            constants.setPiece (quadrant.width, quadrant.height, 0.0f, 0.0f, (float) quadrant.width, (float) quadrant.height);
+        else
+            constants.setPiece (quadrant.width, quadrant.height, (float) quadrant.x, (float) quadrant.y,
+                                (float) target.width, (float) target.height);
+
+        // A texture of the same size (the quarter before, in a full-size
+        // render) is refilled: a new one costs the driver an allocation
+        // and a clear as large as the quarter.
+        auto& texture = pixelConstantTextures[q];
+
+        if (texture != 0 && (constantSizes[q].width != quadrant.width || constantSizes[q].height != quadrant.height))
         {
-            glUniform2f (pass.uniformIndex ("u_resolution"), (float) quadrant.width, (float) quadrant.height);
-            glUniform2f (pass.uniformIndex ("u_origin"), 0.0f, 0.0f);
+            glDeleteTextures (1, &texture);
+            texture = 0;
+        }
+
+        if (texture != 0)
+        {
+            glBindTexture (GL_TEXTURE_2D, texture);
         }
         else
         {
-            glUniform2f (pass.uniformIndex ("u_resolution"), (float) target.width, (float) target.height);
-            glUniform2f (pass.uniformIndex ("u_origin"), (float) quadrant.x, (float) quadrant.y);
-        }
-        GPUImageFilter::drawQuad (0, 1, GPUImageFilter::imageVertices, GPUImageFilter::textureCoordinates);
+            glGenTextures (1, &texture);
+            glBindTexture (GL_TEXTURE_2D, texture);
+            constantSizes[q] = quadrant;
 
-        // The texture outlives its framebuffer.
-        glDeleteFramebuffers (1, &framebuffer);
+            // Each stamp fragment reads the texel of its own pixel.
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, quadrant.width, quadrant.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+
+        const size_t rowBytes = (size_t) quadrant.width * 4;
+        const auto numBands = (int) ((rowBytes * (size_t) quadrant.height + bandBytesAtMost - 1) / bandBytesAtMost);
+        const int bandRows = (quadrant.height + numBands - 1) / juce::jmax (1, numBands);
+
+        if (bandBytes < rowBytes * (size_t) bandRows)
+        {
+            bandBytes = rowBytes * (size_t) bandRows;
+            band.reset (new uint8_t[bandBytes]);
+        }
+
+        for (int y = 0; y < quadrant.height; y += bandRows)
+        {
+            const int n = std::min (bandRows, quadrant.height - y);
+            constants.fill (band.get(), rowBytes, y, n);
+            glTexSubImage2D (GL_TEXTURE_2D, 0, 0, y, quadrant.width, n, GL_RGBA, GL_UNSIGNED_BYTE, band.get());
+        }
     }
 
-    glBindFramebuffer (GL_FRAMEBUFFER, 0);
-
-    if (blending)
-        glEnable (GL_BLEND);
-
-    // The stamps read only the constants from here on.
-    freeSourceTextures();
-
-    if (canvasTextureObject != 0)
-        glDeleteTextures (1, &canvasTextureObject);
-    canvasTextureObject = 0;
+    for (size_t q = quadrants.size(); q < pixelConstantTextures.size(); ++q)
+        if (pixelConstantTextures[q] != 0)
+        {
+            glDeleteTextures (1, &pixelConstantTextures[q]);
+            pixelConstantTextures[q] = 0;
+        }
 }
 
 void SpriteRendererCharcoal::bindQuadrantTextures (const SxImageRgbaBytes&, int quadrant, bool split)
@@ -308,10 +224,10 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
 {
     SpriteRendererVBOTextured::releaseExtraTextures (finalPass);
 
-    if (finalPass)
+    // Another quarter of the same target follows: it refills these.
+    if (finalPass && ! keepAtlas)
     {
         const bool held = pixelConstantTextures[0] != 0;
-        freeSourceTextures();
         freePixelConstants();
 
         // The driver holds the textures of the last draw until the next one:

@@ -27,17 +27,16 @@ protected:
 
     float canvasOffset[2] = { 0.0f, 0.0f };
     const SxImageRgbaBytes* sourceImage = nullptr;
-    std::array<uint32_t, 4> sourceTextures {};
-    std::array<Quadrant, 4> sourceParts {};
     float spill = 0.0f;
 
     // One texture a quadrant, of its size: the source's filtered R, G, B
     // under each pixel and the paper grain's byte there (in alpha).
     std::array<uint32_t, 4> pixelConstantTextures {};
+    std::array<Quadrant, 4> constantSizes {};
+    bool constantsFilled = false;
 
 private:
     bool readsPixelConstants() const noexcept;
     void makePixelConstants (const SxImageRgbaBytes& target, bool split);
-    void freeSourceTextures();
     void freePixelConstants();
 };

@@ -3,6 +3,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/SpritePixelConstants.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
 
@@ -116,3 +117,40 @@ static void BM_SpriteRendererNoSprites (benchmark::State& state)
         renderer.renderSprites (s.target, none, true, nullptr, true, 0.0f, 1.0f, true);
 }
 BENCHMARK (BM_SpriteRendererNoSprites)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The pixel constants of a quarter of a full-size render (a working-size
+// source stretched over it, the grain at a scale that is not whole) and of a
+// whole working-size render (source as large as the target), filled a band
+// of rows at a time as the renderer does.
+template <typename Image>
+static Image makeNoise (int width, int height, uint32_t seed)
+{
+    Image image (width, height);
+    std::mt19937 rng (seed);
+    for (size_t i = 0; i < image.getNumBytes(); ++i)
+        image.pixels[i] = (uint8_t) rng();
+    return image;
+}
+
+static void BM_SpritePixelConstants (benchmark::State& state)
+{
+    const bool fullSize = state.range (0) != 0;
+    static const auto source = makeNoise<SxImageRgbaBytes> (1501, 1125, 3);
+    static const auto grain = makeNoise<SxImageAlphaByte> (512, 512, 5);
+
+    const float offset[2] = { 1234.5f, 678.25f };
+    const int W = fullSize ? 2112 : 1501, H = fullSize ? 1584 : 1125;
+    SpritePixelConstants constants (&source, { 0, 0, source.width, source.height }, &grain,
+                                    fullSize ? 1.406f : 0.5f, offset);
+    const int bandRows = fullSize ? 396 : 563; // bands of at most 4 MB, as the renderer fills them
+    std::vector<uint8_t> band ((size_t) W * 4 * (size_t) bandRows);
+
+    for (auto _ : state)
+    {
+        constants.setPiece (W, H, 0.0f, 0.0f, fullSize ? 4224.0f : (float) W, fullSize ? 3168.0f : (float) H);
+        for (int y = 0; y < H; y += bandRows)
+            constants.fill (band.data(), (size_t) W * 4, y, std::min (bandRows, H - y));
+        benchmark::DoNotOptimize (band.data());
+    }
+}
+BENCHMARK (BM_SpritePixelConstants)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
