@@ -1,6 +1,8 @@
 #include "PlatformHelpers.h"
 #include "platform/SxUserDefaults.h"
+#include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 juce::File chooseImageFile()
@@ -49,6 +51,14 @@ int getNumCpusCached()
     if (n < 0)
     {
         n = juce::SystemStats::getNumCpus();
+
+        // A process held to fewer processors (taskset, a container's cpuset)
+        // gets no more row threads than it can run at once.
+        cpu_set_t allowed;
+        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0 && CPU_COUNT (&allowed) > 0)
+            n = std::min (n, CPU_COUNT (&allowed));
+
+        n = std::max (1, n);
         numCpus.store (n);
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <sched.h>
 #include "foundation/PlatformHelpers.h"
 
 struct SxNamespaceLevelClass {};
@@ -34,5 +35,11 @@ TEST (PlatformHelpers, ClassNameFromTypeName)
 TEST (PlatformHelpers, CpuCountIsStable)
 {
     EXPECT_GE (getNumCpusCached(), 1);
-    EXPECT_EQ (getNumCpusCached(), juce::SystemStats::getNumCpus());
+    EXPECT_LE (getNumCpusCached(), juce::SystemStats::getNumCpus());
+    EXPECT_EQ (getNumCpusCached(), getNumCpusCached());
+
+    // Never more threads than the processors this process may run on.
+    cpu_set_t allowed;
+    ASSERT_EQ (sched_getaffinity (0, sizeof (allowed), &allowed), 0);
+    EXPECT_LE (getNumCpusCached(), CPU_COUNT (&allowed));
 }
