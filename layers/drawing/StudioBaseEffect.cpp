@@ -371,6 +371,20 @@ void StudioBaseEffect::render (LayerRenderContext& context)
         renderedHeight = hasOutput ? outputImage->height : 0;
     }
 
+    // A full-size render drops its masks when it is done, and reads the
+    // smudge mask only under smudge strokes: masks that would be uniform
+    // are not built at all.
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+        maskLeftOpaque = context.releaseBuffers && strokes.empty() && initialFill && smudgeStrokes.empty();
+
+        if (maskLeftOpaque)
+        {
+            releaseMasks();
+            return;
+        }
+    }
+
     rebuildMasks();
 }
 
@@ -475,18 +489,24 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
     clipRegionToBounds (area, boundsOf (output->width, output->height));
 
     // A clear input is not read: its pages may never have been touched.
-    if (input == context.baseImage || context.inputIsClear || ! sameSize (output, input))
-        output->fillRegion (area, packed::make (0, 0, 0, 0));
-    else
-        output->copyRegion (*input, area, { area.left, area.top });
+    const bool clearBelow = input == context.baseImage || context.inputIsClear || ! sameSize (output, input);
+
+    auto layBelow = [&]
+    {
+        if (clearBelow)
+            output->fillRegion (area, packed::make (0, 0, 0, 0));
+        else
+            output->copyRegion (*input, area, { area.left, area.top });
+    };
 
     if (strokeImage == nullptr || ! sameSize (output, strokeImage))
-        return;
+        return layBelow();
 
     const std::lock_guard<std::recursive_mutex> lock (maskLock);
+    const SxImageAlphaByte* layerMask = sameSize (mask, output) ? mask : nullptr;
 
-    if (! sameSize (mask, output))
-        return;
+    if (layerMask == nullptr && ! maskLeftOpaque)
+        return layBelow();
 
     const auto& shared = getSharedSettings();
     const bool smudged = smudgeImage != nullptr && sameSize (output, smudgeImage) && sameSize (smudgeMask, output);
@@ -494,9 +514,28 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
 
     if (! live && ! (smudged && ! smudgeStrokes.empty()))
     {
-        output->compositeThroughMaskWithOpacity (*strokeImage, *mask, area, opacity);
+        const auto whole = boundsOf (output->width, output->height);
+        const bool wholeImage = area.left <= whole.left && area.top <= whole.top
+                                 && area.right >= whole.right && area.bottom >= whole.bottom;
+
+        // The strokes go once this render is done: over a clear input they
+        // become the output where they are, instead of being laid over a
+        // cleared copy of it.
+        if (context.releaseBuffers && clearBelow && wholeImage)
+        {
+            strokeImage->layThroughMaskWithOpacity (nullptr, *strokeImage, layerMask, std::nullopt, opacity);
+            std::swap (outputImage, strokeImage);
+            return;
+        }
+
+        output->layThroughMaskWithOpacity (clearBelow ? nullptr : input, *strokeImage, layerMask, area, opacity);
         return;
     }
+
+    layBelow();
+
+    if (layerMask == nullptr)
+        return;
 
     // The live cases read the stroke being painted.
     auto& liveBuffer = liveStroke();
