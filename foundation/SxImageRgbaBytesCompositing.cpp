@@ -33,11 +33,27 @@ namespace
     // Straight-alpha "over" of a partly transparent source value s (1..254
     // once effective) onto the target pixel d: h is the part of the target
     // alpha that shows through.
+    // 1 / a for every alpha, the same floats the division gives.
+    struct Reciprocals
+    {
+        float values[256];
+
+        Reciprocals() noexcept
+        {
+            values[0] = 0.0f;
+
+            for (int a = 1; a < 256; ++a)
+                values[a] = 1.0f / (float) a;
+        }
+    };
+
+    const Reciprocals reciprocals;
+
     inline void blendOver (uint8_t* d, int s, int sr, int sg, int sb) noexcept
     {
         const int h = div255 (d[0] * (255 - s));
         const int alpha = s + h;
-        const float inv = 1.0f / (float) alpha;
+        const float inv = reciprocals.values[alpha];
         d[1] = (uint8_t) (int) ((float) (sr * s + d[1] * h) * inv);
         d[2] = (uint8_t) (int) ((float) (sg * s + d[2] * h) * inv);
         d[3] = (uint8_t) (int) ((float) (sb * s + d[3] * h) * inv);
@@ -296,25 +312,36 @@ void SxImageRgbaBytes::layThroughMaskWithOpacity (const SxImageRgbaBytes* below,
         const uint8_t* b = below != nullptr ? below->getRow (y) + x0 * 4 : nullptr;
         uint8_t* d = getRow (y) + x0 * 4;
 
-        for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+        if (b == nullptr)
+        {
+            // Over clear: the source's colours at the weight, or nothing
+            // (blendThrough over a clear pixel). The source may be this image.
+            for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+            {
+                const int effective = (m != nullptr ? weights + (size_t) *m++ * 256 : opaqueWeights)[s[0]];
+                uint8_t laid[4] = {};
+
+                if (effective > 0)
+                {
+                    std::memcpy (laid, s, 4);
+                    laid[0] = (uint8_t) effective;
+                }
+
+                std::memcpy (d, laid, 4);
+            }
+
+            return;
+        }
+
+        for (int x = x0; x <= x1; ++x, s += 4, b += 4, d += 4)
         {
             // Taken first: the source may be this image itself.
             uint8_t src[4];
             std::memcpy (src, s, 4);
             const int effective = (m != nullptr ? weights + (size_t) *m++ * 256 : opaqueWeights)[src[0]];
 
-            if (b == nullptr)
-            {
-                const uint8_t clear[4] = {};
-                std::memcpy (d, clear, 4);
-            }
-            else
-            {
-                if (b != d)
-                    std::memcpy (d, b, 4);
-
-                b += 4;
-            }
+            if (b != d)
+                std::memcpy (d, b, 4);
 
             if (effective > 0)
                 blendThrough (d, src, effective);
