@@ -10,6 +10,7 @@
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -52,6 +53,29 @@ namespace
         static auto* cache = new FinishTextureCache();
         return *cache;
     }
+
+    struct KeptResults
+    {
+        struct Entry
+        {
+            uint64_t digest = 0;
+            juce::String step;
+            SxImageRgbaBytes* image = nullptr;
+        };
+
+        std::mutex lock;
+        Entry entries[4];
+        int next = 0;
+    };
+
+    KeptResults& getKeptResults()
+    {
+        static auto* kept = new KeptResults();
+        return *kept;
+    }
+
+    // Full-size pictures are made once and never kept.
+    constexpr int64_t largestKeptResult = (int64_t) 1 << 22;
 }
 
 namespace drawingsteps
@@ -68,14 +92,73 @@ namespace drawingsteps
                 && context.inputImage->height == context.baseImage->height;
     }
 
+    bool keepsResultsOf (const LayerRenderContext& context, const SxImageRgbaBytes& image) noexcept
+    {
+        return ! context.releaseBuffers && (int64_t) image.width * image.height <= largestKeptResult;
+    }
+
+    SxImageRgbaBytes* findKeptResult (uint64_t sourceDigest, const juce::String& step)
+    {
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+
+        for (auto& entry : kept.entries)
+        {
+            if (entry.image != nullptr && entry.digest == sourceDigest && entry.step == step)
+            {
+                OwnedRgba copy (entry.image->clone());
+                return copy ? copy.release() : nullptr;
+            }
+        }
+
+        return nullptr;
+    }
+
+    void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result)
+    {
+        OwnedRgba copy (result.clone());
+
+        if (! copy)
+            return;
+
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+        auto& slot = kept.entries[kept.next];
+        kept.next = (kept.next + 1) % 4;
+
+        if (slot.image != nullptr)
+            slot.image->release();
+
+        slot = { sourceDigest, step, copy.release() };
+    }
+
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)
     {
-        OwnedRgba colourSource (new SxImageRgbaBytes (context.inputImage->width, context.inputImage->height));
+        const int width = context.inputImage->width, height = context.inputImage->height;
+        const bool kept = keepsResultsOf (context, *context.inputImage);
+        uint64_t digest = 0;
+        uint32_t saturationBits = 0;
+        std::memcpy (&saturationBits, &saturation, sizeof (float));
+        const auto step = "colours " + juce::String (width) + "x" + juce::String (height) + " " + juce::String (saturationBits);
+
+        if (kept)
+        {
+            digest = chalkgrid::digestOf (*context.baseImage);
+
+            if (auto* found = findKeptResult (digest, step))
+                return found;
+        }
+
+        OwnedRgba colourSource (new SxImageRgbaBytes (width, height));
 
         if (! colourSource)
             return nullptr;
 
         adjustSaturation (*context.baseImage, *colourSource, saturation);
+
+        if (kept)
+            keepResult (digest, step, *colourSource);
+
         return colourSource.release();
     }
 

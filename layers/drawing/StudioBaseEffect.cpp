@@ -643,7 +643,30 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     if (name.isEmpty() || ! std::isfinite (strength) || strength == 0.0f || ! image.hasPixels())
         return;
 
-    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, context.renderScale * 25.0f);
+    // A working-size render finishes the same colours again after a change
+    // of another setting.
+    const float radius = context.renderScale * 25.0f;
+    const bool kept = drawingsteps::keepsResultsOf (context, image);
+    uint64_t digest = 0;
+    juce::String step;
+
+    if (kept)
+    {
+        uint32_t bits[2];
+        std::memcpy (&bits[0], &strength, sizeof (float));
+        std::memcpy (&bits[1], &radius, sizeof (float));
+        step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
+        digest = chalkgrid::digestOf (image);
+        drawingsteps::OwnedRgba found (drawingsteps::findKeptResult (digest, step));
+
+        if (found && found->width == image.width && found->height == image.height)
+        {
+            image.copyPixelsFrom (*found);
+            return;
+        }
+    }
+
+    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, radius);
 
     if (texture == nullptr)
         return;
@@ -654,6 +677,9 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     }
 
     texture->release();
+
+    if (kept)
+        drawingsteps::keepResult (digest, step, image);
 }
 
 //==============================================================================

@@ -388,6 +388,39 @@ TEST_F (DrawingLayerTest, ArtisticFinishLaysAPackOverlayOverTheColourSource)
     EXPECT_EQ (pixelsDiffering (*image, *source), 0);
 }
 
+// A working-size render keeps its finished colours: whatever was kept, the
+// finish gives what a full-size render (which keeps nothing) makes afresh.
+TEST_F (DrawingLayerTest, ArtisticFinishAgainGivesAFreshFinish)
+{
+    OwnedImage grey { filledImage (64, 48, packed::make (255, 128, 128, 128)) };
+    OwnedImage tinted { filledImage (64, 48, packed::make (255, 90, 160, 30)) };
+
+    const struct { SxImageRgbaBytes* source; const char* name; float strength; bool preview; } asks[] = {
+        { grey.get(), "Artistic_02", 0.5f, false }, { grey.get(), "Artistic_02", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.3f, false }, { tinted.get(), "Artistic_02", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.5f, true }, { grey.get(), "Artistic_01", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.5f, false },
+    };
+
+    for (const auto& ask : asks)
+    {
+        StudioBaseEffect layer;
+        layer.setOverlayTextureFileName (ask.name);
+        layer.overlayStrength = ask.strength;
+
+        LayerRenderContext working, full;
+        working.preview = full.preview = ask.preview;
+        full.releaseBuffers = true;
+
+        OwnedImage got { ask.source->clone() }, fresh { ask.source->clone() };
+        layer.applyArtisticFinish (*got, working);
+        layer.applyArtisticFinish (*fresh, full);
+
+        EXPECT_GT (pixelsDiffering (*fresh, *ask.source), 0) << ask.name << " " << ask.strength;
+        EXPECT_EQ (pixelsDiffering (*got, *fresh), 0) << ask.name << " " << ask.strength << (ask.preview ? " preview" : "");
+    }
+}
+
 TEST_F (DrawingLayerTest, PaperGrainIsAPrivateCopyOfTheCachedGrain)
 {
     StudioBaseEffect layer;
