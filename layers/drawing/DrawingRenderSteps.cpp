@@ -33,44 +33,46 @@ namespace
         return *cache;
     }
 
-    struct FinishTextureCache
+    // A few kept results under one lock, the oldest given up for a new one.
+    template <class Entry, int count>
+    struct KeptSlots
     {
-        struct Entry
-        {
-            bool preview = false;
-            juce::String name;
-            float radius = 0.0f;
-            SxImageRgbaBytes* texture = nullptr;
-        };
-
         std::mutex lock;
-        Entry entries[2];
+        Entry entries[count];
         int next = 0;
+
+        Entry& takeOldest() noexcept
+        {
+            auto& slot = entries[next];
+            next = (next + 1) % count;
+            return slot;
+        }
     };
 
-    FinishTextureCache& getFinishTextureCache()
+    struct FinishTexture
     {
-        static auto* cache = new FinishTextureCache();
+        bool preview = false;
+        juce::String name;
+        float radius = 0.0f;
+        SxImageRgbaBytes* texture = nullptr;
+    };
+
+    KeptSlots<FinishTexture, 2>& getFinishTextureCache()
+    {
+        static auto* cache = new KeptSlots<FinishTexture, 2>();
         return *cache;
     }
 
-    struct KeptResults
+    struct KeptResult
     {
-        struct Entry
-        {
-            uint64_t digest = 0;
-            juce::String step;
-            SxImageRgbaBytes* image = nullptr;
-        };
-
-        std::mutex lock;
-        Entry entries[4];
-        int next = 0;
+        uint64_t digest = 0;
+        juce::String step;
+        SxImageRgbaBytes* image = nullptr;
     };
 
-    KeptResults& getKeptResults()
+    KeptSlots<KeptResult, 4>& getKeptResults()
     {
-        static auto* kept = new KeptResults();
+        static auto* kept = new KeptSlots<KeptResult, 4>();
         return *kept;
     }
 
@@ -123,8 +125,7 @@ namespace drawingsteps
 
         auto& kept = getKeptResults();
         const std::lock_guard<std::mutex> lock (kept.lock);
-        auto& slot = kept.entries[kept.next];
-        kept.next = (kept.next + 1) % 4;
+        auto& slot = kept.takeOldest();
 
         if (slot.image != nullptr)
             slot.image->release();
@@ -322,8 +323,7 @@ namespace drawingsteps
 
         fractionalBoxBlur (*texture, *texture, radius);
 
-        auto& slot = cache.entries[cache.next];
-        cache.next = 1 - cache.next;
+        auto& slot = cache.takeOldest();
 
         if (slot.texture != nullptr)
             slot.texture->release();
