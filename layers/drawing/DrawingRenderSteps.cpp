@@ -133,6 +133,20 @@ namespace drawingsteps
         slot = { sourceDigest, step, copy.release() };
     }
 
+    void forgetKeptResults()
+    {
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+
+        for (auto& entry : kept.entries)
+        {
+            if (entry.image != nullptr)
+                entry.image->release();
+
+            entry = {};
+        }
+    }
+
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)
     {
         const int width = context.inputImage->width, height = context.inputImage->height;

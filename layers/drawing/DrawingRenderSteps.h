@@ -62,6 +62,8 @@ namespace drawingsteps
     bool keepsResultsOf (const LayerRenderContext& context, const SxImageRgbaBytes& image) noexcept;
     SxImageRgbaBytes* findKeptResult (uint64_t sourceDigest, const juce::String& step);
     void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result);
+    // Gives up every kept result: a full-size render needs the memory more.
+    void forgetKeptResults();
 
     // The colour source: the base image with its saturation changed, of the
     // input's size. Null without memory.

@@ -363,6 +363,7 @@ void StudioBaseEffect::render (LayerRenderContext& context)
     if (context.releaseBuffers)
     {
         releaseLiveStrokeBuffer();
+        drawingsteps::forgetKeptResults();
     }
     else
     {

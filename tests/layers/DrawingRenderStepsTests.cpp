@@ -78,17 +78,21 @@ TEST (DrawingRenderSteps, ColourSourcesMatchAFreshColouringWhateverWasKept)
         other->setPixel (packed::make (200, (uint8_t) (i * 5), (uint8_t) (i * 13), (uint8_t) i), i % 30, i / 30);
     }
 
-    enum Change { none, scribble, repaint };
+    enum Change { none, scribble, repaint, forget };
     const struct { SxImageRgbaBytes* base; float saturation; Change change; } asks[] = {
         { photo.get(), 0.6f, none }, { photo.get(), 0.6f, scribble }, { photo.get(), 0.6f, none },
         { photo.get(), 0.2f, none }, { other.get(), 0.6f, none }, { photo.get(), 0.6f, none },
-        { photo.get(), 0.6f, repaint }, { photo.get(), 0.2f, none },
+        { photo.get(), 0.6f, repaint }, { photo.get(), 0.2f, none }, { photo.get(), 0.2f, forget },
+        { photo.get(), 0.2f, none },
     };
 
     for (const auto& ask : asks)
     {
         if (ask.change == repaint)
             ask.base->setPixel (packed::make (255, 1, 250, 3), 5, 5);
+
+        if (ask.change == forget)
+            drawingsteps::forgetKeptResults();
 
         LayerRenderContext context;
         context.inputImage = context.baseImage = ask.base;
