@@ -64,6 +64,11 @@ public:
                                const std::optional<ImageRegion>& region = std::nullopt);
     void compositeThroughMaskWithOpacity (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
                                           const std::optional<ImageRegion>& region, float opacity);
+    // Every pixel of the region becomes the one of below (clear when null;
+    // below may be this image, other may be too) with other composited over
+    // it as compositeThroughMaskWithOpacity does; a null mask is opaque.
+    void layThroughMaskWithOpacity (const SxImageRgbaBytes* below, const SxImageRgbaBytes& other,
+                                    const SxImageAlphaByte* mask, const std::optional<ImageRegion>& region, float opacity);
     void paintColorThroughMask (PackedColor color, const SxImageAlphaByte& mask,
                                 const std::optional<ImageRegion>& region = std::nullopt);
     void flattenOntoColor (PackedColor background);

@@ -7,6 +7,7 @@
 #include "ParallelRows.h"
 #include "RegionSpan.h"
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -32,11 +33,27 @@ namespace
     // Straight-alpha "over" of a partly transparent source value s (1..254
     // once effective) onto the target pixel d: h is the part of the target
     // alpha that shows through.
+    // 1 / a for every alpha, the same floats the division gives.
+    struct Reciprocals
+    {
+        float values[256];
+
+        Reciprocals() noexcept
+        {
+            values[0] = 0.0f;
+
+            for (int a = 1; a < 256; ++a)
+                values[a] = 1.0f / (float) a;
+        }
+    };
+
+    const Reciprocals reciprocals;
+
     inline void blendOver (uint8_t* d, int s, int sr, int sg, int sb) noexcept
     {
         const int h = div255 (d[0] * (255 - s));
         const int alpha = s + h;
-        const float inv = 1.0f / (float) alpha;
+        const float inv = reciprocals.values[alpha];
         d[1] = (uint8_t) (int) ((float) (sr * s + d[1] * h) * inv);
         d[2] = (uint8_t) (int) ((float) (sg * s + d[2] * h) * inv);
         d[3] = (uint8_t) (int) ((float) (sb * s + d[3] * h) * inv);
@@ -46,6 +63,17 @@ namespace
     // The masked forms weigh in double precision and round their colours.
     inline void blendThrough (uint8_t* d, const uint8_t* src, int s) noexcept
     {
+        // Over a clear pixel the weight comes out exactly s and the colours
+        // exactly the source's.
+        if (d[0] == 0)
+        {
+            d[0] = (uint8_t) s;
+            d[1] = src[1];
+            d[2] = src[2];
+            d[3] = src[3];
+            return;
+        }
+
         // Over an opaque pixel the weight comes out exactly 255, and the
         // rounded quotients are those of whole numbers: the same bytes
         // without a division in floating point.
@@ -207,33 +235,116 @@ void SxImageRgbaBytes::compositeThroughMask (const SxImageRgbaBytes& other, cons
     });
 }
 
+namespace
+{
+    // The weight of every pair of mask byte and source alpha at one opacity,
+    // as the per-pixel form works it out: m x opacity x alpha / 255, clamped
+    // and truncated. Kept per thread for the opacity last asked for.
+    const uint8_t* maskedWeightsFor (float opacity)
+    {
+        struct Table
+        {
+            bool valid = false;
+            float opacity = 0.0f;
+            uint8_t values[256 * 256];
+        };
+
+        thread_local std::unique_ptr<Table> table;
+
+        if (table == nullptr)
+            table.reset (new Table());
+
+        if (! table->valid || std::memcmp (&table->opacity, &opacity, sizeof (float)) != 0)
+        {
+            for (int m = 0; m < 256; ++m)
+                for (int a = 0; a < 256; ++a)
+                    table->values[m * 256 + a] = (uint8_t) (m == 0 || a == 0 ? 0 : clampToByte ((float) m * opacity * (float) a / 255.0f));
+
+            table->opacity = opacity;
+            table->valid = true;
+        }
+
+        return table->values;
+    }
+}
+
 void SxImageRgbaBytes::compositeThroughMaskWithOpacity (const SxImageRgbaBytes& other, const SxImageAlphaByte& mask,
                                                         const std::optional<ImageRegion>& region, float opacity)
 {
-    if (! hasPixels() || ! other.hasPixels() || ! mask.hasPixels())
+    if (! mask.hasPixels())
+        return;
+
+    layThroughMaskWithOpacity (this, other, &mask, region, opacity);
+}
+
+void SxImageRgbaBytes::layThroughMaskWithOpacity (const SxImageRgbaBytes* below, const SxImageRgbaBytes& other,
+                                                  const SxImageAlphaByte* mask, const std::optional<ImageRegion>& region,
+                                                  float opacity)
+{
+    if (! hasPixels() || ! other.hasPixels() || (mask != nullptr && ! mask->hasPixels())
+         || (below != nullptr && ! below->hasPixels()))
         return;
 
     ImageRegion clipped = region.value_or (boundsOf (width, height));
     clipRegionToBounds (clipped, boundsOf (other.width, other.height));
 
-    const auto span = RegionSpan::of (clipped, std::min ({ width, other.width, mask.width }),
-                                      std::min ({ height, other.height, mask.height }));
+    int w = std::min (width, other.width), h = std::min (height, other.height);
 
-    forEachRow (span, [&] (int y, int x0, int x1)
+    if (mask != nullptr)
+    {
+        w = std::min (w, mask->width);
+        h = std::min (h, mask->height);
+    }
+
+    if (below != nullptr)
+    {
+        w = std::min (w, below->width);
+        h = std::min (h, below->height);
+    }
+
+    const uint8_t* const weights = maskedWeightsFor (opacity);
+    const uint8_t* const opaqueWeights = weights + 255 * 256;
+
+    forEachRow (RegionSpan::of (clipped, w, h), [&] (int y, int x0, int x1)
     {
         const uint8_t* s = other.getRow (y) + x0 * 4;
-        const uint8_t* m = mask.getRow (y) + x0;
+        const uint8_t* m = mask != nullptr ? mask->getRow (y) + x0 : nullptr;
+        const uint8_t* b = below != nullptr ? below->getRow (y) + x0 * 4 : nullptr;
         uint8_t* d = getRow (y) + x0 * 4;
 
-        for (int x = x0; x <= x1; ++x, s += 4, ++m, d += 4)
+        if (b == nullptr)
         {
-            if (*m == 0 || s[0] == 0)
-                continue;
+            // Over clear: the source's colours at the weight, or nothing
+            // (blendThrough over a clear pixel). The source may be this image.
+            for (int x = x0; x <= x1; ++x, s += 4, d += 4)
+            {
+                const int effective = (m != nullptr ? weights + (size_t) *m++ * 256 : opaqueWeights)[s[0]];
+                uint8_t laid[4] = {};
 
-            const int effective = clampToByte ((float) *m * opacity * (float) s[0] / 255.0f);
+                if (effective > 0)
+                {
+                    std::memcpy (laid, s, 4);
+                    laid[0] = (uint8_t) effective;
+                }
+
+                std::memcpy (d, laid, 4);
+            }
+
+            return;
+        }
+
+        for (int x = x0; x <= x1; ++x, s += 4, b += 4, d += 4)
+        {
+            // Taken first: the source may be this image itself.
+            uint8_t src[4];
+            std::memcpy (src, s, 4);
+            const int effective = (m != nullptr ? weights + (size_t) *m++ * 256 : opaqueWeights)[src[0]];
+
+            if (b != d)
+                std::memcpy (d, b, 4);
 
             if (effective > 0)
-                blendThrough (d, s, effective);
+                blendThrough (d, src, effective);
         }
     });
 }

@@ -67,24 +67,35 @@ namespace
             ERREXIT (info, JERR_FILE_WRITE);
     }
 
+    bool isOpaqueRow (const uint8_t* in, int width)
+    {
+        int all = 255;
+
+        for (int x = 0; x < width; ++x, in += 4)
+            all &= in[0];
+
+        return all == 255;
+    }
+
     // Straight alpha over white, as the picture's own flattening rounds it.
     void flattenRowOntoWhite (const uint8_t* in, uint8_t* out, int width)
     {
-        for (int x = 0; x < width; ++x, in += 4, out += 3)
+        for (int x = 0; x < width; ++x, in += 4, out += 4)
         {
             const int m = in[0];
+            out[0] = 255;
 
             if (m == 255)
             {
-                out[0] = in[1]; out[1] = in[2]; out[2] = in[3];
+                out[1] = in[1]; out[2] = in[2]; out[3] = in[3];
                 continue;
             }
 
             const int o = 255 - m;
             const float inv = 1.0f / 255.0f;
-            out[0] = (uint8_t) (int) ((float) (in[1] * m + 255 * o) * inv);
-            out[1] = (uint8_t) (int) ((float) (in[2] * m + 255 * o) * inv);
-            out[2] = (uint8_t) (int) ((float) (in[3] * m + 255 * o) * inv);
+            out[1] = (uint8_t) (int) ((float) (in[1] * m + 255 * o) * inv);
+            out[2] = (uint8_t) (int) ((float) (in[2] * m + 255 * o) * inv);
+            out[3] = (uint8_t) (int) ((float) (in[3] * m + 255 * o) * inv);
         }
     }
 
@@ -105,6 +116,12 @@ namespace
         s.info.in_color_space = JCS_RGB;
         jpeg_set_defaults (&s.info);
 
+        // Alpha-first rows go in as they are, the alpha byte skipped by the
+        // colour conversion; jpeg_set_defaults has chosen the same YCbCr
+        // output as for RGB.
+        s.info.input_components = 4;
+        s.info.in_color_space = JCS_EXT_ARGB;
+
         s.info.write_JFIF_header = TRUE;
         s.info.density_unit = 1;
         s.info.X_density = s.info.Y_density = (UINT16) std::lround (juce::jlimit (1.0, 65535.0, s.options->dotsPerInch));
@@ -116,8 +133,15 @@ namespace
 
         while (s.info.next_scanline < s.info.image_height)
         {
-            flattenRowOntoWhite (picture.getRow ((int) s.info.next_scanline), s.row, picture.width);
+            const uint8_t* pixels = picture.getRow ((int) s.info.next_scanline);
             JSAMPROW row = s.row;
+
+            // An opaque row is its own flattening.
+            if (isOpaqueRow (pixels, picture.width))
+                row = const_cast<uint8_t*> (pixels);
+            else
+                flattenRowOntoWhite (pixels, s.row, picture.width);
+
             jpeg_write_scanlines (&s.info, &row, 1);
         }
 
@@ -135,7 +159,7 @@ juce::String JpegImageWriter::write (const SxImageRgbaBytes& picture, juce::Outp
     if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION)
         return "a JPEG holds at most " + juce::String (JPEG_MAX_DIMENSION) + " pixels a side";
 
-    std::vector<uint8_t> buffer (outputBufferSize), row ((size_t) picture.width * 3);
+    std::vector<uint8_t> buffer (outputBufferSize), row ((size_t) picture.width * 4);
 
     WriteState state;
     state.stream = &stream;

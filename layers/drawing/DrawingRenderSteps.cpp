@@ -11,6 +11,7 @@
 #include "gpu/TiledImageJobs.h"
 #include "maincomponent/GenericAppComponent.h"
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -33,26 +34,51 @@ namespace
         return *cache;
     }
 
-    struct FinishTextureCache
+    // A few kept results under one lock, the oldest given up for a new one.
+    template <class Entry, int count>
+    struct KeptSlots
     {
-        struct Entry
-        {
-            bool preview = false;
-            juce::String name;
-            float radius = 0.0f;
-            SxImageRgbaBytes* texture = nullptr;
-        };
-
         std::mutex lock;
-        Entry entries[2];
+        Entry entries[count];
         int next = 0;
+
+        Entry& takeOldest() noexcept
+        {
+            auto& slot = entries[next];
+            next = (next + 1) % count;
+            return slot;
+        }
     };
 
-    FinishTextureCache& getFinishTextureCache()
+    struct FinishTexture
     {
-        static auto* cache = new FinishTextureCache();
+        bool preview = false;
+        juce::String name;
+        float radius = 0.0f;
+        SxImageRgbaBytes* texture = nullptr;
+    };
+
+    KeptSlots<FinishTexture, 2>& getFinishTextureCache()
+    {
+        static auto* cache = new KeptSlots<FinishTexture, 2>();
         return *cache;
     }
+
+    struct KeptResult
+    {
+        uint64_t digest = 0;
+        juce::String step;
+        SxImageRgbaBytes* image = nullptr;
+    };
+
+    KeptSlots<KeptResult, 4>& getKeptResults()
+    {
+        static auto* kept = new KeptSlots<KeptResult, 4>();
+        return *kept;
+    }
+
+    // Full-size pictures are made once and never kept.
+    constexpr int64_t largestKeptResult = (int64_t) 1 << 22;
 }
 
 namespace drawingsteps
@@ -69,14 +95,86 @@ namespace drawingsteps
                 && context.inputImage->height == context.baseImage->height;
     }
 
+    bool keepsResultsOf (const LayerRenderContext& context, const SxImageRgbaBytes& image) noexcept
+    {
+        return ! context.releaseBuffers && (int64_t) image.width * image.height <= largestKeptResult;
+    }
+
+    SxImageRgbaBytes* findKeptResult (uint64_t sourceDigest, const juce::String& step)
+    {
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+
+        for (auto& entry : kept.entries)
+        {
+            if (entry.image != nullptr && entry.digest == sourceDigest && entry.step == step)
+            {
+                OwnedRgba copy (entry.image->clone());
+                return copy ? copy.release() : nullptr;
+            }
+        }
+
+        return nullptr;
+    }
+
+    void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result)
+    {
+        OwnedRgba copy (result.clone());
+
+        if (! copy)
+            return;
+
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+        auto& slot = kept.takeOldest();
+
+        if (slot.image != nullptr)
+            slot.image->release();
+
+        slot = { sourceDigest, step, copy.release() };
+    }
+
+    void forgetKeptResults()
+    {
+        auto& kept = getKeptResults();
+        const std::lock_guard<std::mutex> lock (kept.lock);
+
+        for (auto& entry : kept.entries)
+        {
+            if (entry.image != nullptr)
+                entry.image->release();
+
+            entry = {};
+        }
+    }
+
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)
     {
-        OwnedRgba colourSource (new SxImageRgbaBytes (context.inputImage->width, context.inputImage->height));
+        const int width = context.inputImage->width, height = context.inputImage->height;
+        const bool kept = keepsResultsOf (context, *context.inputImage);
+        uint64_t digest = 0;
+        uint32_t saturationBits = 0;
+        std::memcpy (&saturationBits, &saturation, sizeof (float));
+        const auto step = "colours " + juce::String (width) + "x" + juce::String (height) + " " + juce::String (saturationBits);
+
+        if (kept)
+        {
+            digest = chalkgrid::digestOf (*context.baseImage);
+
+            if (auto* found = findKeptResult (digest, step))
+                return found;
+        }
+
+        OwnedRgba colourSource (new SxImageRgbaBytes (width, height));
 
         if (! colourSource)
             return nullptr;
 
         adjustSaturation (*context.baseImage, *colourSource, saturation);
+
+        if (kept)
+            keepResult (digest, step, *colourSource);
+
         return colourSource.release();
     }
 
@@ -240,8 +338,7 @@ namespace drawingsteps
 
         fractionalBoxBlur (*texture, *texture, radius);
 
-        auto& slot = cache.entries[cache.next];
-        cache.next = 1 - cache.next;
+        auto& slot = cache.takeOldest();
 
         if (slot.texture != nullptr)
             slot.texture->release();

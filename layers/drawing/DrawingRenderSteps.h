@@ -55,6 +55,16 @@ namespace drawingsteps
     // Input and base both have pixels, of one size.
     bool canRender (const LayerRenderContext& context) noexcept;
 
+    // Results of steps that depend on nothing but their source image and
+    // settings, kept by the source's digest and a description of the step:
+    // a working-size render repeats them after a change of another setting.
+    // Kept for working-size images only; found ones are copies the caller owns.
+    bool keepsResultsOf (const LayerRenderContext& context, const SxImageRgbaBytes& image) noexcept;
+    SxImageRgbaBytes* findKeptResult (uint64_t sourceDigest, const juce::String& step);
+    void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result);
+    // Gives up every kept result: a full-size render needs the memory more.
+    void forgetKeptResults();
+
     // The colour source: the base image with its saturation changed, of the
     // input's size. Null without memory.
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation);

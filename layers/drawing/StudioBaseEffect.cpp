@@ -363,12 +363,27 @@ void StudioBaseEffect::render (LayerRenderContext& context)
     if (context.releaseBuffers)
     {
         releaseLiveStrokeBuffer();
+        drawingsteps::forgetKeptResults();
     }
     else
     {
         const bool hasOutput = outputImage != nullptr && outputImage->hasPixels();
         renderedWidth = hasOutput ? outputImage->width : 0;
         renderedHeight = hasOutput ? outputImage->height : 0;
+    }
+
+    // A full-size render drops its masks when it is done, and reads the
+    // smudge mask only under smudge strokes: masks that would be uniform
+    // are not built at all.
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+        maskLeftOpaque = context.releaseBuffers && strokes.empty() && initialFill && smudgeStrokes.empty();
+
+        if (maskLeftOpaque)
+        {
+            releaseMasks();
+            return;
+        }
     }
 
     rebuildMasks();
@@ -475,18 +490,24 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
     clipRegionToBounds (area, boundsOf (output->width, output->height));
 
     // A clear input is not read: its pages may never have been touched.
-    if (input == context.baseImage || context.inputIsClear || ! sameSize (output, input))
-        output->fillRegion (area, packed::make (0, 0, 0, 0));
-    else
-        output->copyRegion (*input, area, { area.left, area.top });
+    const bool clearBelow = input == context.baseImage || context.inputIsClear || ! sameSize (output, input);
+
+    auto layBelow = [&]
+    {
+        if (clearBelow)
+            output->fillRegion (area, packed::make (0, 0, 0, 0));
+        else
+            output->copyRegion (*input, area, { area.left, area.top });
+    };
 
     if (strokeImage == nullptr || ! sameSize (output, strokeImage))
-        return;
+        return layBelow();
 
     const std::lock_guard<std::recursive_mutex> lock (maskLock);
+    const SxImageAlphaByte* layerMask = sameSize (mask, output) ? mask : nullptr;
 
-    if (! sameSize (mask, output))
-        return;
+    if (layerMask == nullptr && ! maskLeftOpaque)
+        return layBelow();
 
     const auto& shared = getSharedSettings();
     const bool smudged = smudgeImage != nullptr && sameSize (output, smudgeImage) && sameSize (smudgeMask, output);
@@ -494,9 +515,28 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
 
     if (! live && ! (smudged && ! smudgeStrokes.empty()))
     {
-        output->compositeThroughMaskWithOpacity (*strokeImage, *mask, area, opacity);
+        const auto whole = boundsOf (output->width, output->height);
+        const bool wholeImage = area.left <= whole.left && area.top <= whole.top
+                                 && area.right >= whole.right && area.bottom >= whole.bottom;
+
+        // The strokes go once this render is done: over a clear input they
+        // become the output where they are, instead of being laid over a
+        // cleared copy of it.
+        if (context.releaseBuffers && clearBelow && wholeImage)
+        {
+            strokeImage->layThroughMaskWithOpacity (nullptr, *strokeImage, layerMask, std::nullopt, opacity);
+            std::swap (outputImage, strokeImage);
+            return;
+        }
+
+        output->layThroughMaskWithOpacity (clearBelow ? nullptr : input, *strokeImage, layerMask, area, opacity);
         return;
     }
+
+    layBelow();
+
+    if (layerMask == nullptr)
+        return;
 
     // The live cases read the stroke being painted.
     auto& liveBuffer = liveStroke();
@@ -604,7 +644,30 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     if (name.isEmpty() || ! std::isfinite (strength) || strength == 0.0f || ! image.hasPixels())
         return;
 
-    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, context.renderScale * 25.0f);
+    // A working-size render finishes the same colours again after a change
+    // of another setting.
+    const float radius = context.renderScale * 25.0f;
+    const bool kept = drawingsteps::keepsResultsOf (context, image);
+    uint64_t digest = 0;
+    juce::String step;
+
+    if (kept)
+    {
+        uint32_t bits[2];
+        std::memcpy (&bits[0], &strength, sizeof (float));
+        std::memcpy (&bits[1], &radius, sizeof (float));
+        step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
+        digest = chalkgrid::digestOf (image);
+        drawingsteps::OwnedRgba found (drawingsteps::findKeptResult (digest, step));
+
+        if (found && found->width == image.width && found->height == image.height)
+        {
+            image.copyPixelsFrom (*found);
+            return;
+        }
+    }
+
+    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, radius);
 
     if (texture == nullptr)
         return;
@@ -615,6 +678,9 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     }
 
     texture->release();
+
+    if (kept)
+        drawingsteps::keepResult (digest, step, image);
 }
 
 //==============================================================================

@@ -233,6 +233,8 @@ protected:
 
     SxImageAlphaByte* mask = nullptr;
     SxImageAlphaByte* smudgeMask = nullptr;
+    // Set by a render that left out a mask that would be opaque throughout.
+    bool maskLeftOpaque = false;
     SxImageRgbaBytes* strokeImage = nullptr;
     SxImageRgbaBytes* smudgeImage = nullptr;
     std::unique_ptr<SxBrush> brush;

@@ -1,6 +1,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManagerCallback.h"
+#include "layers/stack/StaticImageLayer.h"
 #include "foundation/SxImageRgbaBytes.h"
 
 namespace
@@ -105,6 +106,19 @@ void LayerManager::setPendingRenderContext (const LayerRenderContext& context)
     pendingContext = std::make_unique<LayerRenderContext> (context);
 }
 
+// The photo layer's image is read as it stands: a render of it here would
+// clear its mask a second time in one composition (at full size, megabytes
+// of fresh pages).
+const SxImageRgbaBytes* LayerManager::getBaseImageForRegion (LayerRenderContext& context)
+{
+    auto* base = layers.getUnchecked (0);
+
+    if (auto* photoLayer = dynamic_cast<StaticImageLayer*> (base))
+        return photoLayer->getImage();
+
+    return base->getRenderedImage (context);
+}
+
 SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool interactive, bool copyResult)
 {
     const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
@@ -127,7 +141,7 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
     {
         context.region = *region;
     }
-    else if (auto* base = layers.getUnchecked (0)->getRenderedImage (context); base != nullptr && base->hasPixels())
+    else if (auto* base = getBaseImageForRegion (context); base != nullptr && base->hasPixels())
     {
         context.region = wholeImage (*base);
     }

@@ -102,6 +102,7 @@ private:
     void writeSubLayers (Layer* layer, SxPropertySet& dictionary, const juce::String& index);
     bool hasRoomForLayer() const;
     bool compositionCancelled() const noexcept { return pendingStackChanges.load() > 0; }
+    const SxImageRgbaBytes* getBaseImageForRegion (LayerRenderContext& context);
 
     SxPropertySet settings;
     std::unique_ptr<LayerRenderContext> pendingContext;

@@ -272,3 +272,20 @@ static void BM_AdjustSaturation (benchmark::State& state)
     reportMegapixels (state, (double) fullWidth * fullHeight);
 }
 BENCHMARK (BM_AdjustSaturation)->Args ({ 1, 0 })->Args ({ 1, 1 })->Args ({ 0, 1 })->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The paper's grain multiply, in place as the paper does it.
+static void BM_MultiplyByGrayImage (benchmark::State& state)
+{
+    const ThreadLimit limit (state);
+    auto picture = makePicture (17);
+    const auto grain = makeMask (18);
+
+    for (auto _ : state)
+    {
+        multiplyByGrayImage (*picture, *picture, *grain, 1.0f);
+        benchmark::DoNotOptimize (picture->pixels);
+    }
+
+    reportMegapixels (state, (double) fullWidth * fullHeight);
+}
+BENCHMARK (BM_MultiplyByGrayImage)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,7 @@
 #include "foundation/BrushStamps.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/ParallelRows.h"
+#include <cstring>
 #include <functional>
 #include <atomic>
 
@@ -98,6 +99,7 @@ TEST (ImageCompositing, CompositeThroughMaskWeighsInDoubleAndRounds)
         { "half mask over opaque black", { 255, 0, 0, 0 }, { 255, 255, 0, 0 }, 128, { 255, 128, 0, 0 } },
         // s = 128, A = 128, red = trunc (255 + 0.5)
         { "half mask over transparent", { 0, 0, 0, 0 }, { 255, 255, 0, 0 }, 128, { 128, 255, 0, 0 } },
+        { "a clear pixel's colours do not count", { 0, 9, 90, 200 }, { 255, 255, 0, 0 }, 128, { 128, 255, 0, 0 } },
         // s = 128, A = 155 x 128 / 255 + 100 = 177.80; red 25600 / A, blue 100 x (A - 128) / A, rounded
         { "half mask over translucent", { 100, 0, 0, 100 }, { 255, 200, 0, 0 }, 128, { 177, 144, 0, 28 } },
     };
@@ -119,6 +121,73 @@ TEST (ImageCompositing, CompositeThroughMaskWeighsInDoubleAndRounds)
     unchanged.compositeThroughMaskWithOpacity (filledImage (1, 1, { 255, 255, 0, 0 }), alphaImage (1, 1, { 255 }),
                                                std::nullopt, 0.0f);
     EXPECT_EQ (pixelAt (unchanged, 0, 0), (Argb { 255, 9, 9, 9 }));
+}
+
+TEST (ImageCompositing, LayThroughMaskIsTheBelowThenTheMaskedComposite)
+{
+    // Clear pixels with colours, opaque and translucent ones, in a scatter.
+    auto pattern = [] (uint32_t seed)
+    {
+        SxImageRgbaBytes image (7, 5);
+
+        for (int i = 0; i < 35; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const int kind = (int) (seed >> 29) % 3;
+            const auto alpha = (uint8_t) (kind == 0 ? 0 : kind == 1 ? 255 : (seed >> 8) & 0xff);
+            image.setPixel (packed::make (alpha, (uint8_t) (seed >> 16), (uint8_t) (seed >> 4), (uint8_t) seed), i % 7, i / 7);
+        }
+
+        return image;
+    };
+
+    const auto strokes = pattern (1), input = pattern (2);
+    SxImageAlphaByte mask (7, 5), opaque (7, 5);
+    std::memset (opaque.pixels, 255, opaque.getNumBytes());
+
+    for (int i = 0; i < 35; ++i)
+        mask.pixels[i] = (uint8_t) (i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : i * 7);
+
+    enum Below { clear, other, self };
+    struct Case { const char* what; Below below; bool withMask; float opacity; std::optional<ImageRegion> region; };
+    const Case cases[] = {
+        { "over clear, opaque mask", clear, false, 1.0f, std::nullopt },
+        { "over clear, mask, half opacity", clear, true, 0.5f, std::nullopt },
+        { "over the input, mask", other, true, 1.0f, std::nullopt },
+        { "over the input, opaque mask, half opacity", other, false, 0.5f, std::nullopt },
+        { "over itself, mask, in a region", self, true, 0.75f, ImageRegion::of (1.0f, 1.0f, 4.5f, 3.0f) },
+        { "over the input in a region", other, true, 1.0f, ImageRegion::of (2.0f, 0.0f, 6.0f, 2.0f) },
+        { "over clear in a region, opacity 0", clear, true, 0.0f, ImageRegion::of (0.0f, 2.0f, 3.0f, 4.0f) },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto expected = pattern (3);
+        const auto area = c.region.value_or (ImageRegion::of (0.0f, 0.0f, 6.0f, 4.0f));
+
+        if (c.below == clear)
+            expected.fillRegion (area, packed::make (0, 0, 0, 0));
+        else if (c.below == other)
+            expected.copyRegion (input, area, { area.left, area.top });
+
+        expected.compositeThroughMaskWithOpacity (strokes, c.withMask ? mask : opaque, c.region, c.opacity);
+
+        auto laid = pattern (3);
+        laid.layThroughMaskWithOpacity (c.below == clear ? nullptr : c.below == other ? &input : &laid, strokes,
+                                        c.withMask ? &mask : nullptr, c.region, c.opacity);
+
+        for (int i = 0; i < 35; ++i)
+            ASSERT_EQ (pixelAt (laid, i % 7, i / 7), pixelAt (expected, i % 7, i / 7)) << c.what << " at pixel " << i;
+    }
+
+    // The strokes laid in place over clear, as a drawing layer's full-size render does.
+    auto expected = SxImageRgbaBytes (7, 5);
+    expected.compositeThroughMaskWithOpacity (strokes, mask, std::nullopt, 0.5f);
+    auto inPlace = pattern (1);
+    inPlace.layThroughMaskWithOpacity (nullptr, inPlace, &mask, std::nullopt, 0.5f);
+
+    for (int i = 0; i < 35; ++i)
+        ASSERT_EQ (pixelAt (inPlace, i % 7, i / 7), pixelAt (expected, i % 7, i / 7)) << "in place, pixel " << i;
 }
 
 TEST (ImageCompositing, FlattenOntoColor)

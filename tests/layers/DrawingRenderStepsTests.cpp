@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "StrokeMediaTestSupport.h"
 #include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/ColorAdjustments.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
@@ -61,6 +62,53 @@ TEST (DrawingRenderSteps, WorkingSizeColourSourceOnlyForInputsLargerThanTheWorki
         ASSERT_EQ (full->width, working.x);
         EXPECT_EQ (std::memcmp (made->pixels, full->pixels, made->getNumBytes()), 0);
         EXPECT_NE (made->getPixel (3, 3), colour); // the saturation did change it
+    }
+}
+
+// The kept colour sources are what colouring the base afresh gives, for
+// whatever base (its pixels changed in place included) and saturation asked;
+// each caller gets a copy of its own to change.
+TEST (DrawingRenderSteps, ColourSourcesMatchAFreshColouringWhateverWasKept)
+{
+    RgbaPtr photo (new SxImageRgbaBytes (40, 30)), other (new SxImageRgbaBytes (30, 40));
+
+    for (int i = 0; i < 40 * 30; ++i)
+    {
+        photo->setPixel (packed::make (255, (uint8_t) (i * 7), (uint8_t) (i * 3), (uint8_t) (i * 11)), i % 40, i / 40);
+        other->setPixel (packed::make (200, (uint8_t) (i * 5), (uint8_t) (i * 13), (uint8_t) i), i % 30, i / 30);
+    }
+
+    enum Change { none, scribble, repaint, forget };
+    const struct { SxImageRgbaBytes* base; float saturation; Change change; } asks[] = {
+        { photo.get(), 0.6f, none }, { photo.get(), 0.6f, scribble }, { photo.get(), 0.6f, none },
+        { photo.get(), 0.2f, none }, { other.get(), 0.6f, none }, { photo.get(), 0.6f, none },
+        { photo.get(), 0.6f, repaint }, { photo.get(), 0.2f, none }, { photo.get(), 0.2f, forget },
+        { photo.get(), 0.2f, none },
+    };
+
+    for (const auto& ask : asks)
+    {
+        if (ask.change == repaint)
+            ask.base->setPixel (packed::make (255, 1, 250, 3), 5, 5);
+
+        if (ask.change == forget)
+            drawingsteps::forgetKeptResults();
+
+        LayerRenderContext context;
+        context.inputImage = context.baseImage = ask.base;
+
+        drawingsteps::OwnedRgba got (drawingsteps::makeColourSource (context, ask.saturation));
+        SxImageRgbaBytes fresh (ask.base->width, ask.base->height);
+        adjustSaturation (*ask.base, fresh, ask.saturation);
+
+        ASSERT_TRUE (got);
+        ASSERT_EQ (got->width, fresh.width);
+        ASSERT_EQ (got->height, fresh.height);
+        EXPECT_EQ (std::memcmp (got->pixels, fresh.pixels, fresh.getNumBytes()), 0)
+            << ask.base->width << " x " << ask.base->height << " at " << ask.saturation;
+
+        if (ask.change == scribble)
+            got->fill (0);
     }
 }
 

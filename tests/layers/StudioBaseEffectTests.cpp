@@ -38,6 +38,62 @@ TEST_F (DrawingLayerTest, ComposesThroughTheMaskOverTransparencyOrTheInput)
     }
 }
 
+TEST_F (DrawingLayerTest, FullSizeRenderComposesAsTheWorkingSizeOne)
+{
+    // A full-size render leaves out a mask that would be opaque throughout
+    // and lays the strokes in place over a clear input: every mask, opacity
+    // and stroke alpha still gives the working-size picture.
+    auto& shared = StudioBaseEffect::getSharedSettings();
+    shared.brushSize = 4.0f;
+    shared.paintOnOpacity = 0.6f;
+
+    enum MaskSetup { opaque, empty, restored, erased };
+    struct Case { const char* what; bool firstLayer; MaskSetup mask; float opacity; PackedColor strokes; };
+    const PackedColor red = packed::make (255, 255, 0, 0), halfBlue = packed::make (128, 0, 0, 255);
+    const Case cases[] = {
+        { "opaque mask above the base", true, opaque, 1.0f, red },
+        { "opaque mask, half opacity, translucent strokes", true, opaque, 0.5f, halfBlue },
+        { "clear strokes with colours", true, opaque, 1.0f, packed::make (0, 9, 9, 9) },
+        { "empty mask above the base", true, empty, 1.0f, red },
+        { "restored dab over an empty mask", true, restored, 1.0f, halfBlue },
+        { "erased dab, higher up", false, erased, 1.0f, halfBlue },
+        { "opaque mask, higher up, half opacity", false, opaque, 0.5f, red },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto renderOnce = [&] (bool fullSize)
+        {
+            TestMedium layer;
+            layer.setLayerCallback (&host);
+            layer.setOpacity (c.opacity);
+            layer.strokeColour = c.strokes;
+            layer.setInitialFill (c.mask != empty && c.mask != restored);
+
+            auto context = c.firstLayer ? firstLayerContext() : higherLayerContext();
+
+            if (c.mask == restored || c.mask == erased)
+            {
+                layer.getRenderedImage (context);
+                layer.drawBrushSegment (nullptr, { 3.5f, 2.5f }, { 3.5f, 2.5f }, nullptr, c.mask == erased);
+                layer.brushLineFinished (nullptr, pointsOf ({ { 3.5f, 2.5f } }));
+            }
+
+            context.releaseBuffers = fullSize;
+            const auto* image = layer.getRenderedImage (context);
+            return image != nullptr ? OwnedImage (image->clone()) : OwnedImage();
+        };
+
+        const auto working = renderOnce (false), full = renderOnce (true);
+        ASSERT_NE (working, nullptr) << c.what;
+        ASSERT_NE (full, nullptr) << c.what;
+
+        for (int y = 0; y < working->height; ++y)
+            for (int x = 0; x < working->width; ++x)
+                ASSERT_EQ (full->getPixel (x, y), working->getPixel (x, y)) << c.what << " at " << x << ", " << y;
+    }
+}
+
 TEST_F (DrawingLayerTest, BaseEffectDrawsNothingOfItsOwn)
 {
     StudioBaseEffect layer;
@@ -330,6 +386,39 @@ TEST_F (DrawingLayerTest, ArtisticFinishLaysAPackOverlayOverTheColourSource)
     OwnedImage image { source->clone() };
     layer.applyArtisticFinish (*image, {});
     EXPECT_EQ (pixelsDiffering (*image, *source), 0);
+}
+
+// A working-size render keeps its finished colours: whatever was kept, the
+// finish gives what a full-size render (which keeps nothing) makes afresh.
+TEST_F (DrawingLayerTest, ArtisticFinishAgainGivesAFreshFinish)
+{
+    OwnedImage grey { filledImage (64, 48, packed::make (255, 128, 128, 128)) };
+    OwnedImage tinted { filledImage (64, 48, packed::make (255, 90, 160, 30)) };
+
+    const struct { SxImageRgbaBytes* source; const char* name; float strength; bool preview; } asks[] = {
+        { grey.get(), "Artistic_02", 0.5f, false }, { grey.get(), "Artistic_02", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.3f, false }, { tinted.get(), "Artistic_02", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.5f, true }, { grey.get(), "Artistic_01", 0.5f, false },
+        { grey.get(), "Artistic_02", 0.5f, false },
+    };
+
+    for (const auto& ask : asks)
+    {
+        StudioBaseEffect layer;
+        layer.setOverlayTextureFileName (ask.name);
+        layer.overlayStrength = ask.strength;
+
+        LayerRenderContext working, full;
+        working.preview = full.preview = ask.preview;
+        full.releaseBuffers = true;
+
+        OwnedImage got { ask.source->clone() }, fresh { ask.source->clone() };
+        layer.applyArtisticFinish (*got, working);
+        layer.applyArtisticFinish (*fresh, full);
+
+        EXPECT_GT (pixelsDiffering (*fresh, *ask.source), 0) << ask.name << " " << ask.strength;
+        EXPECT_EQ (pixelsDiffering (*got, *fresh), 0) << ask.name << " " << ask.strength << (ask.preview ? " preview" : "");
+    }
 }
 
 TEST_F (DrawingLayerTest, PaperGrainIsAPrivateCopyOfTheCachedGrain)

@@ -32,13 +32,15 @@ namespace
         juce::int64 position = 0;
     };
 
+    // The upper rows start with a transparent pixel, the lower ones are opaque throughout.
     SxOwned<SxImageRgbaBytes> makePicture (int width, int height)
     {
         SxOwned<SxImageRgbaBytes> picture (new SxImageRgbaBytes (width, height));
 
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                picture->setPixel (packed::make ((uint8_t) (x == 0 ? 0 : 255), (uint8_t) (x * 7), (uint8_t) (y * 5), 90), x, y);
+                picture->setPixel (packed::make ((uint8_t) (x == 0 && y < height / 2 ? 0 : 255), (uint8_t) (x * 7),
+                                                 (uint8_t) (y * 5), 90), x, y);
 
         return picture;
     }
@@ -68,12 +70,16 @@ TEST (ImageFileWriter, WritesPicturesThatReadBackWithTheirResolution)
         EXPECT_EQ (back.image->width, 30);
 
         const bool png = file.hasFileExtension ("png");
-        // PNG keeps every byte; JPEG keeps opaque colour within its loss.
-        const uint8_t* written = picture->getRow (8) + 12 * 4;
-        const uint8_t* read = back.image->getRow (8) + 12 * 4;
+        // PNG keeps every byte; JPEG keeps opaque colour within its loss,
+        // in rows with transparency and in opaque ones.
+        for (int row : { 8, 15 })
+        {
+            const uint8_t* written = picture->getRow (row) + 12 * 4;
+            const uint8_t* read = back.image->getRow (row) + 12 * 4;
 
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR (read[c], written[c], png ? 0 : 8) << name << " channel " << c;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR (read[c], written[c], png ? 0 : 8) << name << " row " << row << " channel " << c;
+        }
 
         const uint8_t* transparent = back.image->getRow (4);
         EXPECT_EQ (transparent[0], png ? 0 : 255) << name;
