@@ -316,6 +316,18 @@ void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std:
     });
 }
 
+void multiplyRowByGray (const uint8_t* source, const uint8_t* gray, uint8_t* target, int width) noexcept
+{
+    for (int x = 0; x < width; ++x, source += 4, target += 4)
+    {
+        const int v = gray[x];
+        target[0] = source[0];
+        target[1] = (uint8_t) std::min (255, div255 (source[1] * v));
+        target[2] = (uint8_t) std::min (255, div255 (source[2] * v));
+        target[3] = (uint8_t) std::min (255, div255 (source[3] * v));
+    }
+}
+
 void multiplyByGrayImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, const SxImageAlphaByte& gray, float factor)
 {
     if (! target.hasPixels() || ! source.hasPixels() || ! gray.hasPixels())
@@ -333,6 +345,12 @@ void multiplyByGrayImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& sour
             const uint8_t* g = gray.getRow (y);
             uint8_t* d = target.getRow (y);
 
+            if (factor == 1.0f)
+            {
+                multiplyRowByGray (s, g, d, w);
+                continue;
+            }
+
             for (int x = 0; x < w; ++x, s += 4, d += 4)
             {
                 const int v = g[x];
@@ -340,8 +358,7 @@ void multiplyByGrayImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& sour
                                          std::min (255, div255 (s[2] * v)), std::min (255, div255 (s[3] * v)) };
 
                 for (int k = 0; k < 4; ++k)
-                    d[k] = factor == 1.0f ? (uint8_t) product[k]
-                                          : (uint8_t) clampToByte ((float) s[k] * keep + (float) product[k] * factor);
+                    d[k] = (uint8_t) clampToByte ((float) s[k] * keep + (float) product[k] * factor);
             }
         }
     });

@@ -2,12 +2,10 @@
 #include "layers/paper/CanvasEffectV2.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
-#include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -171,7 +169,6 @@ namespace
         for (int v = 0; v < 256; ++v)
             table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
 
-        // The product rounds as multiplyByGrayImage's does.
         parallelForRows (image.height, image.width * 8, [&] (int begin, int end)
         {
             std::vector<uint8_t> grainRow ((size_t) image.width);
@@ -179,15 +176,11 @@ namespace
             for (int y = begin; y < end; ++y)
             {
                 tiler.fillRow (y, grainRow.data());
-                uint8_t* d = image.getRow (y);
 
-                for (int x = 0; x < image.width; ++x, d += 4)
-                {
-                    const int v = table[grainRow[(size_t) x]];
-                    d[1] = (uint8_t) std::min (255, div255 (d[1] * v));
-                    d[2] = (uint8_t) std::min (255, div255 (d[2] * v));
-                    d[3] = (uint8_t) std::min (255, div255 (d[3] * v));
-                }
+                for (auto& v : grainRow)
+                    v = table[v];
+
+                multiplyRowByGray (image.getRow (y), grainRow.data(), image.getRow (y), image.width);
             }
         });
     }
