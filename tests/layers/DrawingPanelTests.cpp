@@ -10,6 +10,7 @@
 #include "layers/pastel/PastelEffect.h"
 #include "layerpanel/LayerItem.h"
 #include "document/SxBrushLineTool.h"
+#include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
 #include "ui/GenericImageList.h"
@@ -73,7 +74,14 @@ namespace
     class DrawingPanelTest : public ::testing::Test
     {
     protected:
-        DrawingPanelTest()  { resetSharedDrawingSettings(); }
+        // New layers draw some settings at random; seeded, no case starts at
+        // the value its control is moved to (a move that would change nothing).
+        DrawingPanelTest()
+        {
+            resetSharedDrawingSettings();
+            seedEveryGenerator (1);
+        }
+
         ~DrawingPanelTest() override
         {
             for (auto& layer : layers)
