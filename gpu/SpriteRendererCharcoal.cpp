@@ -8,7 +8,9 @@
 #include "foundation/SxImageRgbaBytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 SpriteRendererCharcoal::SpriteRendererCharcoal (const SpriteSheet* s, const SxImageAlphaByte* canvas,
@@ -50,6 +52,36 @@ bool SpriteRendererCharcoal::readsPixelConstants() const noexcept
     return canvasTexture != nullptr || sourceImage != nullptr;
 }
 
+bool SpriteRendererCharcoal::framebufferFetchAvailable()
+{
+    static std::atomic<int> known { -1 };
+
+    if (known.load() < 0)
+    {
+        const GLLock::ScopedLockType lock (glLock);
+
+        if (! GPUImageOpenGLESContext::useContext())
+            return false;
+
+        GLint count = 0;
+        glGetIntegerv (GL_NUM_EXTENSIONS, &count);
+        bool found = false;
+
+        for (GLint i = 0; i < count && ! found; ++i)
+            if (const auto* name = reinterpret_cast<const char*> (glGetStringi (GL_EXTENSIONS, (GLuint) i)))
+                found = std::strcmp (name, "GL_EXT_shader_framebuffer_fetch") == 0;
+
+        known.store (found ? 1 : 0);
+    }
+
+    return known.load() == 1;
+}
+
+bool SpriteRendererCharcoal::readsConstantsFromFramebuffer() const
+{
+    return readsPixelConstants() && ! constantsThroughTexture && framebufferFetchAvailable();
+}
+
 void SpriteRendererCharcoal::freePixelConstants()
 {
     for (auto& t : pixelConstantTextures)
@@ -70,14 +102,18 @@ juce::String SpriteRendererCharcoal::getVertexShaderSource() const
 // are then left out of the text rather than read from unbound textures.
 juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 {
-    juce::String text = fragmentHead (false, false);
-    text << "uniform sampler2D u_pixelConstants;\n"
+    const bool fetch = readsConstantsFromFramebuffer();
+    juce::String text = fetch ? "#extension GL_EXT_shader_framebuffer_fetch : require\n" : "";
+    text << fragmentHead (false, false)
+         << "uniform sampler2D u_pixelConstants;\n"
             "uniform mediump float u_spill;\n"
             "void main()\n{\n"
             "    lowp vec4 colour = stampColour();\n"
             "    if (u_do_use_grey_scale)\n    {\n";
 
-    if (readsPixelConstants())
+    if (fetch)
+        text << "        lowp vec4 under = gl_LastFragData[1];\n";
+    else if (readsPixelConstants())
         text << "        lowp vec4 under = texture2D (u_pixelConstants, gl_FragCoord.xy / u_resolution);\n";
 
     if (canvasTexture != nullptr)
@@ -90,7 +126,8 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
                 "        mediump float k2 = v_texcoord.w;\n"
                 "        colour.a *= 1.0 - min (abs (k2 - k1) * 1.65 * u_spill, 1.0);\n";
 
-    text << "    }\n    gl_FragColor = colour;\n}\n";
+    // With two attachments the colour goes to the first only.
+    text << "    }\n    " << (fetch ? "gl_FragData[0]" : "gl_FragColor") << " = colour;\n}\n";
     return text;
 }
 
@@ -108,9 +145,54 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, 
 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
+
+    if (readsConstantsFromFramebuffer())
+    {
+        attachPixelConstants();
+        return;
+    }
+
     glUniform1i (program->uniformIndex ("u_pixelConstants"), 6);
     glActiveTexture (GL_TEXTURE6);
     glBindTexture (GL_TEXTURE_2D, pixelConstantTextures[0]);
+}
+
+// Each quadrant's framebuffer gets its constants as a second attachment that
+// the stamps read but never write; only for the draws of this pass, so the
+// other passes that draw into these framebuffers see one attachment.
+void SpriteRendererCharcoal::attachPixelConstants()
+{
+    const GLenum both[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1 };
+
+    for (size_t q = 0; q < quadrants.size(); ++q)
+    {
+        glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[q]);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, pixelConstantTextures[q], 0);
+        glDrawBuffers (2, both);
+    }
+
+    glColorMaski (1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisablei (GL_BLEND, 1);
+    constantsAttached = true;
+}
+
+void SpriteRendererCharcoal::detachPixelConstants()
+{
+    if (! constantsAttached)
+        return;
+
+    const GLenum first = GL_COLOR_ATTACHMENT0;
+
+    for (size_t q = 0; q < quadrants.size(); ++q)
+        if (framebuffers[q] != 0)
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, framebuffers[q]);
+            glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+            glDrawBuffers (1, &first);
+        }
+
+    glColorMaski (1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    constantsAttached = false;
 }
 
 void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target, bool split)
@@ -213,7 +295,7 @@ void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target,
 
 void SpriteRendererCharcoal::bindQuadrantTextures (const SxImageRgbaBytes&, int quadrant, bool split)
 {
-    if (! split || quadrant < 0 || quadrant > 3 || ! readsPixelConstants())
+    if (! split || quadrant < 0 || quadrant > 3 || ! readsPixelConstants() || constantsAttached)
         return;
 
     glActiveTexture (GL_TEXTURE6);
@@ -224,6 +306,9 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
 {
     SpriteRendererVBOTextured::releaseExtraTextures (finalPass);
 
+    const bool wereAttached = constantsAttached;
+    detachPixelConstants();
+
     // Another quarter of the same target follows: it refills these.
     if (finalPass && ! keepAtlas)
     {
@@ -233,7 +318,7 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
         // The driver holds the textures of the last draw until the next one:
         // a draw that writes nothing lets the constants' memory (as large as
         // the target) go now rather than at some later render.
-        if (held && program != nullptr)
+        if (held && program != nullptr && ! wereAttached)
         {
             program->use();
             glColorMask (GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

@@ -6,7 +6,10 @@
 // texture strength, and a stamp fades where its brightness (option 0) strays
 // from the colour source's brightness under it, by the spill factor. What the
 // paper and the source give at a pixel is laid out once per render (the pixel
-// constants) for every stamp over that pixel to read.
+// constants) for every stamp over that pixel to read: where the driver lets
+// a fragment read its framebuffer, through a second colour attachment (each
+// fragment loads its own pixel with the blend's reads, far cheaper in a
+// software rasteriser than a texture lookup), else through a texture.
 class SpriteRendererCharcoal : public SpriteRendererVBOTextured
 {
 public:
@@ -22,6 +25,12 @@ public:
     void releaseExtraTextures (bool finalPass) override;
     void bindQuadrantTextures (const SxImageRgbaBytes& target, int quadrant, bool split) override;
 
+    // Tests compare the two ways of reading the constants.
+    void setReadsConstantsThroughTexture (bool throughTexture) noexcept { constantsThroughTexture = throughTexture; }
+
+    // Whether the GPU context lets a fragment read the framebuffer; asked once.
+    static bool framebufferFetchAvailable();
+
 protected:
     bool drawsInQuarters() const noexcept override { return true; }
 
@@ -34,9 +43,14 @@ protected:
     std::array<uint32_t, 4> pixelConstantTextures {};
     std::array<Quadrant, 4> constantSizes {};
     bool constantsFilled = false;
+    bool constantsThroughTexture = false;
+    bool constantsAttached = false;
 
 private:
     bool readsPixelConstants() const noexcept;
+    bool readsConstantsFromFramebuffer() const;
+    void attachPixelConstants();
+    void detachPixelConstants();
     void makePixelConstants (const SxImageRgbaBytes& target, bool split);
     void freePixelConstants();
 };

@@ -25,7 +25,8 @@ namespace
     };
 
     // The sprite renderers choose their texts by what they were given.
-    ShaderPair spriteShaders (const std::string& name, bool canvas, bool charcoal, bool source)
+    ShaderPair spriteShaders (const std::string& name, bool canvas, bool charcoal, bool source,
+                              bool constantsThroughTexture = false)
     {
         auto make = [=] () -> std::unique_ptr<SpriteRenderer>
         {
@@ -34,8 +35,12 @@ namespace
             const float offset[2] = { 0.0f, 0.0f };
 
             if (charcoal)
-                return std::make_unique<SpriteRendererCharcoal> (nullptr, canvas ? &paper : nullptr, offset,
-                                                                 source ? &colourSource : nullptr, 1.0f, 1.0f);
+            {
+                auto renderer = std::make_unique<SpriteRendererCharcoal> (nullptr, canvas ? &paper : nullptr, offset,
+                                                                          source ? &colourSource : nullptr, 1.0f, 1.0f);
+                renderer->setReadsConstantsThroughTexture (constantsThroughTexture);
+                return renderer;
+            }
             return std::make_unique<SpriteRendererVBOTextured> (nullptr, canvas ? &paper : nullptr, 1.0f);
         };
 
@@ -55,6 +60,7 @@ namespace
             spriteShaders ("batched sprites, plain", false, false, false),
             spriteShaders ("batched sprites on canvas", true, false, false),
             spriteShaders ("charcoal sprites", true, true, true),
+            spriteShaders ("charcoal sprites, constants through a texture", true, true, true, true),
             spriteShaders ("charcoal sprites without paper", false, true, true),
             spriteShaders ("charcoal sprites without a source", true, true, false),
             { "pass-through with the prelude",

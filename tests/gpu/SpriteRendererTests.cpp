@@ -442,6 +442,79 @@ TEST (SpriteRenderer, ALargeTargetDrawnInQuartersKeepsItsPixels)
     }
 }
 
+// Reading the pixel constants from a second framebuffer attachment must give
+// the bytes the texture lookup gave, however the target is cut up or drawn.
+TEST (SpriteRenderer, ConstantsReadFromTheFramebufferGiveTheTextureReadsBytes)
+{
+    if (! SpriteRendererCharcoal::framebufferFetchAvailable())
+        GTEST_SKIP() << "this GPU context cannot read its framebuffer in a shader";
+
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
+    sprites.push_back (makeSprite (*sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
+
+    SxImageAlphaByte paper (8, 8);
+    for (int i = 0; i < 64; ++i)
+        paper.pixels[i] = (uint8_t) (i * 37 % 256);
+    SxImageRgbaBytes source (W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            source.setPixel (packed::make (255, (uint8_t) (x * 4), (uint8_t) (y * 5), (uint8_t) ((x + y) * 2)), x, y);
+
+    const float offset[2] = { 3.0f, 5.0f };
+    const auto background = makeBackground (W, H);
+
+    enum class Cut { whole, split, quarters, twoPasses };
+    struct Case { const char* name; Cut cut; const SxImageAlphaByte* paper; const SxImageRgbaBytes* source; bool onBackground; };
+    const Case cases[] = {
+        { "whole target", Cut::whole, &paper, &source, false },
+        { "over a background", Cut::whole, &paper, &source, true },
+        { "paper only", Cut::whole, &paper, nullptr, false },
+        { "source only", Cut::whole, nullptr, &source, false },
+        { "split at the texture limit", Cut::split, &paper, &source, true },
+        { "drawn in quarters", Cut::quarters, &paper, &source, false },
+        { "two passes", Cut::twoPasses, &paper, &source, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto draw = [&] (bool throughTexture)
+        {
+            SpriteRendererCharcoal renderer (sheet.get(), c.paper, offset, c.source, 2.0f, 0.8f);
+            renderer.setReadsConstantsThroughTexture (throughTexture);
+
+            if (c.cut == Cut::split)
+                renderer.setMaximumTextureSize (W / 2 + 1);
+            if (c.cut == Cut::quarters)
+                renderer.setQuarterDrawingSide (W / 2);
+
+            if (c.cut != Cut::twoPasses)
+                return render (renderer, W, H, sprites, true, c.onBackground ? &background : nullptr);
+
+            SpriteList first, second;
+            first.push_back (std::make_unique<Sprite> (*sprites[0]));
+            for (size_t i = 1; i < sprites.size(); ++i)
+                second.push_back (std::make_unique<Sprite> (*sprites[i]));
+
+            SxImageRgbaBytes target (W, H);
+            const GLLock::ScopedLockType lock (glLock);
+            renderer.renderSprites (target, first, true, nullptr, true, 0.0f, 1.0f, false);
+            renderer.renderSprites (target, second, true, nullptr, false, 0.0f, 1.0f, true);
+            return target;
+        };
+
+        const auto fetched = draw (false), looked = draw (true);
+        EXPECT_TRUE (samePixels (fetched, looked)) << c.name;
+
+        int drawn = 0;
+        for (size_t i = 3; i < looked.getNumBytes(); i += 4)
+            drawn += looked.pixels[i] != 0;
+        EXPECT_GT (drawn, 0) << c.name;
+    }
+}
+
 TEST (SpriteRenderer, ATargetBeyondTwiceTheLimitIsRefused)
 {
     auto sheet = makeSheet();
