@@ -39,7 +39,11 @@ namespace
         }
     };
 
-    void boxBlurRow (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
+    // L values a position, positions back to back: one pixel's channels
+    // (L 4), or the pixels of a strip of neighbouring columns (a multiple of
+    // 4), each lane summed alone.
+    template <int L>
+    void boxBlurRun (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
     {
         const int size = means.size;
 
@@ -57,12 +61,12 @@ namespace
                 above = size / 2 - 1;
         }
 
-        int sum[4] = { 0, 0, 0, 0 };
+        int sum[L] = {};
         const int firstEnd = std::min (above, count - 1);
 
         for (int i = 0; i <= firstEnd; ++i)
-            for (int k = 0; k < 4; ++k)
-                sum[k] += input[i * 4 + k];
+            for (int k = 0; k < L; ++k)
+                sum[k] += input[i * L + k];
 
         int n = 0;
         double reciprocal = 0.0;
@@ -72,12 +76,12 @@ namespace
             const int entering = p + above, leaving = p - below - 1;
 
             if (entering < count)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += input[entering * 4 + k];
+                for (int k = 0; k < L; ++k)
+                    sum[k] += input[entering * L + k];
 
             if (leaving >= 0)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] -= input[leaving * 4 + k];
+                for (int k = 0; k < L; ++k)
+                    sum[k] -= input[leaving * L + k];
         };
 
         auto writeDivided = [&] (int p)
@@ -90,8 +94,8 @@ namespace
                 reciprocal = 1.0 / n;
             }
 
-            for (int k = 0; k < 4; ++k)
-                output[p * 4 + k] = (uint8_t) BoxMeans::divide (sum[k], n, reciprocal);
+            for (int k = 0; k < L; ++k)
+                output[p * L + k] = (uint8_t) BoxMeans::divide (sum[k], n, reciprocal);
         };
 
         // Whole windows: the entering and leaving pixels both exist.
@@ -112,13 +116,13 @@ namespace
 
             for (; p < fullEnd; ++p)
             {
-                const uint8_t* in = input + (p + above) * 4;
-                const uint8_t* out = input + (p - below - 1) * 4;
+                const uint8_t* in = input + (p + above) * L;
+                const uint8_t* out = input + (p - below - 1) * L;
 
-                for (int k = 0; k < 4; ++k)
+                for (int k = 0; k < L; ++k)
                 {
                     sum[k] += in[k] - out[k];
-                    output[p * 4 + k] = table[sum[k]];
+                    output[p * L + k] = table[sum[k]];
                 }
             }
         }
@@ -128,6 +132,11 @@ namespace
             slide (p);
             writeDivided (p);
         }
+    }
+
+    void boxBlurRow (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
+    {
+        boxBlurRun<4> (means, offset, input, output, count);
     }
 }
 
@@ -369,19 +378,46 @@ namespace
             }
         });
 
+        // Whole strips go down their columns all at once, a row of the strip
+        // a position; a narrower last strip goes a column at a time.
         parallelForRows ((W + stripPixels - 1) / stripPixels, (int64_t) stripPixels * H * 6, [&] (int begin, int end)
         {
-            std::vector<uint8_t> column ((size_t) H * 4), spare ((size_t) H * 4);
+            constexpr int stripBytes = stripPixels * 4;
+            std::vector<uint8_t> strip ((size_t) H * stripBytes), spare ((size_t) H * stripBytes);
 
-            for (int x = begin * stripPixels; x < std::min (W, end * stripPixels); ++x)
+            for (int s = begin; s < end; ++s)
             {
-                for (int y = 0; y < H; ++y)
-                    std::memcpy (&column[(size_t) y * 4], blurred.data() + ((size_t) y * W + (size_t) x) * 4, 4);
+                const int x0 = s * stripPixels;
+                uint8_t* corner = blurred.data() + (size_t) x0 * 4;
+                const size_t rowBytes = (size_t) W * 4;
 
-                threePasses (column.data(), spare.data(), H);
+                if (x0 + stripPixels <= W)
+                {
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (&strip[(size_t) y * stripBytes], corner + (size_t) y * rowBytes, stripBytes);
 
-                for (int y = 0; y < H; ++y)
-                    std::memcpy (blurred.data() + ((size_t) y * W + (size_t) x) * 4, &column[(size_t) y * 4], 4);
+                    boxBlurRun<stripBytes> (first, -b, strip.data(), spare.data(), H);
+                    boxBlurRun<stripBytes> (first, b, spare.data(), strip.data(), H);
+                    boxBlurRun<stripBytes> (last, 0, strip.data(), spare.data(), H);
+
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (corner + (size_t) y * rowBytes, &spare[(size_t) y * stripBytes], stripBytes);
+
+                    continue;
+                }
+
+                for (int x = x0; x < W; ++x)
+                {
+                    uint8_t* top = blurred.data() + (size_t) x * 4;
+
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (&strip[(size_t) y * 4], top + (size_t) y * rowBytes, 4);
+
+                    threePasses (strip.data(), spare.data(), H);
+
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (top + (size_t) y * rowBytes, &strip[(size_t) y * 4], 4);
+                }
             }
         });
     }
