@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
@@ -11,6 +12,7 @@
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxText.h"
+#include <cstring>
 
 ChalkEffect::ChalkEffect()
 {
@@ -241,9 +243,22 @@ void ChalkEffect::tintWithMediaColour (const LayerRenderContext& context, SxImag
 
     const auto tint = packed::make (packed::alpha (charcoalColor), (uint8_t) juce::jlimit (0, 255, h),
                                     (uint8_t) juce::jlimit (0, 255, s), (uint8_t) juce::jlimit (0, 255, v));
-    colorizeByLuminance (colourSource, tint, std::nullopt, 1.0f);
-    gaussianBlurRgba (colourSource, colourSource, (double) (context.renderScale * 120.0f),
-                      (double) getEffectiveColorEnhance());
+    const double sigma = (double) (context.renderScale * 120.0f);
+    const double amount = (double) getEffectiveColorEnhance();
+
+    // Its large blur is redone on every render otherwise, for the same colours.
+    uint64_t bits[2];
+    std::memcpy (&bits[0], &sigma, sizeof (double));
+    std::memcpy (&bits[1], &amount, sizeof (double));
+    const auto step = "media tint " + juce::String::toHexString ((int) tint) + " " + juce::String::toHexString ((juce::int64) bits[0])
+                        + " " + juce::String::toHexString ((juce::int64) bits[1]);
+
+    drawingsteps::applyKeptStep (context, colourSource, step, [&] (SxImageRgbaBytes& image)
+    {
+        colorizeByLuminance (image, tint, std::nullopt, 1.0f);
+        gaussianBlurRgba (image, image, sigma, amount);
+        return true;
+    });
 }
 
 void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,

@@ -148,6 +148,36 @@ namespace drawingsteps
         }
     }
 
+    void applyKeptStep (const LayerRenderContext& context, SxImageRgbaBytes& image, const juce::String& step,
+                        const std::function<bool (SxImageRgbaBytes&)>& apply)
+    {
+        if (! image.hasPixels())
+            return;
+
+        if (! keepsResultsOf (context, image))
+        {
+            apply (image);
+            return;
+        }
+
+        const auto digest = chalkgrid::digestOf (image);
+        OwnedRgba found (findKeptResult (digest, step));
+
+        if (found && found->width == image.width && found->height == image.height)
+        {
+            // The copy is the caller's already: its pixels take the place of the old ones.
+            if (image.ownsPixels && found->ownsPixels)
+                image.swapPixels (*found);
+            else
+                image.copyPixelsFrom (*found);
+
+            return;
+        }
+
+        if (apply (image))
+            keepResult (digest, step, image);
+    }
+
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)
     {
         const int width = context.inputImage->width, height = context.inputImage->height;

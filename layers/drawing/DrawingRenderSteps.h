@@ -4,6 +4,7 @@
 #include "layers/stack/LayerRenderContext.h"
 #include "gpu/Sprite.h"
 #include <juce_graphics/juce_graphics.h>
+#include <functional>
 
 class SpriteSheet;
 
@@ -64,6 +65,12 @@ namespace drawingsteps
     void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result);
     // Gives up every kept result: a full-size render needs the memory more.
     void forgetKeptResults();
+
+    // Runs a step that changes the image in place and depends on nothing but
+    // its pixels and the description, or takes the result kept from its last
+    // run on the same pixels. The step answers whether it made a result.
+    void applyKeptStep (const LayerRenderContext& context, SxImageRgbaBytes& image, const juce::String& step,
+                        const std::function<bool (SxImageRgbaBytes&)>& apply);
 
     // The colour source: the base image with its saturation changed, of the
     // input's size. Null without memory.
