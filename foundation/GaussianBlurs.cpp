@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 using namespace blurplanes;
@@ -119,11 +122,12 @@ namespace
                 const uint8_t* in = input + (p + above) * L;
                 const uint8_t* out = input + (p - below - 1) * L;
 
+                // The sums of a strip's lanes go in vector steps; the look-ups cannot.
                 for (int k = 0; k < L; ++k)
-                {
                     sum[k] += in[k] - out[k];
+
+                for (int k = 0; k < L; ++k)
                     output[p * L + k] = table[sum[k]];
-                }
             }
         }
 
@@ -342,8 +346,14 @@ namespace
         });
     }
 
-    // Large sigmas: three box passes along rows, then along columns.
-    void gaussianBoxBlur (const Plane& source, std::vector<uint8_t>& blurred, double sigma)
+    // Each run of finished columns of the blur: its first column, its width,
+    // its top row's bytes and the step from one row to the next.
+    using BlurredColumns = std::function<void (int x0, int columns, const uint8_t* blurred, size_t rowStep)>;
+
+    // Large sigmas: three box passes along rows, then along columns; each
+    // strip of columns goes to `finished` as soon as it is done, while it is
+    // still in the cache.
+    void gaussianBoxBlur (const Plane& source, double sigma, const BlurredColumns& finished)
     {
         const int W = source.width, H = source.height;
         int d = truncToInt (sigma * 3.0 * 2.5066282749176025 * 0.25 + 0.5);
@@ -354,7 +364,14 @@ namespace
             d = limit + (d & 1);
 
         const int b = d % 2 == 0 ? 1 : 0;
-        blurred.assign ((size_t) W * H * 4, 0);
+
+        // Every byte is written by the row passes: no clearing first.
+        std::unique_ptr<uint8_t[]> rows (new (std::nothrow) uint8_t[(size_t) W * H * 4]);
+
+        if (rows == nullptr)
+            return;
+
+        uint8_t* const blurred = rows.get();
 
         const BoxMeans first (d), last (d + b);
 
@@ -372,7 +389,7 @@ namespace
 
             for (int y = begin; y < end; ++y)
             {
-                uint8_t* line = blurred.data() + (size_t) y * W * 4;
+                uint8_t* line = blurred + (size_t) y * W * 4;
                 std::memcpy (line, source.row (y), (size_t) W * 4);
                 threePasses (line, spare.data(), W);
             }
@@ -388,7 +405,7 @@ namespace
             for (int s = begin; s < end; ++s)
             {
                 const int x0 = s * stripPixels;
-                uint8_t* corner = blurred.data() + (size_t) x0 * 4;
+                uint8_t* corner = blurred + (size_t) x0 * 4;
                 const size_t rowBytes = (size_t) W * 4;
 
                 if (x0 + stripPixels <= W)
@@ -399,24 +416,19 @@ namespace
                     boxBlurRun<stripBytes> (first, -b, strip.data(), spare.data(), H);
                     boxBlurRun<stripBytes> (first, b, spare.data(), strip.data(), H);
                     boxBlurRun<stripBytes> (last, 0, strip.data(), spare.data(), H);
-
-                    for (int y = 0; y < H; ++y)
-                        std::memcpy (corner + (size_t) y * rowBytes, &spare[(size_t) y * stripBytes], stripBytes);
-
+                    finished (x0, stripPixels, spare.data(), stripBytes);
                     continue;
                 }
 
                 for (int x = x0; x < W; ++x)
                 {
-                    uint8_t* top = blurred.data() + (size_t) x * 4;
+                    const uint8_t* top = blurred + (size_t) x * 4;
 
                     for (int y = 0; y < H; ++y)
                         std::memcpy (&strip[(size_t) y * 4], top + (size_t) y * rowBytes, 4);
 
                     threePasses (strip.data(), spare.data(), H);
-
-                    for (int y = 0; y < H; ++y)
-                        std::memcpy (top + (size_t) y * rowBytes, &strip[(size_t) y * 4], 4);
+                    finished (x, 1, strip.data(), 4);
                 }
             }
         });
@@ -432,29 +444,42 @@ void gaussianBlurRgba (SxImageRgbaBytes& target, const SxImageRgbaBytes& source,
     if (std::isnan (sigma) || sigma == -HUGE_VAL)
         sigma = 0.0;
 
-    const Plane src = planeOf (source);
-    std::vector<uint8_t> blurred;
-
-    if (sigma < 10.0)
-        gaussianKernelBlur (src, blurred, makeGaussianKernel (sigma));
-    else
-        gaussianBoxBlur (src, blurred, sigma);
-
-    // The source and the blur are both whole now: sharpen into the target
-    // (which may be the source itself: each byte is read before it is written).
+    // Sharpened into the target (which may be the source itself: each byte
+    // is read before it is written, and only once the blur is done with it).
     const int W = std::min (source.width, target.width), H = std::min (source.height, target.height);
     const SharpenTable table (amount);
+
+    auto sharpen = [&] (int y, int x0, int columns, const uint8_t* g)
+    {
+        const uint8_t* o = source.getRow (y) + (size_t) x0 * 4;
+        uint8_t* out = target.getRow (y) + (size_t) x0 * 4;
+
+        for (int i = 0; i < columns * 4; ++i)
+            out[i] = table.at (o[i], g[i]);
+    };
+
+    const Plane src = planeOf (source);
+
+    if (sigma >= 10.0)
+    {
+        // The rows of the source are all blurred before the first column is done.
+        gaussianBoxBlur (src, sigma, [&] (int x0, int columns, const uint8_t* blurred, size_t rowStep)
+        {
+            const int inside = std::min (columns, W - x0);
+
+            for (int y = 0; y < H && inside > 0; ++y)
+                sharpen (y, x0, inside, blurred + (size_t) y * rowStep);
+        });
+
+        return;
+    }
+
+    std::vector<uint8_t> blurred;
+    gaussianKernelBlur (src, blurred, makeGaussianKernel (sigma));
 
     parallelForRows (H, W * 4, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
-        {
-            const uint8_t* o = source.getRow (y);
-            const uint8_t* g = blurred.data() + (size_t) y * (size_t) source.width * 4;
-            uint8_t* out = target.getRow (y);
-
-            for (int i = 0; i < W * 4; ++i)
-                out[i] = table.at (o[i], g[i]);
-        }
+            sharpen (y, 0, W, blurred.data() + (size_t) y * (size_t) source.width * 4);
     });
 }

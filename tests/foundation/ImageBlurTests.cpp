@@ -329,7 +329,7 @@ TEST (ImageBlurs, LargeSigmaUsesThreeBoxPasses)
 }
 
 // The three boxes go along every row, then down every column, each line
-// alone: columns in whole strips and in a narrower last strip, odd and even
+// alone, into another image or in place: columns in whole strips and in a narrower last strip, odd and even
 // box widths (sigma 10: 19; sigma 10.5: 20, offset boxes then a 21 wide one).
 TEST (ImageBlurs, LargeSigmaBlursEveryRowThenEveryColumn)
 {
@@ -380,6 +380,11 @@ TEST (ImageBlurs, LargeSigmaBlursEveryRowThenEveryColumn)
         gaussianBlurRgba (blurred, picture, c.sigma, -1.0);
         EXPECT_EQ (std::memcmp (blurred.pixels, expected.pixels, expected.getNumBytes()), 0)
             << c.width << " x " << c.height << " sigma " << c.sigma;
+
+        // In place each column is read before it is written.
+        gaussianBlurRgba (picture, picture, c.sigma, -1.0);
+        EXPECT_EQ (std::memcmp (picture.pixels, expected.pixels, expected.getNumBytes()), 0)
+            << c.width << " x " << c.height << " sigma " << c.sigma << " in place";
     }
 }
 
