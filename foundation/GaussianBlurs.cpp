@@ -117,6 +117,29 @@ namespace
         {
             const uint8_t* table = means.fullWindow.data();
 
+            if constexpr (L == 4)
+            {
+                // One pixel's four sums stay in registers from one position to the next.
+                int s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
+
+                for (; p < fullEnd; ++p)
+                {
+                    const uint8_t* in = input + (p + above) * 4;
+                    const uint8_t* out = input + (p - below - 1) * 4;
+                    uint8_t* o = output + p * 4;
+                    s0 += in[0] - out[0];
+                    s1 += in[1] - out[1];
+                    s2 += in[2] - out[2];
+                    s3 += in[3] - out[3];
+                    o[0] = table[s0];
+                    o[1] = table[s1];
+                    o[2] = table[s2];
+                    o[3] = table[s3];
+                }
+
+                sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3;
+            }
+
             for (; p < fullEnd; ++p)
             {
                 const uint8_t* in = input + (p + above) * L;
