@@ -71,9 +71,11 @@ namespace
         SxImageRgbaBytes* image = nullptr;
     };
 
-    KeptSlots<KeptResult, 4>& getKeptResults()
+    // Room for two drawing layers' colours, finishes and tints: with fewer, the
+    // layers of such a stack would push out each other's results every render.
+    KeptSlots<KeptResult, 6>& getKeptResults()
     {
-        static auto* kept = new KeptSlots<KeptResult, 4>();
+        static auto* kept = new KeptSlots<KeptResult, 6>();
         return *kept;
     }
 
