@@ -71,11 +71,12 @@ namespace
         SxImageRgbaBytes* image = nullptr;
     };
 
-    // Room for two drawing layers' colours, finishes and tints: with fewer, the
-    // layers of such a stack would push out each other's results every render.
-    KeptSlots<KeptResult, 6>& getKeptResults()
+    // Room for two drawing layers' colours, finishes, tints and backgrounds:
+    // with fewer, the layers of such a stack would push out each other's
+    // results on every render.
+    KeptSlots<KeptResult, 8>& getKeptResults()
     {
-        static auto* kept = new KeptSlots<KeptResult, 6>();
+        static auto* kept = new KeptSlots<KeptResult, 8>();
         return *kept;
     }
 
@@ -150,34 +151,34 @@ namespace drawingsteps
         }
     }
 
-    void applyKeptStep (const LayerRenderContext& context, SxImageRgbaBytes& image, const juce::String& step,
-                        const std::function<bool (SxImageRgbaBytes&)>& apply)
+    void applyKeptStep (const LayerRenderContext& context, const SxImageRgbaBytes& source, const juce::String& step,
+                        SxImageRgbaBytes& result, const std::function<bool (SxImageRgbaBytes&)>& apply)
     {
-        if (! image.hasPixels())
+        if (! source.hasPixels() || ! result.hasPixels())
             return;
 
-        if (! keepsResultsOf (context, image))
+        if (! keepsResultsOf (context, source))
         {
-            apply (image);
+            apply (result);
             return;
         }
 
-        const auto digest = chalkgrid::digestOf (image);
+        const auto digest = chalkgrid::digestOf (source);
         OwnedRgba found (findKeptResult (digest, step));
 
-        if (found && found->width == image.width && found->height == image.height)
+        if (found && found->width == result.width && found->height == result.height)
         {
             // The copy is the caller's already: its pixels take the place of the old ones.
-            if (image.ownsPixels && found->ownsPixels)
-                image.swapPixels (*found);
+            if (result.ownsPixels && found->ownsPixels)
+                result.swapPixels (*found);
             else
-                image.copyPixelsFrom (*found);
+                result.copyPixelsFrom (*found);
 
             return;
         }
 
-        if (apply (image))
-            keepResult (digest, step, image);
+        if (apply (result))
+            keepResult (digest, step, result);
     }
 
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)

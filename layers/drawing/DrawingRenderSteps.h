@@ -66,11 +66,12 @@ namespace drawingsteps
     // Gives up every kept result: a full-size render needs the memory more.
     void forgetKeptResults();
 
-    // Runs a step that changes the image in place and depends on nothing but
-    // its pixels and the description, or takes the result kept from its last
-    // run on the same pixels. The step answers whether it made a result.
-    void applyKeptStep (const LayerRenderContext& context, SxImageRgbaBytes& image, const juce::String& step,
-                        const std::function<bool (SxImageRgbaBytes&)>& apply);
+    // Runs a step that makes its result from the source's pixels and the
+    // description alone (into the result image, which may be the source
+    // itself), or takes the result kept from its last run on the same pixels.
+    // The step answers whether it made a result.
+    void applyKeptStep (const LayerRenderContext& context, const SxImageRgbaBytes& source, const juce::String& step,
+                        SxImageRgbaBytes& result, const std::function<bool (SxImageRgbaBytes&)>& apply);
 
     // The colour source: the base image with its saturation changed, of the
     // input's size. Null without memory.

@@ -652,7 +652,7 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     std::memcpy (&bits[1], &radius, sizeof (float));
     const auto step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
 
-    drawingsteps::applyKeptStep (context, image, step, [&] (SxImageRgbaBytes& colours)
+    drawingsteps::applyKeptStep (context, image, step, image, [&] (SxImageRgbaBytes& colours)
     {
         auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, radius);
 

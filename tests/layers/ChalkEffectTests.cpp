@@ -396,3 +396,69 @@ TEST_F (ChalkTest, MediaTintAgainGivesAFreshTint)
             got->fill (0);
     }
 }
+
+namespace
+{
+    // The same medium on its grain turned negative.
+    struct NegativeGrainCharcoal : public CharcoalEffect
+    {
+        SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override
+        {
+            auto* grain = CharcoalEffect::createStrokePaper (paperScale, pressureScale);
+
+            if (grain != nullptr)
+                grain->invert();
+
+            return grain;
+        }
+    };
+}
+
+// The background a working-size render keeps is the one a full-size render
+// (which keeps nothing) makes afresh, whatever was kept before: for every
+// source, render scale, bristle, background strength and grain.
+TEST_F (ChalkTest, BackgroundFillAgainGivesAFreshBackground)
+{
+    RgbaPtr photo (new SxImageRgbaBytes (48, 40)), other (new SxImageRgbaBytes (48, 40));
+
+    for (int i = 0; i < 48 * 40; ++i)
+    {
+        photo->setPixel (packed::make (255, (uint8_t) (i * 7), (uint8_t) (i * 3), (uint8_t) (i * 11)), i % 48, i / 48);
+        other->setPixel (packed::make (200, (uint8_t) (i * 5), (uint8_t) (i * 13), (uint8_t) i), i % 48, i / 48);
+    }
+
+    enum Change { none, repaint, forget };
+    const struct { SxImageRgbaBytes* source; float scale, bristle, strength; bool negativeGrain; Change change; } asks[] = {
+        { photo.get(), 0.1f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, false, none },
+        { photo.get(), 0.05f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.9f, 0.8f, false, none },
+        { photo.get(), 0.1f, 0.5f, 0.4f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, true, none },
+        { other.get(), 0.1f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, false, repaint },
+        { photo.get(), 0.1f, 0.5f, 0.8f, false, forget }, { photo.get(), 0.1f, 0.5f, 0.8f, false, none },
+    };
+
+    for (const auto& ask : asks)
+    {
+        if (ask.change == repaint)
+            ask.source->setPixel (packed::make (255, 1, 250, 3), 5, 5);
+
+        if (ask.change == forget)
+            drawingsteps::forgetKeptResults();
+
+        std::unique_ptr<CharcoalEffect> charcoal (ask.negativeGrain ? new NegativeGrainCharcoal() : new CharcoalEffect());
+        charcoal->bristleStrength = ask.bristle;
+        charcoal->backgroundStrength = ask.strength;
+
+        LayerRenderContext working, full;
+        working.renderScale = full.renderScale = ask.scale;
+        full.releaseBuffers = true;
+
+        SxImageRgbaBytes got (48, 40), fresh (48, 40);
+        charcoal->applyBackgroundFill (working, *ask.source, got);
+        charcoal->applyBackgroundFill (full, *ask.source, fresh);
+
+        const auto what = juce::String (ask.scale) + ", bristle " + juce::String (ask.bristle) + ", strength "
+                            + juce::String (ask.strength) + (ask.negativeGrain ? ", negative grain" : "");
+        EXPECT_NE (fresh.getPixel (20, 20), 0u) << what;
+        EXPECT_EQ (std::memcmp (got.pixels, fresh.pixels, fresh.getNumBytes()), 0) << what;
+    }
+}
