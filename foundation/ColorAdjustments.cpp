@@ -294,6 +294,25 @@ void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std:
     const float c[3] = { (float) packed::red (color), (float) packed::green (color), (float) packed::blue (color) };
     const float keep = 1.0f - factor;
 
+    // A channel's tint depends on the pixel's channel sum alone, and its
+    // result on that tint and its own value: both go through tables made
+    // with the per-pixel arithmetic.
+    std::vector<uint8_t> tints (3 * 766), mixes (256 * 256);
+
+    for (int sum = 0; sum <= 765; ++sum)
+    {
+        const float t = (float) sum / 765.0f;
+        const float u = 2.0f - 2.0f * t;
+
+        for (int k = 0; k < 3; ++k)
+            tints[(size_t) (k * 766 + sum)] = (uint8_t) (t <= 0.5f ? clampToByte (c[k] * (2.0f * t))
+                                                                   : clampToByte (c[k] * u + (1.0f - u) * 255.0f));
+    }
+
+    for (int tint = 0; tint < 256; ++tint)
+        for (int v = 0; v < 256; ++v)
+            mixes[(size_t) (tint * 256 + v)] = (uint8_t) clampToByte ((float) tint * factor + (float) v * keep);
+
     parallelForRows (span.y1 - span.y0 + 1, span.getWidth() * 4, [&] (int begin, int end)
     {
         for (int y = span.y0 + begin; y < span.y0 + end; ++y)
@@ -302,15 +321,10 @@ void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std:
 
             for (int x = span.x0; x <= span.x1; ++x, px += 4)
             {
-                const float t = (float) (px[1] + px[2] + px[3]) / 765.0f;
-                const float u = 2.0f - 2.0f * t;
+                const int sum = px[1] + px[2] + px[3];
 
                 for (int k = 0; k < 3; ++k)
-                {
-                    const int tint = t <= 0.5f ? clampToByte (c[k] * (2.0f * t))
-                                               : clampToByte (c[k] * u + (1.0f - u) * 255.0f);
-                    px[k + 1] = (uint8_t) clampToByte ((float) tint * factor + (float) px[k + 1] * keep);
-                }
+                    px[k + 1] = mixes[(size_t) (tints[(size_t) (k * 766 + sum)] * 256 + px[k + 1])];
             }
         }
     });

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 using namespace blurplanes;
@@ -39,7 +42,11 @@ namespace
         }
     };
 
-    void boxBlurRow (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
+    // L values a position, positions back to back: one pixel's channels
+    // (L 4), or the pixels of a strip of neighbouring columns (a multiple of
+    // 4), each lane summed alone.
+    template <int L>
+    void boxBlurRun (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
     {
         const int size = means.size;
 
@@ -57,12 +64,12 @@ namespace
                 above = size / 2 - 1;
         }
 
-        int sum[4] = { 0, 0, 0, 0 };
+        int sum[L] = {};
         const int firstEnd = std::min (above, count - 1);
 
         for (int i = 0; i <= firstEnd; ++i)
-            for (int k = 0; k < 4; ++k)
-                sum[k] += input[i * 4 + k];
+            for (int k = 0; k < L; ++k)
+                sum[k] += input[i * L + k];
 
         int n = 0;
         double reciprocal = 0.0;
@@ -72,12 +79,12 @@ namespace
             const int entering = p + above, leaving = p - below - 1;
 
             if (entering < count)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += input[entering * 4 + k];
+                for (int k = 0; k < L; ++k)
+                    sum[k] += input[entering * L + k];
 
             if (leaving >= 0)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] -= input[leaving * 4 + k];
+                for (int k = 0; k < L; ++k)
+                    sum[k] -= input[leaving * L + k];
         };
 
         auto writeDivided = [&] (int p)
@@ -90,8 +97,8 @@ namespace
                 reciprocal = 1.0 / n;
             }
 
-            for (int k = 0; k < 4; ++k)
-                output[p * 4 + k] = (uint8_t) BoxMeans::divide (sum[k], n, reciprocal);
+            for (int k = 0; k < L; ++k)
+                output[p * L + k] = (uint8_t) BoxMeans::divide (sum[k], n, reciprocal);
         };
 
         // Whole windows: the entering and leaving pixels both exist.
@@ -110,16 +117,40 @@ namespace
         {
             const uint8_t* table = means.fullWindow.data();
 
+            if constexpr (L == 4)
+            {
+                // One pixel's four sums stay in registers from one position to the next.
+                int s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3];
+
+                for (; p < fullEnd; ++p)
+                {
+                    const uint8_t* in = input + (p + above) * 4;
+                    const uint8_t* out = input + (p - below - 1) * 4;
+                    uint8_t* o = output + p * 4;
+                    s0 += in[0] - out[0];
+                    s1 += in[1] - out[1];
+                    s2 += in[2] - out[2];
+                    s3 += in[3] - out[3];
+                    o[0] = table[s0];
+                    o[1] = table[s1];
+                    o[2] = table[s2];
+                    o[3] = table[s3];
+                }
+
+                sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3;
+            }
+
             for (; p < fullEnd; ++p)
             {
-                const uint8_t* in = input + (p + above) * 4;
-                const uint8_t* out = input + (p - below - 1) * 4;
+                const uint8_t* in = input + (p + above) * L;
+                const uint8_t* out = input + (p - below - 1) * L;
 
-                for (int k = 0; k < 4; ++k)
-                {
+                // The sums of a strip's lanes go in vector steps; the look-ups cannot.
+                for (int k = 0; k < L; ++k)
                     sum[k] += in[k] - out[k];
-                    output[p * 4 + k] = table[sum[k]];
-                }
+
+                for (int k = 0; k < L; ++k)
+                    output[p * L + k] = table[sum[k]];
             }
         }
 
@@ -128,6 +159,11 @@ namespace
             slide (p);
             writeDivided (p);
         }
+    }
+
+    void boxBlurRow (const BoxMeans& means, int offset, const uint8_t* input, uint8_t* output, int count)
+    {
+        boxBlurRun<4> (means, offset, input, output, count);
     }
 }
 
@@ -333,8 +369,14 @@ namespace
         });
     }
 
-    // Large sigmas: three box passes along rows, then along columns.
-    void gaussianBoxBlur (const Plane& source, std::vector<uint8_t>& blurred, double sigma)
+    // Each run of finished columns of the blur: its first column, its width,
+    // its top row's bytes and the step from one row to the next.
+    using BlurredColumns = std::function<void (int x0, int columns, const uint8_t* blurred, size_t rowStep)>;
+
+    // Large sigmas: three box passes along rows, then along columns; each
+    // strip of columns goes to `finished` as soon as it is done, while it is
+    // still in the cache.
+    void gaussianBoxBlur (const Plane& source, double sigma, const BlurredColumns& finished)
     {
         const int W = source.width, H = source.height;
         int d = truncToInt (sigma * 3.0 * 2.5066282749176025 * 0.25 + 0.5);
@@ -345,7 +387,14 @@ namespace
             d = limit + (d & 1);
 
         const int b = d % 2 == 0 ? 1 : 0;
-        blurred.assign ((size_t) W * H * 4, 0);
+
+        // Every byte is written by the row passes: no clearing first.
+        std::unique_ptr<uint8_t[]> rows (new (std::nothrow) uint8_t[(size_t) W * H * 4]);
+
+        if (rows == nullptr)
+            return;
+
+        uint8_t* const blurred = rows.get();
 
         const BoxMeans first (d), last (d + b);
 
@@ -363,25 +412,47 @@ namespace
 
             for (int y = begin; y < end; ++y)
             {
-                uint8_t* line = blurred.data() + (size_t) y * W * 4;
+                uint8_t* line = blurred + (size_t) y * W * 4;
                 std::memcpy (line, source.row (y), (size_t) W * 4);
                 threePasses (line, spare.data(), W);
             }
         });
 
+        // Whole strips go down their columns all at once, a row of the strip
+        // a position; a narrower last strip goes a column at a time.
         parallelForRows ((W + stripPixels - 1) / stripPixels, (int64_t) stripPixels * H * 6, [&] (int begin, int end)
         {
-            std::vector<uint8_t> column ((size_t) H * 4), spare ((size_t) H * 4);
+            constexpr int stripBytes = stripPixels * 4;
+            std::vector<uint8_t> strip ((size_t) H * stripBytes), spare ((size_t) H * stripBytes);
 
-            for (int x = begin * stripPixels; x < std::min (W, end * stripPixels); ++x)
+            for (int s = begin; s < end; ++s)
             {
-                for (int y = 0; y < H; ++y)
-                    std::memcpy (&column[(size_t) y * 4], blurred.data() + ((size_t) y * W + (size_t) x) * 4, 4);
+                const int x0 = s * stripPixels;
+                uint8_t* corner = blurred + (size_t) x0 * 4;
+                const size_t rowBytes = (size_t) W * 4;
 
-                threePasses (column.data(), spare.data(), H);
+                if (x0 + stripPixels <= W)
+                {
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (&strip[(size_t) y * stripBytes], corner + (size_t) y * rowBytes, stripBytes);
 
-                for (int y = 0; y < H; ++y)
-                    std::memcpy (blurred.data() + ((size_t) y * W + (size_t) x) * 4, &column[(size_t) y * 4], 4);
+                    boxBlurRun<stripBytes> (first, -b, strip.data(), spare.data(), H);
+                    boxBlurRun<stripBytes> (first, b, spare.data(), strip.data(), H);
+                    boxBlurRun<stripBytes> (last, 0, strip.data(), spare.data(), H);
+                    finished (x0, stripPixels, spare.data(), stripBytes);
+                    continue;
+                }
+
+                for (int x = x0; x < W; ++x)
+                {
+                    const uint8_t* top = blurred + (size_t) x * 4;
+
+                    for (int y = 0; y < H; ++y)
+                        std::memcpy (&strip[(size_t) y * 4], top + (size_t) y * rowBytes, 4);
+
+                    threePasses (strip.data(), spare.data(), H);
+                    finished (x, 1, strip.data(), 4);
+                }
             }
         });
     }
@@ -396,29 +467,42 @@ void gaussianBlurRgba (SxImageRgbaBytes& target, const SxImageRgbaBytes& source,
     if (std::isnan (sigma) || sigma == -HUGE_VAL)
         sigma = 0.0;
 
-    const Plane src = planeOf (source);
-    std::vector<uint8_t> blurred;
-
-    if (sigma < 10.0)
-        gaussianKernelBlur (src, blurred, makeGaussianKernel (sigma));
-    else
-        gaussianBoxBlur (src, blurred, sigma);
-
-    // The source and the blur are both whole now: sharpen into the target
-    // (which may be the source itself: each byte is read before it is written).
+    // Sharpened into the target (which may be the source itself: each byte
+    // is read before it is written, and only once the blur is done with it).
     const int W = std::min (source.width, target.width), H = std::min (source.height, target.height);
     const SharpenTable table (amount);
+
+    auto sharpen = [&] (int y, int x0, int columns, const uint8_t* g)
+    {
+        const uint8_t* o = source.getRow (y) + (size_t) x0 * 4;
+        uint8_t* out = target.getRow (y) + (size_t) x0 * 4;
+
+        for (int i = 0; i < columns * 4; ++i)
+            out[i] = table.at (o[i], g[i]);
+    };
+
+    const Plane src = planeOf (source);
+
+    if (sigma >= 10.0)
+    {
+        // The rows of the source are all blurred before the first column is done.
+        gaussianBoxBlur (src, sigma, [&] (int x0, int columns, const uint8_t* blurred, size_t rowStep)
+        {
+            const int inside = std::min (columns, W - x0);
+
+            for (int y = 0; y < H && inside > 0; ++y)
+                sharpen (y, x0, inside, blurred + (size_t) y * rowStep);
+        });
+
+        return;
+    }
+
+    std::vector<uint8_t> blurred;
+    gaussianKernelBlur (src, blurred, makeGaussianKernel (sigma));
 
     parallelForRows (H, W * 4, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
-        {
-            const uint8_t* o = source.getRow (y);
-            const uint8_t* g = blurred.data() + (size_t) y * (size_t) source.width * 4;
-            uint8_t* out = target.getRow (y);
-
-            for (int i = 0; i < W * 4; ++i)
-                out[i] = table.at (o[i], g[i]);
-        }
+            sharpen (y, 0, W, blurred.data() + (size_t) y * (size_t) source.width * 4);
     });
 }

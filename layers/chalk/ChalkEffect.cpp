@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
@@ -11,6 +12,9 @@
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxText.h"
+#include <cstring>
+#include <functional>
+#include <string_view>
 
 ChalkEffect::ChalkEffect()
 {
@@ -241,9 +245,22 @@ void ChalkEffect::tintWithMediaColour (const LayerRenderContext& context, SxImag
 
     const auto tint = packed::make (packed::alpha (charcoalColor), (uint8_t) juce::jlimit (0, 255, h),
                                     (uint8_t) juce::jlimit (0, 255, s), (uint8_t) juce::jlimit (0, 255, v));
-    colorizeByLuminance (colourSource, tint, std::nullopt, 1.0f);
-    gaussianBlurRgba (colourSource, colourSource, (double) (context.renderScale * 120.0f),
-                      (double) getEffectiveColorEnhance());
+    const double sigma = (double) (context.renderScale * 120.0f);
+    const double amount = (double) getEffectiveColorEnhance();
+
+    // Its large blur is redone on every render otherwise, for the same colours.
+    uint64_t bits[2];
+    std::memcpy (&bits[0], &sigma, sizeof (double));
+    std::memcpy (&bits[1], &amount, sizeof (double));
+    const auto step = "media tint " + juce::String::toHexString ((int) tint) + " " + juce::String::toHexString ((juce::int64) bits[0])
+                        + " " + juce::String::toHexString ((juce::int64) bits[1]);
+
+    drawingsteps::applyKeptStep (context, colourSource, step, colourSource, [&] (SxImageRgbaBytes& image)
+    {
+        colorizeByLuminance (image, tint, std::nullopt, 1.0f);
+        gaussianBlurRgba (image, image, sigma, amount);
+        return true;
+    });
 }
 
 void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
@@ -256,29 +273,47 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
     }
 
     const float s = context.renderScale;
-
-    // Dark areas of the photo receive colour.
-    SxImageAlphaByte mask (colourSource);
-    unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
-    unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
-
-    mask.invert();
-
-    fractionalBoxBlurAlpha (mask, mask, s * 45.0f);
-
-    // The background arrives transparent (a new image).
-    background.compositeThroughMask (colourSource, mask);
-
     float paperScale = 0.5f, pressureScale = 0.9f;
+    drawingsteps::OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
-    if (auto* grain = createStrokePaper (paperScale, pressureScale))
+    // Its large blurs are redone on every render otherwise, for the same
+    // colours; the medium's grain is known by its pixels.
+    const float numbers[] = { s, paperScale, pressureScale, bristleStrength, backgroundStrength };
+    auto step = juce::String ("background");
+
+    for (float number : numbers)
     {
-        applyPaperTexture (background, background, *grain, true, paperScale * s,
-                           bristleStrength * 0.25f * pressureScale + 0.01f);
-        grain->release();
+        uint32_t bits = 0;
+        std::memcpy (&bits, &number, sizeof (float));
+        step << " " << juce::String::toHexString ((int) bits);
     }
 
-    background.fadeAlpha (std::nullopt, (1.0f - backgroundStrength) * 0.75f + 0.25f);
+    if (grain)
+        step << " grain " << grain->width << "x" << grain->height << " "
+             << juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (
+                    std::string_view ((const char*) grain->pixels, grain->getNumBytes())));
+
+    drawingsteps::applyKeptStep (context, colourSource, step, background, [&] (SxImageRgbaBytes& result)
+    {
+        // Dark areas of the photo receive colour.
+        SxImageAlphaByte mask (colourSource);
+        unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
+        unsharpMaskAlpha (mask, mask, (double) (s * 100.0f), 1.0);
+
+        mask.invert();
+
+        fractionalBoxBlurAlpha (mask, mask, s * 45.0f);
+
+        // The background arrives transparent (a new image).
+        result.compositeThroughMask (colourSource, mask);
+
+        if (grain.get() != nullptr)
+            applyPaperTexture (result, result, *grain, true, paperScale * s,
+                               bristleStrength * 0.25f * pressureScale + 0.01f);
+
+        result.fadeAlpha (std::nullopt, (1.0f - backgroundStrength) * 0.75f + 0.25f);
+        return true;
+    });
 }
 
 void ChalkEffect::buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale)

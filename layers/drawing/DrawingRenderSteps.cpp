@@ -71,9 +71,12 @@ namespace
         SxImageRgbaBytes* image = nullptr;
     };
 
-    KeptSlots<KeptResult, 4>& getKeptResults()
+    // Room for two drawing layers' colours, finishes, tints and backgrounds:
+    // with fewer, the layers of such a stack would push out each other's
+    // results on every render.
+    KeptSlots<KeptResult, 8>& getKeptResults()
     {
-        static auto* kept = new KeptSlots<KeptResult, 4>();
+        static auto* kept = new KeptSlots<KeptResult, 8>();
         return *kept;
     }
 
@@ -146,6 +149,36 @@ namespace drawingsteps
 
             entry = {};
         }
+    }
+
+    void applyKeptStep (const LayerRenderContext& context, const SxImageRgbaBytes& source, const juce::String& step,
+                        SxImageRgbaBytes& result, const std::function<bool (SxImageRgbaBytes&)>& apply)
+    {
+        if (! source.hasPixels() || ! result.hasPixels())
+            return;
+
+        if (! keepsResultsOf (context, source))
+        {
+            apply (result);
+            return;
+        }
+
+        const auto digest = chalkgrid::digestOf (source);
+        OwnedRgba found (findKeptResult (digest, step));
+
+        if (found && found->width == result.width && found->height == result.height)
+        {
+            // The copy is the caller's already: its pixels take the place of the old ones.
+            if (result.ownsPixels && found->ownsPixels)
+                result.swapPixels (*found);
+            else
+                result.copyPixelsFrom (*found);
+
+            return;
+        }
+
+        if (apply (result))
+            keepResult (digest, step, result);
     }
 
     SxImageRgbaBytes* makeColourSource (const LayerRenderContext& context, float saturation)

@@ -4,6 +4,7 @@
 #include "layers/stack/LayerRenderContext.h"
 #include "gpu/Sprite.h"
 #include <juce_graphics/juce_graphics.h>
+#include <functional>
 
 class SpriteSheet;
 
@@ -64,6 +65,13 @@ namespace drawingsteps
     void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result);
     // Gives up every kept result: a full-size render needs the memory more.
     void forgetKeptResults();
+
+    // Runs a step that makes its result from the source's pixels and the
+    // description alone (into the result image, which may be the source
+    // itself), or takes the result kept from its last run on the same pixels.
+    // The step answers whether it made a result.
+    void applyKeptStep (const LayerRenderContext& context, const SxImageRgbaBytes& source, const juce::String& step,
+                        SxImageRgbaBytes& result, const std::function<bool (SxImageRgbaBytes&)>& apply);
 
     // The colour source: the base image with its saturation changed, of the
     // input's size. Null without memory.

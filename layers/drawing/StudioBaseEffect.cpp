@@ -647,40 +647,26 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     // A working-size render finishes the same colours again after a change
     // of another setting.
     const float radius = context.renderScale * 25.0f;
-    const bool kept = drawingsteps::keepsResultsOf (context, image);
-    uint64_t digest = 0;
-    juce::String step;
+    uint32_t bits[2];
+    std::memcpy (&bits[0], &strength, sizeof (float));
+    std::memcpy (&bits[1], &radius, sizeof (float));
+    const auto step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
 
-    if (kept)
+    drawingsteps::applyKeptStep (context, image, step, image, [&] (SxImageRgbaBytes& colours)
     {
-        uint32_t bits[2];
-        std::memcpy (&bits[0], &strength, sizeof (float));
-        std::memcpy (&bits[1], &radius, sizeof (float));
-        step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
-        digest = chalkgrid::digestOf (image);
-        drawingsteps::OwnedRgba found (drawingsteps::findKeptResult (digest, step));
+        auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, radius);
 
-        if (found && found->width == image.width && found->height == image.height)
+        if (texture == nullptr)
+            return false;
+
         {
-            image.copyPixelsFrom (*found);
-            return;
+            const GLLock::ScopedLockType lock (glLock);
+            overlayTextureTiled (colours, *texture, strength * 0.75f);
         }
-    }
 
-    auto* texture = drawingsteps::loadBlurredFinishTexture (context.preview, name, radius);
-
-    if (texture == nullptr)
-        return;
-
-    {
-        const GLLock::ScopedLockType lock (glLock);
-        overlayTextureTiled (image, *texture, strength * 0.75f);
-    }
-
-    texture->release();
-
-    if (kept)
-        drawingsteps::keepResult (digest, step, image);
+        texture->release();
+        return true;
+    });
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "ImageTestHelpers.h"
 #include "foundation/ImageBlurs.h"
+#include <cstring>
 
 using namespace lumivale::test;
 
@@ -324,6 +325,66 @@ TEST (ImageBlurs, LargeSigmaUsesThreeBoxPasses)
         }
         EXPECT_EQ (firstChannel, c.expected) << c.size << " " << c.offset;
         EXPECT_EQ (lastChannel, c.expected) << c.size << " " << c.offset;
+    }
+}
+
+// The three boxes go along every row, then down every column, each line
+// alone, into another image or in place: columns in whole strips and in a narrower last strip, odd and even
+// box widths (sigma 10: 19; sigma 10.5: 20, offset boxes then a 21 wide one).
+TEST (ImageBlurs, LargeSigmaBlursEveryRowThenEveryColumn)
+{
+    struct Case { int width, height; double sigma; int size; };
+    const Case cases[] = { { 37, 29, 10.0, 19 }, { 37, 29, 10.5, 20 }, { 32, 7, 10.5, 20 }, { 5, 40, 10.0, 19 } };
+
+    for (const auto& c : cases)
+    {
+        SxImageRgbaBytes picture (c.width, c.height);
+        uint32_t noise = 7;
+        for (size_t i = 0; i < picture.getNumBytes(); ++i)
+            picture.pixels[i] = (uint8_t) ((noise = noise * 1664525u + 1013904223u) >> 24);
+
+        const int b = c.size % 2 == 0 ? 1 : 0;
+        auto threeBoxes = [&] (std::vector<uint8_t>& line)
+        {
+            std::vector<uint8_t> spare (line.size());
+            const int count = (int) line.size() / 4;
+            boxBlurRowRgba (c.size, -b, line.data(), spare.data(), count);
+            boxBlurRowRgba (c.size, b, spare.data(), line.data(), count);
+            boxBlurRowRgba (c.size + b, 0, line.data(), spare.data(), count);
+            line = spare;
+        };
+
+        SxImageRgbaBytes expected (c.width, c.height);
+        expected.copyPixelsFrom (picture);
+
+        for (int y = 0; y < c.height; ++y)
+        {
+            std::vector<uint8_t> row (expected.getRow (y), expected.getRow (y) + c.width * 4);
+            threeBoxes (row);
+            std::memcpy (expected.getRow (y), row.data(), row.size());
+        }
+
+        for (int x = 0; x < c.width; ++x)
+        {
+            std::vector<uint8_t> column ((size_t) c.height * 4);
+            for (int y = 0; y < c.height; ++y)
+                std::memcpy (&column[(size_t) y * 4], expected.getRow (y) + x * 4, 4);
+
+            threeBoxes (column);
+
+            for (int y = 0; y < c.height; ++y)
+                std::memcpy (expected.getRow (y) + x * 4, &column[(size_t) y * 4], 4);
+        }
+
+        SxImageRgbaBytes blurred (c.width, c.height);
+        gaussianBlurRgba (blurred, picture, c.sigma, -1.0);
+        EXPECT_EQ (std::memcmp (blurred.pixels, expected.pixels, expected.getNumBytes()), 0)
+            << c.width << " x " << c.height << " sigma " << c.sigma;
+
+        // In place each column is read before it is written.
+        gaussianBlurRgba (picture, picture, c.sigma, -1.0);
+        EXPECT_EQ (std::memcmp (picture.pixels, expected.pixels, expected.getNumBytes()), 0)
+            << c.width << " x " << c.height << " sigma " << c.sigma << " in place";
     }
 }
 

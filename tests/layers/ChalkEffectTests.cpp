@@ -6,6 +6,7 @@
 #include "layers/chalk/CrayonEffect.h"
 #include "layers/chalk/GraphitePencilEffect.h"
 #include "layers/LayerKinds.h"
+#include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/stack/LayerRegistry.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -14,6 +15,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -339,4 +341,124 @@ TEST_F (ChalkTest, ColourJitterDrawsOnceOrTwiceAndWrapsTheHue)
     EXPECT_EQ (nextStrokeRandom(), r[2]);
     const int value = juce::jlimit (0, 255, (int) ((r[0] - 0.5f) * 255.0f + 100.0f));
     EXPECT_EQ (colour, packed::make (255, (uint8_t) value, (uint8_t) value, (uint8_t) value));
+}
+
+// A working-size render keeps its tinted colours: whatever was kept, the tint
+// gives what a full-size render (which keeps nothing) makes afresh, for every
+// source, media colour, render scale and colour enhance asked; each caller
+// gets a copy of its own to change.
+TEST_F (ChalkTest, MediaTintAgainGivesAFreshTint)
+{
+    RgbaPtr photo (new SxImageRgbaBytes (48, 40)), other (new SxImageRgbaBytes (48, 40));
+
+    for (int i = 0; i < 48 * 40; ++i)
+    {
+        photo->setPixel (packed::make (255, (uint8_t) (i * 7), (uint8_t) (i * 3), (uint8_t) (i * 11)), i % 48, i / 48);
+        other->setPixel (packed::make (200, (uint8_t) (i * 5), (uint8_t) (i * 13), (uint8_t) i), i % 48, i / 48);
+    }
+
+    const auto dark = packed::make (255, 34, 34, 34), blue = packed::make (255, 20, 40, 160);
+    enum Change { none, scribble, repaint, forget };
+    const struct { SxImageRgbaBytes* source; PackedColor colour; float scale, enhance; Change change; } asks[] = {
+        { photo.get(), dark, 0.1f, 0.3f, none }, { photo.get(), dark, 0.1f, 0.3f, scribble },
+        { photo.get(), dark, 0.1f, 0.3f, none }, { photo.get(), blue, 0.1f, 0.3f, none },
+        { photo.get(), dark, 0.05f, 0.3f, none }, { photo.get(), dark, 0.1f, 0.8f, none },
+        { other.get(), dark, 0.1f, 0.3f, none }, { photo.get(), dark, 0.1f, 0.3f, repaint },
+        { photo.get(), dark, 0.1f, 0.3f, forget }, { photo.get(), dark, 0.1f, 0.3f, none },
+    };
+
+    for (const auto& ask : asks)
+    {
+        if (ask.change == repaint)
+            ask.source->setPixel (packed::make (255, 1, 250, 3), 5, 5);
+
+        if (ask.change == forget)
+            drawingsteps::forgetKeptResults();
+
+        CharcoalEffect charcoal;
+        charcoal.charcoalColor = ask.colour;
+        charcoal.colorEnhance = ask.enhance;
+
+        LayerRenderContext working, full;
+        working.renderScale = full.renderScale = ask.scale;
+        full.releaseBuffers = true;
+
+        RgbaPtr got (ask.source->clone()), fresh (ask.source->clone());
+        charcoal.applyMediaTint (working, *got);
+        charcoal.applyMediaTint (full, *fresh);
+
+        const auto what = juce::String::toHexString ((int) ask.colour) + " at " + juce::String (ask.scale)
+                            + ", enhance " + juce::String (ask.enhance);
+        EXPECT_NE (std::memcmp (fresh->pixels, ask.source->pixels, fresh->getNumBytes()), 0) << what;
+        EXPECT_EQ (std::memcmp (got->pixels, fresh->pixels, fresh->getNumBytes()), 0) << what;
+
+        if (ask.change == scribble)
+            got->fill (0);
+    }
+}
+
+namespace
+{
+    // The same medium on its grain turned negative.
+    struct NegativeGrainCharcoal : public CharcoalEffect
+    {
+        SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override
+        {
+            auto* grain = CharcoalEffect::createStrokePaper (paperScale, pressureScale);
+
+            if (grain != nullptr)
+                grain->invert();
+
+            return grain;
+        }
+    };
+}
+
+// The background a working-size render keeps is the one a full-size render
+// (which keeps nothing) makes afresh, whatever was kept before: for every
+// source, render scale, bristle, background strength and grain.
+TEST_F (ChalkTest, BackgroundFillAgainGivesAFreshBackground)
+{
+    RgbaPtr photo (new SxImageRgbaBytes (48, 40)), other (new SxImageRgbaBytes (48, 40));
+
+    for (int i = 0; i < 48 * 40; ++i)
+    {
+        photo->setPixel (packed::make (255, (uint8_t) (i * 7), (uint8_t) (i * 3), (uint8_t) (i * 11)), i % 48, i / 48);
+        other->setPixel (packed::make (200, (uint8_t) (i * 5), (uint8_t) (i * 13), (uint8_t) i), i % 48, i / 48);
+    }
+
+    enum Change { none, repaint, forget };
+    const struct { SxImageRgbaBytes* source; float scale, bristle, strength; bool negativeGrain; Change change; } asks[] = {
+        { photo.get(), 0.1f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, false, none },
+        { photo.get(), 0.05f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.9f, 0.8f, false, none },
+        { photo.get(), 0.1f, 0.5f, 0.4f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, true, none },
+        { other.get(), 0.1f, 0.5f, 0.8f, false, none }, { photo.get(), 0.1f, 0.5f, 0.8f, false, repaint },
+        { photo.get(), 0.1f, 0.5f, 0.8f, false, forget }, { photo.get(), 0.1f, 0.5f, 0.8f, false, none },
+    };
+
+    for (const auto& ask : asks)
+    {
+        if (ask.change == repaint)
+            ask.source->setPixel (packed::make (255, 1, 250, 3), 5, 5);
+
+        if (ask.change == forget)
+            drawingsteps::forgetKeptResults();
+
+        std::unique_ptr<CharcoalEffect> charcoal (ask.negativeGrain ? new NegativeGrainCharcoal() : new CharcoalEffect());
+        charcoal->bristleStrength = ask.bristle;
+        charcoal->backgroundStrength = ask.strength;
+
+        LayerRenderContext working, full;
+        working.renderScale = full.renderScale = ask.scale;
+        full.releaseBuffers = true;
+
+        SxImageRgbaBytes got (48, 40), fresh (48, 40);
+        charcoal->applyBackgroundFill (working, *ask.source, got);
+        charcoal->applyBackgroundFill (full, *ask.source, fresh);
+
+        const auto what = juce::String (ask.scale) + ", bristle " + juce::String (ask.bristle) + ", strength "
+                            + juce::String (ask.strength) + (ask.negativeGrain ? ", negative grain" : "");
+        EXPECT_NE (fresh.getPixel (20, 20), 0u) << what;
+        EXPECT_EQ (std::memcmp (got.pixels, fresh.pixels, fresh.getNumBytes()), 0) << what;
+    }
 }
