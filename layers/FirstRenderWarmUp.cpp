@@ -2,12 +2,10 @@
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/paper/CanvasEffectV2.h"
-#include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
-#include "gpu/SpriteSheet.h"
 #include "gpu/TiledImageJobs.h"
 #include <memory>
 
@@ -43,54 +41,29 @@ namespace
         overlayTextureTiled (*picture, *texture, 0.5f);
     }
 
-    void readyStampProgram (const SxImageAlphaByte* grain)
+    // Its copy goes at once: the decoded atlas stays in the process's cache.
+    void decodeStrokeAtlas()
     {
         juce::String description;
-        auto* atlas = chalksettings::loadStrokeAtlas ("Charcoal", "charcoal_brushes", "Charcoal_brushes_atlas", description);
-
-        if (atlas == nullptr)
-            return;
-
-        SpriteSheet sheet;
-        sheet.loadSpriteSheet (atlas, description, 1.0f);
-
-        OwnedRgba target (makePicture (pictureWidth, pictureHeight, 0));
-        OwnedRgba colours (makePicture (pictureWidth, pictureHeight, packed::make (255, 120, 110, 100)));
-
-        if (! target || ! colours || sheet.getNumFrames() == 0)
-            return;
-
-        SpriteList sprites;
-        auto* sprite = new Sprite();
-        sprites.emplace_back (sprite);
-        sprite->setFrame (sheet, 0);
-        sprite->setPosition ((float) pictureWidth * 0.5f, (float) pictureHeight * 0.5f);
-        sprite->setSize (12.0f, 12.0f);
-        sprite->setTextureStrength (0.5f);
-
-        const float paperOffset[2] = { 0.0f, 0.0f };
-        drawSprites (*target, sheet, sprites, paperOffset, grain, *colours, 0.5f, 0.35f);
+        OwnedRgba atlas (chalksettings::loadStrokeAtlas ("Charcoal", "charcoal_brushes", "Charcoal_brushes_atlas", description));
     }
 }
 
 void warmUpFirstRender (const std::function<bool()>& keepGoing)
 {
-    // The chalk's stamps first: their grain, atlas and program are the
-    // largest share, and the photo does not change them.
-    const auto* grain = loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
-    const bool gpu = GPUImageOpenGLESContext::isAvailable();
-
-    if (! keepGoing())
-        return;
-
-    if (gpu)
-        readyStampProgram (grain);
-
-    if (! keepGoing())
-        return;
-
-    if (gpu)
+    if (GPUImageOpenGLESContext::isAvailable())
         readyFinishProgram();
+
+    // The chalk's stamps: their grain and atlas.
+    if (! keepGoing())
+        return;
+
+    loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+
+    if (! keepGoing())
+        return;
+
+    decodeStrokeAtlas();
 
     // A new paper layer takes any of the styles.
     for (int style = 0; style < CanvasEffectV2::numPaperStyles; ++style)

@@ -5,15 +5,15 @@
 #include <thread>
 
 // The part of a first render that does not depend on the photo, done ahead of
-// it: the resource pack's index, the paper grains and the chalk's brush atlas
-// decoded into their process-wide caches, and the GPU programs of the chalk's
-// stamps and finish compiled and readied by drawing a few pixels with each
-// (Mesa compiles a program's code for the GPU state at its first draw).
+// it: the resource pack's index, the paper grains and the chalk's grain and
+// brush atlas decoded into their process-wide caches, and the GPU program of
+// the drawing layers' finish compiled and readied by drawing a few pixels
+// with it (Mesa compiles a program's code for the GPU state at its first draw).
 //
-// Runs on any thread and holds glLock only while a GPU step draws, as every
+// Runs on any thread and holds glLock only while the GPU step draws, as every
 // GPU job does; it changes no picture and draws nothing from the random
 // generators. keepGoing is asked between steps: false ends the warm-up there.
-// Without a GPU context it decodes and leaves the GPU alone.
+// Without a GPU context it only decodes.
 void warmUpFirstRender (const std::function<bool()>& keepGoing);
 
 // The warm-up on a thread of its own, from construction until it is done or
