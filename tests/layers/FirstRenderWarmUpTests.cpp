@@ -79,6 +79,9 @@ TEST_F (WarmUpTest, QuittingWhileItRunsLeavesTheGpuFreeAndRendersUnchanged)
     if (! GPUImageOpenGLESContext::isAvailable())
         GTEST_SKIP() << "no GPU context";
 
+    // Before any warm-up: what it leaves behind must not change a render.
+    const auto before = renderPicture();
+
     // Each stops wherever it got to, a GPU step included.
     for (int i = 0; i < 3; ++i)
     {
@@ -91,10 +94,9 @@ TEST_F (WarmUpTest, QuittingWhileItRunsLeavesTheGpuFreeAndRendersUnchanged)
     ASSERT_TRUE (glLock.tryEnter());
     glLock.exit();
 
-    const auto afterStops = renderPicture();
     FirstRenderWarmUp().waitUntilDone();
     drawingsteps::forgetKeptResults();
 
-    ASSERT_FALSE (afterStops.empty());
-    EXPECT_TRUE (afterStops == renderPicture());
+    ASSERT_FALSE (before.empty());
+    EXPECT_TRUE (before == renderPicture());
 }
