@@ -5,6 +5,7 @@
 #include "foundation/SxText.h"
 #include "foundation/SxXmlReader.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/FirstRenderWarmUp.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerAttachedComponent.h"
@@ -20,7 +21,6 @@
 #include "platform/UntrustedFileInputStream.h"
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -427,14 +427,18 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         return outcome;
     }
 
-    // The application makes its GPU context at start-up, before any photo
-    // is opened: this tool makes it while the photo decodes (the lock's end
-    // leaves it free for the render's thread).
-    std::thread contextMaker ([] { GPUImageOpenGLESContext::maxTextureSize(); });
+    // The application makes its GPU context and warms up at start-up, before
+    // any photo is opened: this tool does both while the photo decodes (the
+    // lock's end leaves the context free for the render's thread).
+    FirstRenderWarmUp warmUp;
 
     const auto limits = getPhotoLimits (getAvailableMemoryBytes(), options.working);
     auto photo = loadPhoto (options.photo, limits, outcome.error);
-    contextMaker.join();
+
+    if (photo == nullptr)
+        warmUp.stop();
+    else
+        warmUp.waitUntilDone();
 
     if (photo == nullptr)
         return outcome;

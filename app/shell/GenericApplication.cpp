@@ -2,6 +2,7 @@
 #include "QuenbyMainWindow.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/SxSingleInstance.h"
 #include <cstdlib>
@@ -34,6 +35,7 @@ GenericApplication::GenericApplication() = default;
 
 GenericApplication::~GenericApplication()
 {
+    firstRenderWarmUp.reset();
     mainWindow.reset();
 }
 
@@ -67,6 +69,11 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getProductName());
 
+    // What a first render does whatever the photo, done while the user picks
+    // one; after the main component exists, which names the resource pack.
+    if (GPUImageOpenGLESContext::isAvailable())
+        firstRenderWarmUp = std::make_unique<FirstRenderWarmUp>();
+
     if (! GPUImageOpenGLESContext::isAvailable())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing is not available",
                                                 "The graphics processor could not be used, so layers show the photo "
@@ -88,6 +95,8 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
 void GenericApplication::shutdown()
 {
+    // Never left running while the stack and the caches it fills are torn down.
+    firstRenderWarmUp.reset();
     getSingleInstance().reset();
 
     if (mainComponent != nullptr)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FirstRenderWarmUp;
 class GenericAppComponent;
 class QuenbyMainWindow;
 class SxSingleInstance;
@@ -50,6 +51,7 @@ private:
     juce::String commandLine;
     std::unique_ptr<QuenbyMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
+    std::unique_ptr<FirstRenderWarmUp> firstRenderWarmUp;
 };
 
 // Starts once the message loop runs: the main component's post-initialisation,

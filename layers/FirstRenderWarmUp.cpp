@@ -1,0 +1,102 @@
+#include "layers/FirstRenderWarmUp.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "layers/paper/CanvasEffectV2.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
+#include "gpu/GLLock.h"
+#include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/TiledImageJobs.h"
+#include <memory>
+
+using namespace drawingsteps;
+
+namespace
+{
+    // Sides that are not powers of two, as a photo's working size, and a
+    // finish texture that is one, as the pack's: Mesa readies different code
+    // for the two kinds of texture.
+    constexpr int pictureWidth = 37, pictureHeight = 29;
+    constexpr int finishTextureSide = 16;
+
+    SxImageRgbaBytes* makePicture (int width, int height, PackedColor colour)
+    {
+        auto* picture = new SxImageRgbaBytes (width, height);
+
+        if (picture->hasPixels())
+            picture->fill (colour);
+
+        return picture;
+    }
+
+    void readyFinishProgram()
+    {
+        OwnedRgba picture (makePicture (pictureWidth, pictureHeight, packed::make (255, 128, 96, 64)));
+        OwnedRgba texture (makePicture (finishTextureSide, finishTextureSide, packed::make (255, 160, 160, 160)));
+
+        if (! picture || ! texture)
+            return;
+
+        const GLLock::ScopedLockType lock (glLock);
+        overlayTextureTiled (*picture, *texture, 0.5f);
+    }
+
+    // Its copy goes at once: the decoded atlas stays in the process's cache.
+    void decodeStrokeAtlas()
+    {
+        juce::String description;
+        OwnedRgba atlas (chalksettings::loadStrokeAtlas ("Charcoal", "charcoal_brushes", "Charcoal_brushes_atlas", description));
+    }
+}
+
+void warmUpFirstRender (const std::function<bool()>& keepGoing)
+{
+    if (GPUImageOpenGLESContext::isAvailable())
+        readyFinishProgram();
+
+    // The chalk's stamps: their grain and atlas.
+    if (! keepGoing())
+        return;
+
+    loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+
+    if (! keepGoing())
+        return;
+
+    decodeStrokeAtlas();
+
+    // A new paper layer takes any of the styles.
+    for (int style = 0; style < CanvasEffectV2::numPaperStyles; ++style)
+    {
+        if (! keepGoing())
+            return;
+
+        CanvasEffectV2::PaperStyle paper;
+
+        if (CanvasEffectV2::getPaperStyle (style, paper))
+            loadResourceGrayCached ("Canvas", paper.grainName);
+    }
+}
+
+//==============================================================================
+FirstRenderWarmUp::FirstRenderWarmUp()
+    : thread ([this] { warmUpFirstRender ([this] { return ! stopping.load(); }); })
+{
+}
+
+FirstRenderWarmUp::~FirstRenderWarmUp()
+{
+    stop();
+}
+
+void FirstRenderWarmUp::stop()
+{
+    stopping = true;
+    waitUntilDone();
+}
+
+void FirstRenderWarmUp::waitUntilDone()
+{
+    if (thread.joinable())
+        thread.join();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// The part of a first render that does not depend on the photo, done ahead of
+// it: the resource pack's index, the paper grains and the chalk's grain and
+// brush atlas decoded into their process-wide caches, and the GPU program of
+// the drawing layers' finish compiled and readied by drawing a few pixels
+// with it (Mesa compiles a program's code for the GPU state at its first draw).
+//
+// Runs on any thread and holds glLock only while the GPU step draws, as every
+// GPU job does; it changes no picture and draws nothing from the random
+// generators. keepGoing is asked between steps: false ends the warm-up there.
+// Without a GPU context it only decodes.
+void warmUpFirstRender (const std::function<bool()>& keepGoing);
+
+// The warm-up on a thread of its own, from construction until it is done or
+// the object goes: the destructor stops it after the step under way and
+// waits for it, so it never outlives what it uses.
+class FirstRenderWarmUp
+{
+public:
+    FirstRenderWarmUp();
+    ~FirstRenderWarmUp();
+
+    FirstRenderWarmUp (const FirstRenderWarmUp&) = delete;
+    FirstRenderWarmUp& operator= (const FirstRenderWarmUp&) = delete;
+
+    // Ends the warm-up after the step under way and waits for that.
+    void stop();
+    // Waits for the whole warm-up.
+    void waitUntilDone();
+
+private:
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
