@@ -154,35 +154,16 @@ namespace
     };
 
     // The grain lightens towards white as the depth falls, so a shallow paper
-    // darkens the picture only a little. Each row of the grain is laid as it
-    // is made: no tiled image of the picture's size is needed.
+    // darkens the picture only a little.
     void multiplyByGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale, float depth)
     {
-        const GrainTiler tiler (grain, image.width, 0.0f, 0.0f, scale);
-
-        if (! tiler.canFill())
-            return;
-
         const float b = (1.0f - depth) * 0.95f;
         uint8_t table[256];
 
         for (int v = 0; v < 256; ++v)
             table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
 
-        parallelForRows (image.height, image.width * 8, [&] (int begin, int end)
-        {
-            std::vector<uint8_t> grainRow ((size_t) image.width);
-
-            for (int y = begin; y < end; ++y)
-            {
-                tiler.fillRow (y, grainRow.data());
-
-                for (auto& v : grainRow)
-                    v = table[v];
-
-                multiplyRowByGray (image.getRow (y), grainRow.data(), image.getRow (y), image.width);
-            }
-        });
+        CanvasEffectV2::multiplyByTiledGrain (image, grain, scale, table, 1);
     }
 }
 
@@ -221,6 +202,36 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
     {
         for (int y = begin; y < end; ++y)
             tiler.fillRow (y, target.getRow (y));
+    });
+}
+
+void CanvasEffectV2::multiplyByTiledGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale,
+                                           const uint8_t (&table)[256], int times)
+{
+    if (! image.hasPixels() || ! grain.hasPixels())
+        return;
+
+    const GrainTiler tiler (grain, image.width, 0.0f, 0.0f, scale);
+
+    if (! tiler.canFill())
+        return;
+
+    // Each row of the grain is laid as it is made: no tiled image of the
+    // picture's size is needed.
+    parallelForRows (image.height, (int64_t) image.width * (4 + 4 * times), [&] (int begin, int end)
+    {
+        std::vector<uint8_t> grainRow ((size_t) image.width);
+
+        for (int y = begin; y < end; ++y)
+        {
+            tiler.fillRow (y, grainRow.data());
+
+            for (auto& v : grainRow)
+                v = table[v];
+
+            for (int k = 0; k < times; ++k)
+                multiplyRowByGray (image.getRow (y), grainRow.data(), image.getRow (y), image.width);
+        }
     });
 }
 

@@ -26,6 +26,49 @@ namespace pastel
             return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
         }
 
+        // A stamp placed in its grid's block: deleting one alone ends it
+        // without freeing, as the block goes with the grid.
+        struct BlockStamp final : public Sprite
+        {
+            static void operator delete (void*) noexcept {}
+        };
+
+        // Asks for the image rows the next stamps read before they read them:
+        // stamps jitter up and down across a band of rows, which the
+        // processor's own prefetch does not foresee, and a miss on every
+        // new line costs more than the rest of a stamp.
+        class RowPrefetcher
+        {
+        public:
+            RowPrefetcher (const SxImageRgbaBytes* i, float r) : image (i), ratio (r) {}
+
+            // Rows up to stroke-image row y, each once.
+            void upTo (int y) noexcept
+            {
+                if (image == nullptr || ! image->hasPixels())
+                    return;
+
+                for (; next <= y; ++next)
+                {
+                    const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
+
+                    if (row == lastRow)
+                        continue;
+
+                    lastRow = row;
+                    const uint8_t* bytes = image->getRow (row);
+
+                    for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
+                        __builtin_prefetch (bytes + offset);
+                }
+            }
+
+        private:
+            const SxImageRgbaBytes* image;
+            float ratio;
+            int next = 0, lastRow = -1;
+        };
+
         constexpr ReliefStyle reliefStyles[] =
         {
             { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
@@ -44,6 +87,17 @@ namespace pastel
             return 0;
 
         return juce::jmax (1, truncToInt (count));
+    }
+
+    void StampGrid::clear()
+    {
+        // The stamps need no ending of their own: letting go of them spares
+        // a pass over the whole block in shuffled order.
+        for (auto& sprite : sprites)
+            sprite.release();
+
+        sprites.clear();
+        stampMemory.reset();
     }
 
     StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings)
@@ -73,17 +127,25 @@ namespace pastel
         const chalkgrid::ColourSource colours { settings.colours, settings.colourRatio };
         const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
-        grid.sprites.reserve ((size_t) (rows + 2) * (size_t) (cols + 2));
+        const size_t count = ((size_t) rows + 1) * ((size_t) cols + 1);
+        grid.stampMemory.reset (new unsigned char[count * sizeof (BlockStamp)]);
+        grid.sprites.reserve (count);
+
+        RowPrefetcher colourRows (settings.colours, settings.colourRatio);
+        RowPrefetcher directionRows (settings.directions, settings.directionRatioY);
+        const int reach = (int) std::ceil (T / 2.0f) + 1;
 
         for (int i = 0; i <= rows; ++i)
         {
             const int rowY = truncToInt ((double) ((float) i * rowStep));
+            colourRows.upTo (rowY + reach);
+            directionRows.upTo (rowY + reach);
 
             for (int j = 0; j <= cols; ++j)
             {
                 const float a = rand();
                 const float b = rand();
-                auto sprite = std::make_unique<Sprite>();
+                std::unique_ptr<Sprite> sprite (new (grid.stampMemory.get() + grid.sprites.size() * sizeof (BlockStamp)) BlockStamp());
                 chalkgrid::drawFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation);
 
                 const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
