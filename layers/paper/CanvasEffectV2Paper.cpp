@@ -2,11 +2,13 @@
 #include "layers/paper/CanvasEffectV2.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
+#include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -153,6 +155,40 @@ namespace
         AlphaImagePtr small;
     };
 
+    typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+    typedef uint16_t Shorts16 __attribute__ ((vector_size (32)));
+
+    // Each byte of the row times its factor (both 0..255), `times` over, each
+    // product rounded as div255 rounds it. A factor of 255 leaves a byte as it is.
+    void multiplyBytes (uint8_t* bytes, const uint8_t* factors, size_t count, int times) noexcept
+    {
+        size_t i = 0;
+
+        // Sixteen bytes at once in 16-bit lanes: no product or rounding step
+        // reaches 65536.
+        for (; i + 16 <= count; i += 16)
+        {
+            Bytes16 b, f;
+            std::memcpy (&b, bytes + i, 16);
+            std::memcpy (&f, factors + i, 16);
+            Shorts16 value = __builtin_convertvector (b, Shorts16);
+            const Shorts16 factor = __builtin_convertvector (f, Shorts16);
+
+            for (int k = 0; k < times; ++k)
+            {
+                const Shorts16 t = value * factor + 128;
+                value = (t + (t >> 8)) >> 8;
+            }
+
+            b = __builtin_convertvector (value, Bytes16);
+            std::memcpy (bytes + i, &b, 16);
+        }
+
+        for (; i < count; ++i)
+            for (int k = 0; k < times; ++k)
+                bytes[i] = (uint8_t) div255 (bytes[i] * factors[i]);
+    }
+
     // The grain lightens towards white as the depth falls, so a shallow paper
     // darkens the picture only a little.
     void multiplyByGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale, float depth)
@@ -220,17 +256,22 @@ void CanvasEffectV2::multiplyByTiledGrain (SxImageRgbaBytes& image, const SxImag
     // picture's size is needed.
     parallelForRows (image.height, (int64_t) image.width * (4 + 4 * times), [&] (int begin, int end)
     {
-        std::vector<uint8_t> grainRow ((size_t) image.width);
+        const size_t width = (size_t) image.width;
+        std::vector<uint8_t> grainRow (width), factors (width * 4);
 
         for (int y = begin; y < end; ++y)
         {
             tiler.fillRow (y, grainRow.data());
 
-            for (auto& v : grainRow)
-                v = table[v];
+            // Alpha times 255 keeps its value: the grain darkens the colours only.
+            for (size_t x = 0; x < width; ++x)
+            {
+                const uint8_t v = table[grainRow[x]];
+                factors[x * 4] = 255;
+                factors[x * 4 + 1] = factors[x * 4 + 2] = factors[x * 4 + 3] = v;
+            }
 
-            for (int k = 0; k < times; ++k)
-                multiplyRowByGray (image.getRow (y), grainRow.data(), image.getRow (y), image.width);
+            multiplyBytes (image.getRow (y), factors.data(), width * 4, times);
         }
     });
 }
