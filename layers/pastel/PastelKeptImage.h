@@ -6,8 +6,10 @@
 #include <mutex>
 
 // One image kept under a 64-bit key, for a render step whose result depends
-// on its inputs alone: a later render that comes with the same key copies the
-// kept image instead of making it again. Safe to call from any thread.
+// on its inputs alone: a later render that comes with the same key copies or
+// shares the kept image instead of making it again. Safe to call from any
+// thread; a shared image's references are taken and dropped by the renders,
+// which run one at a time.
 class PastelKeptImage
 {
 public:
