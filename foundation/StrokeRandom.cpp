@@ -31,7 +31,8 @@ float nextStrokeRandom()
 {
     auto& generator = getStrokeGenerator();
 
-    if (! strokeGeneratorSeeded.exchange (true))
+    // A plain read first: an exchange on every draw costs more than the draw.
+    if (! strokeGeneratorSeeded.load (std::memory_order_relaxed) && ! strokeGeneratorSeeded.exchange (true))
         generator.setSeedRandomly();
 
     // The 32 drawn bits rounded to a float and scaled by 2^-32, as stored seeds

@@ -170,11 +170,19 @@ namespace chalkgrid
     void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
                            float variation)
     {
-        const int frame = pickIndex (rand(), sheet.getNumFrames());
+        const float frameDraw = rand();
+        const float sizeDraw = rand();
+        setFrameAndSize (sheet, sprite, spriteSize, lengthFactor, variation, frameDraw, sizeDraw);
+    }
+
+    void setFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
+                          float variation, float frameDraw, float sizeDraw)
+    {
+        const int frame = pickIndex (frameDraw, sheet.getNumFrames());
         const auto fitted = sheet.fitSizeToFrame (frame, spriteSize, spriteSize);
         const float fw = fitted.x * lengthFactor;
         const float fh = fitted.y;
-        const float v = rand() * 0.2f * variation;
+        const float v = sizeDraw * 0.2f * variation;
         sprite.setFrame (sheet, frame);
         sprite.setSize (fw * (1.0f + v), fh * (1.0f + v));
     }

@@ -70,6 +70,10 @@ namespace chalkgrid
     void drawFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
                            float variation);
 
+    // drawFrameAndSize with its two draws made beforehand.
+    void setFrameAndSize (const SpriteSheet& sheet, Sprite& sprite, float spriteSize, float lengthFactor,
+                          float variation, float frameDraw, float sizeDraw);
+
     using ColourJitter = std::function<void (PackedColor&)>;
 
     struct Settings

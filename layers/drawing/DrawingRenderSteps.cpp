@@ -289,6 +289,12 @@ namespace drawingsteps
 
     float fitToWorkingSize (OwnedRgba& colourSource, const SxImageRgbaBytes& input)
     {
+        // A source of the working size already would only be copied.
+        const auto size = workingSizeFor (input);
+
+        if (size.x == colourSource->width && size.y == colourSource->height)
+            return (float) colourSource->width / (float) input.width;
+
         OwnedRgba fitted (makeWorkingSizeCopy (*colourSource, input));
 
         if (! fitted)

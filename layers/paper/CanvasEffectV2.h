@@ -113,6 +113,11 @@ public:
     static void tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte& grain,
                            float offsetX, float offsetY, float scale);
 
+    // Multiplies the image's colours by the grain repeated at the scale from
+    // (0, 0), each grain value passed through the table first, times over.
+    static void multiplyByTiledGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale,
+                                      const uint8_t (&table)[256], int times);
+
     // What the paper is made of; a copy taken under the lock for one render.
     struct PaperSettings
     {

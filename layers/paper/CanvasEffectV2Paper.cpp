@@ -2,11 +2,13 @@
 #include "layers/paper/CanvasEffectV2.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
+#include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -153,36 +155,51 @@ namespace
         AlphaImagePtr small;
     };
 
+    typedef uint8_t Bytes16 __attribute__ ((vector_size (16)));
+    typedef uint16_t Shorts16 __attribute__ ((vector_size (32)));
+
+    // Each byte of the row times its factor (both 0..255), `times` over, each
+    // product rounded as div255 rounds it. A factor of 255 leaves a byte as it is.
+    void multiplyBytes (uint8_t* bytes, const uint8_t* factors, size_t count, int times) noexcept
+    {
+        size_t i = 0;
+
+        // Sixteen bytes at once in 16-bit lanes: no product or rounding step
+        // reaches 65536.
+        for (; i + 16 <= count; i += 16)
+        {
+            Bytes16 b, f;
+            std::memcpy (&b, bytes + i, 16);
+            std::memcpy (&f, factors + i, 16);
+            Shorts16 value = __builtin_convertvector (b, Shorts16);
+            const Shorts16 factor = __builtin_convertvector (f, Shorts16);
+
+            for (int k = 0; k < times; ++k)
+            {
+                const Shorts16 t = value * factor + 128;
+                value = (t + (t >> 8)) >> 8;
+            }
+
+            b = __builtin_convertvector (value, Bytes16);
+            std::memcpy (bytes + i, &b, 16);
+        }
+
+        for (; i < count; ++i)
+            for (int k = 0; k < times; ++k)
+                bytes[i] = (uint8_t) div255 (bytes[i] * factors[i]);
+    }
+
     // The grain lightens towards white as the depth falls, so a shallow paper
-    // darkens the picture only a little. Each row of the grain is laid as it
-    // is made: no tiled image of the picture's size is needed.
+    // darkens the picture only a little.
     void multiplyByGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale, float depth)
     {
-        const GrainTiler tiler (grain, image.width, 0.0f, 0.0f, scale);
-
-        if (! tiler.canFill())
-            return;
-
         const float b = (1.0f - depth) * 0.95f;
         uint8_t table[256];
 
         for (int v = 0; v < 256; ++v)
             table[v] = (uint8_t) juce::jlimit (0, 255, (int) ((float) v * (1.0f - b) + 255.0f * b));
 
-        parallelForRows (image.height, image.width * 8, [&] (int begin, int end)
-        {
-            std::vector<uint8_t> grainRow ((size_t) image.width);
-
-            for (int y = begin; y < end; ++y)
-            {
-                tiler.fillRow (y, grainRow.data());
-
-                for (auto& v : grainRow)
-                    v = table[v];
-
-                multiplyRowByGray (image.getRow (y), grainRow.data(), image.getRow (y), image.width);
-            }
-        });
+        CanvasEffectV2::multiplyByTiledGrain (image, grain, scale, table, 1);
     }
 }
 
@@ -221,6 +238,41 @@ void CanvasEffectV2::tileGrain (SxImageAlphaByte& target, const SxImageAlphaByte
     {
         for (int y = begin; y < end; ++y)
             tiler.fillRow (y, target.getRow (y));
+    });
+}
+
+void CanvasEffectV2::multiplyByTiledGrain (SxImageRgbaBytes& image, const SxImageAlphaByte& grain, float scale,
+                                           const uint8_t (&table)[256], int times)
+{
+    if (! image.hasPixels() || ! grain.hasPixels())
+        return;
+
+    const GrainTiler tiler (grain, image.width, 0.0f, 0.0f, scale);
+
+    if (! tiler.canFill())
+        return;
+
+    // Each row of the grain is laid as it is made: no tiled image of the
+    // picture's size is needed.
+    parallelForRows (image.height, (int64_t) image.width * (4 + 4 * times), [&] (int begin, int end)
+    {
+        const size_t width = (size_t) image.width;
+        std::vector<uint8_t> grainRow (width), factors (width * 4);
+
+        for (int y = begin; y < end; ++y)
+        {
+            tiler.fillRow (y, grainRow.data());
+
+            // Alpha times 255 keeps its value: the grain darkens the colours only.
+            for (size_t x = 0; x < width; ++x)
+            {
+                const uint8_t v = table[grainRow[x]];
+                factors[x * 4] = 255;
+                factors[x * 4 + 1] = factors[x * 4 + 2] = factors[x * 4 + 3] = v;
+            }
+
+            multiplyBytes (image.getRow (y), factors.data(), width * 4, times);
+        }
     });
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
@@ -67,13 +68,23 @@ namespace
         if (! pastel::getReliefStyle (paper.style, style))
             return;
 
-        OwnedAlpha relief (chalksettings::copyPaperGrain (style.grainName));
+        // Borrowed from the pack's grey cache; only the inverted grain needs a copy.
+        const SxImageAlphaByte* relief = loadResourceGrayCached ("Canvas", style.grainName);
+        OwnedAlpha inverted;
 
-        if (! relief)
+        if (relief == nullptr || ! relief->hasPixels())
             return;
 
         if (style.invertGrain)
-            relief->invert();
+        {
+            inverted.reset (new SxImageAlphaByte (*relief));
+
+            if (! inverted)
+                return;
+
+            inverted->invert();
+            relief = inverted.get();
+        }
 
         const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
         const float w = style.strengthFactor * reliefFactor;
@@ -88,24 +99,13 @@ namespace
 
         // The grain is laid at the scale of the lit relief, so that it keeps
         // its size against the picture at every render size.
-        OwnedAlpha tiled (new SxImageAlphaByte (picture.width, picture.height));
-
-        if (! tiled)
-            return;
-
-        CanvasEffectV2::tileGrain (*tiled, *relief, 0.0f, 0.0f, s * a3);
-
         const float q = (1.0f - paper.depth) * 0.95f;
         uint8_t table[256];
 
         for (int g = 0; g < 256; ++g)
             table[g] = (uint8_t) clampToByte ((float) g * (1.0f - q) + q * 255.0f);
 
-        for (size_t i = 0, n = tiled->getNumBytes(); i < n; ++i)
-            tiled->pixels[i] = table[tiled->pixels[i]];
-
-        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
-        multiplyByGrayImage (picture, picture, *tiled, 1.0f);
+        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 2);
     }
 }
 
@@ -147,7 +147,8 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     const uint64_t colourKey = keep ? colourSourceKey (context, saturation, getEffectiveOverlayName(),
                                                        getEffectiveFinishStrength())
                                     : 0;
-    OwnedRgba colours (keep ? keptColours->copyFor (colourKey) : nullptr);
+    // Shared with the keeper: the colours are only read once made.
+    OwnedRgba colours (keep ? keptColours->shareFor (colourKey) : nullptr);
     const bool madeColours = ! colours;
 
     if (madeColours)
@@ -171,7 +172,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
             fitToWorkingSize (colours, *input);
 
         if (keep)
-            keptColours->keep (colourKey, *colours);
+            keptColours->keepShared (colourKey, *colours);
     }
 
     // 1 unless the colour source was brought to the working size.
@@ -267,7 +268,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     colours.reset();
     restartStrokesAfterRender (seedInteger);
-    grid.sprites.clear();
+    grid.clear();
 
     applyPaperRelief (*strokes, paper, paperScale, s, getReliefFactor (context, *strokes));
 }

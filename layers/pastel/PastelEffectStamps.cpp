@@ -2,11 +2,13 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/SpriteSheet.h"
 #include <cmath>
+#include <vector>
 
 namespace pastel
 {
@@ -26,6 +28,50 @@ namespace pastel
             return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
         }
 
+        // A stamp placed in its grid's block: deleting one alone ends it
+        // without freeing, as the block goes with the grid.
+        struct BlockStamp final : public Sprite
+        {
+            static void operator delete (void*) noexcept {}
+        };
+
+        // Asks for the image rows the next stamps read before they read them:
+        // stamps jitter up and down across a band of rows, which the
+        // processor's own prefetch does not foresee, and a miss on every
+        // new line costs more than the rest of a stamp.
+        class RowPrefetcher
+        {
+        public:
+            // The first row asked for will be stroke-image row first.
+            RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) : image (i), ratio (r), next (juce::jmax (0, first)) {}
+
+            // Rows up to stroke-image row y, each once.
+            void upTo (int y) noexcept
+            {
+                if (image == nullptr || ! image->hasPixels())
+                    return;
+
+                for (; next <= y; ++next)
+                {
+                    const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
+
+                    if (row == lastRow)
+                        continue;
+
+                    lastRow = row;
+                    const uint8_t* bytes = image->getRow (row);
+
+                    for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
+                        __builtin_prefetch (bytes + offset);
+                }
+            }
+
+        private:
+            const SxImageRgbaBytes* image;
+            float ratio;
+            int next, lastRow = -1;
+        };
+
         constexpr ReliefStyle reliefStyles[] =
         {
             { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
@@ -44,6 +90,17 @@ namespace pastel
             return 0;
 
         return juce::jmax (1, truncToInt (count));
+    }
+
+    void StampGrid::clear()
+    {
+        // The stamps need no ending of their own: letting go of them spares
+        // a pass over the whole block in shuffled order.
+        for (auto& sprite : sprites)
+            sprite.release();
+
+        sprites.clear();
+        stampMemory.reset();
     }
 
     StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings)
@@ -73,43 +130,65 @@ namespace pastel
         const chalkgrid::ColourSource colours { settings.colours, settings.colourRatio };
         const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
-        grid.sprites.reserve ((size_t) (rows + 2) * (size_t) (cols + 2));
+        const size_t count = ((size_t) rows + 1) * ((size_t) cols + 1);
+        grid.stampMemory.reset (new unsigned char[count * sizeof (BlockStamp)]);
+        grid.sprites.resize (count);
 
-        for (int i = 0; i <= rows; ++i)
+        // Every draw is made first, in the grid's order; the stamps are
+        // then made from them over bands of rows.
+        const size_t drawsPerStamp = settings.colorShift != 0.0f ? 6 : 5;
+        std::vector<float> draws (count * drawsPerStamp);
+
+        for (auto& draw : draws)
+            draw = rand();
+
+        const int reach = (int) std::ceil (T / 2.0f) + 1;
+        const auto rowOf = [rowStep] (int i) { return truncToInt ((double) ((float) i * rowStep)); };
+
+        parallelForRows (rows + 1, (int64_t) (cols + 1) * 64, [&] (int firstRow, int endRow)
         {
-            const int rowY = truncToInt ((double) ((float) i * rowStep));
+            RowPrefetcher colourRows (settings.colours, settings.colourRatio, rowOf (firstRow) - reach);
+            RowPrefetcher directionRows (settings.directions, settings.directionRatioY, rowOf (firstRow) - reach);
 
-            for (int j = 0; j <= cols; ++j)
+            for (int i = firstRow; i < endRow; ++i)
             {
-                const float a = rand();
-                const float b = rand();
-                auto sprite = std::make_unique<Sprite>();
-                chalkgrid::drawFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation);
+                const int rowY = rowOf (i);
+                colourRows.upTo (rowY + reach);
+                directionRows.upTo (rowY + reach);
 
-                const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
-                const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
-                sprite->setPosition ((float) x - sprite->size[0] / 2.0f, (float) y - sprite->size[1] / 2.0f);
-
-                sprite->setTextureStrength (rand() * strengthSpread + 0.15f);
-
-                auto colour = colours.colourAt (x, y);
-                sprite->setOptions (chalkgrid::brightnessOf (colour), 0.0f, 0.0f);
-
-                if (settings.colorShift != 0.0f)
+                for (int j = 0; j <= cols; ++j)
                 {
-                    uint8_t pixel[4] = { packed::alpha (colour), packed::red (colour), packed::green (colour), packed::blue (colour) };
-                    shiftPixelHue (pixel, (rand() - 0.5f) * settings.colorShift);
-                    colour = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
+                    const size_t index = (size_t) i * ((size_t) cols + 1) + (size_t) j;
+                    const float* r = draws.data() + index * drawsPerStamp;
+                    const float a = r[0], b = r[1];
+                    auto* sprite = new (grid.stampMemory.get() + index * sizeof (BlockStamp)) BlockStamp();
+                    grid.sprites[index].reset (sprite);
+                    chalkgrid::setFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation, r[2], r[3]);
+
+                    const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
+                    const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
+                    sprite->setPosition ((float) x - sprite->size[0] / 2.0f, (float) y - sprite->size[1] / 2.0f);
+
+                    sprite->setTextureStrength (r[4] * strengthSpread + 0.15f);
+
+                    auto colour = colours.colourAt (x, y);
+                    sprite->setOptions (chalkgrid::brightnessOf (colour), 0.0f, 0.0f);
+
+                    if (drawsPerStamp > 5)
+                    {
+                        uint8_t pixel[4] = { packed::alpha (colour), packed::red (colour), packed::green (colour), packed::blue (colour) };
+                        shiftPixelHue (pixel, (r[5] - 0.5f) * settings.colorShift);
+                        colour = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
+                    }
+
+                    sprite->setColor (colour);
+                    sprite->setOpacity (1.0f);
+
+                    const float angle = directions.angleAt (x, y, W, H);
+                    sprite->setRotation ((float) ((double) angle + quarterTurn));
                 }
-
-                sprite->setColor (colour);
-                sprite->setOpacity (1.0f);
-
-                const float angle = directions.angleAt (x, y, W, H);
-                sprite->setRotation ((float) ((double) angle + quarterTurn));
-                grid.sprites.push_back (std::move (sprite));
             }
-        }
+        });
 
         return grid;
     }

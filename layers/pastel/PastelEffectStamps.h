@@ -3,6 +3,7 @@
 #include "gpu/Sprite.h"
 #include "foundation/PackedColor.h"
 #include <juce_graphics/juce_graphics.h>
+#include <memory>
 
 class SpriteSheet;
 class SxImageRgbaBytes;
@@ -39,6 +40,19 @@ namespace pastel
 
     struct StampGrid
     {
+        StampGrid() = default;
+        StampGrid (StampGrid&&) = default;
+        StampGrid& operator= (StampGrid&&) = delete;
+        ~StampGrid() { clear(); }
+
+        // Lets go of every stamp and the block they live in.
+        void clear();
+
+        // Every stamp lives in this one block (a hundred thousand small
+        // allocations and their frees in shuffled order cost more than the
+        // grid itself); declared before the list so it outlives it.
+        std::unique_ptr<unsigned char[]> stampMemory;
+
         SpriteList sprites;
         float paperOffset[2] = { 0.0f, 0.0f };
         int cols = 0, rows = 0;

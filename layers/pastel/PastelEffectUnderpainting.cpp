@@ -70,16 +70,70 @@ namespace
         return taps;
     }
 
+    // The bilateral filter at `count` neighbouring pixels from (x, y) of the
+    // padded picture: each pixel's sums are made tap by tap in the same
+    // order, but several pixels at once, so that no sum waits on its last step.
+    template <int count>
+    void filterPixels (const uint8_t* padded, const Floats4* values, int paddedWidth, int reach, int taps,
+                       const float* weightsByTap, int x, int y, uint8_t* out)
+    {
+        const uint8_t* centre = padded + ((size_t) (y + reach) * (size_t) paddedWidth + (size_t) (x + reach)) * 4;
+        int c1[count], c2[count], c3[count];
+        Floats4 sum[count] = {}, weights[count] = {};
+
+        #pragma GCC unroll 4
+        for (int p = 0; p < count; ++p)
+        {
+            c1[p] = 255 + centre[p * 4 + 1];
+            c2[p] = 255 + centre[p * 4 + 2];
+            c3[p] = 255 + centre[p * 4 + 3];
+        }
+
+        for (int j = 0; j < taps; ++j)
+        {
+            const size_t first = (size_t) (y + j) * (size_t) paddedWidth + (size_t) x;
+            const uint8_t* t = padded + first * 4;
+            const Floats4* v = values + first;
+
+            for (int i = 0; i < taps; ++i, t += 4, ++v, weightsByTap += 511)
+            {
+                // Unrolled, so that the sums stay in registers.
+                #pragma GCC unroll 4
+                for (int p = 0; p < count; ++p)
+                {
+                    // Lanes 1 to 3 are red, green and blue; alpha in lane 0
+                    // has no weight.
+                    const uint8_t* q = t + p * 4;
+                    const Floats4 w = { 0.0f, weightsByTap[c1[p] - q[1]], weightsByTap[c2[p] - q[2]],
+                                        weightsByTap[c3[p] - q[3]] };
+                    sum[p] += w * v[p];
+                    weights[p] += w;
+                }
+            }
+        }
+
+        // The centre's own weight is never 0, so neither is the sum of weights.
+        for (int p = 0; p < count; ++p, out += 4)
+        {
+            out[0] = 255;
+
+            for (int k = 1; k < 4; ++k)
+                out[k] = (uint8_t) juce::jlimit (0, 255, (int) (sum[p][k] / weights[p][k] + 0.5f));
+        }
+    }
+
     // One pass of the bilateral filter over a window of taps x taps pixels,
     // on the CPU: the reduced picture is small, and read byte by byte its
-    // range weights come from a table instead of an exponential a tap.
-    // Pixels beyond the border repeat the edge, as the texture clamps there.
+    // weights come from a table of spatial x range weights by tap and byte
+    // difference instead of an exponential a tap. Pixels beyond the border
+    // repeat the edge, as the texture clamps there.
     void bilateralPass (const SxImageRgbaBytes& source, SxImageRgbaBytes& target, int taps,
-                        const std::array<float, 511>& range, const std::vector<float>& spatial)
+                        const std::vector<float>& weightsByTap)
     {
         const int width = source.width, height = source.height, reach = taps / 2;
         const int paddedWidth = width + 2 * reach;
-        std::vector<uint8_t> padded ((size_t) paddedWidth * (size_t) (height + 2 * reach) * 4);
+        const size_t paddedPixels = (size_t) paddedWidth * (size_t) (height + 2 * reach);
+        std::vector<uint8_t> padded (paddedPixels * 4);
 
         for (int y = 0; y < height + 2 * reach; ++y)
         {
@@ -90,43 +144,24 @@ namespace
                 std::memcpy (out + x * 4, row + juce::jlimit (0, width - 1, x - reach) * 4, 4);
         }
 
+        // Each pixel's bytes as floats once, rather than once for every window it falls in.
+        std::vector<Floats4> values (paddedPixels);
+
+        for (size_t i = 0; i < paddedPixels; ++i)
+            values[i] = bytesToFloats (padded.data() + i * 4);
+
         parallelForRows (height, (int64_t) width * taps * taps * 4, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
             {
-                const uint8_t* centreRow = padded.data() + ((size_t) (y + reach) * (size_t) paddedWidth + (size_t) reach) * 4;
                 uint8_t* out = target.getRow (y);
+                int x = 0;
 
-                for (int x = 0; x < width; ++x, out += 4)
-                {
-                    const uint8_t* c = centreRow + x * 4;
-                    const float* r1 = range.data() + 255 + c[1];
-                    const float* r2 = range.data() + 255 + c[2];
-                    const float* r3 = range.data() + 255 + c[3];
-                    Floats4 sum = {}, weights = {};
-                    const float* s = spatial.data();
+                for (; x + 2 <= width; x += 2)
+                    filterPixels<2> (padded.data(), values.data(), paddedWidth, reach, taps, weightsByTap.data(), x, y, out + x * 4);
 
-                    for (int j = 0; j < taps; ++j)
-                    {
-                        const uint8_t* t = padded.data() + ((size_t) (y + j) * (size_t) paddedWidth + (size_t) x) * 4;
-
-                        for (int i = 0; i < taps; ++i, t += 4, ++s)
-                        {
-                            // Lanes 1 to 3 are red, green and blue; alpha in
-                            // lane 0 has no weight.
-                            const Floats4 near = { 0.0f, r1[-(int) t[1]], r2[-(int) t[2]], r3[-(int) t[3]] };
-                            const Floats4 w = *s * near;
-                            sum += w * bytesToFloats (t);
-                            weights += w;
-                        }
-                    }
-
-                    // The centre's own weight is never 0, so neither is the sum of weights.
-                    out[0] = 255;
-
-                    for (int k = 1; k < 4; ++k)
-                        out[k] = (uint8_t) juce::jlimit (0, 255, (int) (sum[k] / weights[k] + 0.5f));
-                }
+                for (; x < width; ++x)
+                    filterPixels<1> (padded.data(), values.data(), paddedWidth, reach, taps, weightsByTap.data(), x, y, out + x * 4);
             }
         });
     }
@@ -158,6 +193,14 @@ void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps)
             spatial[(size_t) (j * taps + i)] = (float) std::exp (-(fi * fi + fj * fj) / (2.0 * sigma * sigma));
         }
 
+    // Each tap's spatial weight times every range weight, the products the
+    // pass would form tap by tap.
+    std::vector<float> weightsByTap ((size_t) (taps * taps) * range.size());
+
+    for (size_t k = 0; k < spatial.size(); ++k)
+        for (size_t d = 0; d < range.size(); ++d)
+            weightsByTap[k * range.size() + d] = spatial[k] * range[d];
+
     ImagePtr other (new SxImageRgbaBytes (image.width, image.height));
 
     if (! other->hasPixels())
@@ -168,7 +211,7 @@ void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps)
 
     for (int p = 0; p < passes; ++p)
     {
-        bilateralPass (*from, *to, taps, range, spatial);
+        bilateralPass (*from, *to, taps, weightsByTap);
         std::swap (from, to);
     }
 
@@ -178,6 +221,103 @@ void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps)
 
 namespace
 {
+    // The low-resolution rows one full-resolution row reads.
+    struct UpsampleRows
+    {
+        const Taps& ty;
+        const uint8_t* smoothed[4];
+        const uint8_t* guide[4];
+    };
+
+    // The guided weighing of `count` neighbouring pixels (their columns'
+    // taps from tx): each pixel's sums are made tap by tap in the same
+    // order, but several pixels at once, so that no sum waits on its last
+    // step. Lanes 1 to 3 are red, green and blue, each summed in the same
+    // order as one channel at a time; alpha in lane 0 has no weight.
+    template <int count>
+    void weighPixels (const UpsampleRows& rows, const Taps* tx, const std::array<float, 511>& range,
+                      const uint8_t* out, Floats4* sum, Floats4* weights)
+    {
+        const float* r1[count];
+        const float* r2[count];
+        const float* r3[count];
+
+        #pragma GCC unroll 4
+        for (int p = 0; p < count; ++p)
+        {
+            r1[p] = range.data() + 255 + out[p * 4 + 1];
+            r2[p] = range.data() + 255 + out[p * 4 + 2];
+            r3[p] = range.data() + 255 + out[p * 4 + 3];
+            sum[p] = Floats4 {};
+            weights[p] = Floats4 {};
+        }
+
+        for (int j = 0; j < 4; ++j)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                // Unrolled, so that the sums stay in registers.
+                #pragma GCC unroll 4
+                for (int p = 0; p < count; ++p)
+                {
+                    const int q = tx[p].index[(size_t) i] * 4;
+                    const float spatial = tx[p].weight[(size_t) i] * rows.ty.weight[(size_t) j];
+                    const uint8_t* s = rows.smoothed[j] + q;
+                    const uint8_t* g = rows.guide[j] + q;
+
+                    const Floats4 near = { 0.0f, r1[p][-(int) g[1]], r2[p][-(int) g[2]], r3[p][-(int) g[3]] };
+                    const Floats4 w = spatial * near;
+                    sum[p] += w * bytesToFloats (s);
+                    weights[p] += w;
+                }
+            }
+        }
+    }
+
+    // One pixel's colour from its weighed sums.
+    void writeWeighed (const UpsampleRows& rows, const Taps& tx, const Floats4& sum, const Floats4& weights, uint8_t* out)
+    {
+        float v[3] = {};
+        bool plain = false;
+
+        for (int c = 0; c < 3; ++c)
+        {
+            if (weights[c + 1] > 1.0e-12f)
+                v[c] = sum[c + 1] / weights[c + 1];
+            else
+                plain = true;
+        }
+
+        // A colour that none of its neighbours comes near takes
+        // their plain spatial average (rare: worked out only then).
+        if (plain)
+        {
+            float plainSum[3] = {}, plainWeight = 0.0f;
+
+            for (int j = 0; j < 4; ++j)
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int q = tx.index[(size_t) i] * 4;
+                    const float spatial = tx.weight[(size_t) i] * rows.ty.weight[(size_t) j];
+                    plainWeight += spatial;
+
+                    for (int c = 0; c < 3; ++c)
+                        plainSum[c] += spatial * (float) rows.smoothed[j][q + 1 + c];
+                }
+            }
+
+            for (int c = 0; c < 3; ++c)
+                if (! (weights[c + 1] > 1.0e-12f))
+                    v[c] = plainSum[c] / plainWeight;
+        }
+
+        out[0] = 255;
+
+        for (int c = 0; c < 3; ++c)
+            out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v[c] + 0.5f));
+    }
+
     // Brings the smoothed low-resolution picture back to the guide's size,
     // each pixel weighing its low-resolution neighbours by how close their
     // colours (before smoothing) are to its own, so the edges follow the
@@ -202,84 +342,30 @@ namespace
         {
             for (int y = begin; y < end; ++y)
             {
-                const auto& ty = rows[(size_t) y];
-                uint8_t* out = guide.getRow (y);
-                const uint8_t* smoothedRows[4];
-                const uint8_t* guideRows[4];
+                UpsampleRows upsampleRows { rows[(size_t) y], {}, {} };
 
                 for (int j = 0; j < 4; ++j)
                 {
-                    smoothedRows[j] = smoothed.getRow (ty.index[(size_t) j]);
-                    guideRows[j] = lowGuide.getRow (ty.index[(size_t) j]);
+                    upsampleRows.smoothed[j] = smoothed.getRow (upsampleRows.ty.index[(size_t) j]);
+                    upsampleRows.guide[j] = lowGuide.getRow (upsampleRows.ty.index[(size_t) j]);
                 }
 
-                for (int x = 0; x < width; ++x, out += 4)
+                uint8_t* out = guide.getRow (y);
+                Floats4 sum[4], weights[4];
+                int x = 0;
+
+                for (; x + 4 <= width; x += 4)
                 {
-                    const auto& tx = columns[(size_t) x];
+                    weighPixels<4> (upsampleRows, columns.data() + x, range, out + x * 4, sum, weights);
 
-                    // Lanes 1 to 3 are red, green and blue, each summed in
-                    // the same order as one channel at a time; alpha in lane
-                    // 0 has no weight.
-                    const float* r1 = range.data() + 255 + out[1];
-                    const float* r2 = range.data() + 255 + out[2];
-                    const float* r3 = range.data() + 255 + out[3];
-                    Floats4 sum = {}, weights = {};
+                    for (int p = 0; p < 4; ++p)
+                        writeWeighed (upsampleRows, columns[(size_t) (x + p)], sum[p], weights[p], out + (x + p) * 4);
+                }
 
-                    for (int j = 0; j < 4; ++j)
-                    {
-                        for (int i = 0; i < 4; ++i)
-                        {
-                            const int q = tx.index[(size_t) i] * 4;
-                            const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
-                            const uint8_t* s = smoothedRows[j] + q;
-                            const uint8_t* g = guideRows[j] + q;
-
-                            const Floats4 near = { 0.0f, r1[-(int) g[1]], r2[-(int) g[2]], r3[-(int) g[3]] };
-                            const Floats4 w = spatial * near;
-                            sum += w * bytesToFloats (s);
-                            weights += w;
-                        }
-                    }
-
-                    float v[3] = {};
-                    bool plain = false;
-
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        if (weights[c + 1] > 1.0e-12f)
-                            v[c] = sum[c + 1] / weights[c + 1];
-                        else
-                            plain = true;
-                    }
-
-                    // A colour that none of its neighbours comes near takes
-                    // their plain spatial average (rare: worked out only then).
-                    if (plain)
-                    {
-                        float plainSum[3] = {}, plainWeight = 0.0f;
-
-                        for (int j = 0; j < 4; ++j)
-                        {
-                            for (int i = 0; i < 4; ++i)
-                            {
-                                const int q = tx.index[(size_t) i] * 4;
-                                const float spatial = tx.weight[(size_t) i] * ty.weight[(size_t) j];
-                                plainWeight += spatial;
-
-                                for (int c = 0; c < 3; ++c)
-                                    plainSum[c] += spatial * (float) smoothedRows[j][q + 1 + c];
-                            }
-                        }
-
-                        for (int c = 0; c < 3; ++c)
-                            if (! (weights[c + 1] > 1.0e-12f))
-                                v[c] = plainSum[c] / plainWeight;
-                    }
-
-                    out[0] = 255;
-
-                    for (int c = 0; c < 3; ++c)
-                        out[1 + c] = (uint8_t) juce::jlimit (0, 255, (int) (v[c] + 0.5f));
+                for (; x < width; ++x)
+                {
+                    weighPixels<1> (upsampleRows, columns.data() + x, range, out + x * 4, sum, weights);
+                    writeWeighed (upsampleRows, columns[(size_t) x], sum[0], weights[0], out + x * 4);
                 }
             }
         });

@@ -12,15 +12,36 @@ SxImageRgbaBytes* PastelKeptImage::copyFor (uint64_t key)
     return copy != nullptr && copy->hasPixels() ? copy.release() : nullptr;
 }
 
+SxImageRgbaBytes* PastelKeptImage::shareFor (uint64_t key)
+{
+    const std::lock_guard<std::mutex> hold (lock);
+
+    if (kept == nullptr || keptKey != key)
+        return nullptr;
+
+    kept->retain();
+    return kept.get();
+}
+
 void PastelKeptImage::keep (uint64_t key, const SxImageRgbaBytes& image)
 {
-    SxOwned<SxImageRgbaBytes> copy (image.clone());
+    replace (key, SxOwned<SxImageRgbaBytes> (image.clone()));
+}
+
+void PastelKeptImage::keepShared (uint64_t key, SxImageRgbaBytes& image)
+{
+    image.retain();
+    replace (key, SxOwned<SxImageRgbaBytes> (&image));
+}
+
+void PastelKeptImage::replace (uint64_t key, SxOwned<SxImageRgbaBytes> image)
+{
     const std::lock_guard<std::mutex> hold (lock);
     kept.reset();
 
-    if (copy != nullptr && copy->hasPixels())
+    if (image != nullptr && image->hasPixels())
     {
         keptKey = key;
-        kept = std::move (copy);
+        kept = std::move (image);
     }
 }

@@ -3,12 +3,14 @@
 #include "TestLayers.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "foundation/ColorAdjustments.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "resources/ResourcePackWriter.h"
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -244,6 +246,42 @@ TEST (PaperLayer, AGrainShrunkBelowAPixelStillCoversTheImage)
 }
 
 //==============================================================================
+TEST (PaperLayer, TiledGrainMultipliesTheColoursAsATiledImageWould)
+{
+    // Laid row by row, sixteen bytes at a time and repeated in one pass, the
+    // grain must darken a picture as the whole tiled grain multiplied in
+    // `times` passes does, alpha kept, on rows shorter and longer than a step.
+    SxImageAlphaByte grain (37, 23);
+    for (size_t i = 0; i < grain.getNumBytes(); ++i)
+        grain.pixels[i] = (uint8_t) ((i * 97 + (i / 37) * 31) & 255);
+
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = (uint8_t) (255 - v / 3);
+
+    struct Case { int width; float scale; int times; };
+    for (auto c : { Case { 1, 0.7f, 2 }, Case { 5, 1.3f, 1 }, Case { 17, 0.25f, 2 }, Case { 40, 0.7f, 2 } })
+    {
+        SxImageRgbaBytes picture (c.width, 9);
+        for (size_t i = 0; i < picture.getNumBytes(); ++i)
+            picture.pixels[i] = (uint8_t) ((i * 53 + 11) & 255);
+
+        SxImageRgbaBytes expected (picture);
+        SxImageAlphaByte tiled (c.width, 9);
+        CanvasEffectV2::tileGrain (tiled, grain, 0.0f, 0.0f, c.scale);
+
+        for (size_t i = 0; i < tiled.getNumBytes(); ++i)
+            tiled.pixels[i] = table[tiled.pixels[i]];
+
+        for (int k = 0; k < c.times; ++k)
+            multiplyByGrayImage (expected, expected, tiled, 1.0f);
+
+        CanvasEffectV2::multiplyByTiledGrain (picture, grain, c.scale, table, c.times);
+        ASSERT_EQ (std::memcmp (picture.pixels, expected.pixels, picture.getNumBytes()), 0)
+            << "width " << c.width << ", scale " << c.scale << ", " << c.times << " times";
+    }
+}
+
 TEST (PaperLayer, StartsFromItsDefaultsAndRandomisesWithinRange)
 {
     CanvasEffectV2 layer;

@@ -6,6 +6,7 @@
 #include "layers/pastel/PastelEffect.h"
 #include "layers/pastel/PastelEffectStamps.h"
 #include "foundation/ColorAdjustments.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/PlatformHelpers.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -13,6 +14,7 @@
 #include "foundation/SxPropertySet.h"
 #include "gpu/SpriteSheet.h"
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -410,6 +412,63 @@ TEST (PastelStamps, ColourShiftDrawsOneMoreNumberPerStamp)
     EXPECT_EQ (shifted.sprites[0]->color, packed::make (pixel[0], pixel[1], pixel[2], pixel[3]));
     EXPECT_FLOAT_EQ (shifted.sprites[0]->options[0], plain.sprites[0]->options[0]);
     EXPECT_EQ (plain.sprites[0]->color, packed::make (255, 200, 60, 30));
+}
+
+TEST (PastelStamps, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
+{
+    // Large enough to be split into bands of rows: every stamp must come out
+    // as one thread makes it, band edges included, colour shift and all.
+    SpriteSheet sheet;
+    loadTwoFrameSheet (sheet);
+    auto settings = smallGridSettings();
+    settings.width = 900.0f;
+    settings.height = 500.0f;
+    settings.cellSize = 4.0f;
+    settings.colorShift = 0.3f;
+
+    RgbaPtr colours (new SxImageRgbaBytes (300, 167));
+    RgbaPtr directions (new SxImageRgbaBytes (600, 333));
+
+    for (int y = 0; y < directions->height; ++y)
+        for (int x = 0; x < directions->width; ++x)
+        {
+            directions->setPixel (packed::make ((uint8_t) (x * 7), (uint8_t) (y * 3), (uint8_t) (x + y), (uint8_t) (x * y)), x, y);
+
+            if (x < colours->width && y < colours->height)
+                colours->setPixel (packed::make (255, (uint8_t) (x * 5), (uint8_t) (y * 11), (uint8_t) (x ^ y)), x, y);
+        }
+
+    settings.colours = colours.get();
+    settings.colourRatio = 1.0f / 3.0f;
+    settings.directions = directions.get();
+    settings.directionRatioX = settings.directionRatioY = 600.0f / 900.0f;
+
+    const auto build = [&] (int threads)
+    {
+        setParallelRowsThreadLimit (threads);
+        setStrokeSeed (21);
+        auto grid = pastel::buildStampGrid (sheet, settings);
+        setParallelRowsThreadLimit (0);
+        return grid;
+    };
+
+    const auto one = build (1);
+    const auto several = build (0);
+    ASSERT_GT (one.sprites.size(), 20000u);
+    ASSERT_EQ (several.sprites.size(), one.sprites.size());
+
+    // Bit for bit: a flat spot of the direction map turns a stamp by NaN.
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    for (size_t k = 0; k < one.sprites.size(); ++k)
+    {
+        const auto& a = *one.sprites[k];
+        const auto& b = *several.sprites[k];
+        ASSERT_TRUE (a.frameIndex == b.frameIndex && a.color == b.color && same (a.rotation, b.rotation)
+                      && same (a.position[0], b.position[0]) && same (a.position[1], b.position[1])
+                      && same (a.size[0], b.size[0]) && same (a.size[1], b.size[1])
+                      && same (a.textureStrength, b.textureStrength) && same (a.options[0], b.options[0])) << k;
+    }
 }
 
 TEST (PastelStamps, NoFramesMeansNoStampsAndNoDraws)
