@@ -227,6 +227,23 @@ namespace
         return sprites;
     }
 
+    // Those, and one more across the right and bottom edges.
+    SpriteList makeStampsAcrossTheQuarters (const SpriteSheet& sheet)
+    {
+        auto sprites = makeStampsAcrossTheMiddle (sheet);
+        sprites.push_back (makeSprite (sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
+        return sprites;
+    }
+
+    // An 8 x 8 grain whose every texel differs from its neighbours.
+    SxImageAlphaByte makeChangingGrain()
+    {
+        SxImageAlphaByte paper (8, 8);
+        for (int i = 0; i < 64; ++i)
+            paper.pixels[i] = (uint8_t) (i * 37 % 256);
+        return paper;
+    }
+
     // A colour source black where isBlack holds and mid grey elsewhere.
     SxImageRgbaBytes makeBlackAndGreySource (int width, int height, const std::function<bool (int, int)>& isBlack)
     {
@@ -401,15 +418,11 @@ TEST (SpriteRenderer, ALargeTargetDrawnInQuartersKeepsItsPixels)
     auto sheet = makeSheet();
     const int W = 64, H = 48;
 
-    // Stamps across the quarters' borders and at the picture's edges.
-    auto sprites = makeStampsAcrossTheMiddle (*sheet);
-    sprites.push_back (makeSprite (*sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
+    auto sprites = makeStampsAcrossTheQuarters (*sheet);
 
     // A grain and a source that change from pixel to pixel, so a quarter
     // reading either at the wrong place changes its stamps.
-    SxImageAlphaByte paper (8, 8);
-    for (int i = 0; i < 64; ++i)
-        paper.pixels[i] = (uint8_t) (i * 37 % 256);
+    const auto paper = makeChangingGrain();
     SxImageRgbaBytes source (W / 2, H / 2);
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
@@ -452,12 +465,8 @@ TEST (SpriteRenderer, ConstantsReadFromTheFramebufferGiveTheTextureReadsBytes)
     auto sheet = makeSheet();
     const int W = 64, H = 48;
 
-    auto sprites = makeStampsAcrossTheMiddle (*sheet);
-    sprites.push_back (makeSprite (*sheet, 1, 50, 36, 22, 18, 2.1f, packed::make (255, 90, 40, 200), 0.8f, 0.7f, 0.6f));
-
-    SxImageAlphaByte paper (8, 8);
-    for (int i = 0; i < 64; ++i)
-        paper.pixels[i] = (uint8_t) (i * 37 % 256);
+    auto sprites = makeStampsAcrossTheQuarters (*sheet);
+    const auto paper = makeChangingGrain();
     SxImageRgbaBytes source (W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
