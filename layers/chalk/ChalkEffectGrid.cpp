@@ -5,6 +5,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -57,6 +58,13 @@ namespace chalkgrid
             sprite->setRotation ((float) ((double) angle + quarterTurn));
             keepIfShown (grid, std::move (sprite));
         }
+
+        // A sprite placed in its grid's block: deleting one alone ends it
+        // without freeing, as the block goes with the grid.
+        struct BlockSprite final : public Sprite
+        {
+            static void operator delete (void*) noexcept {}
+        };
 
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
@@ -195,6 +203,32 @@ namespace chalkgrid
             std::swap (sprites[(size_t) i], sprites[(size_t) pickIndex (rand(), n)]);
     }
 
+    Grid& Grid::operator= (Grid&& other) noexcept
+    {
+        if (this != &other)
+        {
+            clear();
+            spriteMemory = std::move (other.spriteMemory);
+            sprites = std::move (other.sprites);
+            offset[0] = other.offset[0];
+            offset[1] = other.offset[1];
+        }
+
+        return *this;
+    }
+
+    void Grid::clear()
+    {
+        // Sprites in the block need no ending of their own: letting go of
+        // them spares a pass over the whole block in shuffled order.
+        if (spriteMemory != nullptr)
+            for (auto& sprite : sprites)
+                sprite.release();
+
+        sprites.clear();
+        spriteMemory.reset();
+    }
+
     Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings)
     {
         Grid grid;
@@ -213,32 +247,70 @@ namespace chalkgrid
         if (! computeGridSize (W, H, cell, m, settings.density, size))
             return grid;
 
-        reserveFor (grid.sprites, size, 1);
         grid.offset[0] = rand() * W;
         grid.offset[1] = rand() * H;
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float half = 0.5f * Sz, strength = 0.85f * P;
+        const size_t cols = (size_t) size.cols + 1;
+        const size_t count = cols * ((size_t) size.rows + 1);
+        constexpr size_t drawsPerCell = 5;
 
-        for (int row = 0; row <= size.rows; ++row)
+        grid.spriteMemory.reset (new unsigned char[count * sizeof (BlockSprite)]);
+        grid.sprites.resize (count);
+
+        // The cell's sprite from its draws rx, ry, frame, size and strength;
+        // left out of the list when it would not show.
+        const auto makeCell = [&] (size_t index, const float* r)
         {
+            const int row = (int) (index / cols), c = (int) (index % cols);
             const int rowY = truncToInt ((double) ((float) row * stepY));
+            auto* sprite = new (grid.spriteMemory.get() + index * sizeof (BlockSprite)) BlockSprite();
+            setFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation, r[2], r[3]);
 
-            for (int c = 0; c <= size.cols; ++c)
+            const int x = truncToInt ((double) (r[0] * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
+            const int y = truncToInt ((double) (r[1] * Sz - half + (float) rowY));
+            centreOn (*sprite, x, y);
+            sprite->setTextureStrength (r[4] * strength + 0.15f);
+            colourFromSource (*sprite, settings, x, y);
+
+            const float angle = settings.directions.angleAt (x, y, W, H);
+            sprite->setRotation ((float) ((double) angle + quarterTurn));
+
+            if (sprite->opacity > 0.01f && keepsShape (*sprite))
+                grid.sprites[index].reset (sprite);
+        };
+
+        if (settings.jitter)
+        {
+            // The jitter draws in between: one cell after another.
+            for (size_t index = 0; index < count; ++index)
             {
-                const float rx = rand(), ry = rand();
-                auto sprite = std::make_unique<Sprite>();
-                drawFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation);
+                float r[drawsPerCell];
 
-                const int x = truncToInt ((double) (rx * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y = truncToInt ((double) (ry * Sz - half + (float) rowY));
-                centreOn (*sprite, x, y);
-                sprite->setTextureStrength (rand() * strength + 0.15f);
-                colourFromSource (*sprite, settings, x, y);
-                turnAndKeep (grid, std::move (sprite), settings, x, y);
+                for (auto& draw : r)
+                    draw = rand();
+
+                makeCell (index, r);
             }
         }
+        else
+        {
+            // Every draw is made first, in the grid's order; the sprites are
+            // then made from them over bands of rows.
+            std::vector<float> draws (count * drawsPerCell);
 
+            for (auto& draw : draws)
+                draw = rand();
+
+            parallelForRows (size.rows + 1, (int64_t) cols * 64, [&] (int firstRow, int endRow)
+            {
+                for (size_t index = (size_t) firstRow * cols, end = (size_t) endRow * cols; index < end; ++index)
+                    makeCell (index, draws.data() + index * drawsPerCell);
+            });
+        }
+
+        grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
         shuffleSprites (grid.sprites);
         return grid;
     }

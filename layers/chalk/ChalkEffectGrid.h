@@ -93,6 +93,19 @@ namespace chalkgrid
     // What a builder hands back besides the sprites: the paper-grain offset.
     struct Grid
     {
+        Grid() = default;
+        Grid (Grid&&) = default;
+        Grid& operator= (Grid&& other) noexcept;
+        ~Grid() { clear(); }
+
+        // Lets go of every sprite and the block they may live in.
+        void clear();
+
+        // When set, every sprite lives in this one block (tens of thousands
+        // of small allocations and their frees in shuffled order cost more
+        // than building the grid); declared before the list so it outlives it.
+        std::unique_ptr<unsigned char[]> spriteMemory;
+
         SpriteList sprites;
         float offset[2] = { 0.0f, 0.0f };
     };

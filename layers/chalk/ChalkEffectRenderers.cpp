@@ -320,7 +320,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
-    grid.sprites.clear();
+    grid.clear();
 
     composeBackground (background, *strokes, backgroundStrength);
     makeSmudgeImageIfShown (context, grain.get(), paperScale);
@@ -449,7 +449,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
-    grid.sprites.clear();
+    grid.clear();
 
     // Unlike the other renderers the smudge image is made before the background goes under the strokes.
     makeSmudgeImageIfShown (context, grain.get(), paperScale, ! background);

@@ -1,5 +1,6 @@
 #include "StrokeMediaTestSupport.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -247,6 +248,88 @@ TEST (ChalkGrid, SameSeedSameGridAndJitterConsumesItsDraws)
     const auto jittered = chalkgrid::buildFillGrid (*sheet, settings);
     EXPECT_NE (describe (jittered), describe (first));
     EXPECT_EQ (jittered.sprites.front()->color, packed::make (255, 1, 2, 3));
+}
+
+TEST (ChalkGrid, AFillGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
+{
+    // Large enough to be split into bands of rows: every sprite must come out
+    // as one thread makes it, in the same place of the list, band edges and
+    // left-out sprites included.
+    auto sheet = makeSheet ({ { 10, 10 }, { 10, 30 }, { 30, 12 } });
+    std::unique_ptr<SxImageRgbaBytes> colours (new SxImageRgbaBytes (300, 167));
+    std::unique_ptr<SxImageRgbaBytes> directions (new SxImageRgbaBytes (600, 333));
+
+    for (int y = 0; y < directions->height; ++y)
+        for (int x = 0; x < directions->width; ++x)
+        {
+            directions->setPixel (packed::make ((uint8_t) (x * 7), (uint8_t) (y * 3), (uint8_t) (x + y), (uint8_t) (x * y)), x, y);
+
+            if (x < colours->width && y < colours->height)
+                colours->setPixel (packed::make (255, (uint8_t) (x * 5), (uint8_t) (y * 11), (uint8_t) (x ^ y)), x, y);
+        }
+
+    struct Case
+    {
+        const char* name;
+        bool maps;
+        float colourRatio, pressure, density, variation, lengthFactor;
+    };
+
+    const Case cases[] = {
+        { "no maps",                       false, 1.0f,        0.0f, 1.0f, 0.0f, 1.0f },
+        // A short length leaves the tall frame under a pixel wide: those sprites are left out.
+        { "maps, some sprites left out",   true,  1.0f / 3.0f, 0.5f, 1.0f, 0.7f, 0.2f },
+        { "smaller colours, dense",        true,  0.5f,        1.0f, 1.5f, 1.0f, 1.3f },
+    };
+
+    // Bit for bit: a flat spot of the direction map turns a sprite by NaN.
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    chalkgrid::Grid several;
+
+    for (const auto& c : cases)
+    {
+        auto settings = smallSettings (21);
+        settings.width = 900.0f;
+        settings.height = 500.0f;
+        settings.spriteSize = 12.0f;
+        settings.pressure = c.pressure;
+        settings.density = c.density;
+        settings.variation = c.variation;
+        settings.lengthFactor = c.lengthFactor;
+
+        if (c.maps)
+        {
+            settings.colours = { colours.get(), c.colourRatio };
+            settings.directions = { directions.get(), 600.0f / 900.0f, 333.0f / 500.0f };
+        }
+
+        const auto build = [&] (int threads)
+        {
+            setParallelRowsThreadLimit (threads);
+            auto grid = chalkgrid::buildFillGrid (*sheet, settings);
+            setParallelRowsThreadLimit (0);
+            return grid;
+        };
+
+        const auto one = build (1);
+        const float afterOne = nextStrokeRandom();
+        several = build (0);
+        EXPECT_EQ (nextStrokeRandom(), afterOne) << c.name;
+        ASSERT_GT (one.sprites.size(), 10000u) << c.name;
+        ASSERT_EQ (several.sprites.size(), one.sprites.size()) << c.name;
+        EXPECT_TRUE (same (several.offset[0], one.offset[0]) && same (several.offset[1], one.offset[1])) << c.name;
+
+        for (size_t k = 0; k < one.sprites.size(); ++k)
+        {
+            const auto& a = *one.sprites[k];
+            const auto& b = *several.sprites[k];
+            ASSERT_TRUE (a.frameIndex == b.frameIndex && a.color == b.color && same (a.rotation, b.rotation)
+                          && same (a.position[0], b.position[0]) && same (a.position[1], b.position[1])
+                          && same (a.size[0], b.size[0]) && same (a.size[1], b.size[1])
+                          && same (a.opacity, b.opacity) && same (a.textureStrength, b.textureStrength)
+                          && same (a.options[0], b.options[0])) << c.name << " " << k;
+        }
+    }
 }
 
 TEST (ChalkGrid, SheetWithoutFramesDrawsNothingAndTakesNoDraws)
