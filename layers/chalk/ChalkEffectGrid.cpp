@@ -66,6 +66,43 @@ namespace chalkgrid
             static void operator delete (void*) noexcept {}
         };
 
+        // Asks for the image rows the next sprites read before they read
+        // them: sprites jitter up and down across a band of rows, which the
+        // processor's own prefetch does not foresee.
+        class RowPrefetcher
+        {
+        public:
+            // The first row asked for will be stroke-image row first.
+            RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) noexcept
+                : image (i != nullptr && i->hasPixels() ? i : nullptr), ratio (r), next (juce::jmax (0, first)) {}
+
+            // Rows up to stroke-image row y, each once.
+            void upTo (int y) noexcept
+            {
+                if (image == nullptr)
+                    return;
+
+                for (; next <= y; ++next)
+                {
+                    const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
+
+                    if (row == lastRow)
+                        continue;
+
+                    lastRow = row;
+                    const uint8_t* bytes = image->getRow (row);
+
+                    for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
+                        __builtin_prefetch (bytes + offset);
+                }
+            }
+
+        private:
+            const SxImageRgbaBytes* image;
+            float ratio;
+            int next, lastRow = -1;
+        };
+
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
             sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
@@ -303,10 +340,22 @@ namespace chalkgrid
             for (auto& draw : draws)
                 draw = rand();
 
+            const int reach = (int) std::ceil (half) + 1;
+            const auto rowOf = [stepY] (int row) { return truncToInt ((double) ((float) row * stepY)); };
+
             parallelForRows (size.rows + 1, (int64_t) cols * 64, [&] (int firstRow, int endRow)
             {
-                for (size_t index = (size_t) firstRow * cols, end = (size_t) endRow * cols; index < end; ++index)
-                    makeCell (index, draws.data() + index * drawsPerCell);
+                RowPrefetcher colourRows (settings.colours.image, settings.colours.k, rowOf (firstRow) - reach);
+                RowPrefetcher directionRows (settings.directions.image, settings.directions.my, rowOf (firstRow) - reach);
+
+                for (int row = firstRow; row < endRow; ++row)
+                {
+                    colourRows.upTo (rowOf (row) + reach);
+                    directionRows.upTo (rowOf (row) + reach);
+
+                    for (size_t index = (size_t) row * cols, end = index + cols; index < end; ++index)
+                        makeCell (index, draws.data() + index * drawsPerCell);
+                }
             });
         }
 
