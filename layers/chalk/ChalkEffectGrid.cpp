@@ -45,18 +45,23 @@ namespace chalkgrid
             sprite.setOpacity (1.0f);
         }
 
+        bool shows (const Sprite& sprite) noexcept
+        {
+            return sprite.opacity > 0.01f && keepsShape (sprite);
+        }
+
         void keepIfShown (Grid& grid, std::unique_ptr<Sprite> sprite)
         {
-            if (sprite->opacity > 0.01f && keepsShape (*sprite))
+            if (shows (*sprite))
                 grid.sprites.push_back (std::move (sprite));
         }
 
-        // Turned along the photo's strokes at (x, y), then kept if it shows.
-        void turnAndKeep (Grid& grid, std::unique_ptr<Sprite> sprite, const Settings& settings, int x, int y)
+        // Turned along the photo's strokes at (x, y); true when it shows.
+        bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y)
         {
             const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
-            sprite->setRotation ((float) ((double) angle + quarterTurn));
-            keepIfShown (grid, std::move (sprite));
+            sprite.setRotation ((float) ((double) angle + quarterTurn));
+            return shows (sprite);
         }
 
         // A sprite placed in its grid's block: deleting one alone ends it
@@ -106,6 +111,73 @@ namespace chalkgrid
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
             sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
+        }
+
+        // Five draws a cell, in the grid's order: rx, ry, the frame, the size and the strength.
+        constexpr size_t drawsPerCell = 5;
+
+        // One sprite a cell over (rows + 1) x (cols + 1) cells, rows outer:
+        // makeCell (sprite, row, c, draws) makes it and says whether it shows;
+        // those that do not are left out of the list.
+        template <typename MakeCell>
+        void buildCells (Grid& grid, const GridSize& size, const Settings& settings, float stepY, MakeCell&& makeCell)
+        {
+            const size_t cols = (size_t) size.cols + 1;
+            const size_t count = cols * ((size_t) size.rows + 1);
+
+            grid.spriteMemory.reset (new unsigned char[count * sizeof (BlockSprite)]);
+            grid.sprites.resize (count);
+
+            const auto make = [&] (size_t index, const float* r)
+            {
+                auto* sprite = new (grid.spriteMemory.get() + index * sizeof (BlockSprite)) BlockSprite();
+
+                if (makeCell (*sprite, (int) (index / cols), (int) (index % cols), r))
+                    grid.sprites[index].reset (sprite);
+            };
+
+            if (settings.jitter)
+            {
+                // The jitter draws in between: one cell after another.
+                for (size_t index = 0; index < count; ++index)
+                {
+                    float r[drawsPerCell];
+
+                    for (auto& draw : r)
+                        draw = rand();
+
+                    make (index, r);
+                }
+            }
+            else
+            {
+                // Every draw is made first, in the grid's order; the sprites
+                // are then made from them over bands of rows.
+                std::vector<float> draws (count * drawsPerCell);
+
+                for (auto& draw : draws)
+                    draw = rand();
+
+                const int reach = (int) std::ceil (0.5f * settings.spriteSize) + 1;
+                const auto rowOf = [stepY] (int row) { return truncToInt ((double) ((float) row * stepY)); };
+
+                parallelForRows (size.rows + 1, (int64_t) cols * 64, [&] (int firstRow, int endRow)
+                {
+                    RowPrefetcher colourRows (settings.colours.image, settings.colours.k, rowOf (firstRow) - reach);
+                    RowPrefetcher directionRows (settings.directions.image, settings.directions.my, rowOf (firstRow) - reach);
+
+                    for (int row = firstRow; row < endRow; ++row)
+                    {
+                        colourRows.upTo (rowOf (row) + reach);
+                        directionRows.upTo (rowOf (row) + reach);
+
+                        for (size_t index = (size_t) row * cols, end = index + cols; index < end; ++index)
+                            make (index, draws.data() + index * drawsPerCell);
+                    }
+                });
+            }
+
+            grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
         }
     }
 
@@ -289,77 +361,21 @@ namespace chalkgrid
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float half = 0.5f * Sz, strength = 0.85f * P;
-        const size_t cols = (size_t) size.cols + 1;
-        const size_t count = cols * ((size_t) size.rows + 1);
-        constexpr size_t drawsPerCell = 5;
 
-        grid.spriteMemory.reset (new unsigned char[count * sizeof (BlockSprite)]);
-        grid.sprites.resize (count);
-
-        // The cell's sprite from its draws rx, ry, frame, size and strength;
-        // left out of the list when it would not show.
-        const auto makeCell = [&] (size_t index, const float* r)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
         {
-            const int row = (int) (index / cols), c = (int) (index % cols);
             const int rowY = truncToInt ((double) ((float) row * stepY));
-            auto* sprite = new (grid.spriteMemory.get() + index * sizeof (BlockSprite)) BlockSprite();
-            setFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation, r[2], r[3]);
+            setFrameAndSize (sheet, sprite, Sz, settings.lengthFactor, settings.variation, r[2], r[3]);
 
             const int x = truncToInt ((double) (r[0] * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
             const int y = truncToInt ((double) (r[1] * Sz - half + (float) rowY));
-            centreOn (*sprite, x, y);
-            sprite->setTextureStrength (r[4] * strength + 0.15f);
-            colourFromSource (*sprite, settings, x, y);
+            centreOn (sprite, x, y);
+            sprite.setTextureStrength (r[4] * strength + 0.15f);
+            colourFromSource (sprite, settings, x, y);
 
-            const float angle = settings.directions.angleAt (x, y, W, H);
-            sprite->setRotation ((float) ((double) angle + quarterTurn));
+            return turnAndShows (sprite, settings, x, y);
+        });
 
-            if (sprite->opacity > 0.01f && keepsShape (*sprite))
-                grid.sprites[index].reset (sprite);
-        };
-
-        if (settings.jitter)
-        {
-            // The jitter draws in between: one cell after another.
-            for (size_t index = 0; index < count; ++index)
-            {
-                float r[drawsPerCell];
-
-                for (auto& draw : r)
-                    draw = rand();
-
-                makeCell (index, r);
-            }
-        }
-        else
-        {
-            // Every draw is made first, in the grid's order; the sprites are
-            // then made from them over bands of rows.
-            std::vector<float> draws (count * drawsPerCell);
-
-            for (auto& draw : draws)
-                draw = rand();
-
-            const int reach = (int) std::ceil (half) + 1;
-            const auto rowOf = [stepY] (int row) { return truncToInt ((double) ((float) row * stepY)); };
-
-            parallelForRows (size.rows + 1, (int64_t) cols * 64, [&] (int firstRow, int endRow)
-            {
-                RowPrefetcher colourRows (settings.colours.image, settings.colours.k, rowOf (firstRow) - reach);
-                RowPrefetcher directionRows (settings.directions.image, settings.directions.my, rowOf (firstRow) - reach);
-
-                for (int row = firstRow; row < endRow; ++row)
-                {
-                    colourRows.upTo (rowOf (row) + reach);
-                    directionRows.upTo (rowOf (row) + reach);
-
-                    for (size_t index = (size_t) row * cols, end = index + cols; index < end; ++index)
-                        makeCell (index, draws.data() + index * drawsPerCell);
-                }
-            });
-        }
-
-        grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
         shuffleSprites (grid.sprites);
         return grid;
     }
@@ -385,7 +401,6 @@ namespace chalkgrid
         if (! computeGridSize (W, H, cell, m, settings.density, size))
             return grid;
 
-        reserveFor (grid.sprites, size, 1);
         grid.offset[0] = ox * W;
         grid.offset[1] = oy * H;
 
@@ -393,54 +408,48 @@ namespace chalkgrid
         const float half = 0.5f * Sz, strength = 0.85f * P;
         const auto* edges = detail.edges;
 
-        for (int row = 0; row <= size.rows; ++row)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
         {
             const int rowY = truncToInt ((double) ((float) row * stepY));
+            const int frame = pickIndex (r[2], sheet.getNumFrames());
+            const auto fitted = sheet.fitSizeToFrame (frame, Sz, Sz);
+            const float v = r[3] * 0.2f * settings.variation;
+            sprite.setSize (fitted.x * (1.0f + v), fitted.y * (1.0f + v));
+            sprite.setTextureStrength (r[4] * strength + 0.15f);
 
-            for (int c = 0; c <= size.cols; ++c)
+            const int x = truncToInt ((double) (r[0] * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
+            const int y = truncToInt ((double) (r[1] * Sz - half + (float) rowY));
+            sprite.setFrame (sheet, frame);
+            centreOn (sprite, x, y);
+
+            const auto colour = settings.colours.colourAt (x, y);
+            int e = 0;
+
+            if (edges != nullptr && edges->hasPixels() && settings.colours.image != nullptr)
             {
-                const float rx = rand(), ry = rand();
-                auto sprite = std::make_unique<Sprite>();
-                const int frame = pickIndex (rand(), sheet.getNumFrames());
-                const auto fitted = sheet.fitSizeToFrame (frame, Sz, Sz);
-                const float v = rand() * 0.2f * settings.variation;
-                sprite->setSize (fitted.x * (1.0f + v), fitted.y * (1.0f + v));
-                sprite->setTextureStrength (rand() * strength + 0.15f);
+                int cx, cy;
+                settings.colours.clampedPosition (x, y, cx, cy);
 
-                const int x = truncToInt ((double) (rx * Sz - half + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y = truncToInt ((double) (ry * Sz - half + (float) rowY));
-                sprite->setFrame (sheet, frame);
-                centreOn (*sprite, x, y);
-
-                const auto colour = settings.colours.colourAt (x, y);
-                int e = 0;
-
-                if (edges != nullptr && edges->hasPixels() && settings.colours.image != nullptr)
-                {
-                    int cx, cy;
-                    settings.colours.clampedPosition (x, y, cx, cy);
-
-                    if (cx < edges->width && cy < edges->height)
-                        e = edges->getRow (cy)[cx];
-                }
-
-                sprite->setOptions (brightnessOf (colour), 0.0f, 0.0f);
-                sprite->setColor (detail.useMediaColour ? detail.mediaColour : colour);
-
-                if (detail.darkOpacity)
-                {
-                    const float luminance = 0.212671f * packed::red (colour) + 0.71516f * packed::green (colour)
-                                            + 0.072169f * packed::blue (colour);
-                    sprite->setOpacity ((float) e * (1.0f - luminance / 255.0f) / 255.0f);
-                }
-                else
-                {
-                    sprite->setOpacity ((float) e / 255.0f);
-                }
-
-                turnAndKeep (grid, std::move (sprite), settings, x, y);
+                if (cx < edges->width && cy < edges->height)
+                    e = edges->getRow (cy)[cx];
             }
-        }
+
+            sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
+            sprite.setColor (detail.useMediaColour ? detail.mediaColour : colour);
+
+            if (detail.darkOpacity)
+            {
+                const float luminance = 0.212671f * packed::red (colour) + 0.71516f * packed::green (colour)
+                                        + 0.072169f * packed::blue (colour);
+                sprite.setOpacity ((float) e * (1.0f - luminance / 255.0f) / 255.0f);
+            }
+            else
+            {
+                sprite.setOpacity ((float) e / 255.0f);
+            }
+
+            return turnAndShows (sprite, settings, x, y);
+        });
 
         shuffleSprites (grid.sprites);
         return grid;

@@ -250,7 +250,7 @@ TEST (ChalkGrid, SameSeedSameGridAndJitterConsumesItsDraws)
     EXPECT_EQ (jittered.sprites.front()->color, packed::make (255, 1, 2, 3));
 }
 
-TEST (ChalkGrid, AFillGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
+TEST (ChalkGrid, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
 {
     // Large enough to be split into bands of rows: every sprite must come out
     // as one thread makes it, in the same place of the list, band edges and
@@ -258,6 +258,7 @@ TEST (ChalkGrid, AFillGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
     auto sheet = makeSheet ({ { 10, 10 }, { 10, 30 }, { 30, 12 } });
     std::unique_ptr<SxImageRgbaBytes> colours (new SxImageRgbaBytes (300, 167));
     std::unique_ptr<SxImageRgbaBytes> directions (new SxImageRgbaBytes (600, 333));
+    SxImageAlphaByte edges (300, 167);
 
     for (int y = 0; y < directions->height; ++y)
         for (int x = 0; x < directions->width; ++x)
@@ -265,22 +266,31 @@ TEST (ChalkGrid, AFillGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
             directions->setPixel (packed::make ((uint8_t) (x * 7), (uint8_t) (y * 3), (uint8_t) (x + y), (uint8_t) (x * y)), x, y);
 
             if (x < colours->width && y < colours->height)
+            {
                 colours->setPixel (packed::make (255, (uint8_t) (x * 5), (uint8_t) (y * 11), (uint8_t) (x ^ y)), x, y);
+                edges.getRow (y)[x] = (uint8_t) ((x * 13) ^ (y * 7));
+            }
         }
 
     struct Case
     {
         const char* name;
-        bool maps;
+        bool maps, detail;
         float colourRatio, pressure, density, variation, lengthFactor;
     };
 
     const Case cases[] = {
-        { "no maps",                       false, 1.0f,        0.0f, 1.0f, 0.0f, 1.0f },
+        { "no maps",                       false, false, 1.0f,        0.0f, 1.0f, 0.0f, 1.0f },
         // A short length leaves the tall frame under a pixel wide: those sprites are left out.
-        { "maps, some sprites left out",   true,  1.0f / 3.0f, 0.5f, 1.0f, 0.7f, 0.2f },
-        { "smaller colours, dense",        true,  0.5f,        1.0f, 1.5f, 1.0f, 1.3f },
+        { "maps, some sprites left out",   true,  false, 1.0f / 3.0f, 0.5f, 1.0f, 0.7f, 0.2f },
+        { "smaller colours, dense",        true,  false, 0.5f,        1.0f, 1.5f, 1.0f, 1.3f },
+        // Faint edges leave sprites out.
+        { "detail",                        true,  true,  1.0f / 3.0f, 0.3f, 0.7f, 0.5f, 1.0f },
     };
+
+    chalkgrid::DetailSettings detail;
+    detail.edges = &edges;
+    detail.darkOpacity = true;
 
     // Bit for bit: a flat spot of the direction map turns a sprite by NaN.
     const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
@@ -306,7 +316,9 @@ TEST (ChalkGrid, AFillGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
         const auto build = [&] (int threads)
         {
             setParallelRowsThreadLimit (threads);
-            auto grid = chalkgrid::buildFillGrid (*sheet, settings);
+            setStrokeSeed (5);  // the detail offset continues the sequence before
+            auto grid = c.detail ? chalkgrid::buildDetailGrid (*sheet, settings, detail)
+                                 : chalkgrid::buildFillGrid (*sheet, settings);
             setParallelRowsThreadLimit (0);
             return grid;
         };
