@@ -71,43 +71,6 @@ namespace chalkgrid
             static void operator delete (void*) noexcept {}
         };
 
-        // Asks for the image rows the next sprites read before they read
-        // them: sprites jitter up and down across a band of rows, which the
-        // processor's own prefetch does not foresee.
-        class RowPrefetcher
-        {
-        public:
-            // The first row asked for will be stroke-image row first.
-            RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) noexcept
-                : image (i != nullptr && i->hasPixels() ? i : nullptr), ratio (r), next (juce::jmax (0, first)) {}
-
-            // Rows up to stroke-image row y, each once.
-            void upTo (int y) noexcept
-            {
-                if (image == nullptr)
-                    return;
-
-                for (; next <= y; ++next)
-                {
-                    const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
-
-                    if (row == lastRow)
-                        continue;
-
-                    lastRow = row;
-                    const uint8_t* bytes = image->getRow (row);
-
-                    for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
-                        __builtin_prefetch (bytes + offset);
-                }
-            }
-
-        private:
-            const SxImageRgbaBytes* image;
-            float ratio;
-            int next, lastRow = -1;
-        };
-
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
             sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
@@ -178,6 +141,31 @@ namespace chalkgrid
             }
 
             grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
+        }
+    }
+
+    RowPrefetcher::RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) noexcept
+        : image (i != nullptr && i->hasPixels() ? i : nullptr), ratio (r), next (juce::jmax (0, first))
+    {
+    }
+
+    void RowPrefetcher::upTo (int y) noexcept
+    {
+        if (image == nullptr)
+            return;
+
+        for (; next <= y; ++next)
+        {
+            const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
+
+            if (row == lastRow)
+                continue;
+
+            lastRow = row;
+            const uint8_t* bytes = image->getRow (row);
+
+            for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
+                __builtin_prefetch (bytes + offset);
         }
     }
 

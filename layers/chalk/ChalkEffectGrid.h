@@ -34,6 +34,25 @@ namespace chalkgrid
         PackedColor colourAt (int x, int y) const noexcept;
     };
 
+    // Asks for the image rows the next sprites read before they read them:
+    // sprites jitter up and down across a band of rows, which the processor's
+    // own prefetch does not foresee.
+    class RowPrefetcher
+    {
+    public:
+        // Image rows are stroke-image rows times ratio; the first row asked
+        // for will be stroke-image row first.
+        RowPrefetcher (const SxImageRgbaBytes* image, float ratio, int first) noexcept;
+
+        // Rows up to stroke-image row y, each once.
+        void upTo (int y) noexcept;
+
+    private:
+        const SxImageRgbaBytes* image;
+        float ratio;
+        int next, lastRow = -1;
+    };
+
     // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
     float brightnessOf (PackedColor colour) noexcept;
 

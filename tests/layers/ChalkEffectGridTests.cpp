@@ -292,8 +292,6 @@ TEST (ChalkGrid, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
     detail.edges = &edges;
     detail.darkOpacity = true;
 
-    // Bit for bit: a flat spot of the direction map turns a sprite by NaN.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
     chalkgrid::Grid several;
 
     for (const auto& c : cases)
@@ -329,18 +327,11 @@ TEST (ChalkGrid, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
         EXPECT_EQ (nextStrokeRandom(), afterOne) << c.name;
         ASSERT_GT (one.sprites.size(), 10000u) << c.name;
         ASSERT_EQ (several.sprites.size(), one.sprites.size()) << c.name;
-        EXPECT_TRUE (same (several.offset[0], one.offset[0]) && same (several.offset[1], one.offset[1])) << c.name;
+        EXPECT_EQ (several.offset[0], one.offset[0]) << c.name;
+        EXPECT_EQ (several.offset[1], one.offset[1]) << c.name;
 
         for (size_t k = 0; k < one.sprites.size(); ++k)
-        {
-            const auto& a = *one.sprites[k];
-            const auto& b = *several.sprites[k];
-            ASSERT_TRUE (a.frameIndex == b.frameIndex && a.color == b.color && same (a.rotation, b.rotation)
-                          && same (a.position[0], b.position[0]) && same (a.position[1], b.position[1])
-                          && same (a.size[0], b.size[0]) && same (a.size[1], b.size[1])
-                          && same (a.opacity, b.opacity) && same (a.textureStrength, b.textureStrength)
-                          && same (a.options[0], b.options[0])) << c.name << " " << k;
-        }
+            ASSERT_TRUE (sameSprite (*one.sprites[k], *several.sprites[k])) << c.name << " " << k;
     }
 }
 

@@ -14,7 +14,6 @@
 #include "foundation/SxPropertySet.h"
 #include "gpu/SpriteSheet.h"
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -457,18 +456,8 @@ TEST (PastelStamps, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
     ASSERT_GT (one.sprites.size(), 20000u);
     ASSERT_EQ (several.sprites.size(), one.sprites.size());
 
-    // Bit for bit: a flat spot of the direction map turns a stamp by NaN.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
-
     for (size_t k = 0; k < one.sprites.size(); ++k)
-    {
-        const auto& a = *one.sprites[k];
-        const auto& b = *several.sprites[k];
-        ASSERT_TRUE (a.frameIndex == b.frameIndex && a.color == b.color && same (a.rotation, b.rotation)
-                      && same (a.position[0], b.position[0]) && same (a.position[1], b.position[1])
-                      && same (a.size[0], b.size[0]) && same (a.size[1], b.size[1])
-                      && same (a.textureStrength, b.textureStrength) && same (a.options[0], b.options[0])) << k;
-    }
+        ASSERT_TRUE (sameSprite (*one.sprites[k], *several.sprites[k])) << k;
 }
 
 TEST (PastelStamps, NoFramesMeansNoStampsAndNoDraws)

@@ -1,6 +1,8 @@
 #include "StrokeMediaTestSupport.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "gpu/Sprite.h"
+#include <cstring>
 
 std::vector<float> strokeSequence (int seed, int count)
 {
@@ -11,6 +13,16 @@ std::vector<float> strokeSequence (int seed, int count)
         values.push_back (nextStrokeRandom());
 
     return values;
+}
+
+bool sameSprite (const Sprite& a, const Sprite& b)
+{
+    const auto same = [] (float x, float y) { return std::memcmp (&x, &y, sizeof (float)) == 0; };
+
+    return a.frameIndex == b.frameIndex && a.color == b.color && same (a.rotation, b.rotation)
+           && same (a.position[0], b.position[0]) && same (a.position[1], b.position[1])
+           && same (a.size[0], b.size[0]) && same (a.size[1], b.size[1]) && same (a.opacity, b.opacity)
+           && same (a.textureStrength, b.textureStrength) && same (a.options[0], b.options[0]);
 }
 
 StrokeRenderTest::StrokeRenderTest (SxImageRgbaBytes* photoToOwn, int workingSide)

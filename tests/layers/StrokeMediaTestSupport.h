@@ -17,6 +17,12 @@ using AlphaPtr = SxOwned<SxImageAlphaByte>;
 // The first count draws of the stroke generator after seeding it.
 std::vector<float> strokeSequence (int seed, int count);
 
+class Sprite;
+
+// Two sprites alike bit for bit (a flat spot of a direction map turns a
+// sprite by NaN, which no comparison of values finds equal).
+bool sameSprite (const Sprite& a, const Sprite& b);
+
 // Working bounds of side x side, so that every render stays quick.
 class SmallAppComponent : public GenericAppComponent
 {
