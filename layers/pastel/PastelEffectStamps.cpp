@@ -35,43 +35,6 @@ namespace pastel
             static void operator delete (void*) noexcept {}
         };
 
-        // Asks for the image rows the next stamps read before they read them:
-        // stamps jitter up and down across a band of rows, which the
-        // processor's own prefetch does not foresee, and a miss on every
-        // new line costs more than the rest of a stamp.
-        class RowPrefetcher
-        {
-        public:
-            // The first row asked for will be stroke-image row first.
-            RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) : image (i), ratio (r), next (juce::jmax (0, first)) {}
-
-            // Rows up to stroke-image row y, each once.
-            void upTo (int y) noexcept
-            {
-                if (image == nullptr || ! image->hasPixels())
-                    return;
-
-                for (; next <= y; ++next)
-                {
-                    const int row = juce::jlimit (0, image->height - 1, truncToInt ((double) ((float) next * ratio)));
-
-                    if (row == lastRow)
-                        continue;
-
-                    lastRow = row;
-                    const uint8_t* bytes = image->getRow (row);
-
-                    for (size_t offset = 0, n = (size_t) image->width * 4; offset < n; offset += 64)
-                        __builtin_prefetch (bytes + offset);
-                }
-            }
-
-        private:
-            const SxImageRgbaBytes* image;
-            float ratio;
-            int next, lastRow = -1;
-        };
-
         constexpr ReliefStyle reliefStyles[] =
         {
             { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
@@ -147,8 +110,8 @@ namespace pastel
 
         parallelForRows (rows + 1, (int64_t) (cols + 1) * 64, [&] (int firstRow, int endRow)
         {
-            RowPrefetcher colourRows (settings.colours, settings.colourRatio, rowOf (firstRow) - reach);
-            RowPrefetcher directionRows (settings.directions, settings.directionRatioY, rowOf (firstRow) - reach);
+            chalkgrid::RowPrefetcher colourRows (settings.colours, settings.colourRatio, rowOf (firstRow) - reach);
+            chalkgrid::RowPrefetcher directionRows (settings.directions, settings.directionRatioY, rowOf (firstRow) - reach);
 
             for (int i = firstRow; i < endRow; ++i)
             {
