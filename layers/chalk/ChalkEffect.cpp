@@ -12,7 +12,6 @@
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxResourcePack.h"
 #include "foundation/SxText.h"
-#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -245,20 +244,16 @@ void ChalkEffect::tintWithMediaColour (const LayerRenderContext& context, SxImag
 
     const auto tint = packed::make (packed::alpha (charcoalColor), (uint8_t) juce::jlimit (0, 255, h),
                                     (uint8_t) juce::jlimit (0, 255, s), (uint8_t) juce::jlimit (0, 255, v));
-    const double sigma = (double) (context.renderScale * 120.0f);
-    const double amount = (double) getEffectiveColorEnhance();
+    const float sigma = context.renderScale * 120.0f;
+    const float amount = getEffectiveColorEnhance();
 
     // Its large blur is redone on every render otherwise, for the same colours.
-    uint64_t bits[2];
-    std::memcpy (&bits[0], &sigma, sizeof (double));
-    std::memcpy (&bits[1], &amount, sizeof (double));
-    const auto step = "media tint " + juce::String::toHexString ((int) tint) + " " + juce::String::toHexString ((juce::int64) bits[0])
-                        + " " + juce::String::toHexString ((juce::int64) bits[1]);
+    const auto step = drawingsteps::describeStep ("media tint " + juce::String::toHexString ((int) tint), { sigma, amount });
 
     drawingsteps::applyKeptStep (context, colourSource, step, colourSource, [&] (SxImageRgbaBytes& image)
     {
         colorizeByLuminance (image, tint, std::nullopt, 1.0f);
-        gaussianBlurRgba (image, image, sigma, amount);
+        gaussianBlurRgba (image, image, (double) sigma, (double) amount);
         return true;
     });
 }
@@ -278,15 +273,7 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
 
     // Its large blurs are redone on every render otherwise, for the same
     // colours; the medium's grain is known by its pixels.
-    const float numbers[] = { s, paperScale, pressureScale, bristleStrength, backgroundStrength };
-    auto step = juce::String ("background");
-
-    for (float number : numbers)
-    {
-        uint32_t bits = 0;
-        std::memcpy (&bits, &number, sizeof (float));
-        step << " " << juce::String::toHexString ((int) bits);
-    }
+    auto step = drawingsteps::describeStep ("background", { s, paperScale, pressureScale, bristleStrength, backgroundStrength });
 
     if (grain)
         step << " grain " << grain->width << "x" << grain->height << " "

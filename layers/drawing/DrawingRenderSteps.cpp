@@ -151,6 +151,20 @@ namespace drawingsteps
         }
     }
 
+    juce::String describeStep (const juce::String& name, std::initializer_list<float> numbers)
+    {
+        auto text = name;
+
+        for (float number : numbers)
+        {
+            uint32_t bits = 0;
+            std::memcpy (&bits, &number, sizeof (float));
+            text << " " << juce::String::toHexString ((int) bits);
+        }
+
+        return text;
+    }
+
     void applyKeptStep (const LayerRenderContext& context, const SxImageRgbaBytes& source, const juce::String& step,
                         SxImageRgbaBytes& result, const std::function<bool (SxImageRgbaBytes&)>& apply)
     {
@@ -186,9 +200,7 @@ namespace drawingsteps
         const int width = context.inputImage->width, height = context.inputImage->height;
         const bool kept = keepsResultsOf (context, *context.inputImage);
         uint64_t digest = 0;
-        uint32_t saturationBits = 0;
-        std::memcpy (&saturationBits, &saturation, sizeof (float));
-        const auto step = "colours " + juce::String (width) + "x" + juce::String (height) + " " + juce::String (saturationBits);
+        const auto step = describeStep ("colours " + juce::String (width) + "x" + juce::String (height), { saturation });
 
         if (kept)
         {

@@ -5,6 +5,7 @@
 #include "gpu/Sprite.h"
 #include <juce_graphics/juce_graphics.h>
 #include <functional>
+#include <initializer_list>
 
 class SpriteSheet;
 
@@ -65,6 +66,10 @@ namespace drawingsteps
     void keepResult (uint64_t sourceDigest, const juce::String& step, const SxImageRgbaBytes& result);
     // Gives up every kept result: a full-size render needs the memory more.
     void forgetKeptResults();
+
+    // A step's description: its name, then the exact bits of each number, so
+    // a kept result is found for the very same settings only.
+    juce::String describeStep (const juce::String& name, std::initializer_list<float> numbers);
 
     // Runs a step that makes its result from the source's pixels and the
     // description alone (into the result image, which may be the source

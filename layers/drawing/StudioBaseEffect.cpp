@@ -647,10 +647,7 @@ void StudioBaseEffect::applyArtisticFinish (SxImageRgbaBytes& image, const Layer
     // A working-size render finishes the same colours again after a change
     // of another setting.
     const float radius = context.renderScale * 25.0f;
-    uint32_t bits[2];
-    std::memcpy (&bits[0], &strength, sizeof (float));
-    std::memcpy (&bits[1], &radius, sizeof (float));
-    const auto step = "finish " + name + " " + juce::String (bits[0]) + " " + juce::String (bits[1]) + (context.preview ? " preview" : "");
+    const auto step = drawingsteps::describeStep ("finish " + name + (context.preview ? " preview" : ""), { strength, radius });
 
     drawingsteps::applyKeptStep (context, image, step, image, [&] (SxImageRgbaBytes& colours)
     {
