@@ -330,7 +330,8 @@ void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std:
     });
 }
 
-void multiplyRowByGray (const uint8_t* source, const uint8_t* gray, uint8_t* target, int width) noexcept
+// One row at factor 1: the colours multiplied by the grey bytes, into target (which may be source).
+static void multiplyRowByGray (const uint8_t* source, const uint8_t* gray, uint8_t* target, int width) noexcept
 {
     for (int x = 0; x < width; ++x, source += 4, target += 4)
     {

@@ -44,10 +44,6 @@ void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std:
 // target = source with its colours multiplied by the grey image, mixed in by the factor.
 void multiplyByGrayImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, const SxImageAlphaByte& gray, float factor);
 
-// One row of that at factor 1: width pixels of source with their colours
-// multiplied by the grey bytes, into target (which may be source).
-void multiplyRowByGray (const uint8_t* source, const uint8_t* gray, uint8_t* target, int width) noexcept;
-
 // Pencil lines: each byte against its blurred surroundings, then a levels curve.
 void extractSketch (const SxImageAlphaByte& source, SxImageAlphaByte& target, float radius, float curveControl);
 
