@@ -64,13 +64,6 @@ namespace chalkgrid
             return shows (sprite);
         }
 
-        // A sprite placed in its grid's block: deleting one alone ends it
-        // without freeing, as the block goes with the grid.
-        struct BlockSprite final : public Sprite
-        {
-            static void operator delete (void*) noexcept {}
-        };
-
         void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
         {
             sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
@@ -88,12 +81,11 @@ namespace chalkgrid
             const size_t cols = (size_t) size.cols + 1;
             const size_t count = cols * ((size_t) size.rows + 1);
 
-            grid.spriteMemory.reset (new unsigned char[count * sizeof (BlockSprite)]);
-            grid.sprites.resize (count);
+            grid.block.allocate (grid.sprites, count);
 
             const auto make = [&] (size_t index, const float* r)
             {
-                auto* sprite = new (grid.spriteMemory.get() + index * sizeof (BlockSprite)) BlockSprite();
+                auto* sprite = grid.block.make (index);
 
                 if (makeCell (*sprite, (int) (index / cols), (int) (index % cols), r))
                     grid.sprites[index].reset (sprite);
@@ -142,6 +134,37 @@ namespace chalkgrid
 
             grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
         }
+    }
+
+    namespace
+    {
+        struct BlockSprite final : public Sprite
+        {
+            static void operator delete (void*) noexcept {}
+        };
+    }
+
+    void SpriteBlock::allocate (SpriteList& sprites, size_t count)
+    {
+        memory.reset (new unsigned char[count * sizeof (BlockSprite)]);
+        sprites.resize (count);
+    }
+
+    Sprite* SpriteBlock::make (size_t index)
+    {
+        return new (memory.get() + index * sizeof (BlockSprite)) BlockSprite();
+    }
+
+    void SpriteBlock::release (SpriteList& sprites) noexcept
+    {
+        // Sprites in the block need no ending of their own: letting go of
+        // them spares a pass over the whole block in shuffled order.
+        if (memory != nullptr)
+            for (auto& sprite : sprites)
+                sprite.release();
+
+        sprites.clear();
+        memory.reset();
     }
 
     RowPrefetcher::RowPrefetcher (const SxImageRgbaBytes* i, float r, int first) noexcept
@@ -305,7 +328,7 @@ namespace chalkgrid
         if (this != &other)
         {
             clear();
-            spriteMemory = std::move (other.spriteMemory);
+            block = std::move (other.block);
             sprites = std::move (other.sprites);
             offset[0] = other.offset[0];
             offset[1] = other.offset[1];
@@ -316,14 +339,7 @@ namespace chalkgrid
 
     void Grid::clear()
     {
-        // Sprites in the block need no ending of their own: letting go of
-        // them spares a pass over the whole block in shuffled order.
-        if (spriteMemory != nullptr)
-            for (auto& sprite : sprites)
-                sprite.release();
-
-        sprites.clear();
-        spriteMemory.reset();
+        block.release (sprites);
     }
 
     Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings)

@@ -53,6 +53,27 @@ namespace chalkgrid
         int next, lastRow = -1;
     };
 
+    // Room for a grid's sprites in one block of memory: tens of thousands of
+    // small allocations, and their frees in shuffled order, cost more than
+    // building the grid. A sprite of the block deleted alone is ended without
+    // being freed, as the block goes with its grid.
+    class SpriteBlock
+    {
+    public:
+        // Room for count sprites, and the list sized to count empty places.
+        void allocate (SpriteList& sprites, size_t count);
+
+        // Makes the sprite at index in the block; the caller hands it to the list.
+        Sprite* make (size_t index);
+
+        // Lets go of the list's sprites (those in the block without ending
+        // each one) and then of the block.
+        void release (SpriteList& sprites) noexcept;
+
+    private:
+        std::unique_ptr<unsigned char[]> memory;
+    };
+
     // sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2) / 255, limited to 0..1.
     float brightnessOf (PackedColor colour) noexcept;
 
@@ -120,10 +141,9 @@ namespace chalkgrid
         // Lets go of every sprite and the block they may live in.
         void clear();
 
-        // When set, every sprite lives in this one block (tens of thousands
-        // of small allocations and their frees in shuffled order cost more
-        // than building the grid); declared before the list so it outlives it.
-        std::unique_ptr<unsigned char[]> spriteMemory;
+        // Where the fill and detail grids' sprites live; declared before the
+        // list so it outlives it.
+        SpriteBlock block;
 
         SpriteList sprites;
         float offset[2] = { 0.0f, 0.0f };

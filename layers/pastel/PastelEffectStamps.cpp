@@ -28,13 +28,6 @@ namespace pastel
             return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
         }
 
-        // A stamp placed in its grid's block: deleting one alone ends it
-        // without freeing, as the block goes with the grid.
-        struct BlockStamp final : public Sprite
-        {
-            static void operator delete (void*) noexcept {}
-        };
-
         constexpr ReliefStyle reliefStyles[] =
         {
             { "Canvas_2_Large_t",   0.5f,  0.5f,  false, false },
@@ -57,13 +50,7 @@ namespace pastel
 
     void StampGrid::clear()
     {
-        // The stamps need no ending of their own: letting go of them spares
-        // a pass over the whole block in shuffled order.
-        for (auto& sprite : sprites)
-            sprite.release();
-
-        sprites.clear();
-        stampMemory.reset();
+        block.release (sprites);
     }
 
     StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings)
@@ -94,8 +81,7 @@ namespace pastel
         const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
         const size_t count = ((size_t) rows + 1) * ((size_t) cols + 1);
-        grid.stampMemory.reset (new unsigned char[count * sizeof (BlockStamp)]);
-        grid.sprites.resize (count);
+        grid.block.allocate (grid.sprites, count);
 
         // Every draw is made first, in the grid's order; the stamps are
         // then made from them over bands of rows.
@@ -124,7 +110,7 @@ namespace pastel
                     const size_t index = (size_t) i * ((size_t) cols + 1) + (size_t) j;
                     const float* r = draws.data() + index * drawsPerStamp;
                     const float a = r[0], b = r[1];
-                    auto* sprite = new (grid.stampMemory.get() + index * sizeof (BlockStamp)) BlockStamp();
+                    auto* sprite = grid.block.make (index);
                     grid.sprites[index].reset (sprite);
                     chalkgrid::setFrameAndSize (sheet, *sprite, T, settings.lengthFactor, settings.variation, r[2], r[3]);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gpu/Sprite.h"
+#include "layers/chalk/ChalkEffectGrid.h"
 #include "foundation/PackedColor.h"
 #include <juce_graphics/juce_graphics.h>
-#include <memory>
 
 class SpriteSheet;
 class SxImageRgbaBytes;
@@ -48,10 +48,8 @@ namespace pastel
         // Lets go of every stamp and the block they live in.
         void clear();
 
-        // Every stamp lives in this one block (a hundred thousand small
-        // allocations and their frees in shuffled order cost more than the
-        // grid itself); declared before the list so it outlives it.
-        std::unique_ptr<unsigned char[]> stampMemory;
+        // Where every stamp lives; declared before the list so it outlives it.
+        chalkgrid::SpriteBlock block;
 
         SpriteList sprites;
         float paperOffset[2] = { 0.0f, 0.0f };
