@@ -8,7 +8,7 @@ namespace lookmeter
     {
         constexpr int broadCellsOnLongerSide = 48;
         // Below this mean gradient a tile holds no marks worth an angle.
-        constexpr double quietGradient = 3.0;
+        constexpr double quietGradient = 6.0;
         constexpr double coherentEnough = 0.3;
         constexpr double pi = 3.14159265358979323846;
 
@@ -56,6 +56,18 @@ namespace lookmeter
             }
 
         return broad;
+    }
+
+    GreyPlane broadEdges (const GreyPlane& plane)
+    {
+        const auto soft = boxMean (plane, std::max (1, std::max (plane.width, plane.height) / 300));
+        GreyPlane magnitude (plane.width, plane.height);
+
+        for (int y = 1; y + 1 < plane.height; ++y)
+            for (int x = 1; x + 1 < plane.width; ++x)
+                magnitude.at (x, y) = std::hypot (soft.at (x + 1, y) - soft.at (x - 1, y), soft.at (x, y + 1) - soft.at (x, y - 1));
+
+        return broadTones (magnitude);
     }
 
     float correlation (const GreyPlane& a, const GreyPlane& b)
@@ -142,12 +154,14 @@ namespace lookmeter
         LikenessNumbers numbers;
         const auto broadPhoto = broadTones (photo), broadRender = broadTones (render);
         numbers.tone = correlation (broadPhoto, broadRender);
+        numbers.edges = correlation (broadEdges (photo), broadEdges (render));
 
         const float photoSpread = standardDeviation (broadPhoto.v);
         numbers.contrast = photoSpread > 0 ? standardDeviation (broadRender.v) / photoSpread : 0.0f;
         numbers.fine = correlation (boxMean (photo, 2), boxMean (render, 2));
         numbers.lights = percentile (broadRender.v, 0.95f);
         numbers.darks = percentile (broadRender.v, 0.05f);
+        numbers.ink = percentile (boxMean (render, 1).v, 0.02f);
         numbers.rain = oneAngleShare (render);
         return numbers;
     }

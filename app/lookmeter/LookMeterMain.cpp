@@ -64,8 +64,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("%-40s %10s %8s %8s %9s %6s %8s %6s %6s %6s %6s %9s\n", "render", "window", "dashes%", "texture", "aligned",
-                 "tone", "contrast", "fine", "lights", "darks", "rain", "photoRain");
+    std::printf ("%-40s %10s %8s %8s %9s %6s %6s %8s %6s %6s %6s %6s %6s %9s\n", "render", "window", "dashes%", "texture", "aligned",
+                 "tone", "edges", "contrast", "fine", "lights", "darks", "ink", "rain", "photoRain");
 
     for (int i = 1; i < paths.size(); ++i)
     {
@@ -83,10 +83,10 @@ int main (int argc, char** argv)
         const auto likeness = lookmeter::measureLikeness (photoGrey, renderGrey);
         const auto where = juce::String (window.x) + "," + juce::String (window.y);
 
-        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.2f %9.2f\n",
+        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.0f %6.2f %9.2f\n",
                      juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
-                     numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.contrast,
-                     likeness.fine, likeness.lights, likeness.darks, likeness.rain, lookmeter::oneAngleShare (photoGrey));
+                     numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.edges, likeness.contrast,
+                     likeness.fine, likeness.lights, likeness.darks, likeness.ink, likeness.rain, lookmeter::oneAngleShare (photoGrey));
     }
 
     return 0;
