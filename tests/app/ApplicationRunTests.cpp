@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "WindowTestSupport.h"
 #include <functional>
 #include <sys/stat.h>
 
@@ -30,8 +31,10 @@ namespace
 // hands over and ends with 0, and Ctrl+Q ends the first with 0.
 TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
 {
-    if (std::getenv ("DISPLAY") == nullptr || runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
-        GTEST_SKIP() << "needs a display and xdotool";
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
 
     const auto makeRuntime = [] (const char* name)
     {
@@ -65,6 +68,11 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
         << "\noutput:\n" << log.loadFileAsString();
 
     otherSession.kill();
+
+    // The desktop matches the window to its menu entry by its class.
+    const auto entry = juce::StringArray::fromLines (juce::File (LUMIVALE_DESKTOP_ENTRY_TEMPLATE).loadFileAsString());
+    EXPECT_TRUE (entry.contains ("StartupWMClass=Lumivale"));
+    EXPECT_EQ (runAndRead ({ "xprop", "-id", window, "WM_CLASS" }), "WM_CLASS(STRING) = \"Lumivale\", \"Lumivale\"");
 
     juce::ChildProcess second;
     ASSERT_TRUE (second.start (juce::StringArray { LUMIVALE_APP_BINARY, "/photos/a.jpg" }, 0));
