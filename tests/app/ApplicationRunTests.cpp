@@ -2,7 +2,6 @@
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
 #include <functional>
-#include <sys/stat.h>
 
 namespace
 {
@@ -36,25 +35,17 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
     if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
         GTEST_SKIP() << "needs xdotool";
 
-    const auto makeRuntime = [] (const char* name)
-    {
-        const auto folder = lumivale::test::scratchFolder().getChildFile (name);
-        folder.createDirectory();
-        chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        return folder;
-    };
-
     const auto windowsNamedLumivale = [] { return juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" })); };
 
     // An instance of another session (its own runtime folder) is running: it
     // must neither take this session's launches nor stop them.
-    const auto otherRuntime = makeRuntime ("other-session-runtime");
+    const auto otherRuntime = lumivale::test::privateFolder ("other-session-runtime");
     juce::ChildProcess otherSession;
     ASSERT_TRUE (otherSession.start (juce::StringArray { "env", "XDG_RUNTIME_DIR=" + otherRuntime.getFullPathName(), LUMIVALE_APP_BINARY }, 0));
     juce::StringArray otherWindows;
     ASSERT_TRUE (waitFor ([&] { otherWindows = windowsNamedLumivale(); return otherWindows.size() == 1; }, 150));
 
-    const auto runtime = makeRuntime ("app-runtime");
+    const auto runtime = lumivale::test::privateFolder ("app-runtime");
     setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
 
     // The program's own output goes to a file, shown when its window never comes.

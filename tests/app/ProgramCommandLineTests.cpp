@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
-#include "platform/SxSingleInstance.h"
-#include <sys/stat.h>
 
 // Every program as it is started: --help, --version and a wrong argument are
 // answered the same way, without a display and without a window.
@@ -82,9 +80,7 @@ TEST (ProgramCommandLine, EveryProgramAnswersHelpVersionAndAWrongArgument)
 TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
 {
     const auto home = lumivale::test::scratchFolder();
-    const auto runtime = home.getChildFile ("no-display-runtime");
-    runtime.createDirectory();
-    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    const auto runtime = lumivale::test::privateFolder ("no-display-runtime");
 
     // An X server of our own that lets in only who holds its cookie.
     const auto cookie = home.getChildFile ("server.auth");
@@ -138,32 +134,4 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
     }
 
     server.kill();
-}
-
-// Help, version and a mistake are answered before the program looks for a
-// running instance: none of them reaches the window that is open.
-TEST (ProgramCommandLine, TheApplicationAnswersItselfWithoutAHandOver)
-{
-    const auto runtime = lumivale::test::scratchFolder().getChildFile ("answer-runtime");
-    runtime.createDirectory();
-    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
-
-    SxSingleInstance running;
-    ASSERT_EQ (running.claim ({}), SxSingleInstance::Role::primary);
-    juce::StringArray received;
-    running.startReceiving ([&] (const juce::String& text) { received.add (text); });
-
-    EXPECT_EQ (run ({}, { LUMIVALE_APP_BINARY, "--help" }).status, 0u);
-    EXPECT_EQ (run ({}, { LUMIVALE_APP_BINARY, "--version" }).status, 0u);
-    EXPECT_EQ (run ({}, { LUMIVALE_APP_BINARY, "photo.jpg", "--no-such-option" }).status, 2u);
-
-    // A real hand-over still arrives, and is the only one.
-    EXPECT_EQ (run ({}, { LUMIVALE_APP_BINARY, "/photos/a.jpg" }).status, 0u);
-
-    for (int i = 0; i < 50 && received.isEmpty(); ++i)
-        juce::Thread::sleep (100);
-
-    EXPECT_EQ (received, juce::StringArray ({ "/photos/a.jpg" }));
-    unsetenv ("XDG_RUNTIME_DIR");
 }

@@ -156,9 +156,7 @@ TEST (InstalledTree, TheInstalledApplicationInstallsItsFactoryPresets)
     const auto installed = install (prefix);
     ASSERT_EQ (installed.status, 0u) << installed.output;
 
-    const auto runtime = lumivale::test::scratchFolder().getChildFile ("installed-app-runtime");
-    runtime.createDirectory();
-    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    const auto runtime = lumivale::test::privateFolder ("installed-app-runtime");
 
     const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/EffectPresets");
     presets.deleteRecursively();

@@ -129,6 +129,7 @@ TEST_F (NewsTest, TheCacheLivesInTheCacheFolderAndTheOldOneIsDropped)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto oldCache = home.getChildFile (".config/Lumivale/News");
+    ASSERT_TRUE (oldCache.createDirectory());
     ASSERT_TRUE (oldCache.getChildFile ("4.newsObject").replaceWithText ("<plist/>"));
     ASSERT_TRUE (home.getChildFile (".config/Lumivale/keep.plist").replaceWithText ("settings"));
     serveItem (5, 5);
