@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "RenderPreset.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -185,6 +186,9 @@ namespace
 
     juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
+        if (options.presetFile != juce::File())
+            return applyRenderPreset (options.presetFile, manager, host, warnings);
+
         if (options.stackFile != juce::File())
         {
             const auto path = options.stackFile.getFullPathName();

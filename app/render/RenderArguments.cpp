@@ -3,13 +3,14 @@
 ProgramArguments makeRenderArgumentReader()
 {
     return ProgramArguments ("lumivale-render",
-                             "[--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]...\n"
-                             "                      [--signature TEXT] [--repeat N] PHOTO OUT",
+                             "[--working] [--seed N] [--stack FILE | --preset FILE] [--save-stack FILE]\n"
+                             "                      [--layer CLASSNAME]... [--signature TEXT] [--repeat N] PHOTO OUT",
                              "Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).",
                              {
                                  { "--working", {}, "render the working-size preview instead of the full-size picture" },
                                  { "--seed", "N", "seeds every random choice of the run, each drawing layer's stroke seed included" },
                                  { "--stack", "FILE", "a stack dictionary in the XML form of a property set" },
+                                 { "--preset", "FILE", "a preset as the application stores it (.pre, or .prel laid over the paper)" },
                                  { "--save-stack", "FILE", "writes the stack as rendered (new layers draw some settings at\n"
                                                            "random), so that another build can render the same one" },
                                  { "--layer", "CLASSNAME", "a layer above the paper, in order (default: one ChalkEffect)" },
@@ -39,6 +40,7 @@ juce::String interpretRenderArguments (const ProgramArguments& arguments, Render
     const struct { const char* name; juce::File& file; } fileOptions[] = {
         { "--save-stack", options.savedStackFile },
         { "--stack", options.stackFile },
+        { "--preset", options.presetFile },
     };
 
     for (const auto& option : fileOptions)
@@ -80,8 +82,11 @@ juce::String interpretRenderArguments (const ProgramArguments& arguments, Render
     if (files.size() != 2)
         return "expected a photo and an output file";
 
-    if (options.stackFile != juce::File() && ! options.layerClasses.isEmpty())
-        return "--stack and --layer exclude each other";
+    const int stackSources = (options.stackFile != juce::File() ? 1 : 0) + (options.presetFile != juce::File() ? 1 : 0)
+                             + (options.layerClasses.isEmpty() ? 0 : 1);
+
+    if (stackSources > 1)
+        return "--stack, --preset and --layer exclude each other";
 
     options.photo = ProgramArguments::toFile (files[0]);
     options.output = ProgramArguments::toFile (files[1]);
