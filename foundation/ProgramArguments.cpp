@@ -115,11 +115,7 @@ std::optional<int> ProgramArguments::parse (const juce::StringArray& arguments)
 
 bool ProgramArguments::has (const juce::String& optionName) const
 {
-    for (const auto& [name, value] : given)
-        if (name == optionName)
-            return true;
-
-    return false;
+    return ! getAll (optionName).isEmpty();
 }
 
 juce::String ProgramArguments::get (const juce::String& optionName, const juce::String& fallback) const
