@@ -28,21 +28,31 @@
 #   table.tsv    per style and photo: the lookmeter's figures and the flags
 #   summary.txt  per style the worst photo of each figure and its flags
 #   sheets/      overview-PHOTO.jpg (every style), FOLDER-PHOTO.jpg (whole
-#                pictures), FOLDER-PHOTO-crops.jpg (face and flat area at 100 %)
+#                pictures), FOLDER-PHOTO-crops.jpg (face and flat area at 100 %),
+#                thumbnails.png (the presets' own thumbnails at the style
+#                browser's size, 76 pixels)
 # Flags (see the thresholds below): BLACK the lights of the picture stay
-# dark; WASHED even its darkest marks are light, or it keeps little of the
-# photo's contrast; LOST its changes of tone no longer follow the photo's
-# forms (how a line drawing keeps its likeness); RAIN much more of it is
+# dark; WASHED even its darkest marks are light (beside the photo's own: a
+# flat sky has few darks to keep), or it keeps little of the photo's
+# contrast, and no lines carry it; LOST neither its broad tones nor
+# where it changes (how a line drawing keeps its likeness) follow the
+# photo; RAIN much more of it is
 # marked at one angle than the photo; FILTERED it follows the photo's fine
 # detail as a filter would.
 set -euo pipefail
+# Read whole before it runs: a run takes long, and an edit to this file
+# meanwhile must not change what the running shell reads next.
+{
 source "$(dirname "$0")/env.sh"
 
 # The flags' thresholds: figures of lumivale-lookmeter over the whole picture.
 black_lights=90       # 95th percentile of the broad tones below this: near black
 washed_ink=130        # the darkest marks (2nd percentile) lighter than this
-washed_contrast=0.3   # or the broad tones' spread below this share of the photo's
-lost_edges=0.4        # correlation of where photo and picture change below this
+washed_gap=60         #   and than the photo's own darkest marks by this much,
+washed_contrast=0.4   #   or the broad tones' spread below this share of the photo's,
+washed_lines=0.55     # while no lines carry the picture (edges below this)
+lost_tone=0.5         # correlation of the broad tones below this
+lost_edges=0.4        #   and of where photo and picture change below this
 rain_excess=0.35      # share of one-angle tiles above the photo's by this much
 filtered_fine=0.93    # correlation after a 2-pixel blur above this
 
@@ -219,17 +229,24 @@ fi
 table() # run-folder
 {
   printf 'folder\tstyle\tphoto\tdashes\ttexture\taligned\ttone\tedges\tcontrast\tfine\tlights\tdarks\tink\train\tphotoRain\tflags\n'
-  while IFS=$'\t' read -r _ key _; do
+  while IFS=$'\t' read -r photo key _; do
+    # The photo's own darkest marks, once a photo.
+    local photo_ink="$1/renders/$key/photo-ink.txt"
+    if [ ! -s "$photo_ink" ] || [ "$lookmeter" -nt "$photo_ink" ]; then
+      "$lookmeter" "$photo" "$photo" | tail -n 1 | awk '{ print $NF }' >"$photo_ink"
+    fi
     while IFS=$'\t' read -r folder name _; do
       local txt; txt="$1/renders/$key/$(id_of "$name").txt"
       [ -f "$txt" ] || continue
       awk -v folder="$folder" -v name="$name" -v key="$key" -v bl="$black_lights" -v wi="$washed_ink" \
-          -v wc="$washed_contrast" -v le="$lost_edges" -v re="$rain_excess" -v ff="$filtered_fine" '
+          -v wg="$washed_gap" -v pi="$(cat "$photo_ink")" \
+          -v wc="$washed_contrast" -v wl="$washed_lines" -v lt="$lost_tone" -v le="$lost_edges" \
+          -v re="$rain_excess" -v ff="$filtered_fine" '
         # window dashes texture aligned tone edges contrast fine lights darks ink rain photoRain
         { flags = ""
           if ($9 < bl) flags = flags " BLACK"
-          if ($11 > wi || $7 < wc) flags = flags " WASHED"
-          if ($6 < le) flags = flags " LOST"
+          if ((($11 > wi && $11 - pi > wg) || $7 < wc) && $6 < wl) flags = flags " WASHED"
+          if ($5 < lt && $6 < le) flags = flags " LOST"
           if ($12 - $13 > re) flags = flags " RAIN"
           if ($8 > ff) flags = flags " FILTERED"
           printf "%s\t%s\t%s", folder, name, key
@@ -245,7 +262,8 @@ summary() # table.tsv
   awk -F'\t' 'NR > 1 {
       s = $1 "\t" $2
       if (! (s in seen)) { seen[s] = 1; order[++n] = s; edg[s] = 9; ink[s] = -1; lig[s] = 999; rain[s] = -9; fine[s] = -9 }
-      if ($8 < edg[s]) { edg[s] = $8; edgAt[s] = $3 }
+      kept = $7 > $8 ? $7 : $8
+      if (kept < edg[s]) { edg[s] = kept; edgAt[s] = $3 }
       if ($13 > ink[s]) { ink[s] = $13; inkAt[s] = $3 }
       if ($11 < lig[s]) { lig[s] = $11; ligAt[s] = $3 }
       if ($14 - $15 > rain[s]) { rain[s] = $14 - $15; rainAt[s] = $3 }
@@ -253,7 +271,7 @@ summary() # table.tsv
       if ($16 != "") { split ($16, f, " "); for (i in f) { flagged[s] = flagged[s] " " f[i] ":" $3; count[$1 "\t" f[i]]++ } }
       photos[$3] = 1 }
     END {
-      printf "%-24s %-20s %-19s %-18s %-20s %-20s  %s\n", "style", "lowest edges", "lightest ink", "darkest lights", "most rain (excess)", "highest fine", "flags"
+      printf "%-24s %-20s %-19s %-18s %-20s %-20s  %s\n", "style", "least likeness", "lightest ink", "darkest lights", "most rain (excess)", "highest fine", "flags"
       for (k = 1; k <= n; ++k) {
         s = order[k]; split (s, p, "\t")
         printf "%-24s %5.2f %-14s %4d %-14s %4d %-13s %5.2f %-14s %5.2f %-14s %s\n", p[2], edg[s], edgAt[s], ink[s], inkAt[s],
@@ -274,7 +292,7 @@ summary "$run/table.tsv" >"$run/summary.txt"
 cell_label() # table.tsv folder name key
 {
   awk -F'\t' -v f="$2" -v n="$3" -v k="$4" '$1 == f && $2 == n && $3 == k {
-      printf "%s  edges %.2f tone %.2f ink %d L %d rain %.2f/%.2f fine %.2f %s", n, $8, $7, $13, $11, $14, $15, $10, $16 }' "$1"
+      printf "%s  %s\nedges %.2f tone %.2f ink %d lights %d rain %.2f/%.2f fine %.2f", n, $16, $8, $7, $13, $11, $14, $15, $10 }' "$1"
 }
 
 draw_sheets() # out-folder run-folder [before-run-folder]
@@ -326,7 +344,27 @@ draw_sheets() # out-folder run-folder [before-run-folder]
   done <"$photos"
 }
 
+# The thumbnails as the style browser shows them, one folder a row.
+thumbnails() # presets-folder out.png
+{
+  local rows=() folder
+  local folders=()
+  mapfile -t folders < <(cut -f1 "$run/styles.tsv" | uniq)
+  for folder in "${folders[@]}"; do
+    local tiles=()
+    while IFS=$'\t' read -r f name _; do
+      if [ "$f" = "$folder" ] && [ -f "$1/$f/$name.jpg" ]; then tiles+=("$1/$f/$name.jpg"); fi
+    done <"$run/styles.tsv"
+    if [ ${#tiles[@]} -eq 0 ]; then continue; fi
+    montage "${tiles[@]}" -tile "${#tiles[@]}x1" -geometry 76x76+5+5 -background '#2a2a2a' "$run/sheets/row-$(id_of "$folder").png"
+    rows+=("$run/sheets/row-$(id_of "$folder").png")
+  done
+  if [ ${#rows[@]} -gt 0 ]; then convert -background '#2a2a2a' "${rows[@]}" -append "$2"; fi
+  rm -f "$run"/sheets/row-*.png
+}
+
 draw_sheets "$run/sheets" "$run"
+thumbnails "$presets_dir" "$run/sheets/thumbnails.png"
 echo "Sheets in $run/sheets; figures in $run/table.tsv and $run/summary.txt"
 
 if [ -n "$compare" ]; then
@@ -334,6 +372,10 @@ if [ -n "$compare" ]; then
   [ -f "$before_run/table.tsv" ] || { echo "style-sheets.sh: no run $compare in $root" >&2; exit 1; }
   out="$root/$compare-vs-$label"
   draw_sheets "$out" "$run" "$before_run"
+  if [ -f "$before_run/sheets/thumbnails.png" ] && [ -f "$run/sheets/thumbnails.png" ]; then
+    convert -background '#2a2a2a' "$before_run/sheets/thumbnails.png" -gravity center -splice 0x30 \
+            "$run/sheets/thumbnails.png" -append "$out/thumbnails.png"
+  fi
   # Both tables on one line a style and photo: the figure before, then after.
   awk -F'\t' -v OFS='\t' 'NR == FNR { if (FNR > 1) old[$1 FS $2 FS $3] = $0; next }
     FNR == 1 { print "folder", "style", "photo", "edges", "tone", "fine", "ink", "lights", "rain", "flags before", "flags after"; next }
@@ -343,3 +385,5 @@ if [ -n "$compare" ]; then
   { echo "== before: $compare"; cat "$before_run/summary.txt"; echo; echo "== after: $label"; cat "$run/summary.txt"; } >"$out/summary.txt"
   echo "Before and after side by side in $out (table-compare.tsv, summary.txt)"
 fi
+exit 0
+}

@@ -8,7 +8,7 @@ namespace lookmeter
     {
         constexpr int broadCellsOnLongerSide = 48;
         // Below this mean gradient a tile holds no marks worth an angle.
-        constexpr double quietGradient = 6.0;
+        constexpr double quietGradient = 8.0;
         constexpr double coherentEnough = 0.3;
         constexpr double pi = 3.14159265358979323846;
 
@@ -97,13 +97,22 @@ namespace lookmeter
         return (float) ((sab - sa * sb / count) / std::sqrt (va * vb));
     }
 
-    float oneAngleShare (const GreyPlane& plane, int tile)
+    GreyPlane fineDetail (const GreyPlane& plane)
     {
-        const auto mean = boxMean (plane, 3);
-        GreyPlane marks (plane.width, plane.height);
+        const auto soft = boxMean (plane, 1), mean = boxMean (plane, 6);
+        GreyPlane detail (plane.width, plane.height);
 
         for (std::size_t i = 0; i < plane.v.size(); ++i)
-            marks.v[i] = plane.v[i] - mean.v[i];
+            detail.v[i] = soft.v[i] - mean.v[i];
+
+        return detail;
+    }
+
+    float oneAngleShare (const GreyPlane& plane, int tile)
+    {
+        // Marks longer than the paper's tooth: a slight blur takes the grain's
+        // pits out, the mean of a wider square the shading.
+        const auto marks = fineDetail (plane);
 
         constexpr int bins = 18;
         double count[bins] = {};
@@ -149,6 +158,11 @@ namespace lookmeter
         return (float) (most / tiles);
     }
 
+    float darkestMarks (const GreyPlane& plane)
+    {
+        return percentile (boxMean (plane, 1).v, 0.02f);
+    }
+
     LikenessNumbers measureLikeness (const GreyPlane& photo, const GreyPlane& render)
     {
         LikenessNumbers numbers;
@@ -158,10 +172,10 @@ namespace lookmeter
 
         const float photoSpread = standardDeviation (broadPhoto.v);
         numbers.contrast = photoSpread > 0 ? standardDeviation (broadRender.v) / photoSpread : 0.0f;
-        numbers.fine = correlation (boxMean (photo, 2), boxMean (render, 2));
+        numbers.fine = correlation (fineDetail (photo), fineDetail (render));
         numbers.lights = percentile (broadRender.v, 0.95f);
         numbers.darks = percentile (broadRender.v, 0.05f);
-        numbers.ink = percentile (boxMean (render, 1).v, 0.02f);
+        numbers.ink = darkestMarks (render);
         numbers.rain = oneAngleShare (render);
         return numbers;
     }

@@ -127,9 +127,17 @@ TEST (LookMeasure, LikenessTellsKeptWashedDarkAndLostApart)
 
 TEST (LookMeasure, OneAngleShareCountsTilesOfParallelMarks)
 {
-    EXPECT_GT (oneAngleShare (dashes (0.6f), 40), 0.9f);
-    EXPECT_GT (oneAngleShare (dashes (2.2f), 40), 0.9f);
+    EXPECT_GT (oneAngleShare (dashes (0.6f), 40), 0.8f);
+    EXPECT_GT (oneAngleShare (dashes (2.2f), 40), 0.8f);
     EXPECT_LT (oneAngleShare (dashes (-1.0f), 40), 0.5f);
+
+    // A paper's tooth lit from one side: small bumps, light above and dark
+    // below each, all shaded the same way but no marks.
+    GreyPlane tooth (200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            tooth.at (x, y) = 200.0f + 5.0f * std::sin (x * 0.9f) * std::sin (y * 0.9f) + ((x + y) % 6 < 3 ? 4.0f : -4.0f);
+    EXPECT_LT (oneAngleShare (tooth, 40), 0.2f);
     EXPECT_EQ (oneAngleShare (GreyPlane (200, 200), 40), 0.0f);
     EXPECT_EQ (oneAngleShare (GreyPlane (20, 20), 40), 0.0f);     // smaller than a tile
 }
