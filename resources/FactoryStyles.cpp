@@ -333,7 +333,7 @@ namespace
             // Bistre hatched in ochre on kraft.
             { onColour (coldPress, kraft, 0, 0.45f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
             // Three colours on tan: sanguine lines, dark brown shadows, white lights.
-            { onSheet (coldPress, tanSheet, 1, 0.35f),    { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (coldPress, tanSheet, 1, 0.35f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia lines, grey-blue scribbled on rose.
@@ -457,8 +457,8 @@ namespace
             { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.80f, 0.5f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
-            // Crossed hatching on grey.
-            { onSheet (coldPress, greySheet, 3, 0.2f),    { hatch, 0.30f, 0.60f, 0.6f, 0.3f, 0.4f, 0.40f, 0.4f, 0xff1a1a1c, crossed, dirUp } },
+            // Rough lines on grey, the shadows laid in soft tone.
+            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.6f, 0.3f, 0.75f, 0.45f, 0.4f, 0xff1a1a1c, crossed, dirUp, 1 } },
             // Dark, confident lines.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
             // A warm sketching pencil.
@@ -516,7 +516,7 @@ namespace
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
-            case 5:  return stack (onSheet (coldPress, ivorySheet, 1, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 2, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 5:  return stack (onSheet (coldPress, ivorySheet, 1, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Sepia charcoal with white chalk lights on kraft.
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Charcoal lines over bold crayon.
