@@ -18,10 +18,18 @@ int main (int argc, char* argv[])
 
     auto instance = std::make_unique<SxSingleInstance>();
 
-    switch (instance->claim (joinCommandLineArguments (arguments)))
+    const auto role = instance->claim (joinCommandLineArguments (arguments));
+
+    if (instance->getHandOverProblem().isNotEmpty())
+        std::fprintf (stderr, "lumivale: %s\n", instance->getHandOverProblem().toRawUTF8());
+
+    switch (role)
     {
         case SxSingleInstance::Role::handedOver:
             return 0;
+
+        case SxSingleInstance::Role::refused:
+            return 1;
 
         case SxSingleInstance::Role::primary:
             GenericApplication::setSingleInstance (std::move (instance));
