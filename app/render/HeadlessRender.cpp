@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -482,9 +483,12 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         SxPropertySet stack;
         manager->writeLayerStack (stack, LayerStateOptions());
 
-        if (! options.savedStackFile.replaceWithText (stack.toXmlString()))
+        const auto text = stack.toXmlString();
+        const auto problem = AtomicFileWriter::writeBytes (options.savedStackFile, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        if (problem.isNotEmpty())
         {
-            outcome.error = "cannot write the stack " + options.savedStackFile.getFullPathName();
+            outcome.error = "cannot write the stack: " + problem;
             return outcome;
         }
     }
