@@ -15,16 +15,6 @@ namespace
     // writable by group or others.
     constexpr mode_t installedModeBits = 0755;
 
-    std::string join (const std::string& folder, const std::string& name)
-    {
-        return folder == "/" ? "/" + name : folder + "/" + name;
-    }
-
-    std::string failure (const std::string& what, const std::string& path, int error)
-    {
-        return what + " " + path + ": " + std::strerror (error);
-    }
-
     struct Descriptor
     {
         explicit Descriptor (int d) : fd (d) {}
@@ -42,12 +32,12 @@ namespace
 
         if (fd < 0)
         {
-            problem = errno == ELOOP ? "the payload holds a symbolic link: " + path : failure ("cannot open", path, errno);
+            problem = errno == ELOOP ? "the payload holds a symbolic link: " + path : PinnedFolder::failure ("cannot open", path, errno);
             return -1;
         }
 
         if (::fstat (fd, &info) != 0)
-            problem = failure ("cannot look at", path, errno);
+            problem = PinnedFolder::failure ("cannot look at", path, errno);
         else
             problem = PayloadCopy::checkTrusted (info, path, owners);
 
@@ -60,6 +50,16 @@ namespace
         return fd;
     }
 
+    // The copy's mode bits from its source's, and its contents on the disk.
+    bool finish (int target, const struct stat& source, const std::string& targetPath, std::string& problem)
+    {
+        if (::fchmod (target, source.st_mode & installedModeBits) == 0 && ::fsync (target) == 0)
+            return true;
+
+        problem = PinnedFolder::failure ("cannot finish", targetPath, errno);
+        return false;
+    }
+
     bool copyFile (int source, const struct stat& info, const std::string& sourcePath, int folder,
                    const std::string& name, const std::string& targetPath, std::string& problem)
     {
@@ -67,7 +67,7 @@ namespace
 
         if (target.fd < 0)
         {
-            problem = failure ("cannot make", targetPath, errno);
+            problem = PinnedFolder::failure ("cannot make", targetPath, errno);
             return false;
         }
 
@@ -83,7 +83,7 @@ namespace
 
             if (got < 0)
             {
-                problem = failure ("cannot read", sourcePath, errno);
+                problem = PinnedFolder::failure ("cannot read", sourcePath, errno);
                 return false;
             }
 
@@ -99,7 +99,7 @@ namespace
 
                 if (written <= 0)
                 {
-                    problem = failure ("cannot write", targetPath, written < 0 ? errno : ENOSPC);
+                    problem = PinnedFolder::failure ("cannot write", targetPath, written < 0 ? errno : ENOSPC);
                     return false;
                 }
 
@@ -115,13 +115,7 @@ namespace
             return false;
         }
 
-        if (::fchmod (target.fd, info.st_mode & installedModeBits) != 0 || ::fsync (target.fd) != 0)
-        {
-            problem = failure ("cannot finish", targetPath, errno);
-            return false;
-        }
-
-        return true;
+        return finish (target.fd, info, targetPath, problem);
     }
 
     bool copyFolderContents (int source, const std::string& sourcePath, int folder, const std::string& targetPath,
@@ -143,7 +137,7 @@ namespace
 
         if (::mkdirat (folder, name.c_str(), 0700) != 0)
         {
-            problem = failure ("cannot make", targetPath, errno);
+            problem = PinnedFolder::failure ("cannot make", targetPath, errno);
             return false;
         }
 
@@ -151,20 +145,12 @@ namespace
 
         if (made.fd < 0)
         {
-            problem = failure ("cannot open", targetPath, errno);
+            problem = PinnedFolder::failure ("cannot open", targetPath, errno);
             return false;
         }
 
-        if (! copyFolderContents (source, sourcePath, made.fd, targetPath, owners, depth + 1, problem))
-            return false;
-
-        if (::fchmod (made.fd, info.st_mode & installedModeBits) != 0 || ::fsync (made.fd) != 0)
-        {
-            problem = failure ("cannot finish", targetPath, errno);
-            return false;
-        }
-
-        return true;
+        return copyFolderContents (source, sourcePath, made.fd, targetPath, owners, depth + 1, problem)
+            && finish (made.fd, info, targetPath, problem);
     }
 
     bool copyFolderContents (int source, const std::string& sourcePath, int folder, const std::string& targetPath,
@@ -174,7 +160,7 @@ namespace
 
         if (listing == nullptr)
         {
-            problem = failure ("cannot list", sourcePath, errno);
+            problem = PinnedFolder::failure ("cannot list", sourcePath, errno);
             return false;
         }
 
@@ -189,11 +175,11 @@ namespace
         for (const auto& name : names)
         {
             struct stat info {};
-            const auto childPath = join (sourcePath, name);
+            const auto childPath = PinnedFolder::join (sourcePath, name);
             Descriptor child (openTrusted (source, name, childPath, owners, info, problem));
 
             if (child.fd < 0
-                 || ! copyEntry (child.fd, info, childPath, folder, name, join (targetPath, name), owners, depth, problem))
+                 || ! copyEntry (child.fd, info, childPath, folder, name, PinnedFolder::join (targetPath, name), owners, depth, problem))
                 return false;
         }
 
@@ -204,14 +190,14 @@ namespace
     bool putInPlace (const PinnedFolder& into, const std::string& temporary, const std::string& name, std::string& problem)
     {
         const int fd = into.descriptor();
-        const auto targetPath = join (into.getPath(), name);
+        const auto targetPath = PinnedFolder::join (into.getPath(), name);
 
         if (::renameat2 (fd, temporary.c_str(), fd, name.c_str(), RENAME_NOREPLACE) == 0)
             return true;
 
         if (errno != EEXIST && errno != EINVAL)
         {
-            problem = failure ("cannot put in place", targetPath, errno);
+            problem = PinnedFolder::failure ("cannot put in place", targetPath, errno);
             return false;
         }
 
@@ -235,7 +221,7 @@ namespace
                  || ::renameat (fd, temporary.c_str(), fd, name.c_str()) != 0)
             {
                 if (problem.empty())
-                    problem = failure ("cannot put in place", targetPath, errno);
+                    problem = PinnedFolder::failure ("cannot put in place", targetPath, errno);
 
                 return false;
             }
@@ -268,7 +254,7 @@ std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& 
 {
     std::string problem;
     struct stat info {};
-    const auto sourcePath = join (from.getPath(), name);
+    const auto sourcePath = PinnedFolder::join (from.getPath(), name);
     Descriptor source (openTrusted (from.descriptor(), name, sourcePath, owners, info, problem));
 
     if (source.fd < 0)
@@ -276,7 +262,7 @@ std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& 
 
     const auto temporary = TemporaryName::forTarget (name);
 
-    if (! copyEntry (source.fd, info, sourcePath, into.descriptor(), temporary, join (into.getPath(), temporary),
+    if (! copyEntry (source.fd, info, sourcePath, into.descriptor(), temporary, PinnedFolder::join (into.getPath(), temporary),
                      owners, 0, problem)
          || ! putInPlace (into, temporary, name, problem))
     {

@@ -12,16 +12,6 @@ namespace
     // Deeper trees than any install holds are refused rather than walked.
     constexpr int maximumDepth = 64;
 
-    std::string join (const std::string& folder, const std::string& name)
-    {
-        return folder == "/" ? "/" + name : folder + "/" + name;
-    }
-
-    std::string failure (const std::string& what, const std::string& path, int error)
-    {
-        return what + " " + path + ": " + std::strerror (error);
-    }
-
     int openFolderAt (int parent, const char* name)
     {
         return ::openat (parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -30,7 +20,7 @@ namespace
     bool removeAt (int parent, const std::string& parentPath, const std::string& name, dev_t device,
                    int depth, std::string& problem)
     {
-        const auto itemPath = join (parentPath, name);
+        const auto itemPath = PinnedFolder::join (parentPath, name);
         struct stat info {};
 
         if (::fstatat (parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -38,7 +28,7 @@ namespace
             if (errno == ENOENT)
                 return true;
 
-            problem = failure ("cannot look at", itemPath, errno);
+            problem = PinnedFolder::failure ("cannot look at", itemPath, errno);
             return false;
         }
 
@@ -47,7 +37,7 @@ namespace
             if (::unlinkat (parent, name.c_str(), 0) == 0 || errno == ENOENT)
                 return true;
 
-            problem = failure ("cannot remove", itemPath, errno);
+            problem = PinnedFolder::failure ("cannot remove", itemPath, errno);
             return false;
         }
 
@@ -67,7 +57,7 @@ namespace
 
         if (folder < 0)
         {
-            problem = failure ("cannot open", itemPath, errno);
+            problem = PinnedFolder::failure ("cannot open", itemPath, errno);
             return false;
         }
 
@@ -75,7 +65,7 @@ namespace
         bool ok = listing != nullptr;
 
         if (! ok)
-            problem = failure ("cannot list", itemPath, errno);
+            problem = PinnedFolder::failure ("cannot list", itemPath, errno);
 
         while (ok)
         {
@@ -86,7 +76,7 @@ namespace
             {
                 if (errno != 0)
                 {
-                    problem = failure ("cannot list", itemPath, errno);
+                    problem = PinnedFolder::failure ("cannot list", itemPath, errno);
                     ok = false;
                 }
 
@@ -110,7 +100,7 @@ namespace
         if (::unlinkat (parent, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT)
             return true;
 
-        problem = failure ("cannot remove", itemPath, errno);
+        problem = PinnedFolder::failure ("cannot remove", itemPath, errno);
         return false;
     }
 }
@@ -153,7 +143,7 @@ PinnedFolder PinnedFolder::open (const std::string& folderPath, std::string& pro
 
     if (descriptor < 0)
     {
-        problem = failure ("cannot open", folderPath, errno);
+        problem = PinnedFolder::failure ("cannot open", folderPath, errno);
         return {};
     }
 
@@ -183,7 +173,7 @@ PinnedFolder PinnedFolder::descend (const std::vector<std::string>& steps, bool 
 
         if (::fstat (descriptor, &info) != 0)
         {
-            problem = failure ("cannot look at", folderPath, errno);
+            problem = PinnedFolder::failure ("cannot look at", folderPath, errno);
             return false;
         }
 
@@ -199,20 +189,20 @@ PinnedFolder PinnedFolder::descend (const std::vector<std::string>& steps, bool 
 
     if (current < 0)
     {
-        problem = failure ("cannot open", path, errno);
+        problem = PinnedFolder::failure ("cannot open", path, errno);
         return {};
     }
 
     for (const auto& step : steps)
     {
-        const auto stepPath = join (currentPath, step);
+        const auto stepPath = PinnedFolder::join (currentPath, step);
         int next = openFolderAt (current, step.c_str());
 
         if (next < 0 && errno == ENOENT && createMissing)
         {
             if (::mkdirat (current, step.c_str(), mode) != 0 && errno != EEXIST)
             {
-                problem = failure ("cannot make", stepPath, errno);
+                problem = PinnedFolder::failure ("cannot make", stepPath, errno);
                 ::close (current);
                 return {};
             }
@@ -226,7 +216,7 @@ PinnedFolder PinnedFolder::descend (const std::vector<std::string>& steps, bool 
                 *missing = errno == ENOENT;
 
             problem = errno == ELOOP || errno == ENOTDIR ? stepPath + " is not a folder (symbolic links are not followed)"
-                                                         : failure ("cannot open", stepPath, errno);
+                                                         : PinnedFolder::failure ("cannot open", stepPath, errno);
             ::close (current);
             return {};
         }
@@ -265,7 +255,7 @@ std::vector<std::string> PinnedFolder::names (std::string& problem) const
 
     if (listing == nullptr)
     {
-        problem = failure ("cannot list", path, errno);
+        problem = PinnedFolder::failure ("cannot list", path, errno);
         return result;
     }
 
@@ -281,6 +271,16 @@ std::vector<std::string> PinnedFolder::names (std::string& problem) const
 
     ::closedir (listing);
     return result;
+}
+
+std::string PinnedFolder::join (const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string PinnedFolder::failure (const std::string& what, const std::string& path, int error)
+{
+    return what + " " + path + ": " + std::strerror (error);
 }
 
 bool PinnedFolder::splitPlainPath (const std::string& text, std::vector<std::string>& steps)

@@ -49,6 +49,10 @@ public:
     // (no ".", "..", empty steps or control characters).
     static bool splitPlainPath (const std::string& text, std::vector<std::string>& steps);
 
+    // For messages: a name in a folder, and "what path: why".
+    static std::string join (const std::string& folder, const std::string& name);
+    static std::string failure (const std::string& what, const std::string& path, int error);
+
 private:
     PinnedFolder (int descriptor, std::string folderPath);
 

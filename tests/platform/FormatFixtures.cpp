@@ -68,6 +68,17 @@ namespace fixtures
             return Bytes (bytes, bytes + block.getSize());
         }
 
+        void setDeflatedRgb (TIFF* tiff, int width, int height, int bitsPerSample)
+        {
+            TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) width);
+            TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) height);
+            TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+            TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        }
+
         Bytes toBytes (const Exiv2::DataBuf& buffer)
         {
             return Bytes (buffer.pData_, buffer.pData_ + buffer.size_);
@@ -126,13 +137,7 @@ namespace fixtures
     {
         const auto path = juce::File::createTempFile (".tif");
         TIFF* tiff = TIFFOpen (path.getFullPathName().toRawUTF8(), "w");
-        TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) width);
-        TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) height);
-        TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 16);
-        TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        setDeflatedRgb (tiff, width, height, 16);
         TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, (uint32_t) height);
 
         std::vector<uint16_t> row ((size_t) width * 3, 40000);
@@ -141,10 +146,7 @@ namespace fixtures
             TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0);
 
         TIFFClose (tiff);
-        juce::MemoryBlock block;
-        path.loadFileAsData (block);
-        path.deleteFile();
-        return Bytes (static_cast<const uint8_t*> (block.getData()), static_cast<const uint8_t*> (block.getData()) + block.getSize());
+        return takeFile (path);
     }
 
     Bytes makeJpeg2000Claiming (uint32_t width, uint32_t height)
@@ -233,13 +235,7 @@ namespace fixtures
                 TIFFSetField (tiff, TIFFTAG_SUBIFD, 1, &subDirectory);
             }
 
-            TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) picture.width);
-            TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) picture.height);
-            TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+            setDeflatedRgb (tiff, picture.width, picture.height, 8);
             TIFFSetField (tiff, TIFFTAG_ORIENTATION, (uint16_t) orientation);
             TIFFSetField (tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
             TIFFSetField (tiff, TIFFTAG_XRESOLUTION, dotsPerInch / 2.54f);

@@ -38,6 +38,17 @@ namespace
         juce::WaitableEvent arrived { false };
     };
 
+    // A socket bound at the path, as an instance leaves it before it listens.
+    int bindSocket (const juce::File& socketFile)
+    {
+        const int bound = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, socketFile.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        EXPECT_EQ (bind (bound, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        return bound;
+    }
+
     // Sends raw bytes the way a stranger to the protocol might.
     void sendRaw (const juce::File& socketFile, const void* data, size_t size)
     {
@@ -85,15 +96,8 @@ TEST (SingleInstance, ASocketLeftByAnInstanceThatIsGoneIsTakenOver)
 {
     const auto path = makeSocketPath ("stale");
 
-    {
-        // Bound but never listening, like the socket of a crashed instance.
-        const int stale = socket (AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy (address.sun_path, path.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
-        ASSERT_EQ (bind (stale, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
-        close (stale);
-    }
+    // Bound but never listening, like the socket of a crashed instance.
+    close (bindSocket (path));
 
     SxSingleInstance instance (path);
     EXPECT_EQ (instance.claim ("a.jpg"), SxSingleInstance::Role::primary);
@@ -143,11 +147,7 @@ TEST (SingleInstance, AStalledInstanceIsNeverTakenOver)
     const auto path = makeSocketPath ("stalled");
 
     // Listening, but never taking anything: an instance busy elsewhere.
-    const int busy = socket (AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy (address.sun_path, path.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
-    ASSERT_EQ (bind (busy, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    const int busy = bindSocket (path);
     ASSERT_EQ (listen (busy, 8), 0);
 
     struct stat before {};
