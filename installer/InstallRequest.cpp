@@ -3,6 +3,7 @@
 #include "PinnedFolder.h"
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 
 namespace
 {
@@ -143,7 +144,7 @@ namespace
             if (payload == nullptr)
                 return "not a place Lumivale is installed to: " + targetText;
 
-            if (sourceText != payloadRoot + "/" + payload + "/" + name)
+            if (! namesPayloadItem (sourceText, payload, name))
                 return "not the payload's own item for " + targetText + ": " + sourceText;
 
             if (isInsidePayload (targetText))
@@ -219,6 +220,21 @@ namespace
                                                               {
                                                                   return PayloadCopy::checkTrusted (info, path, owners);
                                                               });
+        }
+
+        // Whether the installer's source names our item: its folder may be
+        // named through a link (the installer started by one), the item not.
+        // Only compared: the copy is read from our own payload.
+        bool namesPayloadItem (const std::string& sourceText, const char* payload, const std::string& name) const
+        {
+            std::vector<std::string> steps;
+
+            if (! PinnedFolder::splitPlainPath (sourceText, steps) || steps.back() != name)
+                return false;
+
+            std::error_code error;
+            const auto folder = std::filesystem::canonical (std::filesystem::path (sourceText).parent_path(), error);
+            return ! error && folder.string() == payloadRoot + "/" + payload;
         }
 
         bool isInsidePayload (const std::string& text) const
