@@ -8,8 +8,8 @@
 //
 // The payload is the folder "Lumivale" beside the helper (and the installer):
 //   Lumivale/Korvane-App/        every item goes into the application folder
-//                                (/opt/Lumivale): the program, its resource
-//                                pack, "FactoryPresets", its icon
+//                                (/opt/Lumivale): the Runtime component as the
+//                                install rules lay it out ("bin", "share")
 //   Lumivale/Korvane-Desktop/    every item goes into the desktop-entry folder
 //                                (/usr/local/share/applications): lumivale.desktop
 //   Lumivale/Korvane/            every item goes into a host's plug-in folder
