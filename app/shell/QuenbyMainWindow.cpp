@@ -64,8 +64,16 @@ QuenbyMainWindow::QuenbyMainWindow()
         auto* userSettings = settings->getUserSettings();
         const auto savedState = userSettings->getValue ("windowSavedState");
 
+        // Saved on another screen, the window would open partly out of reach.
         if (savedState.isNotEmpty())
-            restoreWindowStateFromString (savedState);
+        {
+            juce::Array<juce::Rectangle<int>> userAreas;
+
+            for (const auto& screen : juce::Desktop::getInstance().getDisplays().displays)
+                userAreas.add (screen.userArea);
+
+            restoreWindowStateFromString (fitWindowStateToDisplays (savedState, userAreas));
+        }
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
