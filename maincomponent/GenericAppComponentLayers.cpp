@@ -548,8 +548,8 @@ void GenericAppComponentLayers::openURL (const juce::String& address)
 {
     openElsewhere ([address] (const SxURLOpener::Launcher& launcher) { return SxURLOpener::openURL (address, launcher); },
                    "Cannot Open the Page",
-                   "No web browser could open " + address + ". Set up a web browser on this computer, or open the "
-                   "address in one yourself.");
+                   "No web browser could open the page\n" + address + "\nSet up a web browser on this computer, or open "
+                   "the address in one yourself.");
 }
 
 void GenericAppComponentLayers::openElsewhere (const std::function<bool (const SxURLOpener::Launcher&)>& open,

@@ -530,13 +530,16 @@ protected:
 
 private:
     void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
-    void printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination);
+    // Lays the page out and hands it to the printer off the message thread,
+    // so the window is drawn again at once; a refused job is told.
+    void printOnDestination (std::shared_ptr<SxImageRgbaBytes> picture, const juce::String& destination);
     bool writeProjectBehindOverlay (const juce::File& file);
     void markWorkSaved();
     void openWaitingFile();
 
     SxDispatchQueue saveQueue;
-    std::unique_ptr<PhotoPrinter> printer;
+    // Shared with a print job still under way on the save queue.
+    std::shared_ptr<PhotoPrinter> printer;
     std::unique_ptr<juce::FileChooser> projectChooser;
     juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
     // The menu bar reports a closed menu a message after the press that closed it.

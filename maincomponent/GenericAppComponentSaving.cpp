@@ -196,17 +196,28 @@ void GenericAppComponentLayers::printPhoto()
 
         if (panel != nullptr && result == 1)
             if (auto* box = panel->getComboBoxComponent ("printer"))
-                self->printOnDestination (*picture, box->getText());
+                self->printOnDestination (picture, box->getText());
 
         picture.reset();
     }), true);
 }
 
-void GenericAppComponentLayers::printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination)
+void GenericAppComponentLayers::printOnDestination (std::shared_ptr<SxImageRgbaBytes> picture, const juce::String& destination)
 {
-    const auto problem = printer->printPicture (picture, destination, getProductName() + " picture");
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+    const auto jobTitle = getProductName() + " picture";
 
-    if (problem.isNotEmpty())
-        showFileAlert ("PrintFailedAlert", "Could Not Print",
-                       "The picture was not sent to " + destination + ": " + withoutFinalStop (problem) + ".");
+    // A full-size page takes seconds to write: the panel must not stay frozen on the window meanwhile.
+    saveQueue.dispatchAsync ([self, usedPrinter = printer, picture, destination, jobTitle]
+    {
+        const auto problem = usedPrinter->printPicture (*picture, destination, jobTitle);
+
+        if (problem.isNotEmpty())
+            juce::MessageManager::callAsync ([self, problem, destination]
+            {
+                if (self != nullptr)
+                    self->showFileAlert ("PrintFailedAlert", "Could Not Print",
+                                         "The picture was not sent to " + destination + ": " + withoutFinalStop (problem) + ".");
+            });
+    });
 }

@@ -228,8 +228,8 @@ juce::File ImageSavePanel::resolveName (juce::String& problem) const
 
         if (! folder.isDirectory())
         {
-            problem = "There is no folder \"" + folder.getFullPathName() + "\". Type the path of an existing folder, "
-                      "or choose one with \"Choose...\".";
+            problem = "There is no folder \"" + folder.getFullPathName() + "\". Type the path of a folder that exists, "
+                      "or pick one with the Choose button.";
             return {};
         }
     }

@@ -29,6 +29,12 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
 
     if (auto* app = getAppComponent())
         app->enterModalPanel (this, true);
+
+    // Return and Escape answer it, so it holds the keyboard while it shows.
+    setWantsKeyboardFocus (true);
+
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 SxAlertComponent::~SxAlertComponent()
@@ -50,6 +56,18 @@ void SxAlertComponent::buttonClicked (juce::Button*)
     SxSlidingPanel::slideOut (animator, *this, SxAlertParts::slideDurationMs);
     startTimer (reportTimerId, SxAlertParts::slideDurationMs);
     startTimer (deleteTimerId, 2 * SxAlertParts::slideDurationMs);
+}
+
+bool SxAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown()
+         || (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::escapeKey))
+        return false;
+
+    if (okButton != nullptr)
+        buttonClicked (okButton);
+
+    return true;
 }
 
 void SxAlertComponent::timerCallback (int timerId)

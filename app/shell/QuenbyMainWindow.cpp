@@ -122,6 +122,14 @@ void QuenbyMainWindow::closeButtonPressed()
         application->systemRequestedQuit();
 }
 
+void QuenbyMainWindow::focusGained (FocusChangeType)
+{
+    // The system gives the keyboard back to the window itself when a dialog
+    // window closes; left here, no shortcut would be heard.
+    if (auto* content = getContentComponent(); content != nullptr && content->isShowing())
+        content->grabKeyboardFocus();
+}
+
 void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)
 {
     if (mainComponent != nullptr)

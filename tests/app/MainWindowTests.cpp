@@ -140,6 +140,17 @@ TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
     EXPECT_TRUE (screen.contains (window->getBounds())) << window->getBounds().toString() << " on " << screen.toString();
 }
 
+TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+    auto* main = window->getMainComponent()->getMainComponent();
+    juce::Component::unfocusAllComponents();
+
+    // As the system hands it back when a dialog window closes.
+    window->grabKeyboardFocus();
+    EXPECT_TRUE (main->hasKeyboardFocus (true));
+}
+
 TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
 {
     {

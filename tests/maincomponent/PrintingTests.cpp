@@ -137,6 +137,10 @@ namespace
 
             for (int i = 0; i < 3; ++i)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            // The page is written and sent off the message thread.
+            product->finishBackgroundWrites();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
         PageFilePrinter* printer = nullptr;
