@@ -84,6 +84,16 @@ namespace
             return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
         }
 
+        // As a window of an earlier start left it.
+        static void saveWindowState (const juce::String& state)
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile file (settingsFile(), options);
+            file.setValue ("windowSavedState", state);
+            file.saveIfNeeded();
+        }
+
         void TearDown() override
         {
             if (window != nullptr)
@@ -127,13 +137,7 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
 
 TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
 {
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile file (settingsFile(), options);
-        file.setValue ("windowSavedState", "3000 2000 1920 1248");
-        file.saveIfNeeded();
-    }
+    saveWindowState ("3000 2000 1920 1248");
 
     window = std::make_unique<QuenbyMainWindow>();
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -153,13 +157,7 @@ TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
 
 TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
 {
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile file (settingsFile(), options);
-        file.setValue ("windowSavedState", "fs 10 10 1100 700");
-        file.saveIfNeeded();
-    }
+    saveWindowState ("fs 10 10 1100 700");
 
     window = std::make_unique<QuenbyMainWindow>();
     EXPECT_TRUE (window->isFullScreen());
