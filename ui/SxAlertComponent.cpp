@@ -30,10 +30,11 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
     if (auto* app = getAppComponent())
         app->enterModalPanel (this, true);
 
-    // Return and Escape answer it, so it holds the keyboard while it shows.
+    // Return and Escape answer it, so it holds the keyboard while it shows;
+    // one that comes from a background job leaves another program's keyboard alone.
     setWantsKeyboardFocus (true);
 
-    if (isShowing())
+    if (isShowing() && juce::Process::isForegroundProcess())
         grabKeyboardFocus();
 }
 

@@ -54,6 +54,14 @@ TEST_F (SxAlertTest, ReturnOrEscapePressOk)
 {
     showInWindow();
 
+    // The program is the active one, as when the user caused the alert.
+    app->toFront (true);
+
+    for (int i = 0; i < 50 && ! juce::Process::isForegroundProcess(); ++i)
+        runPendingMessages();
+
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+
     for (auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
     {
         auto* alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);
