@@ -496,6 +496,8 @@ protected:
     void writeBackToHost();
     void overwriteHostFile();
     juce::String writePhotosSettings();
+    // The settings the photo library handed over with the photo, applied as a chosen preset.
+    void loadPhotosSettings();
     bool readExchangeStart();
     void showHostFileFailure (const juce::String& reason);
 

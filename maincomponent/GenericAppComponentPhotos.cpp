@@ -1,4 +1,5 @@
 #include "GenericAppComponentLayers.h"
+#include "GenericAppComponentPresets.h"
 #include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
 #include "foundation/PlatformHelpers.h"
@@ -288,7 +289,9 @@ void GenericAppComponentLayers::openHandedFiles (const juce::StringArray& paths)
 
             if (file.hasFileExtension (".photosData"))
             {
+                // Loaded over the first drawing, as a chosen preset is (timer 304).
                 photosSettingsFile = file;
+                GenericAppComponentPresets::chosenPresetFile = file;
                 break;
             }
 
