@@ -71,7 +71,8 @@ public:
     void postInitialise() override;
     void shutdown() override;
     virtual void registerLayerClasses() {}
-    virtual void installFactoryPresets (bool force) {}
+    // Empty, or why the factory presets could not be written.
+    virtual juce::String installFactoryPresets (bool force)  { return {}; }
     virtual bool detectsHost() const              { return false; }
     virtual int getFactoryPresetsVersion() const  { return -1; }
     virtual int getOldPresetsVersion() const      { return -1; }
@@ -148,7 +149,8 @@ public:
     void completeWorkspace() override;
     void enableTooltips() override;
     void disableTooltips() override;
-    void restoreFactoryPresets() override            { installFactoryPresets (true); }
+    // Writes the factory presets again and shows them in the style browser.
+    void restoreFactoryPresets() override;
     void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
     void focusDocumentView() override;
     void showPreferences();

@@ -39,16 +39,17 @@ juce::File LumivaleAppComponent::getEffectPresetsFolder() const
     return SxProductFolders::getUserConfigFolder().getChildFile (getProductName()).getChildFile ("EffectPresets");
 }
 
-void LumivaleAppComponent::installFactoryPresets (bool force)
+juce::String LumivaleAppComponent::installFactoryPresets (bool force)
 {
     const auto folder = getEffectPresetsFolder();
 
     if (! force && folder.isDirectory())
-        return;
+        return {};
 
     // The generated factory files lie beside the program; user presets stay.
-    PresetFolders::installFactoryPresets (force);
+    const auto result = PresetFolders::installFactoryPresets (force);
     folder.getChildFile ("User Presets").createDirectory();
+    return result.error;
 }
 
 juce::Component* LumivaleAppComponent::createDocumentView()
