@@ -525,9 +525,10 @@ bool GenericAppComponentLayers::slideEffectColumn (bool closing)
         return false;
 
     // The column slides; at its end its bounds expression takes over again.
+    // Its bottom stays on the style browser's top, which may be sliding too.
     effectColumn->setPositioner (nullptr);
     const auto target = effectColumn->getBounds().translated (closing ? effectColumn->getWidth() : -effectColumn->getWidth(), 0);
-    linkedAnimator->animateComponent (effectColumn, target, 1.0f, 150, false, closing ? 0 : 1, 0.5, 0.5);
+    linkedAnimator->animateLinkedComponent (effectColumn, target, 1.0f, 150, false, closing ? 0 : 1, 0.5, 0.5, styleBrowser);
 
     if (closing)
         linkedAnimator->fadeOut (arrowRightButton, 150);
