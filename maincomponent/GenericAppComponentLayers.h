@@ -110,6 +110,11 @@ public:
     const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
     void addCategory (const juce::String& name, const juce::Image& icon);
     void addLayerPrototype (Layer* prototype);
+    // A layer the layer panel's add pop-up offers after the current
+    // category's, without joining the category (random styles and effect
+    // indices count only the category's prototypes). Takes ownership.
+    void addAddableLayerPrototype (Layer* prototype);
+    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return addableLayerPrototypes; }
     Layer* createLayerFromPrototype (Layer* prototype);
     Layer* addLayer (Layer* layer, bool notify);
     void selectEffect (int index, bool invalidate) override;
@@ -153,6 +158,9 @@ public:
     void restoreFactoryPresets() override;
     void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
     void focusDocumentView() override;
+    // A layer's control gives the keys back, so that they reach the layer and its tool.
+    void grabKeyboardFocusFromLayer() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void showPreferences();
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -394,6 +402,7 @@ protected:
     SxUndo undoHistory;
     juce::OwnedArray<EffectCategory> categories;
     int currentCategory = 0;
+    juce::OwnedArray<Layer> addableLayerPrototypes;
 
     SxOwned<SxImageRgbaBytes> sourcePhoto;
     SxOwned<SxImageRgbaBytes> workingImage;

@@ -197,6 +197,9 @@ void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> f
         for (auto* prototype : category->prototypes)
             prototype->setLayerCallback (this);
 
+    for (auto* prototype : addableLayerPrototypes)
+        prototype->setLayerCallback (this);
+
     if (view != nullptr)
     {
         view->setDocumentImage (workingImage.get());

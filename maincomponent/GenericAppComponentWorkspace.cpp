@@ -435,6 +435,17 @@ void GenericAppComponentLayers::showPreferences()
     enterModalPanel (panel, true);
 }
 
+void GenericAppComponentLayers::grabKeyboardFocusFromLayer()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+std::unique_ptr<juce::ComponentTraverser> GenericAppComponentLayers::createKeyboardFocusTraverser()
+{
+    return sx::keepingSiblingFocus (juce::Component::createKeyboardFocusTraverser());
+}
+
 void GenericAppComponentLayers::focusDocumentView()
 {
     if (documentView != nullptr && documentView->isShowing())

@@ -3,6 +3,42 @@
 namespace
 {
     const juce::Identifier boundsExpressionProperty ("sxBoundsExpression");
+    const juce::Identifier siblingFocusBarredProperty ("sxSiblingFocusBarred");
+
+    class SiblingFocusTraverser : public juce::ComponentTraverser
+    {
+    public:
+        explicit SiblingFocusTraverser (std::unique_ptr<juce::ComponentTraverser> innerTraverser)
+            : inner (std::move (innerTraverser)) {}
+
+        juce::Component* getDefaultComponent (juce::Component* parent) override  { return inner->getDefaultComponent (parent); }
+        std::vector<juce::Component*> getAllComponents (juce::Component* parent) override  { return inner->getAllComponents (parent); }
+
+        juce::Component* getNextComponent (juce::Component* current) override
+        {
+            return staysPut (current) ? stay (current) : inner->getNextComponent (current);
+        }
+
+        juce::Component* getPreviousComponent (juce::Component* current) override
+        {
+            return staysPut (current) ? stay (current) : inner->getPreviousComponent (current);
+        }
+
+    private:
+        static bool staysPut (const juce::Component* current)
+        {
+            return current != nullptr && ! sx::isSiblingFocusAllowed (*current);
+        }
+
+        // Handing the focus to the component that has it already changes nothing.
+        static juce::Component* stay (juce::Component* current)
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr ? focused : current;
+        }
+
+        std::unique_ptr<juce::ComponentTraverser> inner;
+    };
 
     // The one event most recently marked: events are told apart by their
     // source component, time, place and buttons.
@@ -73,5 +109,32 @@ namespace sx
     {
         juce::Component::SafePointer<juce::Component> self (&component);
         juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
+    }
+
+    void giveAwayFocus()
+    {
+        // JUCE tells the component and the desktop as it clears the focus.
+        juce::Component::unfocusAllComponents();
+    }
+
+    void setSiblingFocusAllowed (juce::Component& component, bool allowed)
+    {
+        if (allowed)
+            component.getProperties().remove (siblingFocusBarredProperty);
+        else
+            component.getProperties().set (siblingFocusBarredProperty, true);
+    }
+
+    bool isSiblingFocusAllowed (const juce::Component& component)
+    {
+        return ! component.getProperties().contains (siblingFocusBarredProperty);
+    }
+
+    std::unique_ptr<juce::ComponentTraverser> keepingSiblingFocus (std::unique_ptr<juce::ComponentTraverser> traverser)
+    {
+        if (traverser == nullptr)
+            return nullptr;
+
+        return std::make_unique<SiblingFocusTraverser> (std::move (traverser));
     }
 }
