@@ -437,8 +437,9 @@ void GenericAppComponentLayers::showPreferences()
 
 void GenericAppComponentLayers::grabKeyboardFocusFromLayer()
 {
+    // The font box reports its choice as its menu closes.
     if (isShowing())
-        grabKeyboardFocus();
+        sx::grabKeyboardFocusAfterMenu (*this);
 }
 
 std::unique_ptr<juce::ComponentTraverser> GenericAppComponentLayers::createKeyboardFocusTraverser()

@@ -5,6 +5,48 @@ namespace
     const juce::Identifier boundsExpressionProperty ("sxBoundsExpression");
     const juce::Identifier siblingFocusBarredProperty ("sxSiblingFocusBarred");
 
+    // Takes the focus back once from the control a returning window focus
+    // lands on, then goes; it gives up after a while.
+    class FocusReturnWatch : private juce::FocusChangeListener,
+                             private juce::Timer
+    {
+    public:
+        FocusReturnWatch (juce::Component& takerToUse, juce::Component& heldBefore)
+            : taker (&takerToUse), previousHolder (&heldBefore)
+        {
+            juce::Desktop::getInstance().addFocusChangeListener (this);
+            startTimer (500);
+        }
+
+        ~FocusReturnWatch() override
+        {
+            juce::Desktop::getInstance().removeFocusChangeListener (this);
+        }
+
+    private:
+        void globalFocusChanged (juce::Component* focused) override
+        {
+            if (focused == nullptr || focused != previousHolder.get())
+                return;
+
+            if (auto* t = taker.get(); t != nullptr && t->isShowing())
+                t->grabKeyboardFocus();
+
+            finish();
+        }
+
+        void timerCallback() override  { finish(); }
+
+        void finish()
+        {
+            stopTimer();
+            juce::Desktop::getInstance().removeFocusChangeListener (this);
+            juce::MessageManager::callAsync ([this] { delete this; });
+        }
+
+        juce::WeakReference<juce::Component> taker, previousHolder;
+    };
+
     class SiblingFocusTraverser : public juce::ComponentTraverser
     {
     public:
@@ -115,6 +157,17 @@ namespace sx
     {
         // JUCE tells the component and the desktop as it clears the focus.
         juce::Component::unfocusAllComponents();
+    }
+
+    void grabKeyboardFocusAfterMenu (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        auto* heldBefore = peer != nullptr ? peer->getLastFocusedSubcomponent() : nullptr;
+
+        component.grabKeyboardFocus();
+
+        if (heldBefore != nullptr && heldBefore != &component && heldBefore != &peer->getComponent())
+            new FocusReturnWatch (component, *heldBefore);
     }
 
     void setSiblingFocusAllowed (juce::Component& component, bool allowed)

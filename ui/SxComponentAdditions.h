@@ -50,6 +50,12 @@ namespace sx
     // know; afterwards no component has the focus.
     void giveAwayFocus();
 
+    // Gives the component the keyboard focus now. A window getting its focus
+    // back from a pop-up menu that has just closed hands it, a moment later,
+    // to the control that had it when the menu opened: when that happens
+    // within half a second, the component takes the focus once more.
+    void grabKeyboardFocusAfterMenu (juce::Component& component);
+
     // Whether Tab may move the keyboard focus from the component to its next
     // or previous sibling; true unless cleared.
     void setSiblingFocusAllowed (juce::Component& component, bool allowed);

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TestProduct.h"
 #include "document/GenericAppDocument.h"
+#include "document/SxPlacementTool.h"
 #include "layers/signature/SignatureLayer.h"
 #include "layerpanel/LayerController.h"
 #include "layers/stack/LayerManager.h"
@@ -218,5 +219,17 @@ TEST_F (SignatureWorkspace, PickingAFontGivesTheArrowKeysBackToThePlacement)
 
     EXPECT_GT (signature->getPlacement().center.x, before);
     EXPECT_EQ (box.getSelectedId(), fontId) << "the arrow did not go to the font box";
+
+    // Letting the key go ends the nudge (after a pause, here at once): one undo step for the move.
+    auto* tool = dynamic_cast<SxPlacementTool*> (signature->getControls().placementTool.getComponent());
+    ASSERT_NE (tool, nullptr);
+    ASSERT_TRUE (tool->isNudging());
+    const int undoTop = product->getUndoHistory().getTopIndex();
+    peer->handleKeyUpOrDown (false);
+    ASSERT_TRUE (tool->isTimerRunning (SxPlacementTool::nudgeTimerId));
+    tool->timerCallback (SxPlacementTool::nudgeTimerId);
+
+    EXPECT_FALSE (tool->isNudging());
+    EXPECT_EQ (product->getUndoHistory().getTopIndex(), undoTop + 1);
     waitForRender();
 }
