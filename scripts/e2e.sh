@@ -47,7 +47,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$OUT"
 chmod 700 "$XDG_RUNTIME_DIR"
-rm -f "$OUT"/*.png "$OUT"/*.log
+rm -f "$OUT"/*.png "$OUT"/*.jpg "$OUT"/*.log
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 skip() { fail "$*"; }
@@ -265,7 +265,11 @@ fi
 step "3b. add a Signature from the layer panel, type a name, save a signed picture"
 # Differing pixels of one area of two pictures, at a tolerance that passes the
 # grain of a drawing drawn again but not a signature's strokes.
-area_differs() { compare -metric AE -fuzz 12% <(convert "$1" -crop "$3" +repage png:-) <(convert "$2" -crop "$3" +repage png:-) null: 2>&1 | cut -d' ' -f1 || true; }
+area_differs() {
+  convert "$1" -crop "$3" +repage "$work/area-a.png"
+  convert "$2" -crop "$3" +repage "$work/area-b.png"
+  compare -metric AE -fuzz 12% "$work/area-a.png" "$work/area-b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
 if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   focus_app
@@ -292,6 +296,7 @@ if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   signed="$(save_through_panel signed)"
   [ -n "$signed" ] || fail "the save panel wrote no signed picture"
   case "$signed" in *.png) check_saved "$signed" PNG ;; *) check_saved "$signed" JPEG ;; esac
+  cp "$signed" "$OUT/03b-signed-picture.${signed##*.}"
   # The signature lies in the middle of the picture (a box of 700 x 250 on the
   # 1501 pixels wide working picture); the top of the picture has none.
   w="$(identify -format '%w' "$signed")"; h="$(identify -format '%h' "$signed")"
