@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "RenderPreset.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -78,29 +79,6 @@ namespace
         Layer& layer;
         RenderClock& clock;
     };
-
-    // A whole number or a decimal: digits with at most one point, an
-    // optional sign in front, nothing else.
-    bool parseNumber (const juce::String& text, float& value)
-    {
-        auto digits = text.trim();
-
-        if (digits.startsWithChar ('+') || digits.startsWithChar ('-'))
-            digits = digits.substring (1);
-
-        const int point = digits.indexOfChar ('.');
-        const auto whole = point >= 0 ? digits.substring (0, point) : digits;
-        const auto fraction = point >= 0 ? digits.substring (point + 1) : juce::String();
-
-        if (whole.isEmpty() && fraction.isEmpty())
-            return false;
-
-        if (! whole.containsOnly ("0123456789") || ! fraction.containsOnly ("0123456789"))
-            return false;
-
-        value = text.trim().getFloatValue();
-        return std::isfinite (value);
-    }
 
     bool isRegistered (const juce::String& className)
     {
@@ -208,6 +186,9 @@ namespace
 
     juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
+        if (options.presetFile != juce::File())
+            return applyRenderPreset (options.presetFile, manager, host, warnings);
+
         if (options.stackFile != juce::File())
         {
             const auto path = options.stackFile.getFullPathName();
@@ -288,126 +269,6 @@ namespace
             }
         }
     }
-}
-
-juce::String getRenderUsage()
-{
-    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]...\n"
-           "                      [--signature TEXT] [--repeat N] PHOTO OUT\n"
-           "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
-           "  --working          render the working-size preview instead of the full-size picture\n"
-           "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
-           "  --stack FILE       a stack dictionary in the XML form of a property set\n"
-           "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
-           "                     random), so that another build can render the same one\n"
-           "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n"
-           "  --signature TEXT   the text a SignatureLayer signs in the lower right corner\n"
-           "                     (default: \"Signature\")\n"
-           "  --repeat N         renders the stack N times in one process (1 to 100) and prints each\n"
-           "                     layer's time of every render: the first cold, the others warm, as\n"
-           "                     after a slider release; the picture written is the last one\n";
-}
-
-juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options)
-{
-    juce::StringArray positional;
-
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& arg = args[i];
-
-        auto takeValue = [&] (juce::String& value) -> bool
-        {
-            if (i + 1 >= args.size())
-                return false;
-
-            value = args[++i];
-            return true;
-        };
-
-        if (arg == "--working")
-        {
-            options.working = true;
-        }
-        else if (arg == "--seed")
-        {
-            juce::String value;
-            float seed = 0.0f;
-
-            if (! takeValue (value) || ! parseNumber (value, seed))
-                return "--seed needs a whole number or a decimal";
-
-            options.seed = seed;
-        }
-        else if (arg == "--save-stack")
-        {
-            juce::String value;
-
-            if (! takeValue (value) || value.isEmpty())
-                return "--save-stack needs a file";
-
-            options.savedStackFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (arg == "--stack")
-        {
-            juce::String value;
-
-            if (! takeValue (value) || value.isEmpty())
-                return "--stack needs a file";
-
-            options.stackFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (arg == "--layer")
-        {
-            juce::String value;
-
-            if (! takeValue (value) || value.isEmpty())
-                return "--layer needs a class name";
-
-            options.layerClasses.add (value);
-        }
-        else if (arg == "--signature")
-        {
-            juce::String value;
-
-            if (! takeValue (value) || value.trim().isEmpty())
-                return "--signature needs a text";
-
-            options.signatureText = value;
-        }
-        else if (arg == "--repeat")
-        {
-            juce::String value;
-
-            if (! takeValue (value) || ! value.containsOnly ("0123456789") || value.length() > 3
-                 || value.getIntValue() < 1 || value.getIntValue() > 100)
-                return "--repeat needs a number of renders from 1 to 100";
-
-            options.renders = value.getIntValue();
-        }
-        else if (arg.startsWith ("--"))
-        {
-            return "unknown option " + arg;
-        }
-        else
-        {
-            positional.add (arg);
-        }
-    }
-
-    if (positional.size() != 2)
-        return "expected a photo and an output file";
-
-    if (options.stackFile != juce::File() && ! options.layerClasses.isEmpty())
-        return "--stack and --layer exclude each other";
-
-    options.photo = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
-    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
-
-    if (! options.output.hasFileExtension ("png;jpg;jpeg"))
-        return "the output must end in .png, .jpg or .jpeg";
-
-    return {};
 }
 
 // The drawing layers fit their colour sources the same way, so the working

@@ -15,6 +15,7 @@ struct RenderOptions
     bool working = false;               // fit into the working bounds, render the preview
     std::optional<float> seed;          // every drawing layer's "seed"
     juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
+    juce::File presetFile;              // a preset file (".pre" or ".prel"); none: as above
     juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
     juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
     juce::String signatureText { "Signature" };   // the text of every SignatureLayer from --layer
@@ -22,12 +23,6 @@ struct RenderOptions
     juce::File photo;
     juce::File output;
 };
-
-// Reads the command line (without the program name). Answers an empty text,
-// or what is wrong with it.
-juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options);
-
-juce::String getRenderUsage();
 
 // One layer's share of the render time.
 struct LayerRenderTime

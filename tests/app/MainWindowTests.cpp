@@ -6,6 +6,7 @@
 #include "app/shell/QuenbyMainWindow.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "WindowTestSupport.h"
 
 TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)
 {
@@ -50,6 +51,8 @@ namespace
     protected:
         void SetUp() override
         {
+            LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
             // Each test starts as a first start: no saved window state.
             settingsFile().deleteFile();
         }

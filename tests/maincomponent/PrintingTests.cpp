@@ -3,6 +3,7 @@
 #include "TestProduct.h"
 #include "platform/ImageFileReader.h"
 #include "platform/PhotoPrinter.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -116,6 +117,8 @@ namespace
 
 TEST_F (Printing, ThePrintPanelSendsTheFittedPageToTheChosenPrinter)
 {
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
     product->printPhoto();
     answerPrintPanel (1);
 

@@ -20,6 +20,7 @@
 #include "ui/SxNamingDialog.h"
 #include "ui/SxRoundRectangleButton.h"
 #include "ui/SxScroller.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -348,6 +349,8 @@ TEST_F (StyleBrowser, ALayerPresetBeyondTheMostLayersIsRefusedWithAnAlert)
 
 TEST_F (StyleBrowser, ThePresetIsWrittenOnAWorkerWhileTheWindowWaits)
 {
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
     GenericAppComponentPresets ownPresets (*product);
     juce::Thread::ThreadID writer = nullptr;
     auto runInWindow = ownPresets.runOnWorker;
@@ -679,6 +682,8 @@ TEST_F (StyleBrowser, Screenshots)
 
     if (folderName == nullptr)
         GTEST_SKIP();
+
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
     const juce::File folder (folderName);
     folder.createDirectory();

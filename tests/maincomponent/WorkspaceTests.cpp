@@ -11,6 +11,7 @@
 #include "ui/SxNotifyButton.h"
 #include "document/GenericAppDocument.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -214,6 +215,8 @@ TEST_F (Workspace, OnlineContentScreenshots)
 
     if (folderName == nullptr)
         GTEST_SKIP();
+
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
     const juce::File folder (folderName);
     folder.createDirectory();
