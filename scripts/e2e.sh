@@ -281,15 +281,16 @@ if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 406)) click 1
   wait_render_after app1 "$before" || fail "adding a Signature layer drew nothing"
   shot 03b-signature-added
-  # The Adjust page scrolled to its end shows the text box, the font box and Apply Text.
+  # The Adjust page scrolled to its end shows the text box, the font box and
+  # Apply Text just above the style browser, whatever the window's height.
   xdotool mousemove --sync $((X + WIDTH - 134)) $((Y + 330))
   for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool click 5; done
   sleep 1
-  xdotool mousemove --sync $((X + WIDTH - 137)) $((Y + 340)) click 1
+  xdotool mousemove --sync $((X + WIDTH - 137)) $((Y + HEIGHT - 285)) click 1
   key ctrl+a
   xdotool type --delay 30 "Ann Lee"
   before="$(render_count app1)"
-  xdotool mousemove --sync $((X + WIDTH - 63)) $((Y + 406)) click 1
+  xdotool mousemove --sync $((X + WIDTH - 63)) $((Y + HEIGHT - 219)) click 1
   wait_render_after app1 "$before" || fail "Apply Text drew nothing"
   xdotool mousemove --sync $((X + WIDTH / 2 + 200)) $((Y + 40))
   shot 03b-signed
