@@ -64,6 +64,16 @@ namespace
             return file;
         }
 
+        // A photo where the photo library keeps the ones it hands over.
+        juce::File writeHandedPhoto()
+        {
+            const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+            container.createDirectory();
+            const auto photo = container.getChildFile ("edit.png");
+            writePhoto ("edit.png", 40, 30).moveFileTo (photo);
+            return photo;
+        }
+
         // Lets the render thread finish and its completion arrive.
         void waitForRender()
         {
@@ -344,11 +354,8 @@ TEST_F (OpenPhoto, AQuietRequestShowsNoOverlayButKeepsTheControlsOff)
 
 TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
 {
-    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
-    container.createDirectory();
-    const auto photo = container.getChildFile ("edit.png");
-    writePhoto ("edit.png", 40, 30).moveFileTo (photo);
-    const auto settings = container.getChildFile ("edit.photosData");
+    const auto photo = writeHandedPhoto();
+    const auto settings = photo.getSiblingFile ("edit.photosData");
     settings.replaceWithText ("settings");
 
     // Settings first: the hand-over ends there and nothing opens.
@@ -364,12 +371,9 @@ TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
 
 TEST_F (OpenPhoto, TheHandedSettingsReplaceTheStackAfterTheFirstDrawing)
 {
-    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
-    container.createDirectory();
-    const auto photo = container.getChildFile ("edit.png");
-    writePhoto ("edit.png", 40, 30).moveFileTo (photo);
+    const auto photo = writeHandedPhoto();
     // What the photo library keeps is a stack in the older preset form, as a factory preset is.
-    const auto settings = container.getChildFile ("edit.photosData");
+    const auto settings = photo.getSiblingFile ("edit.photosData");
     ASSERT_TRUE (FactoryPresets::getGeneratedFolder().getChildFile ("Charcoal/Charcoal 01.pre").copyFileTo (settings));
 
     product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
