@@ -63,7 +63,18 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
     // The desktop matches the window to its menu entry by its class.
     const auto entry = juce::StringArray::fromLines (juce::File (LUMIVALE_DESKTOP_ENTRY_TEMPLATE).loadFileAsString());
     EXPECT_TRUE (entry.contains ("StartupWMClass=Lumivale"));
-    EXPECT_EQ (runAndRead ({ "xprop", "-id", window, "WM_CLASS" }), "WM_CLASS(STRING) = \"Lumivale\", \"Lumivale\"");
+    // On a loaded machine the window found first may be made again while the
+    // program finishes starting, so it is looked up again until it answers.
+    juce::String windowClass;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        auto all = windowsNamedLumivale();
+        all.removeString (otherWindows[0]);
+        window = all[0];
+        windowClass = runAndRead ({ "xprop", "-id", window, "WM_CLASS" });
+        return windowClass.startsWith ("WM_CLASS");
+    }, 50));
+    EXPECT_EQ (windowClass, "WM_CLASS(STRING) = \"Lumivale\", \"Lumivale\"");
 
     juce::ChildProcess second;
     ASSERT_TRUE (second.start (juce::StringArray { LUMIVALE_APP_BINARY, "/photos/a.jpg" }, 0));
