@@ -13,7 +13,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "foundation/PaperGrainTiling.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
@@ -69,7 +69,7 @@ namespace
             return;
 
         // Borrowed from the pack's grey cache; only the inverted grain needs a copy.
-        const SxImageAlphaByte* relief = loadResourceGrayCached ("Canvas", style.grainName);
+        const SxImageAlphaByte* relief = loadPaperGrainCached (style.grainName);
         OwnedAlpha inverted;
 
         if (relief == nullptr || ! relief->hasPixels())

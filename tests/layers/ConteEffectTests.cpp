@@ -5,6 +5,7 @@
 #include "layers/LayerKinds.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStateOptions.h"
+#include "foundation/PaperGrainTiling.h"
 #include "foundation/PlatformHelpers.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -309,7 +310,7 @@ TEST (ConteEffect, ShadeStylesPickAtlasDensityAndSize)
         layer.drawType = drawType;
         float paperScale = 0.5f, pressureScale = 0.9f;
         AlphaPtr paper (layer.createStrokePaper (paperScale, pressureScale));
-        const auto* expected = loadResourceGrayCached ("Canvas", drawType == 0 ? "Charcoal_Uneven_t" : "SketchPaper_t");
+        const auto* expected = loadPaperGrainCached (drawType == 0 ? "Charcoal_Uneven_t" : "SketchPaper_t");
 
         ASSERT_NE (paper, nullptr);
         ASSERT_NE (expected, nullptr);
