@@ -1,4 +1,5 @@
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
@@ -43,6 +44,23 @@ namespace chalkgrid
 
             sprite.setColor (colour);
             sprite.setOpacity (1.0f);
+        }
+
+        float smoothStep (float from, float to, float v) noexcept
+        {
+            const float t = juce::jlimit (0.0f, 1.0f, (v - from) / (to - from));
+            return t * t * (3.0f - 2.0f * t);
+        }
+
+        // A value in 0..1 of its own for each cell and layer of a grid.
+        float cellValue (int seed, int row, int column, int layer) noexcept
+        {
+            uint32_t h = (uint32_t) seed * 0x9e3779b9u ^ (uint32_t) row * 0x85ebca6bu ^ (uint32_t) column * 0xc2b2ae35u
+                         ^ (uint32_t) layer * 0x27d4eb2fu;
+            h ^= h >> 16; h *= 0x7feb352du;
+            h ^= h >> 15; h *= 0x846ca68bu;
+            h ^= h >> 16;
+            return (float) (h >> 8) / 16777216.0f;
         }
 
         bool shows (const Sprite& sprite) noexcept
@@ -485,8 +503,25 @@ namespace chalkgrid
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float span = 0.2f * Sz, shift = 0.1f * Sz, strength = 0.65f * P;
-        const float rotation = (float) ((double) hatch.shadeDirection + quarterTurn);
-        const float crossRotation = (float) ((double) hatch.shadeDirection + quarterTurn + quarterTurn);
+
+        // The turn of a stroke at (x, y), and a second a quarter turn further.
+        auto rotationAt = [&] (int x, int y, double extra)
+        {
+            const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y) : hatch.shadeDirection;
+            return (float) ((double) direction + quarterTurn + extra);
+        };
+
+        // How dark the photo is under a stroke: a tonal hatch keeps a stroke
+        // when a value of its own (from the seed and its cell, not from the
+        // generator, whose sequence stays as it was) lies below the tone's share.
+        auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer, float from, float to)
+        {
+            if (! hatch.tonal)
+                return true;
+
+            const float darkness = 1.0f - sprite.options[0];
+            return cellValue (settings.seed, row, c, layer) < smoothStep (from, to, darkness);
+        };
 
         for (int row = 0; row <= size.rows; ++row)
         {
@@ -503,8 +538,10 @@ namespace chalkgrid
                 centreOn (*sprite, x, y);
                 sprite->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
                 colourFromSource (*sprite, settings, x, y);
-                sprite->setRotation (rotation);
-                keepIfShown (grid, std::move (sprite));
+                sprite->setRotation (rotationAt (x, y, 0.0));
+
+                if (keepsTone (*sprite, row, c, 0, 0.04f, 0.36f))
+                    keepIfShown (grid, std::move (sprite));
 
                 if (! crossHatch)
                     continue;
@@ -518,9 +555,9 @@ namespace chalkgrid
                 centreOn (*second, x2, y2);
                 second->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
                 colourFromSource (*second, settings, x2, y2);
-                second->setRotation (crossRotation);
+                second->setRotation (rotationAt (x2, y2, quarterTurn));
 
-                if (keepsShape (*second))
+                if (keepsShape (*second) && keepsTone (*second, row, c, 1, 0.3f, 0.65f))
                     grid.sprites.push_back (std::move (second));
             }
         }

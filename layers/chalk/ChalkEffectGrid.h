@@ -7,6 +7,7 @@
 class SpriteSheet;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
+class HatchDirections;
 
 // The sprite grids of the chalk stroke engine. Every builder seeds the
 // process-wide stroke generator, draws its random values in a fixed order
@@ -166,12 +167,18 @@ namespace chalkgrid
     };
     Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail);
 
-    // Hatching at a fixed angle over a grid spaced by 3 cells (2.5 for shade
-    // style 2); shade style 0 adds a second sprite a quarter turn further.
+    // Hatching over a grid spaced by 3 cells (2.5 for shade style 2); shade
+    // style 0 adds a second sprite a quarter turn further. The strokes run
+    // along the hatch directions where a field is given (the shade direction
+    // where it is not). Tonal hatching, of a dark medium on light paper,
+    // leaves light parts of the photo bare: fewer strokes the lighter the
+    // colour under them, and the crossing strokes only in the darker tones.
     struct HatchSettings
     {
         int shadeStyle = 0;
         float shadeDirection = 0.0f;
+        const HatchDirections* directions = nullptr;
+        bool tonal = false;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }

@@ -1,5 +1,6 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
@@ -243,10 +244,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (! colours)
         return;
 
-    chalkgrid::DirectionMap directions;
-
-    if (! hatching)
-        directions = getDirectionMap (base);
+    // Fill strokes turn along the map; hatching follows it area by area.
+    const auto directions = getDirectionMap (base);
 
     const float workingRatio = (float) colours->width / (float) context.inputImage->width;
 
@@ -306,12 +305,25 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
-    chalkgrid::HatchSettings hatch;
-    hatch.shadeStyle = shadeStyle;
-    hatch.shadeDirection = shadeDirection;
+    chalkgrid::Grid grid;
 
-    auto grid = hatching ? chalkgrid::buildHatchGrid (*sheet, settings, hatch)
-                         : chalkgrid::buildFillGrid (*sheet, settings);
+    if (hatching)
+    {
+        // Patches of hatching a little wider than a stroke is long.
+        const HatchDirections field (directions, settings.colours, settings.width, settings.height,
+                                     settings.spriteSize * 1.25f, shadeDirection, settings.seed);
+        chalkgrid::HatchSettings hatch;
+        hatch.shadeStyle = shadeStyle;
+        hatch.shadeDirection = shadeDirection;
+        hatch.directions = &field;
+        // A medium of one colour is a dark stick on light paper: its hatching leaves the lights bare.
+        hatch.tonal = effectStyleType == 1;
+        grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    }
+    else
+    {
+        grid = chalkgrid::buildFillGrid (*sheet, settings);
+    }
 
     if (grid.sprites.empty())
         copyInputColours (context);
