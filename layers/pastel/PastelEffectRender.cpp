@@ -58,6 +58,10 @@ namespace
         return key;
     }
 
+    // The grain level that the pastel's colour darkens to at most: pits
+    // deeper than it are bridged.
+    constexpr int shallowestPit = 110;
+
     // The picture lit by the relief of the chosen paper; the grain style also
     // darkens it by the grain itself.
     void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
@@ -98,14 +102,18 @@ namespace
         applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
 
         // The grain is laid at the scale of the lit relief, so that it keeps
-        // its size against the picture at every render size.
+        // its size against the picture at every render size. Pastel lies on
+        // the tops of the tooth and bridges its pits: the deepest pits darken
+        // the picture no more than a shallow valley does, and the grain is
+        // laid once. Laid twice with its pits at full depth it stained a
+        // clear sky with dark blotches and black specks.
         const float q = (1.0f - paper.depth) * 0.95f;
         uint8_t table[256];
 
         for (int g = 0; g < 256; ++g)
-            table[g] = (uint8_t) clampToByte ((float) g * (1.0f - q) + q * 255.0f);
+            table[g] = (uint8_t) clampToByte ((float) std::max (g, shallowestPit) * (1.0f - q) + q * 255.0f);
 
-        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 2);
+        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 1);
     }
 }
 
