@@ -222,6 +222,11 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
     color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
+float ChalkEffect::getToothFill()
+{
+    return 0.3f;
+}
+
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

@@ -56,6 +56,11 @@ public:
     // The paper grain (owned by the caller) and its scales; the callers preset
     // paperScale 0.5 and pressureScale 0.9.
     virtual SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale);
+    // How far the strokes reach into the paper's highest tooth (see
+    // SpriteRendererCharcoal::setToothFill): soft chalk is worked into the
+    // tooth, so that light chalk over a dark board shows it as speckle, not
+    // as flecks of board that no stroke ever covers.
+    virtual float getToothFill();
     // The background arrives as a new, transparent image of the colour source's size.
     virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                       SxImageRgbaBytes& background);

@@ -328,7 +328,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
+                 1.0f, nullptr, getToothFill());
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
@@ -457,7 +458,8 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
+                 1.0f, nullptr, getToothFill());
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

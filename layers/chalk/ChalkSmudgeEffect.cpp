@@ -71,3 +71,9 @@ void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxIma
     if (effectStyleType == 1 || effectStyleType == 3)
         tintWithMediaColour (context, colourSource);
 }
+
+// The fill brush's media keep the paper's tooth as the pencils and charcoal do.
+float ChalkSmudgeEffect::getToothFill()
+{
+    return 0.0f;
+}

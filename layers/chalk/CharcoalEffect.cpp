@@ -16,3 +16,9 @@ juce::String CharcoalEffect::getDisplayName()
 {
     return "Charcoal";
 }
+
+// Charcoal leaves the tooth's tops bare: white pits through the mid-tones.
+float CharcoalEffect::getToothFill()
+{
+    return 0.0f;
+}

@@ -119,3 +119,9 @@ SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, flo
     paperScale = 0.25f;
     return chalksettings::copyPaperGrain ("SketchPaper_t");
 }
+
+// The paper's grain shows inside pencil strokes as fine specks of paper.
+float ColoredPencilEffect::getToothFill()
+{
+    return 0.0f;
+}
