@@ -222,9 +222,9 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
     color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
-float ChalkEffect::getToothFill()
+ChalkEffect::StickHandling ChalkEffect::getStickHandling()
 {
-    return 0.3f;
+    return { 0.3f, true };
 }
 
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)

@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
@@ -279,6 +280,17 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
     }
 
+    if (! hatching && getStickHandling().blocksInColour)
+    {
+        OwnedRgba blocked (makeUnderpainting (*colours, ! context.releaseBuffers));
+
+        if (blocked && blocked->width == colours->width && blocked->height == colours->height)
+        {
+            keepMarkedDetail (*blocked, *colours);
+            colours.reset (blocked.release());
+        }
+    }
+
     auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
@@ -329,7 +341,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         copyInputColours (context);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
-                 1.0f, nullptr, getToothFill());
+                 1.0f, nullptr, getStickHandling().toothFill);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
@@ -459,7 +471,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         copyInputColours (context);
 
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
-                 1.0f, nullptr, getToothFill());
+                 1.0f, nullptr, getStickHandling().toothFill);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

@@ -72,8 +72,8 @@ void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxIma
         tintWithMediaColour (context, colourSource);
 }
 
-// The fill brush's media keep the paper's tooth as the pencils and charcoal do.
-float ChalkSmudgeEffect::getToothFill()
+// The fill brush's media keep the paper's tooth and the photo's colours as they are.
+ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
 {
-    return 0.0f;
+    return { 0.0f, false };
 }

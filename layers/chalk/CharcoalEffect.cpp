@@ -17,8 +17,9 @@ juce::String CharcoalEffect::getDisplayName()
     return "Charcoal";
 }
 
-// Charcoal leaves the tooth's tops bare: white pits through the mid-tones.
-float CharcoalEffect::getToothFill()
+// Charcoal leaves the tooth's tops bare (white pits through the mid-tones)
+// and follows the photo's forms as they are.
+ChalkEffect::StickHandling CharcoalEffect::getStickHandling()
 {
-    return 0.0f;
+    return { 0.0f, false };
 }

@@ -12,5 +12,5 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
-    float getToothFill() override;
+    StickHandling getStickHandling() override;
 };

@@ -120,8 +120,9 @@ SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, flo
     return chalksettings::copyPaperGrain ("SketchPaper_t");
 }
 
-// The paper's grain shows inside pencil strokes as fine specks of paper.
-float ColoredPencilEffect::getToothFill()
+// The paper's grain shows inside pencil strokes as fine specks of paper,
+// and a pencil follows the photo's small forms.
+ChalkEffect::StickHandling ColoredPencilEffect::getStickHandling()
 {
-    return 0.0f;
+    return { 0.0f, false };
 }

@@ -52,9 +52,9 @@ SxImageAlphaByte* CrayonEffect::createStrokePaper (float& paperScale, float& pre
     return chalksettings::copyPaperGrain ("SketchPaper_t");
 }
 
-// Firm wax fills the tooth only under heavy or repeated strokes, and skips it
-// elsewhere: a little of the floor, where chalk takes much.
-float CrayonEffect::getToothFill()
+// Firm wax fills the tooth only under heavy or repeated strokes and skips
+// it elsewhere; crayon blocks in broad areas of colour.
+ChalkEffect::StickHandling CrayonEffect::getStickHandling()
 {
-    return 0.08f;
+    return { 0.08f, true };
 }

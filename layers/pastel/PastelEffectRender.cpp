@@ -195,6 +195,16 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // Working-size renders keep it: it depends on the colours alone.
     OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
 
+    // The stamps take the colours as pastel works them: masses blocked in,
+    // faint variations dropped, marked forms and textures kept.
+    OwnedRgba blockedColours (underpainting ? underpainting->clone() : nullptr);
+
+    if (blockedColours)
+        keepMarkedDetail (*blockedColours, *colours);
+
+    const SxImageRgbaBytes& stampColours = blockedColours && blockedColours->width == colours->width
+                                            && blockedColours->height == colours->height ? *blockedColours : *colours;
+
     // A resize to its own size would resample every pixel onto itself.
     if (underpainting && (underpainting->width != input->width || underpainting->height != input->height))
         underpainting->resize (input->width, input->height, 4);
@@ -260,7 +270,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     settings.variation = mVariation;
     settings.lengthFactor = getStrokeLengthFactor();
     settings.colorShift = strokeColorShift;
-    settings.colours = colours.get();
+    settings.colours = &stampColours;
     settings.colourRatio = colourRatio;
     settings.directions = directions.image;
     settings.directionRatioX = directions.mx;
@@ -271,9 +281,10 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
-    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), *colours, (paperScale + 0.05f) * s, 1.0f,
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 1.0f,
                  1.0f, strokes);
 
+    blockedColours.reset();
     colours.reset();
     restartStrokesAfterRender (seedInteger);
     grid.clear();
