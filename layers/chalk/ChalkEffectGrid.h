@@ -8,6 +8,7 @@ class SpriteSheet;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class HatchDirections;
+class ThinLines;
 
 // The sprite grids of the chalk stroke engine. Every builder seeds the
 // process-wide stroke generator, draws its random values in a fixed order
@@ -129,6 +130,8 @@ namespace chalkgrid
         ColourSource colours;
         DirectionMap directions;
         ColourJitter jitter;                 // empty when strokeColorShift is 0
+        const ThinLines* lines = nullptr;    // fill strokes: thin lines to carry through
+        int lineContrast = 40;               // the levels a thin line stands out by
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.
@@ -151,7 +154,8 @@ namespace chalkgrid
     };
 
     // Fill strokes: one sprite per cell over (rows + 1) x (cols + 1) cells,
-    // turned along the direction map, coloured from the colour source.
+    // turned along the direction map, coloured from the colour source; with
+    // thin lines, a thin stroke along each line near a cell, drawn last.
     Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings);
 
     // Detail strokes: as fill with the edge mask as opacity; the paper offset

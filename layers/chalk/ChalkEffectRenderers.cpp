@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
@@ -334,6 +335,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     }
     else
     {
+        // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
+        const ThinLines lines (*colours, juce::jmax (2, (int) (settings.spriteSize * k * 0.2f)));
+        settings.lines = &lines;
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }
 

@@ -1,6 +1,7 @@
 #include "StrokeMediaTestSupport.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -512,6 +513,50 @@ TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFla
     // Without a map every stroke takes the chosen direction.
     const HatchDirections none ({}, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
     EXPECT_EQ (none.angleAt (20, 25), chosen);
+}
+
+TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
+{
+    // Light grey with a dark line one pixel wide down column 30.
+    SxImageRgbaBytes colours (60, 60);
+    colours.fill (packed::make (255, 200, 200, 200));
+    for (int y = 0; y < 60; ++y)
+        colours.setPixel (packed::make (255, 60, 60, 60), 30, y);
+
+    const ThinLines lines (colours, 3);
+    int lx = 0, ly = 0;
+    ASSERT_TRUE (lines.strongestNear (27, 20, 4, 40, lx, ly));
+    EXPECT_EQ (lx, 30);
+    EXPECT_FALSE (lines.strongestNear (10, 20, 4, 40, lx, ly)) << "flat grey holds no line";
+
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (4);
+    settings.width = settings.height = 60.0f;
+    settings.colours = { &colours, 1.0f };
+    const auto plain = chalkgrid::buildFillGrid (*sheet, settings);
+
+    // No map: the strokes lie at a quarter turn, down the line.
+    settings.lines = &lines;
+    const auto withLines = chalkgrid::buildFillGrid (*sheet, settings);
+    ASSERT_GT (withLines.sprites.size(), plain.sprites.size());
+
+    for (size_t i = plain.sprites.size(); i < withLines.sprites.size(); ++i)
+    {
+        const auto& sprite = *withLines.sprites[i];
+        EXPECT_EQ (centreOf (sprite).first, 30);
+        EXPECT_FLOAT_EQ (sprite.rotation, (float) quarterTurn);
+        EXPECT_EQ (sprite.color, packed::make (255, 60, 60, 60));
+        EXPECT_LT (sprite.size[1], sprite.size[0]) << "thinner than a stroke";
+    }
+
+    // A fine checkerboard: lines beside lines everywhere, none standing alone.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            colours.setPixel (((x / 2 + y / 2) & 1) != 0 ? packed::make (255, 60, 60, 60) : packed::make (255, 200, 200, 200), x, y);
+
+    const ThinLines texture (colours, 3);
+    settings.lines = &texture;
+    EXPECT_EQ (chalkgrid::buildFillGrid (*sheet, settings).sprites.size(), plain.sprites.size());
 }
 
 TEST (ChalkGrid, DigestTellsPhotosApart)
