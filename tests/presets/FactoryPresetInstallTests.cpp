@@ -122,9 +122,9 @@ TEST (FactoryPresets, TheGeneratedFilesAreCompletePresets)
 
     const auto presets = PresetFolders::getEffectPresetsFolder();
     presets.deleteRecursively();
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 288);
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 0);
-    EXPECT_EQ (PresetFolders::restoreFactoryPresets(), 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 0);
+    EXPECT_EQ (PresetFolders::restoreFactoryPresets().filesWritten, 288);
 }
 
 // Each factory style is a look of its own: no two stacks hold the same
