@@ -247,7 +247,7 @@ namespace
             // Sanguine lines.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.75f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.65f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
@@ -426,7 +426,7 @@ namespace
             // Small strokes on rose with a finish.
             { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.35f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas.
-            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.80f, 0.60f, 0.3f, 0.45f } },
+            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.45f } },
             // Broken colour on sage.
             { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.60f, 0.55f, 0.3f, 0.65f } },
         };
