@@ -106,8 +106,9 @@ PictureMetadata::Found PictureMetadata::read (const uint8_t* data, size_t size)
     return found;
 }
 
-juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::MemoryBlock& exif,
-                                     double dotsPerInch, int width, int height)
+juce::String PictureMetadata::embed (const juce::MemoryBlock& file, const juce::MemoryBlock& exif,
+                                     double dotsPerInch, int width, int height,
+                                     const std::function<void (const void*, size_t)>& takeFile)
 {
     keepExiv2Quiet();
 
@@ -129,6 +130,8 @@ juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::Memory
         tags["Exif.Photo.PixelXDimension"] = (uint32_t) width;
         tags["Exif.Photo.PixelYDimension"] = (uint32_t) height;
 
+        // Exiv2 reads the encoded file where it lies and writes the finished
+        // one into a buffer of its own, which is handed on as it stands.
         auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (file.getData()), (long) file.getSize());
 
         if (image.get() == nullptr)
@@ -143,14 +146,18 @@ juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::Memory
         if (io.open() != 0)
             return "its metadata cannot be written";
 
-        io.seek (0, Exiv2::BasicIo::beg);
-        const auto written = io.read ((long) io.size());
-        io.close();
+        const long size = io.size();
+        const auto* finished = io.mmap();
 
-        if (written.size_ <= 0)
+        if (size <= 0 || finished == nullptr)
+        {
+            io.close();
             return "its metadata cannot be written";
+        }
 
-        file.replaceAll (written.pData_, (size_t) written.size_);
+        takeFile (finished, (size_t) size);
+        io.munmap();
+        io.close();
     }
     catch (const std::exception& e)
     {
