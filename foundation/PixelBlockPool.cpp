@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -10,6 +11,40 @@ namespace
     // megabytes, and at 4 KB a page its first touch would fault thousands of
     // times (on these machines each fault costs tens of microseconds).
     constexpr size_t hugePageBytes = (size_t) 2 << 20;
+
+    bool anyPageResident (uint8_t* start, size_t capacity) noexcept
+    {
+        const auto pageBytes = (size_t) sysconf (_SC_PAGESIZE);
+        unsigned char resident[1024];
+        const size_t chunkBytes = pageBytes * sizeof (resident);
+
+        for (size_t offset = 0; offset < capacity; offset += chunkBytes)
+        {
+            const size_t length = std::min (chunkBytes, capacity - offset);
+
+            // Unknown: the block is taken to be in use.
+            if (mincore (start + offset, length, resident) != 0)
+                return true;
+
+            for (size_t i = 0, n = (length + pageBytes - 1) / pageBytes; i < n; ++i)
+                if ((resident[i] & 1) != 0)
+                    return true;
+        }
+
+        return false;
+    }
+
+    // A block none of whose pages is in memory was never written (or was
+    // swapped out): dropping its pages makes it read as zero without
+    // faulting them all in, as clearing it would (a picture-sized block that
+    // its next holder never writes would then take memory for nothing).
+    void clearBlock (uint8_t* start, size_t numBytes, size_t capacity) noexcept
+    {
+        if (! anyPageResident (start, capacity) && madvise (start, capacity, MADV_DONTNEED) == 0)
+            return;
+
+        std::memset (start, 0, numBytes);
+    }
 }
 
 PixelBlockPool::PixelBlockPool() : PixelBlockPool (Limits()) {}
@@ -144,7 +179,7 @@ uint8_t* PixelBlockPool::take (size_t numBytes, bool zeroed) noexcept
     if (block.start != nullptr)
     {
         if (zeroed)
-            std::memset (block.start, 0, numBytes);
+            clearBlock (block.start, numBytes, block.capacity);
 
         return block.start;
     }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,21 @@ namespace
                 return false;
 
         return true;
+    }
+
+    size_t residentBytes (uint8_t* block, size_t numBytes)
+    {
+        const auto pageBytes = (size_t) sysconf (_SC_PAGESIZE);
+        std::vector<unsigned char> pages ((numBytes + pageBytes - 1) / pageBytes);
+
+        if (mincore (block, numBytes, pages.data()) != 0)
+            return numBytes;
+
+        size_t resident = 0;
+        for (auto p : pages)
+            resident += (p & 1) != 0 ? pageBytes : 0;
+
+        return resident;
     }
 
     size_t footprint (const PixelBlockPool& pool)
@@ -63,6 +80,30 @@ TEST (PixelBlockPool, HandsABlockGivenBackOutAgainClearedWhenAsked)
         EXPECT_EQ (uncleared[numBytes - 1], 0xcd);
         ASSERT_TRUE (pool.give (uncleared));
     }
+}
+
+// A holder that never wrote its block leaves pages that were never faulted
+// in: clearing them for the next holder must not bring them in.
+TEST (PixelBlockPool, ClearsAnUntouchedBlockWithoutTouchingIt)
+{
+    PixelBlockPool pool (smallLimits());
+    pool.beginLargeWork();
+
+    auto* untouched = pool.take (16 * MB, true);
+    ASSERT_TRUE (pool.give (untouched));
+
+    auto* again = pool.take (16 * MB, true);
+    EXPECT_EQ (again, untouched);
+    EXPECT_EQ (residentBytes (again, 16 * MB), 0u);
+    EXPECT_TRUE (allZero (again, 16 * MB));
+
+    // Written in part, it is cleared as a whole.
+    std::memset (again + 5 * MB, 0xee, 3 * MB);
+    ASSERT_TRUE (pool.give (again));
+    auto* third = pool.take (16 * MB, true);
+    EXPECT_TRUE (allZero (third, 16 * MB));
+    pool.give (third);
+    pool.endLargeWork();
 }
 
 TEST (PixelBlockPool, LaysBlocksOnWholeHugePages)
