@@ -7,10 +7,13 @@
 
 namespace
 {
-    // Every block is laid on whole huge pages: a full-size picture is tens of
+    // Every block starts on a huge page: a full-size picture is tens of
     // megabytes, and at 4 KB a page its first touch would fault thousands of
-    // times (on these machines each fault costs tens of microseconds).
+    // times (on these machines each fault costs tens of microseconds). A last
+    // part of less than half a huge page stays on small pages rather than
+    // take up to 2 MB more memory; a longer one becomes a huge page too.
     constexpr size_t hugePageBytes = (size_t) 2 << 20;
+    constexpr size_t smallPageBytes = (size_t) 4 << 10;
 
     bool anyPageResident (uint8_t* start, size_t capacity) noexcept
     {
@@ -61,12 +64,14 @@ size_t PixelBlockPool::capacityFor (size_t numBytes) noexcept
     if (numBytes > std::numeric_limits<size_t>::max() / 2)
         return 0;
 
-    return (numBytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const size_t tail = numBytes % hugePageBytes;
+    const size_t granule = tail >= hugePageBytes / 2 ? hugePageBytes : smallPageBytes;
+    return (numBytes + granule - 1) / granule * granule;
 }
 
 uint8_t* PixelBlockPool::map (size_t capacity) noexcept
 {
-    // Aligned to a huge page, so that every page of the block can be one.
+    // Aligned to a huge page, so that each whole 2 MB of the block can be one.
     const size_t span = capacity + hugePageBytes;
     void* p = mmap (nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 

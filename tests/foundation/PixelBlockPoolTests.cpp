@@ -106,7 +106,7 @@ TEST (PixelBlockPool, ClearsAnUntouchedBlockWithoutTouchingIt)
     pool.endLargeWork();
 }
 
-TEST (PixelBlockPool, LaysBlocksOnWholeHugePages)
+TEST (PixelBlockPool, StartsBlocksOnAHugePage)
 {
     PixelBlockPool pool (smallLimits());
 
@@ -138,9 +138,9 @@ TEST (PixelBlockPool, PicksTheSmallestKeptBlockThatFitsAndNoneTwiceTheSize)
     pool.give (a);
     pool.give (b);
 
-    // A megabyte would waste most of the large block: it gets the small one, then a new block.
-    auto* c = pool.take (MB, false);
-    auto* d = pool.take (MB, false);
+    // A little over a megabyte would waste most of the large block: it gets the small one, then a new block.
+    auto* c = pool.take (MB + MB / 4, false);
+    auto* d = pool.take (MB + MB / 4, false);
     EXPECT_EQ (c, small);
     EXPECT_NE (d, large);
     pool.give (c);
