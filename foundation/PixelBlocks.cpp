@@ -14,6 +14,18 @@ namespace pixelblocks
             return *processPool;
         }
 
+       #if defined(__SANITIZE_ADDRESS__)
+        constexpr bool heapOnly = true;
+       #elif defined(__has_feature)
+        #if __has_feature(address_sanitizer)
+        constexpr bool heapOnly = true;
+        #else
+        constexpr bool heapOnly = false;
+        #endif
+       #else
+        constexpr bool heapOnly = false;
+       #endif
+
         uint8_t* allocate (size_t numBytes, bool zeroed) noexcept
         {
             if (numBytes == 0)
@@ -21,7 +33,9 @@ namespace pixelblocks
 
             auto& blocks = pool();
 
-            if (numBytes >= blocks.getSmallestBlock())
+            // AddressSanitizer guards heap blocks only: a fuzzer's overrun
+            // past the end of a pooled block would go unseen.
+            if (! heapOnly && numBytes >= blocks.getSmallestBlock())
                 return blocks.take (numBytes, zeroed);
 
             return static_cast<uint8_t*> (zeroed ? std::calloc (numBytes, 1) : std::malloc (numBytes));
