@@ -78,8 +78,8 @@ juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& pictur
             return "cannot write in " + file.getParentDirectory().getFullPathName() + " ("
                     + stream.getStatus().getErrorMessage() + ")";
 
-        bool written = false;
-        auto writeFile = [&] (const void* data, size_t size) { written = stream.write (data, size); };
+        bool written = true;
+        auto writeFile = [&] (const void* data, size_t size) { written = stream.write (data, size) && written; };
 
         problem = PictureMetadata::embed (encoded, options.exif, options.dotsPerInch, picture.width, picture.height, writeFile);
 

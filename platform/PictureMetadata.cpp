@@ -1,5 +1,6 @@
 #include "PictureMetadata.h"
 #include <cmath>
+#include <cstring>
 
 // Exiv2 0.27 hands images out in std::auto_ptr.
 #pragma GCC diagnostic push
@@ -35,6 +36,35 @@ namespace
         const auto found = exif.findKey (Exiv2::ExifKey (key));
         return found != exif.end() && found->count() > 0 ? found->toLong (0) : fallback;
     }
+
+    // Where a PNG's image data starts: the first IDAT chunk after the
+    // signature and the chunks before it, each walked by its stated length;
+    // 0 when the bytes are no PNG or the walk leaves them.
+    size_t findPngImageData (const uint8_t* data, size_t size) noexcept
+    {
+        static const uint8_t signature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+
+        if (size < 8 || std::memcmp (data, signature, 8) != 0)
+            return 0;
+
+        for (size_t at = 8; size - at >= 12;)
+        {
+            const size_t length = ((size_t) data[at] << 24) | ((size_t) data[at + 1] << 16)
+                                   | ((size_t) data[at + 2] << 8) | (size_t) data[at + 3];
+
+            if (std::memcmp (data + at + 4, "IDAT", 4) == 0)
+                return at;
+
+            if (length > size - at - 12)
+                return 0;
+
+            at += length + 12;
+        }
+
+        return 0;
+    }
+
+    const uint8_t pngEnd[12] = { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82 };
 
     // The tags that describe a picture file's layout belong to the file
     // being written, not to the photo it came from.
@@ -130,9 +160,22 @@ juce::String PictureMetadata::embed (const juce::MemoryBlock& file, const juce::
         tags["Exif.Photo.PixelXDimension"] = (uint32_t) width;
         tags["Exif.Photo.PixelYDimension"] = (uint32_t) height;
 
-        // Exiv2 reads the encoded file where it lies and writes the finished
-        // one into a buffer of its own, which is handed on as it stands.
-        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (file.getData()), (long) file.getSize());
+        // Exiv2 rewrites the whole file into a buffer of its own, copying
+        // every chunk it does not change. A PNG's image data is such a run of
+        // chunks after the metadata: Exiv2 gets the chunks before it (and the
+        // end chunk), and the image data follows its output as it lies.
+        const auto* bytes = static_cast<const uint8_t*> (file.getData());
+        const size_t imageData = findPngImageData (bytes, file.getSize());
+        juce::MemoryBlock head;
+
+        if (imageData > 0)
+        {
+            head.append (bytes, imageData);
+            head.append (pngEnd, sizeof (pngEnd));
+        }
+
+        const auto& rewritten = imageData > 0 ? head : file;
+        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (rewritten.getData()), (long) rewritten.getSize());
 
         if (image.get() == nullptr)
             return "its metadata cannot be written";
@@ -155,7 +198,25 @@ juce::String PictureMetadata::embed (const juce::MemoryBlock& file, const juce::
             return "its metadata cannot be written";
         }
 
-        takeFile (finished, (size_t) size);
+        if (imageData == 0)
+        {
+            takeFile (finished, (size_t) size);
+        }
+        else
+        {
+            const auto headSize = (size_t) size - sizeof (pngEnd);
+
+            if ((size_t) size < sizeof (pngEnd) || std::memcmp (finished + headSize, pngEnd, sizeof (pngEnd)) != 0)
+            {
+                io.munmap();
+                io.close();
+                return "its metadata cannot be written";
+            }
+
+            takeFile (finished, headSize);
+            takeFile (bytes + imageData, file.getSize() - imageData);
+        }
+
         io.munmap();
         io.close();
     }

@@ -22,9 +22,10 @@ public:
 
     // Puts the EXIF into a picture file just encoded (JPEG, PNG, TIFF, JPEG 2000):
     // the photo's own tags without any thumbnail, orientation 1, the given
-    // resolution and pixel size. The finished file goes to takeFile, once,
-    // valid for that call only: it is not copied out to be handed on. Empty
-    // on success; otherwise the problem, and takeFile is not called.
+    // resolution and pixel size. The finished file goes to takeFile in
+    // consecutive pieces, each valid for its call only: nothing is copied
+    // out to be handed on. Empty on success; otherwise the problem, and
+    // takeFile is not called.
     static juce::String embed (const juce::MemoryBlock& file, const juce::MemoryBlock& exif,
                                double dotsPerInch, int width, int height,
                                const std::function<void (const void* data, size_t size)>& takeFile);
