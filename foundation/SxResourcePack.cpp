@@ -1,4 +1,5 @@
 #include "SxResourcePack.h"
+#include "InstalledData.h"
 #include "SxImageAlphaByte.h"
 #include "SxImageRgbaBytes.h"
 #include "SxPropertySet.h"
@@ -381,19 +382,15 @@ namespace resourcepack
         auto* app = getAppComponent();
         const auto name = juce::File::createLegalFileName (app != nullptr ? app->getResourcePackName() : juce::String ("Lumivale"));
         const auto fileName = name + ".bin";
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-        const juce::File candidates[] = {
-            folder.getChildFile (fileName),
-            folder.getChildFile ("../share/lumivale").getChildFile (fileName),
-            folder.getChildFile ("../share").getChildFile (name.toLowerCase()).getChildFile (fileName),
-        };
+        const auto folder = InstalledData::getProgramFolder();
+        auto candidates = InstalledData::getCandidates (fileName, folder);
+        candidates.add (folder.getSiblingFile ("share").getChildFile (name.toLowerCase()).getChildFile (fileName));
 
         for (auto& candidate : candidates)
             if (candidate.existsAsFile())
                 return candidate;
 
-        return candidates[0];
+        return candidates.getFirst();
     }
 
     void setPackFile (const juce::File& file)
