@@ -4,9 +4,7 @@
 #include "PictureMetadata.h"
 #include "PngImageWriter.h"
 #include "TiffImageWriter.h"
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "foundation/AtomicFileWriter.h"
 
 namespace
 {
@@ -69,17 +67,11 @@ juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& pictur
     if (problem.isNotEmpty())
         return "cannot write " + file.getFullPathName() + " (" + problem + ")";
 
-    juce::TemporaryFile temporary (file);
-
+    // Handed to the file piece by piece as the EXIF goes in, never copied whole.
+    const auto writeContents = [&] (juce::OutputStream& stream)
     {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (stream.failedToOpen())
-            return "cannot write in " + file.getParentDirectory().getFullPathName() + " ("
-                    + stream.getStatus().getErrorMessage() + ")";
-
         bool written = true;
-        auto writeFile = [&] (const void* data, size_t size) { written = stream.write (data, size) && written; };
+        const auto writeFile = [&] (const void* data, size_t size) { written = stream.write (data, size) && written; };
 
         problem = PictureMetadata::embed (encoded, options.exif, options.dotsPerInch, picture.width, picture.height, writeFile);
 
@@ -87,20 +79,13 @@ juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& pictur
         if (problem.isNotEmpty() && options.exif.getSize() > 0)
             problem = PictureMetadata::embed (encoded, {}, options.dotsPerInch, picture.width, picture.height, writeFile);
 
-        if (problem.isNotEmpty())
-            return "cannot write " + file.getFullPathName() + " (" + problem + ")";
+        return problem.isEmpty() && written;
+    };
 
-        stream.flush();
+    const auto failure = AtomicFileWriter::write (file, writeContents);
 
-        if (! written || stream.getStatus().failed())
-            return "cannot write " + file.getFullPathName() + " ("
-                    + (stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the write failed")) + ")";
-    }
+    if (problem.isNotEmpty())
+        return "cannot write " + file.getFullPathName() + " (" + problem + ")";
 
-    // rename() keeps the old file until the new one is complete, and refuses
-    // to put a file in place of a folder (JUCE's move would delete an empty one).
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return "cannot replace " + file.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
-
-    return {};
+    return failure;
 }

@@ -13,6 +13,7 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
+    StickHandling getStickHandling() override;
     void randomizeSettings() override;
     void registerDrawTypeControls() override;
     void buildAdjustPanel() override;

@@ -729,6 +729,32 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
     }
 }
 
+// The tops of the paper's tooth (grain 255) break every stamp away entirely;
+// a tooth fill lifts them to its share of the paper depth.
+TEST (SpriteRenderer, AToothFillLetsStampsReachTheTopsOfThePaper)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SxImageAlphaByte paper (16, 16);
+    std::memset (paper.pixels, 255, paper.getNumBytes());
+    const auto source = makeBlackAndGreySource (W, H, [] (int, int) { return true; });
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 0.9f, 0.3f));
+    const float offset[2] = { 0.0f, 0.0f };
+
+    for (float fill : { 0.0f, 0.3f })
+    {
+        SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
+        renderer.setToothFill (fill);
+
+        auto factor = [fill] (int, int, const Sprite& s) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
+        expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
+                       "tooth fill " + std::to_string (fill));
+    }
+}
+
 // Each pixel reads the paper and the source under itself: a grain that
 // changes from texel to texel (at scale 1 the lookups hit texel centres) and a
 // source with a step show any shift, in one call and over two passes.
