@@ -181,8 +181,8 @@ namespace
     double mismatch (const SxImageAlphaByte& tile, const std::vector<Border>& borders, Shift s)
     {
         const int w = tile.width, h = tile.height;
-        double sum = 0.0;
-        int64_t count = 0;
+        // Whole steps summed exactly, far below where a double stops being exact.
+        int64_t sum = 0, count = 0;
 
         for (const auto& border : borders)
             for (int y = border.top; y < border.bottom; y += sampleStep)
@@ -194,7 +194,7 @@ namespace
                 for (int x = border.left; x < border.right; x += sampleStep)
                 {
                     const int d = (int) mine[a] - (int) theirs[b];
-                    sum += (double) (d * d);
+                    sum += d * d;
                     ++count;
 
                     if ((a += sampleStep) >= w) a -= w;
@@ -202,7 +202,7 @@ namespace
                 }
             }
 
-        return count > 0 ? sum / (double) count : 0.0;
+        return count > 0 ? (double) sum / (double) count : 0.0;
     }
 
     // Far enough from every shift already taken that no part of the tile shows twice close together.
