@@ -426,6 +426,10 @@ void SignatureLayer::comboBoxChanged (juce::ComboBox* box)
         editor->applyFontToAllText (getFontForId (currentSelectedFont));
     }
 
+    // The box keeps the keys after its menu closes: handing them back lets
+    // the arrows nudge the placement again.
+    sx::giveAwayFocus();
+
     if (auto* app = getAppComponent())
         app->grabKeyboardFocusFromLayer();
 

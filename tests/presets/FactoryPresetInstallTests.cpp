@@ -121,7 +121,7 @@ TEST (FactoryPresets, TheGeneratedFilesAreCompletePresets)
 
     const auto presets = PresetFolders::getEffectPresetsFolder();
     presets.deleteRecursively();
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 288);
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 0);
-    EXPECT_EQ (PresetFolders::restoreFactoryPresets(), 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 0);
+    EXPECT_EQ (PresetFolders::restoreFactoryPresets().filesWritten, 288);
 }
