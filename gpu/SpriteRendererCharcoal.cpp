@@ -324,7 +324,7 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
     detachPixelConstants();
 
     // Another quarter of the same target follows: it refills these.
-    if (finalPass && ! keepAtlas)
+    if (finalPass && ! anotherQuarterFollows)
     {
         const bool held = pixelConstantTextures[0] != 0;
         freePixelConstants();
