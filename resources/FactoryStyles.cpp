@@ -498,9 +498,10 @@ namespace
         const Strokes pastelGround { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.8f };
         const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
         const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
-        const Strokes pencilLines { lines, 0.25f, 0.80f, 0.5f, 0.3f, 0.4f, 0.35f, 0.3f, graphite, crossed, dirDiag, 1, 0.0f, 0.85f };
-        // Accurate rather than rough: a rough coloured pencil line costs several
-        // times as much to draw, and over a ground the extra pressure carries it.
+        // Pencil and coloured pencil lines accurate rather than rough: a rough
+        // line costs several times as much to draw, and over a ground the extra
+        // pressure carries it.
+        const Strokes pencilLines { lines, 0.25f, 0.80f, 0.6f, 0.3f, 0.2f, 0.35f, 0.3f, graphite, crossed, dirDiag, 0, 0.0f, 0.85f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         const Strokes smudge { fill, 0.65f, 0.45f, 0.15f, 0.3f, 0.2f, 0.5f, 0.5f };
