@@ -3,7 +3,7 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/TiledImageJobs.h"

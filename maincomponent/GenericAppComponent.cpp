@@ -16,6 +16,7 @@ GenericAppComponent* getAppComponent()
 void setAppComponent (GenericAppComponent* component)
 {
     currentAppComponent.store (component);
+    setProductNames (component);
 }
 
 juce::Component* GenericAppComponent::getMainComponent()

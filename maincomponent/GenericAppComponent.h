@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
+#include "foundation/ProductNames.h"
 #include "foundation/SxSmartPtr.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
@@ -13,18 +14,18 @@ class GenericAppDocument;
 struct EffectCategory;
 namespace juce { class Component; class ApplicationProperties; class ApplicationCommandManager; }
 
-// What the foundation and the layers ask of the main component: the
-// product's names and limits, and a few services. Exactly one instance is
-// installed at a time; the real main component implements this interface,
-// tools and tests install a HeadlessAppComponent.
-class GenericAppComponent : public LayerManagerCallback,
+// The main component's service interface: the product's names (which the
+// rooms below ask through ProductNames) and limits, and the services the
+// subsystems reach it for. Exactly one instance is installed at a time; the
+// real main component implements this interface, tools and tests install a
+// HeadlessAppComponent.
+class GenericAppComponent : public ProductNames,
+                            public LayerManagerCallback,
                             public LayerCallback
 {
 public:
     ~GenericAppComponent() override = default;
 
-    virtual juce::String getResourcePackName() const   { return "Lumivale"; }
-    virtual juce::String getProductName() const        { return "Lumivale"; }
     virtual ImageRegion getWorkingImageBounds() const  { return ImageRegion::of (0, 0, 1024, 1024); }
     virtual int getMaximumLayerCount() const           { return -1; }
     virtual bool usesLayerTools() const                { return true; }
@@ -48,6 +49,9 @@ public:
     virtual void controlChanged (juce::Component* sender) {}
     // The workspace component that dialogs and alerts add themselves to; null headless.
     virtual juce::Component* getMainComponent();
+    // A worker job's busy overlay: the workspace takes its own overlay away and
+    // answers the component the job's overlay shows over; null without a workspace.
+    virtual juce::Component* prepareActivityOverlay() { return nullptr; }
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
 
     // Preferences panel: the settings it changes that the workspace also keeps.
@@ -138,6 +142,7 @@ public:
 
 // The process-wide main component, or null when none is installed.
 GenericAppComponent* getAppComponent();
+// Also registers the component's answers with the rooms below that ask them.
 void setAppComponent (GenericAppComponent* component);
 
 // The product's configuration without a window: names "Lumivale", working

@@ -17,14 +17,9 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
 #include "ui/SxPopoverComboBox.h"
-#include "ui/SxToolTabController.h"
+#include "document/SxToolTabController.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "online/SxProShareSendToAppController.h"
-
-juce::String GenericAppComponentLayers::getMakerServer()
-{
-    return "https://www.korvane.com";
-}
 
 GenericAppComponentLayers::GenericAppComponentLayers()
 {
@@ -81,7 +76,7 @@ void GenericAppComponentLayers::startUp()
         updater.setCurrentVersion ("1.1.1");
         updater.setNotifier ([] (const juce::String& version, const juce::String& page)
         {
-            const auto address = page.isNotEmpty() ? page : GenericAppComponentLayers::getMakerServer() + "/products.html";
+            const auto address = page.isNotEmpty() ? page : getMakerServer() + "/products.html";
 
             juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "A new version is available",
                                                 "Lumivale " + version + " is available. Would you like to see what is new?",

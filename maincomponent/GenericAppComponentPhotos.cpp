@@ -1,7 +1,7 @@
 #include "GenericAppComponentLayers.h"
 #include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
-#include "foundation/PlatformHelpers.h"
+#include "ImageOpenPanel.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"

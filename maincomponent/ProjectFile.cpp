@@ -1,6 +1,6 @@
 #include "ProjectFile.h"
 #include "foundation/SxImageStoredForms.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,7 @@
 #include "ContactSheet.h"
 #include "PackContents.h"
 #include "ResourcePackWriter.h"
-#include "foundation/SxResourcePack.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "platform/SxResourcePack.h"
 #include <thread>
 
 int main (int argc, char** argv)
@@ -35,7 +34,6 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    HeadlessAppComponent app;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto entries = gen::generatePackContents (threads);
 

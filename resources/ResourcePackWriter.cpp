@@ -1,6 +1,6 @@
 #include "ResourcePackWriter.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 
 ResourcePackWriter::ResourcePackWriter (int binaryFileVersion)
     : version (binaryFileVersion)

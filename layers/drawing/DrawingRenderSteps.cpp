@@ -4,7 +4,7 @@
 #include "foundation/ImageBlurs.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/CpuStrokeDirectionMap.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"

@@ -11,7 +11,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "gpu/TiledImageJobs.h"

@@ -3,7 +3,7 @@
 #include "document/SxBrushLineTool.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/UiImageTable.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "ui/SxComponentAdditions.h"

@@ -8,7 +8,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GLLock.h"
 #include <cmath>

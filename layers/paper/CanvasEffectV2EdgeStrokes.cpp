@@ -4,7 +4,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxText.h"
 #include "gpu/Sprite.h"
 #include "gpu/SpriteRendererVBOTextured.h"

@@ -5,7 +5,7 @@
 #include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
 #include <cstring>

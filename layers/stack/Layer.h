@@ -6,6 +6,7 @@
 #include "ui/SegmentControllerCallback.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxMainTabComponentCallback.h"
+#include "ui/SxTabPageOwner.h"
 #include "ui/SxComponent.h"
 #include "layers/stack/LayerRenderContext.h"
 #include "layers/stack/LayerStateOptions.h"
@@ -37,7 +38,8 @@ class Layer : public GenericImageListCallback,
               public SxControlChangedCallback,
               public juce::Slider::Listener,
               public juce::MultiTimer,
-              public SxMainTabComponentCallback
+              public SxMainTabComponentCallback,
+              public SxTabPageOwner
 {
 public:
     Layer();
@@ -155,7 +157,7 @@ public:
     void setOpacity (float newOpacity) noexcept             { opacity = newOpacity; }
 
     // Written by the main component's tab controller.
-    void setSelectedTabPage (int index) noexcept            { selectedTabPage = index; }
+    void setSelectedTabPage (int index) override            { selectedTabPage = index; }
 
     SxImageRgbaBytes* getOutputImage() const noexcept       { return outputImage; }
     SxImageRgbaBytes* getSecondImage() const noexcept       { return secondImage; }

@@ -3,7 +3,7 @@
 #include "document/SxDrawCanvasDialogComponent.h"
 #include "document/SxDrawOnCanvasComponent.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/signature/SignatureLayer.h"
 #include "layers/stack/LayerCallback.h"

@@ -12,7 +12,7 @@
 #include "document/SxBrushLineTool.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "ui/GenericImageList.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxLabel.h"

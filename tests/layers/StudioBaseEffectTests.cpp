@@ -2,7 +2,7 @@
 #include "DrawingLayerTest.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "foundation/StrokeRandom.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include <cmath>
 #include <limits>
 
