@@ -3,8 +3,11 @@
 // For each render: the flattest window of the photo (scaled to the render's
 // size) whose mean level is at most LEVEL (160 unless given: in a light haze a gap of paper hardly shows), the share of pixels at least 40 levels lighter than their
 // neighbourhood (the dashes of gaps between strokes), the texture's strength
-// and how much the marks there share one angle.
-#include "LookMeasure.h"
+// and how much the marks there share one angle. Over the whole picture: how
+// well its broad tones follow the photo's (tone, contrast), how closely it
+// follows the photo's detail (fine), its lights and darks, and the share of
+// the picture whose marks lie at one angle (rain; the photo's own beside it).
+#include "LikenessMeasure.h"
 #include <juce_graphics/juce_graphics.h>
 #include <cstdio>
 
@@ -61,7 +64,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("%-40s %10s %8s %8s %9s\n", "render", "window", "dashes%", "texture", "aligned");
+    std::printf ("%-40s %10s %8s %8s %9s %6s %8s %6s %6s %6s %6s %9s\n", "render", "window", "dashes%", "texture", "aligned",
+                 "tone", "contrast", "fine", "lights", "darks", "rain", "photoRain");
 
     for (int i = 1; i < paths.size(); ++i)
     {
@@ -73,12 +77,16 @@ int main (int argc, char** argv)
         }
 
         const auto scaled = photo.rescaled (render.getWidth(), render.getHeight(), juce::Graphics::highResamplingQuality);
-        const auto window = lookmeter::findFlattestWindow (toGrey (scaled), windowSize, 10, brightest);
-        const auto numbers = lookmeter::measureWindow (toGrey (render), window);
+        const auto photoGrey = toGrey (scaled), renderGrey = toGrey (render);
+        const auto window = lookmeter::findFlattestWindow (photoGrey, windowSize, 10, brightest);
+        const auto numbers = lookmeter::measureWindow (renderGrey, window);
+        const auto likeness = lookmeter::measureLikeness (photoGrey, renderGrey);
         const auto where = juce::String (window.x) + "," + juce::String (window.y);
 
-        std::printf ("%-40s %10s %8.2f %8.2f %9.2f\n", juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
-                     numbers.dashPercent, numbers.textureStrength, numbers.alignment);
+        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.2f %9.2f\n",
+                     juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
+                     numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.contrast,
+                     likeness.fine, likeness.lights, likeness.darks, likeness.rain, lookmeter::oneAngleShare (photoGrey));
     }
 
     return 0;

@@ -1,4 +1,5 @@
 #include "HeadlessRender.h"
+#include "RenderPreset.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -208,6 +209,9 @@ namespace
 
     juce::String buildStack (const RenderOptions& options, LayerManager& manager, Host& host, juce::StringArray& warnings)
     {
+        if (options.presetFile != juce::File())
+            return applyRenderPreset (options.presetFile, manager, host, warnings);
+
         if (options.stackFile != juce::File())
         {
             const auto path = options.stackFile.getFullPathName();
@@ -292,12 +296,13 @@ namespace
 
 juce::String getRenderUsage()
 {
-    return "usage: lumivale-render [--working] [--seed N] [--stack FILE] [--save-stack FILE] [--layer CLASSNAME]...\n"
-           "                      [--signature TEXT] [--repeat N] PHOTO OUT\n"
+    return "usage: lumivale-render [--working] [--seed N] [--stack FILE | --preset FILE] [--save-stack FILE]\n"
+           "                      [--layer CLASSNAME]... [--signature TEXT] [--repeat N] PHOTO OUT\n"
            "  Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).\n"
            "  --working          render the working-size preview instead of the full-size picture\n"
            "  --seed N           seeds every random choice of the run, each drawing layer's stroke seed included\n"
            "  --stack FILE       a stack dictionary in the XML form of a property set\n"
+           "  --preset FILE      a preset as the application stores it (.pre, or .prel laid over the paper)\n"
            "  --save-stack FILE  writes the stack as rendered (new layers draw some settings at\n"
            "                     random), so that another build can render the same one\n"
            "  --layer CLASSNAME  a layer above the paper, in order (default: one ChalkEffect)\n"
@@ -357,6 +362,15 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
 
             options.stackFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
+        else if (arg == "--preset")
+        {
+            juce::String value;
+
+            if (! takeValue (value) || value.isEmpty())
+                return "--preset needs a file";
+
+            options.presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (arg == "--layer")
         {
             juce::String value;
@@ -398,8 +412,11 @@ juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions&
     if (positional.size() != 2)
         return "expected a photo and an output file";
 
-    if (options.stackFile != juce::File() && ! options.layerClasses.isEmpty())
-        return "--stack and --layer exclude each other";
+    const int stackSources = (options.stackFile != juce::File() ? 1 : 0) + (options.presetFile != juce::File() ? 1 : 0)
+                             + (options.layerClasses.isEmpty() ? 0 : 1);
+
+    if (stackSources > 1)
+        return "--stack, --preset and --layer exclude each other";
 
     options.photo = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
     options.output = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);

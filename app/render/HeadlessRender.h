@@ -15,6 +15,7 @@ struct RenderOptions
     bool working = false;               // fit into the working bounds, render the preview
     std::optional<float> seed;          // every drawing layer's "seed"
     juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
+    juce::File presetFile;              // a preset file (".pre" or ".prel"); none: as above
     juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
     juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
     juce::String signatureText { "Signature" };   // the text of every SignatureLayer from --layer

@@ -1,6 +1,6 @@
 // The numbers lumivale-lookmeter gives for a window: dashes, texture, alignment.
 #include <gtest/gtest.h>
-#include "app/lookmeter/LookMeasure.h"
+#include "app/lookmeter/LikenessMeasure.h"
 #include <cmath>
 
 using namespace lookmeter;
@@ -58,4 +58,64 @@ TEST (LookMeasure, FlattestWindowSkipsDetailAndLightAreas)
     EXPECT_GE (w.x, 200);
     EXPECT_GE (w.y, 200);
     EXPECT_EQ (w.size, 100);
+}
+
+namespace
+{
+    // A photo of broad shapes: a dark disc on a lit gradient.
+    GreyPlane shapes()
+    {
+        GreyPlane plane (240, 160);
+        for (int y = 0; y < plane.height; ++y)
+            for (int x = 0; x < plane.width; ++x)
+                plane.at (x, y) = std::hypot (x - 80.0f, y - 80.0f) < 50.0f ? 40.0f : 120.0f + 0.5f * (float) x;
+        return plane;
+    }
+
+    GreyPlane mapped (const GreyPlane& plane, float scale, float offset)
+    {
+        auto out = plane;
+        for (auto& v : out.v)
+            v = v * scale + offset;
+        return out;
+    }
+}
+
+// The same photo, a faded copy, a darkened one and an unrelated field.
+TEST (LookMeasure, LikenessTellsKeptWashedDarkAndLostApart)
+{
+    const auto photo = shapes();
+    const auto same = measureLikeness (photo, photo);
+    EXPECT_NEAR (same.tone, 1.0f, 1e-4f);
+    EXPECT_NEAR (same.contrast, 1.0f, 1e-4f);
+    EXPECT_NEAR (same.fine, 1.0f, 1e-4f);
+    EXPECT_NEAR (same.darks, 40.0f, 0.5f);
+
+    const auto washed = measureLikeness (photo, mapped (photo, 0.2f, 190.0f));
+    EXPECT_NEAR (washed.tone, 1.0f, 1e-4f);
+    EXPECT_NEAR (washed.contrast, 0.2f, 1e-3f);
+    EXPECT_GT (washed.darks, 195.0f);
+
+    const auto dark = measureLikeness (photo, mapped (photo, 0.3f, 0.0f));
+    EXPECT_LT (dark.lights, 80.0f);
+
+    // The subject elsewhere: mirrored, the disc lies where the photo is lit.
+    auto mirrored = photo;
+    for (int y = 0; y < photo.height; ++y)
+        for (int x = 0; x < photo.width; ++x)
+            mirrored.at (x, y) = photo.at (photo.width - 1 - x, y);
+    EXPECT_LT (measureLikeness (photo, mirrored).tone, 0.2f);
+
+    // A flat photo has no layout to follow, nor a flat render.
+    EXPECT_EQ (measureLikeness (GreyPlane (240, 160), photo).tone, 0.0f);
+    EXPECT_EQ (measureLikeness (photo, GreyPlane (240, 160)).contrast, 0.0f);
+}
+
+TEST (LookMeasure, OneAngleShareCountsTilesOfParallelMarks)
+{
+    EXPECT_GT (oneAngleShare (dashes (0.6f), 40), 0.9f);
+    EXPECT_GT (oneAngleShare (dashes (2.2f), 40), 0.9f);
+    EXPECT_LT (oneAngleShare (dashes (-1.0f), 40), 0.5f);
+    EXPECT_EQ (oneAngleShare (GreyPlane (200, 200), 40), 0.0f);
+    EXPECT_EQ (oneAngleShare (GreyPlane (20, 20), 40), 0.0f);     // smaller than a tile
 }

@@ -1,8 +1,10 @@
 #include "app/render/HeadlessRender.h"
+#include "foundation/SxPropertySet.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/PictureFixtures.h"
+#include "presets/PresetFile.h"
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -83,6 +85,7 @@ TEST (RenderTool, ReadsItsCommandLine)
     EXPECT_EQ (parse ({ "--signature", "A. Moreau", "photo.jpg", "out.png" }, error).signatureText, "A. Moreau");
     EXPECT_EQ (options.renders, 1);
     EXPECT_EQ (parse ({ "--repeat", "3", "photo.jpg", "out.png" }, error).renders, 3);
+    EXPECT_EQ (parse ({ "--preset", "Chalk 01.pre", "photo.jpg", "out.png" }, error).presetFile.getFileName(), "Chalk 01.pre");
 
     const juce::StringArray bad[] = {
         { "photo.jpg" },
@@ -91,6 +94,9 @@ TEST (RenderTool, ReadsItsCommandLine)
         { "--seed", "nan", "photo.jpg", "out.png" },
         { "--seed", "1e40", "photo.jpg", "out.png" },
         { "--stack", "s.xml", "--layer", "ChalkEffect", "photo.jpg", "out.png" },
+        { "--preset", "s.pre", "--stack", "s.xml", "photo.jpg", "out.png" },
+        { "--preset", "s.pre", "--layer", "ChalkEffect", "photo.jpg", "out.png" },
+        { "photo.jpg", "out.png", "--preset" },
         { "--colour", "photo.jpg", "out.png" },
         { "photo.jpg", "out.tif" },
         { "photo.jpg", "out.png", "--layer" },
@@ -468,4 +474,146 @@ TEST_F (RenderToolTest, RepeatedRendersDrawTheSamePictureAndTimeEachRender)
         ASSERT_GT (before.getSize(), 0u);
         EXPECT_TRUE (before == after) << c.layer;
     }
+}
+
+namespace
+{
+    // One drawing layer over the paper, as a stack dictionary.
+    SxPropertySet crayonOverPaper()
+    {
+        SxPropertySet stack;
+        stack.setInt ("LayerCount", 2);
+        stack.setString ("ClassName1", "CanvasEffectV2");
+        stack.setString ("ClassName2", "CrayonEffect");
+        return stack;
+    }
+
+    SxPropertySet oneCrayonLayer()
+    {
+        SxPropertySet layers;
+        layers.setInt ("LayerCount", 1);
+        layers.setString ("ClassName0", "CrayonEffect");
+        return layers;
+    }
+
+    juce::File writePreset (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto file = testFolder().getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    juce::MemoryBlock ver2Bytes (const SxPropertySet& settings)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VER2", 4);
+        settings.saveToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock xmlBytes (const SxPropertySet& settings)
+    {
+        juce::MemoryBlock bytes;
+        bytes.append (settings.toXmlString().toRawUTF8(), settings.toXmlString().getNumBytesAsUTF8());
+        return bytes;
+    }
+
+    struct Rendered
+    {
+        RenderOutcome outcome;
+        juce::MemoryBlock picture;
+        SxPropertySet stack;
+    };
+
+    Rendered renderWith (const juce::File& photo, const juce::File& preset, const juce::File& stack)
+    {
+        RenderOptions options;
+        options.photo = photo;
+        options.presetFile = preset;
+        options.stackFile = stack;
+        options.seed = 4.0f;
+        options.output = testFolder().getChildFile ("preset.png");
+        options.output.deleteFile();
+        options.savedStackFile = testFolder().getChildFile ("preset-stack.xml");
+        options.savedStackFile.deleteFile();
+
+        Rendered rendered;
+        rendered.outcome = renderPhoto (options);
+        options.output.loadFileAsData (rendered.picture);
+
+        if (auto xml = juce::parseXML (options.savedStackFile))
+            rendered.stack.loadFromPlist (*xml);
+
+        return rendered;
+    }
+}
+
+// A preset in any stored form renders what its stack renders; a layer
+// preset is laid over the paper of a freshly opened photo.
+TEST_F (RenderToolTest, RendersPresetsInEveryStoredForm)
+{
+    const auto photo = writePhoto ("preset-photo.png", 48, 32);
+    auto stackFile = testFolder().getChildFile ("preset-source.xml");
+    stackFile.replaceWithText (crayonOverPaper().toXmlString());
+    const auto expected = renderWith (photo, {}, stackFile);
+    ASSERT_EQ (expected.outcome.error, "");
+
+    const struct { juce::File preset; const char* what; } wholeStacks[] = {
+        { writePreset ("v3.pre", PresetFile::encode (crayonOverPaper(), nullptr)), "VER3" },
+        { writePreset ("v2.pre", ver2Bytes (crayonOverPaper())), "VER2" },
+        { writePreset ("xml.pre", xmlBytes (crayonOverPaper())), "XML" },
+    };
+
+    for (const auto& c : wholeStacks)
+    {
+        const auto rendered = renderWith (photo, c.preset, {});
+        ASSERT_EQ (rendered.outcome.error, "") << c.what;
+        EXPECT_TRUE (rendered.outcome.warnings.isEmpty()) << c.what;
+        EXPECT_TRUE (rendered.picture == expected.picture) << c.what;
+    }
+
+    for (const auto* name : { "layers.prel", "layers-v2.prel" })
+    {
+        const auto bytes = juce::String (name).contains ("v2") ? ver2Bytes (oneCrayonLayer()) : PresetFile::encode (oneCrayonLayer(), nullptr);
+        const auto rendered = renderWith (photo, writePreset (name, bytes), {});
+        ASSERT_EQ (rendered.outcome.error, "") << name;
+        EXPECT_EQ (rendered.stack.getValue ("LayerCount"), "2") << name;
+        EXPECT_EQ (rendered.stack.getValue ("ClassName1"), "CanvasEffectV2") << name;
+        EXPECT_EQ (rendered.stack.getValue ("ClassName2"), "CrayonEffect") << name;
+    }
+}
+
+TEST_F (RenderToolTest, RefusesBrokenPresetsAndSaysWhy)
+{
+    const auto photo = writePhoto ("preset-photo.png", 48, 32);
+    auto cut = PresetFile::encode (crayonOverPaper(), nullptr);
+    cut.setSize (8);
+    juce::MemoryOutputStream outside;
+    outside.write ("VER3", 4);
+    outside.writeInt (12);
+    outside.writeInt (1 << 20);
+    SxPropertySet empty;
+
+    const struct { juce::File preset; const char* mentions; } cases[] = {
+        { testFolder().getChildFile ("missing.pre"), "cannot read the preset" },
+        { writePreset ("cut.pre", cut), "cut short" },
+        { writePreset ("outside.pre", outside.getMemoryBlock()), "outside the file" },
+        { writePreset ("text.pre", juce::MemoryBlock ("hello", 5)), "not a preset" },
+        { writePreset ("xml.prel", xmlBytes (oneCrayonLayer())), "not a preset" },
+        { writePreset ("empty.pre", ver2Bytes (empty)), "holds no settings" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto rendered = renderWith (photo, c.preset, {});
+        EXPECT_TRUE (rendered.outcome.error.contains (c.mentions)) << c.preset.getFileName() << ": " << rendered.outcome.error;
+        EXPECT_EQ (rendered.picture.getSize(), 0u) << c.preset.getFileName();
+    }
+
+    // A stack of no layers renders the photo alone, and says so.
+    SxPropertySet none;
+    none.setInt ("LayerCount", 0);
+    const auto rendered = renderWith (photo, writePreset ("none.pre", ver2Bytes (none)), {});
+    EXPECT_EQ (rendered.outcome.error, "");
+    EXPECT_TRUE (rendered.outcome.warnings.joinIntoString ("\n").contains ("yields no layer"));
 }
