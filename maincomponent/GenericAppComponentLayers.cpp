@@ -6,6 +6,7 @@
 #include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
 #include "layerpanel/LayerController.h"
+#include "layerpanel/LayerKindControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
@@ -24,6 +25,8 @@
 GenericAppComponentLayers::GenericAppComponentLayers()
 {
     setAppComponent (this);
+    // The layers show their panels, tools and rows in this workspace.
+    installLayerKindControls();
 
     // The command manager's targets: this component, then the application.
     commandManager = std::make_unique<juce::ApplicationCommandManager>();

@@ -88,6 +88,7 @@ public:
     //==============================================================================
     // Members other subsystems reach.
     juce::ApplicationProperties* getSettings() override            { return settings; }
+    juce::Component* getMainComponent() override                  { return this; }
     juce::PropertiesFile* getUserSettings();
     LayerManager* getLayerManager() override                       { return layerManager; }
     // The document view, when the product made one (createDocumentView).

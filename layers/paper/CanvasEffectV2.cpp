@@ -57,12 +57,6 @@ Layer* CanvasEffectV2::createInstance()
     return new CanvasEffectV2();
 }
 
-void CanvasEffectV2::releaseControls()
-{
-    controls = {};
-    Layer::releaseControls();
-}
-
 void CanvasEffectV2::resetToDefaults()
 {
     strokeSizeStrength = 0.75f;
@@ -113,30 +107,6 @@ bool CanvasEffectV2::tabPagesScrollable()
 int CanvasEffectV2::getTabPageCount()
 {
     return 1;
-}
-
-void CanvasEffectV2::controlChanged (juce::Component* sender)
-{
-    Layer::controlChanged (sender);
-
-    const auto senderName = sender != nullptr ? sender->getName() : juce::String();
-
-    if (senderName == "resetImageToolButton")
-    {
-        if (layerCallback != nullptr)
-            placeEdgeOver (layerCallback->getWorkingImage());
-    }
-    else if (senderName == "canvasStyleSegment" || senderName == "canvasSlider" || senderName == "canvasScaleSlider")
-    {
-        // The layers above read the published values.
-        if (layerManager != nullptr)
-            layerManager->markAllLayersDirty();
-    }
-
-    publish();
-    refreshControls();
-    addUndoState();
-    requestRender (nullptr);
 }
 
 void CanvasEffectV2::chooseEdgeImage (int index)

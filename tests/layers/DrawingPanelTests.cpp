@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "LayerControlsTestSupport.h"
 #include "TestDrawingLayers.h"
 #include "layers/chalk/ChalkSmudgeEffect.h"
 #include "layers/chalk/CharcoalEffect.h"
@@ -436,9 +437,9 @@ TEST_F (DrawingPanelTest, ToolStripSlidersShareOneBrush)
     chalk.withSmudge = true;
     chalk.buildToolPanel();
 
-    auto* restore = chalk.getRestoreTool();
-    auto* erase = chalk.getEraseTool();
-    auto* smudge = chalk.getSmudgeTool();
+    auto* restore = brushPanelOf (chalk).getRestoreTool();
+    auto* erase = brushPanelOf (chalk).getEraseTool();
+    auto* smudge = brushPanelOf (chalk).getSmudgeTool();
     ASSERT_NE (smudge, nullptr);
 
     auto sizeSliderOf = [] (SxTool* tool, const char* name) { return findNamed<SxSliderBase> (*tool->getControlHolder(), name); };
