@@ -16,6 +16,21 @@ function(lumivale_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
 endfunction()
 
-# CImg is header only; keep it out of widely included headers (it is slow to parse).
+# CImg is header only. Its header comes from Debian's cimg-dev without the
+# packages that one depends on (OpenCV and its closure, which nothing here
+# uses): scripts/install-deps.sh unpacks it into the dependency cache. Its
+# settings are made by foundation/CImgLibrary.h, the one file that includes it.
+if(DEFINED ENV{LUMIVALE_CACHE_DIR})
+  set(_lumivale_cache "$ENV{LUMIVALE_CACHE_DIR}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(_lumivale_cache "$ENV{XDG_CACHE_HOME}/lumivale")
+else()
+  set(_lumivale_cache "$ENV{HOME}/.cache/lumivale")
+endif()
+set(LUMIVALE_DEPS_DIR "${_lumivale_cache}/deps" CACHE PATH "The dependency cache that scripts/install-deps.sh fills")
+find_path(LUMIVALE_CIMG_INCLUDE_DIR CImg.h HINTS "${LUMIVALE_DEPS_DIR}/cimg-dev/usr/include")
+if(NOT LUMIVALE_CIMG_INCLUDE_DIR)
+  message(FATAL_ERROR "CImg.h not found in ${LUMIVALE_DEPS_DIR}/cimg-dev: run scripts/install-deps.sh")
+endif()
 add_library(lumivale_cimg INTERFACE)
-target_compile_definitions(lumivale_cimg INTERFACE cimg_display=0 cimg_use_cpp11=1)
+target_include_directories(lumivale_cimg SYSTEM INTERFACE "${LUMIVALE_CIMG_INCLUDE_DIR}")

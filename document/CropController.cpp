@@ -87,8 +87,12 @@ CropController::CropController()
 {
     confirmCrop = []
     {
-        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Crop Image?",
-                                                   "This will clear your layers back to the defaults");
+        const bool confirmed = juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Crop Image?",
+                                                                   "This will clear your layers back to the defaults");
+        if (auto* app = getAppComponent())
+            app->dialogWindowClosed();
+
+        return confirmed;
     };
 }
 

@@ -1,6 +1,6 @@
 #include "TensorField.h"
 #include "SxImageAlphaByte.h"
-#include <CImg.h>
+#include "CImgLibrary.h"
 #include <algorithm>
 
 using cimg_library::CImg;

@@ -60,9 +60,30 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2 || std::string (argv[1]) != "serve")
+    // Answered here in plain C++: the privileged helper links nothing of the
+    // programs' shared argument reader.
+    const std::string first = argc == 2 ? argv[1] : "";
+
+    if (first == "--help" || first == "-h")
     {
-        std::fputs ("usage: lumivale-install-helper serve\n", stderr);
+        std::fputs ("usage: lumivale-install-helper serve\n"
+                    "  The installer's privileged part, started by lumivale-installer through pkexec:\n"
+                    "  reads install requests on standard input and answers each with one line.\n"
+                    "options:\n"
+                    "  --help     shows this help and exits\n"
+                    "  --version  shows the version and exits\n", stdout);
+        return 0;
+    }
+
+    if (first == "--version")
+    {
+        std::puts ("lumivale-install-helper " LUMIVALE_VERSION);
+        return 0;
+    }
+
+    if (argc != 2 || first != "serve")
+    {
+        std::fputs ("lumivale-install-helper: expected the one argument serve (see lumivale-install-helper --help)\n", stderr);
         return 2;
     }
 

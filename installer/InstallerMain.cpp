@@ -2,8 +2,8 @@
 // preset where those hosts are found, from the payload beside the program.
 #include "AppDelegate.h"
 #include "InstallerWindow.h"
-#include <cstdio>
-#include <cstdlib>
+#include "foundation/ProgramArguments.h"
+#include "platform/SxDisplayConnection.h"
 
 namespace
 {
@@ -11,7 +11,7 @@ namespace
     {
     public:
         const juce::String getApplicationName() override       { return "Lumivale Installer"; }
-        const juce::String getApplicationVersion() override    { return LUMIVALE_VERSION; }
+        const juce::String getApplicationVersion() override    { return JUCE_APPLICATION_VERSION_STRING; }
         bool moreThanOneInstanceAllowed() override             { return false; }
 
         void initialise (const juce::String&) override
@@ -41,13 +41,18 @@ namespace
 
     int installerMain (int argc, char* argv[])
     {
-        const char* display = std::getenv ("DISPLAY");
+        ProgramArguments arguments ("lumivale-installer", {},
+                                    "Installs Lumivale, and its Lightroom preset where Lightroom is found, from the\n"
+                                    "payload beside the program. Copies are made by lumivale-install-helper through pkexec.");
 
-        if (display == nullptr || *display == 0)
-        {
-            std::fputs ("lumivale-installer: no display to open the window on (DISPLAY is not set)\n", stderr);
+        if (const auto status = arguments.parse (argc, argv))
+            return *status;
+
+        if (! arguments.getPlainArguments().isEmpty())
+            return arguments.reportWrongArgument ("unexpected argument " + arguments.getPlainArguments()[0]);
+
+        if (SxDisplayConnection::reportMissingDisplay ("lumivale-installer"))
             return 1;
-        }
 
         juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new InstallerApplication(); };
         return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

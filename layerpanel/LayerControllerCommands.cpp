@@ -299,6 +299,10 @@ void LayerController::askToResetLayers()
                                                                      "OK", "Cancel",
                                                                      centreOn != nullptr ? centreOn : getTopLevelComponent());
 
+    if (confirmReset == nullptr)
+        if (auto* app = getAppComponent())
+            app->dialogWindowClosed();
+
     if (! confirmed)
         return;
 

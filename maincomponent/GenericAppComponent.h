@@ -41,6 +41,11 @@ public:
     // Widget toolkit: modal pop-ups, the quit state and the reports of the workspace's own widgets.
     virtual void enterModalPanel (juce::Component* panel, bool canvasInput) {}
     virtual void exitModalPanel (juce::Component* panel) {}
+    // For a dialog in a window of its own (alert or file chooser) that has just
+    // been answered: once its window has gone, the keyboard returns to the
+    // workspace, whose shortcuts would otherwise reach nothing, and the area
+    // the window covered is drawn again.
+    virtual void dialogWindowClosed() {}
     virtual bool isCanvasInputEnabled() const { return true; }
     virtual bool isQuitRequested() const { return false; }
     virtual void controlChanged (juce::Component* sender) {}

@@ -246,5 +246,21 @@ void GenericAppComponentLayers::finishClosingPreferences()
 
 void GenericAppComponentLayers::checkForUpdates()
 {
-    SxUpdater::getSharedUpdater().checkForUpdatesInBackground();
+    SxUpdater::getSharedUpdater().checkForUpdates();
+}
+
+void GenericAppComponentLayers::showUpdateCheckOutcome (SxUpdater::Outcome outcome, const juce::String& detail)
+{
+    const auto version = SxUpdater::getSharedUpdater().getCurrentVersion();
+
+    if (outcome == SxUpdater::Outcome::upToDate)
+        showFileAlert ("UpdateCheckAlert", "No Update Available",
+                       getProductName() + " " + version + " is the newest version.");
+    else if (outcome == SxUpdater::Outcome::unreachable)
+        showFileAlert ("UpdateCheckAlert", "Cannot Check for Updates",
+                       "The check for a newer version failed: " + detail + ". Make sure this computer is connected to "
+                       "the internet, then choose Check for Updates again.");
+    else if (outcome == SxUpdater::Outcome::unreadable)
+        showFileAlert ("UpdateCheckAlert", "Cannot Check for Updates",
+                       "The check for a newer version failed: " + detail + ". Try again later.");
 }

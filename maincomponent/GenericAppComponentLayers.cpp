@@ -86,10 +86,19 @@ void GenericAppComponentLayers::startUp()
                                                 "Show Me", "Later", nullptr,
                                                 juce::ModalCallbackFunction::create ([address] (int result)
                                                 {
-                                                    if (result != 0)
-                                                        if (auto* component = getAppComponent())
+                                                    if (auto* component = getAppComponent())
+                                                    {
+                                                        component->dialogWindowClosed();
+
+                                                        if (result != 0)
                                                             component->openURL (address);
+                                                    }
                                                 }));
+        });
+        updater.setReporter ([] (SxUpdater::Outcome outcome, const juce::String& detail)
+        {
+            if (auto* component = dynamic_cast<GenericAppComponentLayers*> (getAppComponent()))
+                component->showUpdateCheckOutcome (outcome, detail);
         });
         updater.resetUpdateCycle();
         updater.checkForUpdatesInBackground();
@@ -487,6 +496,8 @@ void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
     if (panel != nullptr)
         panel->exitModalState (1);
 
+    reclaimKeyboardFocus (panel, false);
+
     if (juce::Component::getCurrentlyModalComponent() != nullptr)
     {
         canvasInputEnabled = false;
@@ -497,9 +508,74 @@ void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
     enableControls();
 }
 
+void GenericAppComponentLayers::dialogWindowClosed()
+{
+    // The dialog's window keeps the focus until it is deleted, after its answer.
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self == nullptr)
+            return;
+
+        self->reclaimKeyboardFocus (nullptr, true);
+
+        // The window is drawn through OpenGL, which an uncovered area alone does not redraw.
+        if (auto* window = self->getTopLevelComponent())
+            window->repaint();
+    });
+}
+
+void GenericAppComponentLayers::reclaimKeyboardFocus (juce::Component* closingPanel, bool afterOwnDialogWindow)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool lost = focused == nullptr
+                       || (closingPanel != nullptr && (focused == closingPanel || closingPanel->isParentOf (focused)));
+
+    // Another application's window keeps its keyboard.
+    if (! lost || ! isShowing() || ! (afterOwnDialogWindow || juce::Process::isForegroundProcess()))
+        return;
+
+    if (auto* modal = juce::Component::getCurrentlyModalComponent(); modal != nullptr && modal != closingPanel)
+        modal->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
+}
+
 void GenericAppComponentLayers::openURL (const juce::String& address)
 {
-    SxURLOpener::openURL (address);
+    openElsewhere ([address] (const SxURLOpener::Launcher& launcher) { return SxURLOpener::openURL (address, launcher); },
+                   "Cannot Open the Page",
+                   "No web browser could open the page\n" + address + "\nSet up a web browser on this computer, or open "
+                   "the address in one yourself.");
+}
+
+void GenericAppComponentLayers::openElsewhere (const std::function<bool (const SxURLOpener::Launcher&)>& open,
+                                               const juce::String& title, const juce::String& failure)
+{
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+
+    // Heard on the opener's own thread; the alert waits for the message thread.
+    const auto tellUser = [self, title, failure]
+    {
+        juce::MessageManager::callAsync ([self, title, failure]
+        {
+            if (self != nullptr)
+                self->showFileAlert ("OpenElsewhereAlert", title, failure);
+        });
+    };
+
+    const auto launcher = [this, tellUser] (const juce::StringArray& arguments)
+    {
+        return launchOpener (arguments, [tellUser] (bool succeeded)
+        {
+            if (! succeeded)
+                tellUser();
+        });
+    };
+
+    if (! open (launcher))
+        tellUser();
 }
 
 void GenericAppComponentLayers::showProductsPage()

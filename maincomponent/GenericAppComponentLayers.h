@@ -15,6 +15,8 @@
 #include "online/SxNewsControllerCallback.h"
 #include "platform/PhotoPrinter.h"
 #include "platform/SxDispatchQueue.h"
+#include "platform/SxUpdater.h"
+#include "platform/SxURLOpener.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxProShareDialogCallback.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -130,9 +132,18 @@ public:
     bool isCanvasInputEnabled() const override         { return canvasInputEnabled; }
     void enterModalPanel (juce::Component* panel, bool canvasInput) override;
     void exitModalPanel (juce::Component* panel) override;
+    void dialogWindowClosed() override;
+    // Gives the keyboard to the top modal panel, or to the workspace when none
+    // is left, when nothing has it or the closing panel took it along. Only
+    // while this program is the active one, unless one of its own dialog
+    // windows has just been answered.
+    void reclaimKeyboardFocus (juce::Component* closingPanel, bool afterOwnDialogWindow);
     bool isQuitRequested() const override              { return quitRequested; }
     void setQuitRequested (bool requested) override    { quitRequested = requested; }
     void openURL (const juce::String& address) override;
+    // How web pages and mails reach other programs; tests put a stand-in here.
+    std::function<bool (const juce::StringArray& arguments, SxURLOpener::EndHandler whenEnded)> launchOpener
+        { SxURLOpener::launchWatched };
     void showProductsPage() override;
     void showAboutBox() override;
     // A product without start-up tips shows its info page instead.
@@ -212,6 +223,10 @@ public:
     // The support mail's subject, and the mail opened in the user's mail program.
     juce::String getSupportMailSubject() const;
     virtual void sendSupportMail();
+    // Hands an address to another program through open, which takes the
+    // launcher to use; the user is told when no program takes it.
+    void openElsewhere (const std::function<bool (const SxURLOpener::Launcher&)>& open,
+                        const juce::String& title, const juce::String& failure);
     static juce::String getSupportMailbox()     { return "support@korvane.com"; }
     static juce::String getSocialPage()         { return "https://www.facebook.com/korvane"; }
     static juce::String getNewsletterPage()     { return getMakerServer() + "/newsletter.html"; }
@@ -253,6 +268,8 @@ public:
     void runDeferredStep (int timerID);
     // Help > Check for Updates: the shared updater reads the feed.
     virtual void checkForUpdates();
+    // What a check the user asked for found, when it was no newer version.
+    void showUpdateCheckOutcome (SxUpdater::Outcome outcome, const juce::String& detail);
     void finishClosingPreferences();
     void buttonClicked (juce::Button* button) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -475,6 +492,8 @@ protected:
     int renderSerial = 0;
     bool renderInProgress = false;
     bool fullSizeRenderRunning = false;
+    // What the busy overlay says while the full-size picture renders for its use.
+    juce::String fullSizeRenderStatus { "Saving..." };
     bool renderingHeld = false;
     bool suppressRenderProgressOnce = false;
     bool photosSettingsTimerStarted = false;
@@ -512,13 +531,16 @@ protected:
 
 private:
     void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
-    void printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination);
+    // Lays the page out and hands it to the printer off the message thread,
+    // so the window is drawn again at once; a refused job is told.
+    void printOnDestination (std::shared_ptr<SxImageRgbaBytes> picture, const juce::String& destination);
     bool writeProjectBehindOverlay (const juce::File& file);
     void markWorkSaved();
     void openWaitingFile();
 
     SxDispatchQueue saveQueue;
-    std::unique_ptr<PhotoPrinter> printer;
+    // Shared with a print job still under way on the save queue.
+    std::shared_ptr<PhotoPrinter> printer;
     std::unique_ptr<juce::FileChooser> projectChooser;
     juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
     // The menu bar reports a closed menu a message after the press that closed it.

@@ -9,10 +9,12 @@
 #include "presets/PresetManager.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxRoundRectangleButton.h"
+#include <algorithm>
 
 void GenericAppComponentLayers::getPhoto()
 {
     const auto file = chooseImageFile();
+    dialogWindowClosed();
 
     if (file.existsAsFile())
         openPhoto (file);
@@ -233,8 +235,8 @@ void GenericAppComponentLayers::filesDropped (const juce::StringArray& files, in
 
 void GenericAppComponentLayers::openFromCommandLine (const juce::String& text)
 {
-    const auto target = photoopening::routeCommandLine (text, getProjectExtension(),
-                                                        juce::File::getCurrentWorkingDirectory());
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    const auto target = photoopening::routeCommandLine (text, getProjectExtension(), workingFolder);
 
     switch (target.kind)
     {
@@ -250,16 +252,27 @@ void GenericAppComponentLayers::openFromCommandLine (const juce::String& text)
             openPhoto (target.file);
             break;
 
-        case photoopening::CommandLineTarget::Kind::nothing:
+        case photoopening::CommandLineTarget::Kind::missing:
         {
             // Several paths, as a shell passes them: the first one that names a file opens.
             const auto paths = splitCommandLinePaths (text);
 
-            if (paths.size() > 1)
+            if (paths.size() > 1 && (photoopening::findOpenablePath (paths, getProjectExtension(), workingFolder) >= 0
+                                      || std::any_of (paths.begin(), paths.end(), photoopening::isPhotosExtensionPath)))
+            {
                 openHandedFiles (paths);
+                break;
+            }
 
+            // Told like a file that cannot be read, never dropped without a word.
+            const auto missing = paths.size() > 1 ? photoopening::routeCommandLine (paths[0], getProjectExtension(), workingFolder).file
+                                                  : target.file;
+            openPhoto (missing);
             break;
         }
+
+        case photoopening::CommandLineTarget::Kind::nothing:
+            break;
     }
 }
 
@@ -299,17 +312,10 @@ void GenericAppComponentLayers::openHandedFiles (const juce::StringArray& paths)
     }
 
     // On Linux a hand-over is how the system and a second launch open files.
-    for (const auto& path : paths)
-    {
-        const auto target = photoopening::routeCommandLine (path, getProjectExtension(),
-                                                            juce::File::getCurrentWorkingDirectory());
+    const int openable = photoopening::findOpenablePath (paths, getProjectExtension(), juce::File::getCurrentWorkingDirectory());
 
-        if (target.kind != photoopening::CommandLineTarget::Kind::nothing)
-        {
-            openFromCommandLine (path);
-            break;
-        }
-    }
+    if (openable >= 0)
+        openFromCommandLine (paths[openable]);
 }
 
 void GenericAppComponentLayers::enterPhotosMode()

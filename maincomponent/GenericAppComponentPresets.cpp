@@ -45,7 +45,13 @@ GenericAppComponentPresets::GenericAppComponentPresets (GenericAppComponentLayer
     askToReplace = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
     {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "OK", "Cancel", nullptr,
-                                            juce::ModalCallbackFunction::create ([answer] (int result) { answer (result != 0); }));
+                                            juce::ModalCallbackFunction::create ([answer] (int result)
+                                            {
+                                                if (auto* app = getAppComponent())
+                                                    app->dialogWindowClosed();
+
+                                                answer (result != 0);
+                                            }));
     };
 
     runOnWorker = [] (const juce::String& status, std::function<void()> job)

@@ -200,7 +200,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
     {
         RenderHiResActivityThread window (*this, *layerManager, rerender);
-        window.setStatusMessage ("Saving...");
+        window.setStatusMessage (fullSizeRenderStatus);
         window.launch (juce::Thread::Priority::normal);
         result = window.takeResult();
         preview = window.getPreview();

@@ -13,6 +13,12 @@ namespace
     {
         return SharedPicture (picture, [] (SxImageRgbaBytes* p) { if (p != nullptr) p->release(); });
     }
+
+    // A reason from a library, put inside a sentence of ours that ends it.
+    juce::String withoutFinalStop (const juce::String& reason)
+    {
+        return reason.trimEnd().trimCharactersAtEnd (".");
+    }
 }
 
 void GenericAppComponentLayers::savePhoto()
@@ -108,7 +114,7 @@ void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::sha
             {
                 if (self != nullptr)
                     self->showFileAlert ("SaveFailedAlert", "Could Not Save",
-                                         "\"" + target.getFileName() + "\" was not saved: " + problem
+                                         "\"" + target.getFileName() + "\" was not saved: " + withoutFinalStop (problem)
                                              + ". A file of that name was left as it was.");
             });
     });
@@ -137,20 +143,33 @@ void GenericAppComponentLayers::printPhoto()
     if (printer == nullptr)
         printer = PhotoPrinter::createSystemPrinter();
 
-    auto picture = share (renderFullSize().release());
+    // Asked before the long full-size render, which would be for nothing without a printer.
+    juce::String whyNone;
+    const auto destinations = printer->getDestinationNames (whyNone);
+
+    if (destinations.isEmpty())
+    {
+        if (whyNone.isNotEmpty())
+            showFileAlert ("NoPrinterAlert", "Cannot Reach a Printer",
+                           "No printer can be reached: " + withoutFinalStop (whyNone) + ". Start the print service, then print again.");
+        else
+            showFileAlert ("NoPrinterAlert", "No Printer",
+                           "No printer is set up on this computer. Add one in the system's printer settings, then print again.");
+        return;
+    }
+
+    SxOwned<SxImageRgbaBytes> rendered;
+
+    {
+        const juce::ScopedValueSetter<juce::String> status (fullSizeRenderStatus, "Printing...");
+        rendered = renderFullSize();
+    }
+
+    auto picture = share (rendered.release());
 
     if (picture == nullptr || ! picture->hasPixels())
     {
         showFileAlert ("PrintFailedAlert", "Cannot Print", "The picture could not be rendered at its full size.");
-        return;
-    }
-
-    const auto destinations = printer->getDestinationNames();
-
-    if (destinations.isEmpty())
-    {
-        showFileAlert ("NoPrinterAlert", "No Printer",
-                       "No printer is set up on this computer. Add one in the system's printer settings, then print again.");
         return;
     }
 
@@ -170,18 +189,35 @@ void GenericAppComponentLayers::printPhoto()
 
     window->enterModalState (true, juce::ModalCallbackFunction::create ([self, panel, picture] (int result) mutable
     {
-        if (self != nullptr && panel != nullptr && result == 1)
+        if (self == nullptr)
+            return;
+
+        self->dialogWindowClosed();
+
+        if (panel != nullptr && result == 1)
             if (auto* box = panel->getComboBoxComponent ("printer"))
-                self->printOnDestination (*picture, box->getText());
+                self->printOnDestination (picture, box->getText());
 
         picture.reset();
     }), true);
 }
 
-void GenericAppComponentLayers::printOnDestination (SxImageRgbaBytes& picture, const juce::String& destination)
+void GenericAppComponentLayers::printOnDestination (std::shared_ptr<SxImageRgbaBytes> picture, const juce::String& destination)
 {
-    const auto problem = printer->printPicture (picture, destination, getProductName() + " picture");
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+    const auto jobTitle = getProductName() + " picture";
 
-    if (problem.isNotEmpty())
-        showFileAlert ("PrintFailedAlert", "Could Not Print", "The picture was not sent to " + destination + ": " + problem + ".");
+    // A full-size page takes seconds to write: the panel must not stay frozen on the window meanwhile.
+    saveQueue.dispatchAsync ([self, usedPrinter = printer, picture, destination, jobTitle]
+    {
+        const auto problem = usedPrinter->printPicture (*picture, destination, jobTitle);
+
+        if (problem.isNotEmpty())
+            juce::MessageManager::callAsync ([self, problem, destination]
+            {
+                if (self != nullptr)
+                    self->showFileAlert ("PrintFailedAlert", "Could Not Print",
+                                         "The picture was not sent to " + destination + ": " + withoutFinalStop (problem) + ".");
+            });
+    });
 }

@@ -117,5 +117,10 @@ void GenericAppComponentLayers::itemChosen (int itemID)
 void GenericAppComponentLayers::sendSupportMail()
 {
     // The subject carries spaces and whatever the system names itself: it is escaped, never pasted in.
-    SxURLOpener::openMail (getSupportMailbox(), getSupportMailSubject());
+    const auto mailbox = getSupportMailbox();
+    const auto subject = getSupportMailSubject();
+    openElsewhere ([mailbox, subject] (const SxURLOpener::Launcher& launcher) { return SxURLOpener::openMail (mailbox, subject, launcher); },
+                   "Cannot Write the Mail",
+                   "No mail program could open a message to " + mailbox + ". Write to that address from the mail "
+                   "program you use.");
 }

@@ -1,6 +1,7 @@
 #include "ImageSavePanel.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileWriter.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxComboBox.h"
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxDialogParts.h"
@@ -20,6 +21,15 @@ namespace
         static const juce::StringArray lists[] = { { "jpg", "jpeg" }, { "jp2" }, { "png" }, { "tiff", "tif" } };
         return lists[(int) type];
     }
+
+    // The extension of a typed name, without its dot: only the part after the
+    // last "/" counts, so a dotted folder gives none.
+    juce::String extensionOfTyped (const juce::String& typed)
+    {
+        const auto leaf = typed.fromLastOccurrenceOf ("/", false, false);
+        const int dot = leaf.lastIndexOfChar ('.');
+        return dot >= 0 ? leaf.substring (dot + 1) : juce::String();
+    }
 }
 
 ImageSavePanel::ImageSavePanel()
@@ -37,18 +47,13 @@ ImageSavePanel::ImageSavePanel()
     nameField->setEscapeAndReturnKeysConsumed (false);
     nameField->setSelectAllWhenFocused (false);
     nameField->setFont (juce::Font (13.0f, juce::Font::plain));
-    nameField->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff3a3a3a));
-    nameField->setColour (juce::TextEditor::textColourId, textColour);
-    nameField->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff505050));
-    nameField->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff4fc3d4));
-    nameField->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff4fc3d4).withAlpha (0.45f));
-    nameField->setColour (juce::TextEditor::highlightedTextColourId, textColour);
-    nameField->setColour (juce::CaretComponent::caretColourId, textColour);
+    SxDialogParts::styleTextField (*nameField);
     nameField->setIndents (6, 5);
 
     addLabel ("whereLabel", "Where:", { 20, 74, 72, 24 });
     folderLabel = addLabel ("folderLabel", {}, { fieldX, 74, fieldRight - fieldX - 90, 24 });
     folderLabel->setMinimumHorizontalScale (1.0f);
+    showFolder();
     chooseFolderButton = new SxRoundRectangleButton ("chooseFolderButton", "Choose...", {}, 3,
                                                      0x4b4b4bff, 0x4b4b4bff, 0xd4c34fff, 0x3b3b3bff);
     chooseFolderButton->addListener (this);
@@ -117,7 +122,7 @@ void ImageSavePanel::setNameFieldStringValue (const juce::String& name)
     imageName = name;
     nameField->setText (name, false);
 
-    const auto extension = juce::File::createFileWithoutCheckingPath (name).getFileExtension().substring (1);
+    const auto extension = extensionOfTyped (name);
 
     for (auto type : { ImageType::jpeg, ImageType::jpeg2000, ImageType::png, ImageType::tiff })
         if (extensionsOf (type).contains (extension, true))
@@ -132,25 +137,114 @@ void ImageSavePanel::setDirectoryURL (const juce::File& folder)
 
 void ImageSavePanel::showFolder()
 {
-    folderLabel->setText (url.getFullPathName(), juce::dontSendNotification);
-    folderLabel->setTooltip (url.getFullPathName());
+    const auto folder = getFolder();
+    folderLabel->setText (shortenFolderPath (folder.getFullPathName(), folderLabel->getFont(), (float) folderLabel->getWidth()),
+                          juce::dontSendNotification);
+    folderLabel->setTooltip (folder.getFullPathName());
+}
+
+juce::String ImageSavePanel::shortenFolderPath (const juce::String& path, const juce::Font& font, float width)
+{
+    const auto fits = [&font, width] (const juce::String& text) { return font.getStringWidthFloat (text) <= width; };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    auto text = path;
+
+    if (home.length() > 1 && (text == home || text.startsWith (home + "/")))
+        text = "~" + text.substring (home.length());
+
+    if (fits (text))
+        return text;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    auto folders = juce::StringArray::fromTokens (text, "/", {});
+    folders.removeEmptyStrings();
+
+    for (int first = 1; first < folders.size(); ++first)
+    {
+        juce::StringArray rest (folders);
+        rest.removeRange (0, first);
+        const auto candidate = ellipsis + "/" + rest.joinIntoString ("/");
+
+        if (fits (candidate))
+            return candidate;
+    }
+
+    // A single folder name wider than the line: its start, then an ellipsis.
+    auto last = folders.isEmpty() ? text : folders[folders.size() - 1];
+
+    while (last.isNotEmpty() && ! fits (ellipsis + "/" + last + ellipsis))
+        last = last.dropLastCharacters (1);
+
+    return ellipsis + "/" + last + ellipsis;
+}
+
+juce::File ImageSavePanel::getFolder() const
+{
+    return url == juce::File() ? juce::File::getSpecialLocation (juce::File::userPicturesDirectory) : url;
 }
 
 juce::File ImageSavePanel::getURL() const
 {
-    auto name = nameField->getText().trim();
+    juce::String problem;
+    return resolveName (problem);
+}
 
-    if (name.isEmpty())
+juce::String ImageSavePanel::getNameProblem() const
+{
+    juce::String problem;
+    resolveName (problem);
+    return problem;
+}
+
+juce::File ImageSavePanel::resolveName (juce::String& problem) const
+{
+    const auto typed = nameField->getText().trim();
+
+    if (typed.isEmpty())
         return {};
 
-    // The format decides the file's kind: a name without its extension gets it.
-    const auto extension = juce::File::createFileWithoutCheckingPath (name).getFileExtension().substring (1);
+    const auto panelFolder = getFolder();
+    auto folder = panelFolder;
+    auto name = typed;
 
-    if (! extensionsOf (imageType).contains (extension, true))
+    // A typed folder is honoured as typed, never folded into the name.
+    if (typed.containsChar ('/'))
+    {
+        const auto folderText = typed.upToLastOccurrenceOf ("/", false, false);
+        name = typed.fromLastOccurrenceOf ("/", false, false).trim();
+
+        if (folderText.isEmpty())
+            folder = juce::File ("/");
+        else if (juce::File::isAbsolutePath (folderText))
+            folder = juce::File (folderText);
+        else
+            folder = panelFolder.getChildFile (folderText);
+
+        if (name.isEmpty())
+        {
+            problem = "\"" + typed + "\" names a folder, not a picture. Type the picture's name after the last \"/\".";
+            return {};
+        }
+
+        if (! folder.isDirectory())
+        {
+            problem = "There is no folder \"" + folder.getFullPathName() + "\". Type the path of a folder that exists, "
+                      "or pick one with the Choose button.";
+            return {};
+        }
+    }
+
+    if (name == "." || name == "..")
+    {
+        problem = "\"" + name + "\" cannot be a picture's name. Type another name.";
+        return {};
+    }
+
+    // The format decides the file's kind: a name without its extension gets it.
+    if (! extensionsOf (imageType).contains (extensionOfTyped (name), true))
         name << "." << getExtensionFor (imageType);
 
-    const auto folder = url == juce::File() ? juce::File::getSpecialLocation (juce::File::userPicturesDirectory) : url;
-    return folder.getChildFile (juce::File::createLegalFileName (name));
+    return folder.getChildFile (name);
 }
 
 void ImageSavePanel::fillImageProperties (PictureWriteOptions& options) const
@@ -187,13 +281,12 @@ void ImageSavePanel::fileTypeChanged()
         c->setVisible (lossy);
 
     // A typed name keeps having no extension; one it has follows the format.
+    // A folder typed before the name stays.
     const auto name = nameField->getText();
-    const auto typed = juce::File::createFileWithoutCheckingPath (name);
-
-    const auto extension = typed.getFileExtension().substring (1);
+    const auto extension = extensionOfTyped (name);
 
     if (extension.isNotEmpty() && ! extensionsOf (imageType).contains (extension, true))
-        nameField->setText (typed.getFileNameWithoutExtension() + "." + getExtensionFor (imageType), false);
+        nameField->setText (name.dropLastCharacters (extension.length()) + getExtensionFor (imageType), false);
 
     repaint();
 }
@@ -238,6 +331,9 @@ void ImageSavePanel::chooseFolder()
     folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                                 [self] (const juce::FileChooser& chooser)
                                 {
+                                    if (auto* app = getAppComponent())
+                                        app->dialogWindowClosed();
+
                                     if (self != nullptr && chooser.getResult() != juce::File())
                                         self->setDirectoryURL (chooser.getResult());
                                 });
@@ -245,7 +341,14 @@ void ImageSavePanel::chooseFolder()
 
 void ImageSavePanel::confirmSave()
 {
-    const auto target = getURL();
+    juce::String problem;
+    const auto target = resolveName (problem);
+
+    if (problem.isNotEmpty())
+    {
+        showNameProblem (problem);
+        return;
+    }
 
     if (target == juce::File())
     {
@@ -267,9 +370,18 @@ void ImageSavePanel::confirmSave()
                                         "Replace", "Cancel", nullptr,
                                         juce::ModalCallbackFunction::create ([self] (int result)
                                         {
+                                            if (auto* app = getAppComponent())
+                                                app->dialogWindowClosed();
+
                                             if (self != nullptr && result != 0)
                                                 self->close (true);
                                         }));
+}
+
+void ImageSavePanel::showNameProblem (const juce::String& problem)
+{
+    // Over the panel, which stays open with the name as typed; the alert deletes itself.
+    new SxAlertComponent ("SaveNameAlert", "Cannot Save Under This Name", problem, nullptr);
 }
 
 void ImageSavePanel::close (bool shouldSave)

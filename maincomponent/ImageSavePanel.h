@@ -29,8 +29,13 @@ public:
     void setDirectoryURL (const juce::File& folder);
 
     // The chosen file: the folder and the name, given the format's extension
-    // when the name carries none of it.
+    // when the name carries none of it. A name may lead with a folder, either
+    // a whole path ("/some/folder/name", "~/name") or one inside the panel's
+    // folder ("sub/name"). None when the name cannot be saved as it stands.
     juce::File getURL() const;
+    // Why the typed name cannot be saved; empty when it can, or when no name
+    // is typed at all.
+    juce::String getNameProblem() const;
     ImageType getImageType() const noexcept    { return imageType; }
     // The quality of the lossy formats (slider / 100); the others ignore it.
     void fillImageProperties (PictureWriteOptions& options) const;
@@ -46,6 +51,11 @@ public:
     void beginSheetModal (std::function<void (int)> completionHandler);
 
     static juce::String getExtensionFor (ImageType type);
+
+    // A folder's path as it fits on one line of the given width: the home
+    // folder as "~", then whole leading folders left out ("…/b/c"), and only
+    // when the last folder alone is too long, the end of its name.
+    static juce::String shortenFolderPath (const juce::String& path, const juce::Font& font, float width);
 
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
@@ -75,6 +85,11 @@ private:
     void confirmSave();
     void close (bool saved);
     void showFolder();
+    // The folder the panel saves into: the one given, else the Pictures folder.
+    juce::File getFolder() const;
+    // The typed name as a file, or the reason it is none.
+    juce::File resolveName (juce::String& problem) const;
+    void showNameProblem (const juce::String& problem);
 
     juce::String imageName;
     juce::File url;

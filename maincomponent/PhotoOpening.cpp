@@ -60,7 +60,21 @@ namespace photoopening
         if (file.existsAsFile())
             return { CommandLineTarget::Kind::photo, file };
 
-        return {};
+        return { CommandLineTarget::Kind::missing, file };
+    }
+
+    int findOpenablePath (const juce::StringArray& paths, const juce::String& projectExtension,
+                          const juce::File& workingFolder)
+    {
+        for (int i = 0; i < paths.size(); ++i)
+        {
+            const auto kind = routeCommandLine (paths[i], projectExtension, workingFolder).kind;
+
+            if (kind == CommandLineTarget::Kind::project || kind == CommandLineTarget::Kind::photo)
+                return i;
+        }
+
+        return -1;
     }
 
     bool isPhotosExtensionPath (const juce::String& path)

@@ -19,17 +19,23 @@ namespace photoopening
 
     struct CommandLineTarget
     {
-        enum class Kind { nothing, project, photo };
+        // missing: a path that names no file, or a folder; the file is what it names.
+        enum class Kind { nothing, project, photo, missing };
 
         Kind kind = Kind::nothing;
         juce::File file;
     };
 
     // What a command-line text names: a project by its extension (whether or
-    // not it exists), else an existing file that is not a folder. Surrounding
-    // double quotes are dropped; a relative path is taken from workingFolder.
+    // not it exists), else an existing file that is not a folder, else the
+    // missing path; nothing for an empty text. Surrounding double quotes are
+    // dropped; a relative path is taken from workingFolder.
     CommandLineTarget routeCommandLine (const juce::String& text, const juce::String& projectExtension,
                                         const juce::File& workingFolder);
+
+    // The index of the first path that names a project or an existing photo, or -1.
+    int findOpenablePath (const juce::StringArray& paths, const juce::String& projectExtension,
+                          const juce::File& workingFolder);
 
     // Whether a handed-over path comes from the photo library's editing extension.
     bool isPhotosExtensionPath (const juce::String& path);

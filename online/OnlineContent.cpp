@@ -6,13 +6,25 @@
 #include "foundation/UntrustedFileInputStream.h"
 #include "ui/SxImageButton.h"
 
+namespace
+{
+    juce::String productFolderName()
+    {
+        auto* app = getAppComponent();
+        return onlinecontent::safeFileName (app != nullptr ? app->getProductName() : juce::String ("Lumivale"));
+    }
+}
+
 namespace onlinecontent
 {
     juce::File getProductFolder()
     {
-        auto* app = getAppComponent();
-        const auto productName = app != nullptr ? app->getProductName() : juce::String ("Lumivale");
-        return SxProductFolders::getUserConfigFolder().getChildFile (safeFileName (productName));
+        return SxProductFolders::getUserConfigFolder().getChildFile (productFolderName());
+    }
+
+    juce::File getProductCacheFolder()
+    {
+        return SxProductFolders::getUserCacheFolder().getChildFile (productFolderName());
     }
 
     juce::String safeFileName (const juce::String& name)

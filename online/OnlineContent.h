@@ -24,6 +24,10 @@ namespace onlinecontent
     // news files.
     juce::File getProductFolder();
 
+    // <cache folder>/<product name>: the folder of what is only a copy of
+    // the server's (the news).
+    juce::File getProductCacheFolder();
+
     // A name from outside made into one plain file name: letters, digits,
     // "-", "_" and "." only (others become "_"), no leading dot, at most 100
     // characters; "_" when nothing is left.

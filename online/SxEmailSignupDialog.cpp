@@ -66,6 +66,7 @@ SxEmailSignupDialog::SxEmailSignupDialog (GenericAppComponent*, SubmitEmailThrea
     addAndMakeVisible (emailBox);
     sx::setBounds (*emailBox, "parent.width / 2 - (width / 2), 100, left+150, top+25");
     emailBox->setEscapeAndReturnKeysConsumed (false);
+    SxDialogParts::styleTextField (*emailBox);
 
     buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
                                           emailBox->getBottom() + 12);

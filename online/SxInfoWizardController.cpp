@@ -62,6 +62,9 @@ SxInfoWizardController* SxInfoWizardController::open (const juce::Array<juce::Im
     if (auto* app = getAppComponent())
         app->enterModalPanel (window, false);
 
+    // Escape closes the tips, so they take the keyboard.
+    window->setWantsKeyboardFocus (true);
+    window->grabKeyboardFocus();
     return window;
 }
 
@@ -76,9 +79,10 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
     {
         main->addAndMakeVisible (this);
 
-        // Centred over the picture: halfway to the effect column and above the style browser.
+        // Centred over the picture: halfway to the effect column and above the
+        // style browser, but never past the top or left edge of a low window.
         if (main->findChildWithID ("effectControlComponent") != nullptr && main->findChildWithID ("presetControlComponent") != nullptr)
-            setBounds ("((effectControlComponent.left) / 2) - 340, ((presetControlComponent.top) / 2) - 230, left + " + w
+            setBounds ("max (0, ((effectControlComponent.left) / 2) - 340), max (0, ((presetControlComponent.top) / 2) - 230), left + " + w
                        + ", top + " + h + " + " + juce::String (bottomBarHeight));
         else
             setBounds ("(parent.width / 2) - (width / 2), (parent.height / 2) - (height / 2), left + " + w
@@ -232,6 +236,15 @@ void SxInfoWizardController::mouseDown (const juce::MouseEvent& event)
         buttonClicked (rightButton);
     else
         close();
+}
+
+bool SxInfoWizardController::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress (juce::KeyPress::escapeKey))
+        return false;
+
+    close();
+    return true;
 }
 
 void SxInfoWizardController::modalDismiss()

@@ -9,7 +9,7 @@ class SxThreeImageButton;
 // The start-up tips window: picture pages shown one at a time over the main
 // component, with arrows, page dots and an optional "More Info..." button in
 // a bar under the page. A click on the page turns to the next one and on the
-// last page closes the window; a click beside it closes it too, and a photo
+// last page closes the window; a click beside it or Escape closes it too, and a photo
 // dropped on it is opened by the main component. While open it is the main
 // component's modal panel; it deletes itself when it closes.
 class SxInfoWizardController : public SxComponent,
@@ -40,6 +40,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void modalDismiss() override;
+    // Escape closes the window, as a click beside it does.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     int getCurrentPage() const noexcept        { return currentPage; }
     int getNumPages() const noexcept           { return pages.size(); }

@@ -25,7 +25,7 @@ SxNewsController::~SxNewsController()
 
 juce::File SxNewsController::getNewsFolder()
 {
-    return onlinecontent::getProductFolder().getChildFile ("News");
+    return onlinecontent::getProductCacheFolder().getChildFile ("News");
 }
 
 juce::File SxNewsController::getViewedFlagsFile()
@@ -77,6 +77,14 @@ void SxNewsController::startNewsDownload()
         return;
 
     started = true;
+
+    // Earlier versions kept the cache with the settings; it is dropped, not
+    // moved: the next download fills the new one.
+    const auto oldCache = onlinecontent::getProductFolder().getChildFile ("News");
+
+    if (oldCache.isDirectory())
+        oldCache.deleteRecursively();
+
     loadCachedNews();
     const auto listAddress = newsListURL();
 

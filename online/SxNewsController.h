@@ -48,6 +48,7 @@ public:
     // The maker's server ("https://host"), given by the main component.
     void setServerAddress (const juce::String& address)  { serverAddress = address.trimCharactersAtEnd ("/"); }
 
+    // "News" in the product's cache folder (~/.cache/Lumivale/News).
     static juce::File getNewsFolder();
     static juce::File getViewedFlagsFile();
 

@@ -20,10 +20,52 @@ namespace
         int count = 0;
     };
 
+    // PWG sizes are in hundredths of a millimetre.
+    juce::Rectangle<float> paperOfSize (int width, int length)
+    {
+        if (width <= 0 || length <= 0)
+            return {};
+
+        return { 0.0f, 0.0f, (float) width * 72.0f / 2540.0f, (float) length * 72.0f / 2540.0f };
+    }
+
+    juce::Rectangle<float> paperNamed (const char* media)
+    {
+        const pwg_media_t* size = pwgMediaForPWG (media);
+
+        if (size == nullptr)
+            size = pwgMediaForLegacy (media);
+
+        return size != nullptr ? paperOfSize (size->width, size->length) : juce::Rectangle<float>();
+    }
+
+    // "media-col-default" holds the size even where "media-default" is left empty.
+    juce::Rectangle<float> queueDefaultPaper (cups_dest_t& dest, cups_dinfo_t* info)
+    {
+        if (auto* collection = cupsFindDestDefault (CUPS_HTTP_DEFAULT, &dest, info, "media-col"))
+            if (auto* col = ippGetCollection (collection, 0))
+                if (auto* sizeAttribute = ippFindAttribute (col, "media-size", IPP_TAG_BEGIN_COLLECTION))
+                    if (auto* size = ippGetCollection (sizeAttribute, 0))
+                    {
+                        auto* x = ippFindAttribute (size, "x-dimension", IPP_TAG_INTEGER);
+                        auto* y = ippFindAttribute (size, "y-dimension", IPP_TAG_INTEGER);
+
+                        if (x != nullptr && y != nullptr)
+                            if (auto paper = paperOfSize (ippGetInteger (x, 0), ippGetInteger (y, 0)); ! paper.isEmpty())
+                                return paper;
+                    }
+
+        if (auto* keyword = cupsFindDestDefault (CUPS_HTTP_DEFAULT, &dest, info, "media"))
+            if (const char* media = ippGetString (keyword, 0, nullptr); media != nullptr && *media != 0)
+                return paperNamed (media);
+
+        return {};
+    }
+
     class CupsPhotoPrinter : public PhotoPrinter
     {
     public:
-        juce::StringArray getDestinationNames() override
+        juce::StringArray getDestinationNames (juce::String& whyNone) override
         {
             Destinations list;
             juce::StringArray names;
@@ -31,6 +73,12 @@ namespace
             for (int i = 0; i < list.count; ++i)
                 if (list.dests[i].instance == nullptr)
                     names.add (juce::CharPointer_UTF8 (list.dests[i].name));
+
+            // No printer set up is no error; a scheduler that does not answer is one.
+            if (names.isEmpty() && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+                whyNone = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
+                              ? juce::String ("the print service (CUPS) is not running")
+                              : juce::String (juce::CharPointer_UTF8 (cupsLastErrorString()));
 
             return names;
         }
@@ -48,20 +96,24 @@ namespace
         juce::Rectangle<float> getPaperSize (const juce::String& destination) override
         {
             Destinations list;
+            auto* dest = list.find (destination);
 
-            if (auto* dest = list.find (destination))
+            if (dest == nullptr)
+                return a4Paper();
+
+            // The user's own default for the printer (lpoptions) comes first.
+            if (const char* media = cupsGetOption ("media", dest->num_options, dest->options))
+                if (auto paper = paperNamed (media); ! paper.isEmpty())
+                    return paper;
+
+            // Then the queue's own default, which a driver's PPD gives as a size.
+            if (auto* info = cupsCopyDestInfo (CUPS_HTTP_DEFAULT, dest))
             {
-                if (const char* media = cupsGetOption ("media", dest->num_options, dest->options))
-                {
-                    const pwg_media_t* size = pwgMediaForPWG (media);
+                auto paper = queueDefaultPaper (*dest, info);
+                cupsFreeDestInfo (info);
 
-                    if (size == nullptr)
-                        size = pwgMediaForLegacy (media);
-
-                    // PWG sizes are in hundredths of a millimetre.
-                    if (size != nullptr && size->width > 0 && size->length > 0)
-                        return { 0.0f, 0.0f, size->width * 72.0f / 2540.0f, size->length * 72.0f / 2540.0f };
-                }
+                if (! paper.isEmpty())
+                    return paper;
             }
 
             return a4Paper();

@@ -22,10 +22,13 @@ class PhotoPrinter
 public:
     virtual ~PhotoPrinter() = default;
 
-    virtual juce::StringArray getDestinationNames() = 0;
+    // The printers; with none, whyNone says why when it is not simply that
+    // none is set up (the print service does not answer).
+    virtual juce::StringArray getDestinationNames (juce::String& whyNone) = 0;
     // Empty when no printer is set up.
     virtual juce::String getDefaultDestinationName() = 0;
-    // The destination's default paper in portrait, in points; A4 when it states none.
+    // The destination's default paper in portrait, in points: the user's own
+    // choice for it, else the queue's default; A4 when neither is stated.
     virtual juce::Rectangle<float> getPaperSize (const juce::String& destination) = 0;
     // Prints the page image (a PNG of the page's proportions) on one sheet.
     // Empty on success, otherwise why the job was refused.

@@ -30,6 +30,16 @@ juce::File SxProductFolders::getUserConfigFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 
+juce::File SxProductFolders::getUserCacheFolder()
+{
+    const auto fromEnvironment = absoluteFolderFromEnvironment ("XDG_CACHE_HOME");
+
+    if (fromEnvironment != juce::File())
+        return fromEnvironment;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+}
+
 juce::File SxProductFolders::getProductFolder()
 {
     return getUserConfigFolder().getChildFile ("Lumivale");

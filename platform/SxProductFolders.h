@@ -9,6 +9,9 @@ namespace SxProductFolders
     // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
     juce::File getUserConfigFolder();
 
+    // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
+    juce::File getUserCacheFolder();
+
     // The product's folder: <configuration folder>/Lumivale.
     juce::File getProductFolder();
 

@@ -1,5 +1,6 @@
 #include "SxResourcePack.h"
 #include "ImageFileReader.h"
+#include "foundation/InstalledData.h"
 #include "foundation/ProductNames.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -380,19 +381,15 @@ namespace resourcepack
 
         const auto name = juce::File::createLegalFileName (getProductNames().getResourcePackName());
         const auto fileName = name + ".bin";
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-        const juce::File candidates[] = {
-            folder.getChildFile (fileName),
-            folder.getChildFile ("../share/lumivale").getChildFile (fileName),
-            folder.getChildFile ("../share").getChildFile (name.toLowerCase()).getChildFile (fileName),
-        };
+        const auto folder = InstalledData::getProgramFolder();
+        auto candidates = InstalledData::getCandidates (fileName, folder);
+        candidates.add (folder.getSiblingFile ("share").getChildFile (name.toLowerCase()).getChildFile (fileName));
 
         for (auto& candidate : candidates)
             if (candidate.existsAsFile())
                 return candidate;
 
-        return candidates[0];
+        return candidates.getFirst();
     }
 
     void setPackFile (const juce::File& file)

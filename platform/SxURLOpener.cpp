@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -82,68 +83,119 @@ bool SxURLOpener::openFileWithApplication (const juce::File& file, const SxDeskt
     return launch (application.getArgumentsToOpen (file), launcher);
 }
 
-bool SxURLOpener::launchDetached (const juce::StringArray& arguments)
+namespace
 {
-    if (arguments.isEmpty())
-        return false;
-
-    std::vector<std::string> texts;
-
-    for (const auto& argument : arguments)
-        texts.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-
-    for (auto& text : texts)
-        argv.push_back (text.data());
-
-    argv.push_back (nullptr);
-
-    // A program that cannot be started must say so, or the click seems to do
-    // nothing: the pipe closes unread when exec succeeds and carries the error
-    // when it fails.
-    int execPipe[2];
-
-    if (pipe2 (execPipe, O_CLOEXEC) != 0)
-        return false;
-
-    // Double fork: the opener is nobody's child of ours, so it leaves no zombie.
-    const pid_t child = fork();
-
-    if (child < 0)
+    // Starts the program in a session of its own. Waits only until it has
+    // started: a program that cannot be started must say so, or the click
+    // seems to do nothing. The pipe closes unread when exec succeeds and
+    // carries the error when it fails. With detach, a middle child that ends
+    // at once leaves the program nobody's child of ours, so no zombie;
+    // otherwise the caller must wait for the returned child.
+    pid_t startProgram (const juce::StringArray& arguments, bool detach)
     {
-        close (execPipe[0]);
-        close (execPipe[1]);
-        return false;
-    }
+        if (arguments.isEmpty())
+            return -1;
 
-    if (child == 0)
-    {
-        close (execPipe[0]);
-        setsid();
+        std::vector<std::string> texts;
 
-        if (fork() == 0)
+        for (const auto& argument : arguments)
+            texts.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& text : texts)
+            argv.push_back (text.data());
+
+        argv.push_back (nullptr);
+
+        int execPipe[2];
+
+        if (pipe2 (execPipe, O_CLOEXEC) != 0)
+            return -1;
+
+        const pid_t child = fork();
+
+        if (child < 0)
         {
-            execvp (argv[0], argv.data());
-            const int error = errno;
-            [[maybe_unused]] const auto written = write (execPipe[1], &error, sizeof (error));
-            _exit (127);
+            close (execPipe[0]);
+            close (execPipe[1]);
+            return -1;
         }
 
-        _exit (0);
+        if (child == 0)
+        {
+            close (execPipe[0]);
+            setsid();
+
+            if (! detach || fork() == 0)
+            {
+                execvp (argv[0], argv.data());
+                const int error = errno;
+                [[maybe_unused]] const auto written = write (execPipe[1], &error, sizeof (error));
+                _exit (127);
+            }
+
+            _exit (0);
+        }
+
+        close (execPipe[1]);
+        int middleStatus = 0;
+
+        if (detach)
+            waitpid (child, &middleStatus, 0);
+
+        int error = 0;
+        ssize_t got;
+
+        do
+            got = read (execPipe[0], &error, sizeof (error));
+        while (got < 0 && errno == EINTR);
+
+        close (execPipe[0]);
+
+        if (got != 0)
+        {
+            if (! detach)
+                waitpid (child, nullptr, 0);
+
+            return -1;
+        }
+
+        if (detach && ! (WIFEXITED (middleStatus) && WEXITSTATUS (middleStatus) == 0))
+            return -1;
+
+        return child;
     }
+}
 
-    close (execPipe[1]);
-    int status = 0;
-    waitpid (child, &status, 0);
+bool SxURLOpener::launchDetached (const juce::StringArray& arguments)
+{
+    return startProgram (arguments, true) > 0;
+}
 
-    int error = 0;
-    ssize_t got;
+bool SxURLOpener::launchWatched (const juce::StringArray& arguments, EndHandler whenEnded)
+{
+    const pid_t child = startProgram (arguments, false);
 
-    do
-        got = read (execPipe[0], &error, sizeof (error));
-    while (got < 0 && errno == EINTR);
+    if (child <= 0)
+        return false;
 
-    close (execPipe[0]);
-    return WIFEXITED (status) && WEXITSTATUS (status) == 0 && got == 0;
+    // The opener may run as long as the browser it starts: nobody waits for it but this thread.
+    std::thread ([child, whenEnded = std::move (whenEnded)]
+    {
+        int status = 0;
+        pid_t ended;
+
+        do
+            ended = waitpid (child, &status, 0);
+        while (ended < 0 && errno == EINTR);
+
+        // Another part of the program reaped it: how it ended is unknown, so nothing is said.
+        const bool succeeded = ended != child || (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+        if (whenEnded)
+            whenEnded (succeeded);
+    }).detach();
+
+    return true;
 }

@@ -31,4 +31,13 @@ namespace SxURLOpener
 
     // The default launcher: runs the arguments detached (double fork, execvp).
     bool launchDetached (const juce::StringArray& arguments);
+
+    // Told, on a thread of the launch's own, whether the program ended well
+    // (exit status 0): xdg-open that finds no browser or mail program fails.
+    using EndHandler = std::function<void (bool succeeded)>;
+
+    // Runs the arguments in a session of their own and waits for them off
+    // the caller's thread; false (and no end reported) when the program
+    // could not start.
+    bool launchWatched (const juce::StringArray& arguments, EndHandler whenEnded);
 }

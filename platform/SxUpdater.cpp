@@ -29,26 +29,96 @@ void SxUpdater::resetUpdateCycle()
 
 void SxUpdater::checkForUpdatesInBackground()
 {
-    if (feedAddress.isNotEmpty() && ! isThreadRunning())
-        startThread (juce::Thread::Priority::background);
+    start (false);
+}
+
+void SxUpdater::checkForUpdates()
+{
+    start (true);
+}
+
+void SxUpdater::start (bool askedByUser)
+{
+    if (feedAddress.isEmpty())
+    {
+        if (askedByUser && reporter)
+            juce::MessageManager::callAsync ([report = reporter] { report (Outcome::unreachable, "no update feed is set"); });
+
+        return;
+    }
+
+    const juce::ScopedLock lock (requestLock);
+    userAsked = userAsked || askedByUser;
+
+    if (checking)
+        return;
+
+    // A check that has just finished may still be leaving its thread.
+    waitForThreadToExit (2000);
+    checking = true;
+    startThread (juce::Thread::Priority::background);
 }
 
 void SxUpdater::stop()
 {
     stopThread (8000);
+
+    const juce::ScopedLock lock (requestLock);
+    checking = false;
+    userAsked = false;
 }
 
 void SxUpdater::run()
 {
+    for (;;)
+    {
+        bool reportsAll;
+
+        {
+            const juce::ScopedLock lock (requestLock);
+            reportsAll = userAsked;
+            userAsked = false;
+        }
+
+        FeedEntry newest;
+        juce::String detail;
+        const auto outcome = fetch (newest, detail);
+
+        if (threadShouldExit())
+            return;
+
+        if (outcome == Outcome::newer && notifier)
+            juce::MessageManager::callAsync ([notify = notifier, newest] { notify (newest.version, newest.pageAddress); });
+        else if (reportsAll && reporter)
+            juce::MessageManager::callAsync ([report = reporter, outcome, detail] { report (outcome, detail); });
+
+        // A request that came while this check ran has not been answered yet.
+        const juce::ScopedLock lock (requestLock);
+
+        if (! userAsked)
+        {
+            checking = false;
+            return;
+        }
+    }
+}
+
+SxUpdater::Outcome SxUpdater::fetch (FeedEntry& newest, juce::String& detail)
+{
+    int statusCode = 0;
     const auto url = juce::URL (feedAddress);
     auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                        .withConnectionTimeoutMs (5000)
+                       .withStatusCode (&statusCode)
                        .withProgressCallback ([this] (int, int) { return ! threadShouldExit(); });
 
     auto stream = url.createInputStream (options);
 
-    if (stream == nullptr || threadShouldExit())
-        return;
+    if (stream == nullptr)
+    {
+        detail = "the update server could not be reached";
+        return Outcome::unreachable;
+    }
 
     juce::MemoryBlock bytes;
 
@@ -61,17 +131,35 @@ void SxUpdater::run()
             break;
 
         if (bytes.getSize() + (size_t) got > (size_t) maximumFeedBytes)
-            return;
+        {
+            detail = "the update server's answer is larger than an update feed can be";
+            return Outcome::unreadable;
+        }
 
         bytes.append (buffer, (size_t) got);
     }
 
-    const auto newest = findNewestEntry (bytes.toString());
+    const auto outcome = judgeFeed (statusCode, bytes.toString(), currentVersion, newest);
 
-    if (threadShouldExit() || ! isNewerVersion (newest.version, currentVersion) || ! notifier)
-        return;
+    if (outcome == Outcome::unreadable)
+        detail = statusCode >= 400 ? "the update server answered with error " + juce::String (statusCode)
+                                   : juce::String ("the update server's answer is not an update feed");
 
-    juce::MessageManager::callAsync ([notify = notifier, newest] { notify (newest.version, newest.pageAddress); });
+    return outcome;
+}
+
+SxUpdater::Outcome SxUpdater::judgeFeed (int statusCode, const juce::String& feedText, const juce::String& current,
+                                         FeedEntry& newest)
+{
+    if (statusCode >= 400)
+        return Outcome::unreadable;
+
+    newest = findNewestEntry (feedText);
+
+    if (newest.version.isEmpty())
+        return Outcome::unreadable;
+
+    return isNewerVersion (newest.version, current) ? Outcome::newer : Outcome::upToDate;
 }
 
 SxUpdater::FeedEntry SxUpdater::findNewestEntry (const juce::String& feedText)

@@ -1,4 +1,5 @@
 #include "FactoryPresets.h"
+#include "foundation/InstalledData.h"
 #include "PresetFile.h"
 
 namespace
@@ -78,8 +79,7 @@ juce::StringArray FactoryPresets::getRelativeFilePaths()
 
 juce::File FactoryPresets::getGeneratedFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-               .getParentDirectory().getChildFile ("FactoryPresets");
+    return InstalledData::find ("FactoryPresets");
 }
 
 FactoryPresets::InstallResult FactoryPresets::install (const juce::File& source, const juce::File& presetsFolder, bool force)

@@ -18,7 +18,8 @@ namespace FactoryPresets
     // Every factory file as "<folder>/<name>.jpg" and "<folder>/<name>.pre", in order.
     juce::StringArray getRelativeFilePaths();
 
-    // Where the build puts the generated files: "FactoryPresets" beside the program.
+    // The generated files: "FactoryPresets" beside the program (the build
+    // tree) or in the installed tree's share/lumivale.
     juce::File getGeneratedFolder();
 
     struct InstallResult

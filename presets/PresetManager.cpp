@@ -133,7 +133,9 @@ void PresetManager::placeTileScroller()
     }
     else
     {
-        sx::setBounds (*tileScroller, "0, 0, left + parent.width, top + " + height);
+        // Whole tiles only: a label cut by the arrow reads as a broken tile.
+        const int shown = wholeTilesWidth (scrollerParent->getWidth(), tileRow != nullptr ? tileRow->getTileWidth() : 0);
+        sx::setBounds (*tileScroller, "(parent.width / 2) - (width / 2), 0, left + " + juce::String (shown) + ", top + " + height);
     }
 }
 
@@ -417,6 +419,28 @@ void PresetManager::centreScrollerOn (SxScroller& scroller, juce::Button& tile)
     scroller.animateScrollTo ({ x, scroller.getViewPositionY() }, false, true);
 }
 
+bool PresetManager::revealInScroller (SxScroller& scroller, juce::Button& tile)
+{
+    const int x = revealPosition (scroller.getViewPositionX(), scroller.getViewWidth(), tile.getX(), tile.getWidth());
+    return scroller.animateScrollTo ({ x, scroller.getViewPositionY() }, false, true);
+}
+
+int PresetManager::revealPosition (int viewX, int viewWidth, int tileX, int tileWidth)
+{
+    if (tileX < viewX || tileWidth >= viewWidth)
+        return tileX;
+
+    if (tileX + tileWidth > viewX + viewWidth)
+        return tileX + tileWidth - viewWidth;
+
+    return viewX;
+}
+
+int PresetManager::wholeTilesWidth (int space, int tileWidth)
+{
+    return tileWidth > 0 && space >= tileWidth ? space / tileWidth * tileWidth : space;
+}
+
 void PresetManager::setRenderedPreview (const juce::File& presetFile, const SxImageRgbaBytes* picture)
 {
     if (imageList != nullptr)
@@ -484,8 +508,8 @@ void PresetManager::categoryTileChosen (int index, PresetSegmentController* row,
     if (scroller == nullptr)
         return;
 
-    const int x = (int) ((float) button->getX() + 0.5f * (float) button->getWidth() - 0.5f * (float) scroller->getViewWidth());
-    const bool moves = scroller->animateScrollTo ({ x, scroller->getViewPositionY() }, false, true);
+    // A tile in view is chosen where it is: a scroll would slide its neighbour under the pointer.
+    const bool moves = revealInScroller (*scroller, *button);
 
     if (isTileRow)
     {

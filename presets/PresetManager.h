@@ -65,6 +65,13 @@ public:
     // With at least two style categories, outside the plug-in host's editor.
     bool hasCategoryHeader() const;
 
+    // Where a view starting at viewX must start so that the whole tile shows,
+    // moving as little as it can: a tile already in view keeps it where it is,
+    // so the tile under the pointer stays there.
+    static int revealPosition (int viewX, int viewWidth, int tileX, int tileWidth);
+    // The widest row of whole tiles that fits the space: the row never ends in half a tile.
+    static int wholeTilesWidth (int space, int tileWidth);
+
     PresetManagerCallback* callback = nullptr;
 
     PresetImageList* getImageList() const noexcept           { return imageList; }
@@ -91,6 +98,8 @@ protected:
     void showStrip();
     void finishMove (bool hidden);
     void centreScrollerOn (SxScroller& scroller, juce::Button& tile);
+    // Scrolls only as far as the tile needs to show whole; false when it already does.
+    bool revealInScroller (SxScroller& scroller, juce::Button& tile);
 
     SxColorComponent* background = nullptr;
     SxComponent* insidePanel = nullptr;

@@ -90,8 +90,9 @@ void PresetManagerCategory::categoryTileChosen (int index, PresetSegmentControll
 
     if (row == tileRow)
     {
+        // A tile in view is chosen where it is: a scroll would slide its neighbour under the pointer.
         if (tileScroller != nullptr)
-            centreScrollerOn (*tileScroller, *button);
+            revealInScroller (*tileScroller, *button);
 
         selectPresetCategory (index);
 

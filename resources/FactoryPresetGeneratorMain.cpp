@@ -1,6 +1,7 @@
 #include "FactoryScene.h"
 #include "FactoryStyles.h"
 #include "app/render/HeadlessRender.h"
+#include "foundation/ProgramArguments.h"
 #include "foundation/StrokeRandom.h"
 #include "layers/stack/Layer.h"
 #include "layers/LayerKinds.h"
@@ -169,29 +170,38 @@ namespace
     }
 }
 
-// lumivale-presetgen OUTPUT_FOLDER FOLDER_INDEX: one folder's presets, so the
-// build renders the folders side by side; lumivale-presetgen OUTPUT_FOLDER
-// --sheet SHEET.png: the contact sheet of what the folders hold.
+// One folder's presets a run, so the build renders the folders side by side.
 int main (int argc, char** argv)
 {
-    const juce::String mode = argc >= 3 ? juce::String::fromUTF8 (argv[2]) : juce::String();
-    const bool sheet = mode == "--sheet" && argc == 4;
-    const int folderIndex = mode.containsOnly ("0123456789") && mode.isNotEmpty() ? mode.getIntValue() : -1;
+    const int lastFolder = FactoryPresets::getFolders().size() - 1;
+    ProgramArguments arguments ("lumivale-presetgen", "OUTPUT_FOLDER FOLDER_INDEX | OUTPUT_FOLDER --sheet SHEET.png",
+                                "Renders the factory styles of one folder (0 to " + juce::String (lastFolder) + ") on the drawn scene and\n"
+                                "writes their presets and thumbnails into OUTPUT_FOLDER; with --sheet, draws the\n"
+                                "contact sheet of what the folders hold instead.",
+                                { { "--sheet", "SHEET.png", "writes the contact sheet of every thumbnail with its name" } });
 
-    if (! sheet && (argc != 3 || folderIndex < 0 || folderIndex >= FactoryPresets::getFolders().size()))
-    {
-        std::fputs ("usage: lumivale-presetgen OUTPUT_FOLDER FOLDER_INDEX | OUTPUT_FOLDER --sheet SHEET.png\n", stderr);
-        return 2;
-    }
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
 
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto& plain = arguments.getPlainArguments();
+    const bool sheet = arguments.has ("--sheet");
+
+    if (plain.size() != (sheet ? 1 : 2))
+        return arguments.reportWrongArgument (sheet ? "expected the output folder" : "expected the output folder and a folder index");
+
+    const auto folderIndex = sheet ? std::optional<int> (0) : ProgramArguments::toWholeNumber (plain[1], 0, lastFolder);
+
+    if (! folderIndex.has_value())
+        return arguments.reportWrongArgument ("the folder index runs from 0 to " + juce::String (lastFolder));
+
+    const auto output = ProgramArguments::toFile (plain[0]);
     juce::ScopedJuceInitialiser_GUI juce;
 
     if (sheet)
-        return writeSheet (output, juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[3]))) ? 0 : 1;
+        return writeSheet (output, arguments.getFile ("--sheet")) ? 0 : 1;
 
     HeadlessAppComponent appComponent;
     registerLayerKinds();
     const SxImageRgbaBytes scene (drawFactoryScene (sceneSize));
-    return generateFolder (folderIndex, scene, output) ? 0 : 1;
+    return generateFolder (*folderIndex, scene, output) ? 0 : 1;
 }

@@ -1,41 +1,37 @@
 // lumivale-packgen: draws every picture of the resource pack and writes the pack.
-//   lumivale-packgen <pack.bin> [--threads N] [--dump <folder>] [--contact-sheet <file.png>]
 #include "ContactSheet.h"
 #include "PackContents.h"
 #include "ResourcePackWriter.h"
+#include "foundation/ProgramArguments.h"
 #include "platform/SxResourcePack.h"
 #include <thread>
 
 int main (int argc, char** argv)
 {
-    juce::File output, dumpFolder, contactSheet;
-    int threads = (int) std::max (1u, std::thread::hardware_concurrency());
+    ProgramArguments arguments ("lumivale-packgen", "PACK.bin [--threads N] [--dump FOLDER] [--contact-sheet FILE.png]",
+                                "Draws every picture of the resource pack and writes the pack.",
+                                { { "--threads", "N", "draws on N threads (default: one a core)" },
+                                  { "--dump", "FOLDER", "also writes every entry as a file of its own into FOLDER" },
+                                  { "--contact-sheet", "FILE.png", "also writes a contact sheet of the pack's pictures" } });
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        const bool hasValue = i + 1 < argc;
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
 
-        if (arg == "--threads" && hasValue)            threads = std::max (1, juce::String (argv[++i]).getIntValue());
-        else if (arg == "--dump" && hasValue)          dumpFolder = cwd.getChildFile (argv[++i]);
-        else if (arg == "--contact-sheet" && hasValue) contactSheet = cwd.getChildFile (argv[++i]);
-        else if (! arg.startsWith ("--") && output == juce::File()) output = cwd.getChildFile (arg);
-        else
-        {
-            std::fprintf (stderr, "usage: lumivale-packgen <pack.bin> [--threads N] [--dump <folder>] [--contact-sheet <file.png>]\n");
-            return 2;
-        }
-    }
+    if (arguments.getPlainArguments().size() != 1)
+        return arguments.reportWrongArgument ("expected the one pack file to write");
 
-    if (output == juce::File())
-    {
-        std::fprintf (stderr, "usage: lumivale-packgen <pack.bin> [--threads N] [--dump <folder>] [--contact-sheet <file.png>]\n");
-        return 2;
-    }
+    const auto cores = juce::String ((int) std::max (1u, std::thread::hardware_concurrency()));
+    const auto threads = ProgramArguments::toWholeNumber (arguments.get ("--threads", cores), 1, 1024);
+
+    if (! threads.has_value())
+        return arguments.reportWrongArgument ("--threads needs a number of threads from 1 to 1024");
+
+    const auto output = ProgramArguments::toFile (arguments.getPlainArguments()[0]);
+    const auto dumpFolder = arguments.getFile ("--dump");
+    const auto contactSheet = arguments.getFile ("--contact-sheet");
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto entries = gen::generatePackContents (threads);
+    const auto entries = gen::generatePackContents (*threads);
 
     ResourcePackWriter writer;
     for (auto& entry : entries)
@@ -59,7 +55,7 @@ int main (int argc, char** argv)
 
     std::printf ("Wrote %s: %d entries, %.1f MB in %.2f s on %d threads\n", output.getFullPathName().toRawUTF8(),
                  (int) entries.size(), (double) output.getSize() / 1.0e6,
-                 (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, threads);
+                 (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, *threads);
 
     if (contactSheet != juce::File())
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumivale::test
@@ -38,5 +39,15 @@ namespace lumivale::test
     inline juce::File scratchFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    // A folder of the scratch folder that only this user may enter, as a
+    // runtime folder must be.
+    inline juce::File privateFolder (const juce::String& name)
+    {
+        const auto folder = scratchFolder().getChildFile (name);
+        folder.createDirectory();
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        return folder;
     }
 }

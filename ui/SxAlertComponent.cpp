@@ -29,6 +29,13 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
 
     if (auto* app = getAppComponent())
         app->enterModalPanel (this, true);
+
+    // Return and Escape answer it, so it holds the keyboard while it shows;
+    // one that comes from a background job leaves another program's keyboard alone.
+    setWantsKeyboardFocus (true);
+
+    if (isShowing() && juce::Process::isForegroundProcess())
+        grabKeyboardFocus();
 }
 
 SxAlertComponent::~SxAlertComponent()
@@ -50,6 +57,18 @@ void SxAlertComponent::buttonClicked (juce::Button*)
     SxSlidingPanel::slideOut (animator, *this, SxAlertParts::slideDurationMs);
     startTimer (reportTimerId, SxAlertParts::slideDurationMs);
     startTimer (deleteTimerId, 2 * SxAlertParts::slideDurationMs);
+}
+
+bool SxAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown()
+         || (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::escapeKey))
+        return false;
+
+    if (okButton != nullptr)
+        buttonClicked (okButton);
+
+    return true;
 }
 
 void SxAlertComponent::timerCallback (int timerId)

@@ -6,7 +6,7 @@
 
 // A modal alert that slides down from the top edge of the main component with
 // the application icon, a title, a message and an OK button, and slides back
-// up when OK is pressed. Its listener is told once, after the alert has left
+// up when OK (or Return or Escape) is pressed. Its listener is told once, after the alert has left
 // the screen; the alert then deletes itself. Its creator keeps no pointer.
 class SxAlertComponent : public SxComponent,
                          public juce::Button::Listener,
@@ -28,6 +28,8 @@ public:
     void timerCallback (int timerId) override;
     void buttonClicked (juce::Button*) override;
     void controlChanged (juce::Component*) override {}
+    // Return and Escape press OK.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::Button* getOkButton() const noexcept      { return okButton; }
     EaseComponentAnimator& getAnimator() noexcept   { return animator; }

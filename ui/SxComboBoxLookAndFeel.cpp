@@ -23,8 +23,8 @@ namespace
         return fonts;
     }
 
-    // Shows a chosen item at 17 pixels in the typeface it names; the box's
-    // layout gives it the 13-pixel font again.
+    // Shows a chosen item in the font the look gives it; the box's layout
+    // gives it the 13-pixel font again.
     class SxComboBoxLabel : public juce::Label
     {
     public:
@@ -62,8 +62,12 @@ juce::Font SxComboBoxLookAndFeel::findNamedFont (const juce::String& typefaceNam
 
 juce::Font SxComboBoxLookAndFeel::getSelectedItemFont (const juce::String& text) const
 {
-    auto font = fontList && text.isNotEmpty() ? findNamedFont (text) : juce::Font();
-    return font.withHeight (17.0f);
+    // The larger sample is for showing a font; in a plain list, items chosen
+    // and items laid out would otherwise show in two sizes.
+    if (! fontList)
+        return juce::Font (13.0f, juce::Font::plain);
+
+    return (text.isNotEmpty() ? findNamedFont (text) : juce::Font()).withHeight (17.0f);
 }
 
 juce::Colour SxComboBoxLookAndFeel::getComboBoxTextColour (juce::ComboBox& box)

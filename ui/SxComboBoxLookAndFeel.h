@@ -4,8 +4,9 @@
 
 // The look of an SxComboBox and its pop-up menu: flat dark box with two
 // arrow triangles, 13-pixel fonts, and (font-list flag) every menu item
-// drawn in the typeface it names. The closed box shows a newly chosen item
-// at 17 pixels in its own typeface until the box is laid out again.
+// drawn in the typeface it names. A font list's closed box shows a newly
+// chosen font at 17 pixels in its own typeface until the box is laid out
+// again; any other box keeps its 13-pixel font for every item.
 class SxComboBoxLookAndFeel : public juce::LookAndFeel_V2
 {
 public:

@@ -17,6 +17,20 @@ namespace SxDialogParts
         return label;
     }
 
+    void styleTextField (juce::TextEditor& field)
+    {
+        const juce::Colour text (0xfffafafa), accent (0xff4fc3d4);
+        field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff3a3a3a));
+        field.setColour (juce::TextEditor::textColourId, text);
+        field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff505050));
+        field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+        field.setColour (juce::TextEditor::highlightColourId, accent.withAlpha (0.45f));
+        field.setColour (juce::TextEditor::highlightedTextColourId, text);
+        field.setColour (juce::CaretComponent::caretColourId, text);
+        // Colours set after the text was given only reach new text.
+        field.applyColourToAllText (text);
+    }
+
     OkCancel addOkCancel (juce::Component& dialog, juce::Button::Listener* listener,
                           const juce::String& okName, const juce::String& cancelName, int y)
     {

@@ -18,6 +18,10 @@ namespace SxDialogParts
     // A 190 x 23 centred label, centred at the given fraction of the dialog's height.
     juce::Label* addPrompt (juce::Component& dialog, const juce::String& text, float relativeY);
 
+    // The dark look of a text field on a dialog: light text on the panel's grey,
+    // a blue outline while it has the keyboard.
+    void styleTextField (juce::TextEditor& field);
+
     // Side by side at y, centred on the dialog with a 10-pixel gap between them.
     OkCancel addOkCancel (juce::Component& dialog, juce::Button::Listener* listener,
                           const juce::String& okName, const juce::String& cancelName, int y);

@@ -54,6 +54,7 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     sx::setBounds (*nameBox, "parent.width / 2 - (width / 2), 60, left+150, top+25");
     nameBox->setEscapeAndReturnKeysConsumed (false);
     nameBox->setInputRestrictions (maximumNameLength, allowedNameCharacters);
+    SxDialogParts::styleTextField (*nameBox);
 
     buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
                                           nameBox->getBottom() + 12);

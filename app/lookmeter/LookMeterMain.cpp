@@ -1,13 +1,15 @@
 // lumivale-lookmeter: measures renders where their photo is flattest.
-//   lumivale-lookmeter PHOTO RENDER... [--window N] [--brightest LEVEL]
 // For each render: the flattest window of the photo (scaled to the render's
-// size) whose mean level is at most LEVEL (160 unless given: in a light haze a gap of paper hardly shows), the share of pixels at least 40 levels lighter than their
-// neighbourhood (the dashes of gaps between strokes), the texture's strength
-// and how much the marks there share one angle. Over the whole picture: how
-// well its broad tones follow the photo's (tone, contrast), how closely it
-// follows the photo's detail (fine), its lights and darks, and the share of
-// the picture whose marks lie at one angle (rain; the photo's own beside it).
+// size) whose mean level is at most LEVEL (160 unless given: in a light haze
+// a gap of paper hardly shows), the share of pixels at least 40 levels lighter
+// than their neighbourhood (the dashes of gaps between strokes), the
+// texture's strength and how much the marks there share one angle. Over the
+// whole picture: how well its broad tones follow the photo's (tone,
+// contrast), how closely it follows the photo's detail (fine), its lights and
+// darks, and the share of the picture whose marks lie at one angle (rain; the
+// photo's own beside it).
 #include "LikenessMeasure.h"
+#include "foundation/ProgramArguments.h"
 #include <juce_graphics/juce_graphics.h>
 #include <cstdio>
 
@@ -36,26 +38,28 @@ namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray paths;
-    int windowSize = 200;
-    float brightest = 160.0f;
+    ProgramArguments arguments ("lumivale-lookmeter", "PHOTO RENDER... [--window N] [--brightest LEVEL]",
+                                "Measures each render where its photo is flattest: the share of pixels at least\n"
+                                "40 levels lighter than their neighbourhood, the texture's strength and how\n"
+                                "much the marks share one angle.",
+                                { { "--window", "N", "the side of the window measured, in pixels (16 or more; 200 unless given)" },
+                                  { "--brightest", "LEVEL", "the brightest mean level a window may have (160 unless given)" } });
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        if (arg == "--window" && i + 1 < argc)
-            windowSize = juce::jmax (16, juce::String (argv[++i]).getIntValue());
-        else if (arg == "--brightest" && i + 1 < argc)
-            brightest = juce::String (argv[++i]).getFloatValue();
-        else
-            paths.add (arg);
-    }
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
+
+    const auto paths = arguments.getPlainArguments();
+    const auto windowSize = ProgramArguments::toWholeNumber (arguments.get ("--window", "200"), 16, 100000);
+    const auto brightest = ProgramArguments::toNumber (arguments.get ("--brightest", "160"));
 
     if (paths.size() < 2)
-    {
-        std::fprintf (stderr, "usage: lumivale-lookmeter PHOTO RENDER... [--window N] [--brightest LEVEL]\n");
-        return 2;
-    }
+        return arguments.reportWrongArgument ("expected a photo and at least one render");
+
+    if (! windowSize.has_value())
+        return arguments.reportWrongArgument ("--window needs a number of pixels, 16 or more");
+
+    if (! brightest.has_value())
+        return arguments.reportWrongArgument ("--brightest needs a level");
 
     const auto photo = load (paths[0]);
     if (! photo.isValid())
@@ -78,7 +82,7 @@ int main (int argc, char** argv)
 
         const auto scaled = photo.rescaled (render.getWidth(), render.getHeight(), juce::Graphics::highResamplingQuality);
         const auto photoGrey = toGrey (scaled), renderGrey = toGrey (render);
-        const auto window = lookmeter::findFlattestWindow (photoGrey, windowSize, 10, brightest);
+        const auto window = lookmeter::findFlattestWindow (photoGrey, *windowSize, 10, *brightest);
         const auto numbers = lookmeter::measureWindow (renderGrey, window);
         const auto likeness = lookmeter::measureLikeness (photoGrey, renderGrey);
         const auto where = juce::String (window.x) + "," + juce::String (window.y);

@@ -24,12 +24,6 @@ struct RenderOptions
     juce::File output;
 };
 
-// Reads the command line (without the program name). Answers an empty text,
-// or what is wrong with it.
-juce::String parseRenderArguments (const juce::StringArray& args, RenderOptions& options);
-
-juce::String getRenderUsage();
-
 // One layer's share of the render time.
 struct LayerRenderTime
 {

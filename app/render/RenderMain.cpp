@@ -1,4 +1,4 @@
-#include "HeadlessRender.h"
+#include "RenderArguments.h"
 #include "foundation/HugePageMalloc.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -8,28 +8,18 @@
 // the way the application renders it, and writes the picture.
 int main (int argc, char** argv)
 {
-    restartWithHugePageMalloc (argv);
-    keepLargeBlocksOutOfTheHeap();
+    auto arguments = makeRenderArgumentReader();
 
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::fputs (getRenderUsage().toRawUTF8(), stdout);
-        return 0;
-    }
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
 
     RenderOptions options;
-    const auto problem = parseRenderArguments (args, options);
 
-    if (problem.isNotEmpty())
-    {
-        std::fprintf (stderr, "lumivale-render: %s\n%s", problem.toRawUTF8(), getRenderUsage().toRawUTF8());
-        return 2;
-    }
+    if (const auto problem = interpretRenderArguments (arguments, options); problem.isNotEmpty())
+        return arguments.reportWrongArgument (problem);
+
+    restartWithHugePageMalloc (argv);
+    keepLargeBlocksOutOfTheHeap();
 
     // Layers own components (their tool strips); no window is ever made.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -19,7 +19,7 @@ public:
     static GenericApplication* getInstance();
 
     const juce::String getApplicationName() override     { return "GenericApp"; }
-    const juce::String getApplicationVersion() override  { return "1.1.1"; }
+    const juce::String getApplicationVersion() override  { return JUCE_APPLICATION_VERSION_STRING; }
     // One instance a user is kept by our own socket hand-over (main); JUCE's
     // check on Linux is a lock file shared by every session on the machine,
     // which made a launch in another session quit silently.

@@ -1,24 +1,27 @@
 #include "LumivaleApp.h"
 #include "foundation/HugePageMalloc.h"
+#include "foundation/ProgramArguments.h"
+#include "platform/SxDisplayConnection.h"
 #include "platform/SxSingleInstance.h"
-#include <cstdio>
-#include <cstdlib>
 
-// The program entry: hands the command line to a running instance, or starts
-// the application.
+// The program entry: answers --help and --version, hands the command line to
+// a running instance, or starts the application.
 int main (int argc, char* argv[])
 {
+    // Before anything else, so that neither a window nor a hand-over happens.
+    ProgramArguments arguments ("lumivale", "[PHOTO]...",
+                                "Opens the photos (or a project file) in the window and draws them.\n"
+                                "A second launch hands its photos to the window that is open.");
+
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
+
     restartWithHugePageMalloc (argv);
     keepLargeBlocksOutOfTheHeap();
 
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
     auto instance = std::make_unique<SxSingleInstance>();
 
-    switch (instance->claim (joinCommandLineArguments (arguments)))
+    switch (instance->claim (joinCommandLineArguments (arguments.getPlainArguments())))
     {
         case SxSingleInstance::Role::handedOver:
             return 0;
@@ -31,13 +34,8 @@ int main (int argc, char* argv[])
             break;
     }
 
-    const char* display = std::getenv ("DISPLAY");
-
-    if (display == nullptr || *display == 0)
-    {
-        std::fputs ("lumivale: no display to open the window on (DISPLAY is not set)\n", stderr);
+    if (SxDisplayConnection::reportMissingDisplay ("lumivale"))
         return 1;
-    }
 
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new LumivaleApp(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

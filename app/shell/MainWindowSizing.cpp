@@ -23,3 +23,53 @@ int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int
 
     return juce::jmax (1, juce::jmin (contentHeight, displayUserAreaHeight - heightAboveContent));
 }
+
+juce::String fitWindowStateToDisplays (const juce::String& state, const juce::Array<juce::Rectangle<int>>& userAreas)
+{
+    auto tokens = juce::StringArray::fromTokens (state, false);
+    tokens.removeEmptyStrings();
+    const int first = tokens[0].startsWithIgnoreCase ("fs") ? 1 : 0;
+
+    if (userAreas.isEmpty() || tokens.size() < first + 4)
+        return state;
+
+    const juce::Rectangle<int> saved (tokens[first].getIntValue(), tokens[first + 1].getIntValue(),
+                                      tokens[first + 2].getIntValue(), tokens[first + 3].getIntValue());
+
+    if (saved.isEmpty())
+        return state;
+
+    juce::BorderSize<int> frame;
+
+    if (tokens[first + 4] == "frame" && tokens.size() == first + 9)
+        frame = { tokens[first + 5].getIntValue(), tokens[first + 6].getIntValue(),
+                  tokens[first + 7].getIntValue(), tokens[first + 8].getIntValue() };
+
+    const auto outer = frame.addedTo (saved);
+    auto area = userAreas.getFirst();
+    juce::int64 mostShown = 0;
+
+    for (const auto& candidate : userAreas)
+    {
+        const auto shown = candidate.getIntersection (outer);
+
+        const auto shownArea = (juce::int64) shown.getWidth() * shown.getHeight();
+
+        if (shownArea > mostShown)
+        {
+            mostShown = shownArea;
+            area = candidate;
+        }
+    }
+
+    auto placed = outer.withSize (juce::jmin (outer.getWidth(), area.getWidth()), juce::jmin (outer.getHeight(), area.getHeight()));
+    placed = placed.constrainedWithin (area);
+    const auto fitted = frame.subtractedFrom (placed);
+
+    tokens.set (first, juce::String (fitted.getX()));
+    tokens.set (first + 1, juce::String (fitted.getY()));
+    tokens.set (first + 2, juce::String (fitted.getWidth()));
+    tokens.set (first + 3, juce::String (fitted.getHeight()));
+
+    return tokens.joinIntoString (" ");
+}

@@ -15,3 +15,10 @@ int computeMinimumWindowHeight (int displayUserAreaHeight);
 // the window adds above the content (its menu bar). An unknown display
 // height (0) keeps the height.
 int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int heightAboveContent);
+
+// A saved window state ("x y w h", "fs " before it in full screen, the window
+// frame as " frame top left bottom right" after it) kept on the displays
+// present: the window, frame included, goes on the user area that holds most
+// of it (the first area when none holds any), no larger than that area and
+// wholly inside it. Text that is no such state comes back unchanged.
+juce::String fitWindowStateToDisplays (const juce::String& state, const juce::Array<juce::Rectangle<int>>& userAreas);

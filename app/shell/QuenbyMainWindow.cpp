@@ -64,8 +64,16 @@ QuenbyMainWindow::QuenbyMainWindow()
         auto* userSettings = settings->getUserSettings();
         const auto savedState = userSettings->getValue ("windowSavedState");
 
+        // Saved on another screen, the window would open partly out of reach.
         if (savedState.isNotEmpty())
-            restoreWindowStateFromString (savedState);
+        {
+            juce::Array<juce::Rectangle<int>> userAreas;
+
+            for (const auto& screen : juce::Desktop::getInstance().getDisplays().displays)
+                userAreas.add (screen.userArea);
+
+            restoreWindowStateFromString (fitWindowStateToDisplays (savedState, userAreas));
+        }
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
@@ -112,6 +120,14 @@ void QuenbyMainWindow::closeButtonPressed()
 {
     if (auto* application = GenericApplication::getInstance())
         application->systemRequestedQuit();
+}
+
+void QuenbyMainWindow::focusGained (FocusChangeType)
+{
+    // The system gives the keyboard back to the window itself when a dialog
+    // window closes; left here, no shortcut would be heard.
+    if (auto* content = getContentComponent(); content != nullptr && content->isShowing())
+        content->grabKeyboardFocus();
 }
 
 void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)

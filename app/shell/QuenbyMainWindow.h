@@ -17,6 +17,8 @@ public:
     void resized() override;
     void moved() override;
     void closeButtonPressed() override;
+    // Passes the keyboard on to the workspace, where the shortcuts listen.
+    void focusGained (FocusChangeType cause) override;
 
     // A second launch's command line, or files the system opens.
     void openFromCommandLine (const juce::String& commandLine);

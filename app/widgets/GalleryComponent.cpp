@@ -74,6 +74,11 @@ GalleryComponent::GalleryComponent()
     showPage (0);
 }
 
+int GalleryComponent::countPages()
+{
+    return (int) galleryPages().size();
+}
+
 GalleryComponent::~GalleryComponent()
 {
     pages.clear();

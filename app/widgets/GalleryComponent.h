@@ -16,6 +16,8 @@ public:
 
     void showPage (int index);
     int getNumPages() const   { return pages.size(); }
+    // The pages there will be, known before any widget is made.
+    static int countPages();
 
     void enterModalPanel (juce::Component* panel, bool canvasInput) override;
     void exitModalPanel (juce::Component* panel) override;

@@ -14,7 +14,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "gpu/SpriteSheet.h"
 #include "gpu/TiledImageJobs.h"
-#include <CImg.h>
+#include "foundation/CImgLibrary.h"
 #include <cmath>
 
 using namespace drawingsteps;

@@ -1,13 +1,12 @@
 // lumivale-uiimagegen: draws every interface image and writes the tables the
 // build compiles into the program.
-//   lumivale-uiimagegen <output folder> [--contact-sheet <file.png>] [--dump <folder>]
-//   lumivale-uiimagegen --list      (each image's size, kind, glyph and state)
 #include "UiContactSheet.h"
 #include "UiImageBlobWriter.h"
 #include "UiImageCatalog.h"
 #include "UiImageNames.h"
 #include "UiImagePainter.h"
 #include "UiNamedResources.h"
+#include "foundation/ProgramArguments.h"
 
 namespace
 {
@@ -55,33 +54,31 @@ namespace
         list (uiimages::interfaceImageNames(), uiimages::Group::interfaceImages);
         list (uiimages::textToolImageNames(), uiimages::Group::textToolImages);
     }
-
-    int usage()
-    {
-        std::fprintf (stderr, "usage: lumivale-uiimagegen <output folder> [--contact-sheet <file.png>] [--dump <folder>] | --list\n");
-        return 2;
-    }
 }
 
 int main (int argc, char** argv)
 {
-    juce::File output, contactSheet, dumpFolder;
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    ProgramArguments arguments ("lumivale-uiimagegen", "OUTPUT_FOLDER [--contact-sheet FILE.png] [--dump FOLDER] | --list",
+                                "Draws every interface image and writes the tables the build compiles into the program.",
+                                { { "--contact-sheet", "FILE.png", "also writes a contact sheet of every image" },
+                                  { "--dump", "FOLDER", "also writes every image as a file of its own into FOLDER" },
+                                  { "--list", {}, "lists each image's size, kind, glyph and state, and draws nothing" } });
 
-    for (int i = 1; i < argc; ++i)
+    if (const auto status = arguments.parse (argc, argv))
+        return *status;
+
+    if (arguments.has ("--list"))
     {
-        const juce::String arg (argv[i]);
-        const bool hasValue = i + 1 < argc;
-
-        if (arg == "--list")                                   { listImages(); return 0; }
-        else if (arg == "--contact-sheet" && hasValue)              contactSheet = cwd.getChildFile (argv[++i]);
-        else if (arg == "--dump" && hasValue)                  dumpFolder = cwd.getChildFile (argv[++i]);
-        else if (! arg.startsWith ("--") && output == juce::File()) output = cwd.getChildFile (arg);
-        else return usage();
+        listImages();
+        return 0;
     }
 
-    if (output == juce::File())
-        return usage();
+    if (arguments.getPlainArguments().size() != 1)
+        return arguments.reportWrongArgument ("expected the one output folder");
+
+    const auto output = ProgramArguments::toFile (arguments.getPlainArguments()[0]);
+    const auto contactSheet = arguments.getFile ("--contact-sheet");
+    const auto dumpFolder = arguments.getFile ("--dump");
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto started = juce::Time::getMillisecondCounterHiRes();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "WindowTestSupport.h"
 #include <functional>
-#include <sys/stat.h>
 
 namespace
 {
@@ -30,28 +30,22 @@ namespace
 // hands over and ends with 0, and Ctrl+Q ends the first with 0.
 TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
 {
-    if (std::getenv ("DISPLAY") == nullptr || runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
-        GTEST_SKIP() << "needs a display and xdotool";
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
-    const auto makeRuntime = [] (const char* name)
-    {
-        const auto folder = lumivale::test::scratchFolder().getChildFile (name);
-        folder.createDirectory();
-        chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        return folder;
-    };
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
 
     const auto windowsNamedLumivale = [] { return juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" })); };
 
     // An instance of another session (its own runtime folder) is running: it
     // must neither take this session's launches nor stop them.
-    const auto otherRuntime = makeRuntime ("other-session-runtime");
+    const auto otherRuntime = lumivale::test::privateFolder ("other-session-runtime");
     juce::ChildProcess otherSession;
     ASSERT_TRUE (otherSession.start (juce::StringArray { "env", "XDG_RUNTIME_DIR=" + otherRuntime.getFullPathName(), LUMIVALE_APP_BINARY }, 0));
     juce::StringArray otherWindows;
     ASSERT_TRUE (waitFor ([&] { otherWindows = windowsNamedLumivale(); return otherWindows.size() == 1; }, 150));
 
-    const auto runtime = makeRuntime ("app-runtime");
+    const auto runtime = lumivale::test::privateFolder ("app-runtime");
     setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
 
     // The program's own output goes to a file, shown when its window never comes.
@@ -65,6 +59,22 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
         << "\noutput:\n" << log.loadFileAsString();
 
     otherSession.kill();
+
+    // The desktop matches the window to its menu entry by its class.
+    const auto entry = juce::StringArray::fromLines (juce::File (LUMIVALE_DESKTOP_ENTRY_TEMPLATE).loadFileAsString());
+    EXPECT_TRUE (entry.contains ("StartupWMClass=Lumivale"));
+    // On a loaded machine the window found first may be made again while the
+    // program finishes starting, so it is looked up again until it answers.
+    juce::String windowClass;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        auto all = windowsNamedLumivale();
+        all.removeString (otherWindows[0]);
+        window = all[0];
+        windowClass = runAndRead ({ "xprop", "-id", window, "WM_CLASS" });
+        return windowClass.startsWith ("WM_CLASS");
+    }, 50));
+    EXPECT_EQ (windowClass, "WM_CLASS(STRING) = \"Lumivale\", \"Lumivale\"");
 
     juce::ChildProcess second;
     ASSERT_TRUE (second.start (juce::StringArray { LUMIVALE_APP_BINARY, "/photos/a.jpg" }, 0));

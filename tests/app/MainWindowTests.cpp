@@ -6,6 +6,7 @@
 #include "app/shell/QuenbyMainWindow.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "WindowTestSupport.h"
 
 TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)
 {
@@ -43,6 +44,31 @@ TEST (MainWindowSizing, StaysWithinALowDisplay)
     }
 }
 
+TEST (MainWindowSizing, ARestoredPlaceStaysOnTheDisplaysPresent)
+{
+    using Area = juce::Rectangle<int>;
+    const juce::Array<Area> small { Area (0, 0, 1024, 601) };
+    const juce::Array<Area> two { Area (0, 0, 1920, 1200), Area (1920, 0, 1280, 1024) };
+
+    struct Case { juce::String saved; juce::Array<Area> areas; juce::String fitted; };
+    const Case cases[] = {
+        { "448 291 1024 625", small, "0 0 1024 601" },                        // left on a larger screen
+        { "1200 700 1920 1248", small, "0 0 1024 601" },
+        { "fs 448 291 1024 625", small, "fs 0 0 1024 601" },
+        { "10 20 800 500", small, "10 20 800 500" },                          // already on the screen
+        { "-300 -40 800 500", small, "0 0 800 500" },
+        { "0 10 800 500 frame 30 4 4 4", small, "4 30 800 500 frame 30 4 4 4" },   // the frame stays on too
+        { "2500 300 1024 601", two, "2176 300 1024 601" },                    // the display holding most of it
+        { "5000 3000 1024 601", two, "896 599 1024 601" },                    // a display since removed: the first
+        { "", small, "" },
+        { "not a state", small, "not a state" },
+        { "10 10 0 0", small, "10 10 0 0" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (fitWindowStateToDisplays (c.saved, c.areas), c.fitted) << c.saved;
+}
+
 namespace
 {
     class MainWindow : public ::testing::Test
@@ -50,6 +76,8 @@ namespace
     protected:
         void SetUp() override
         {
+            LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
             // Each test starts as a first start: no saved window state.
             settingsFile().deleteFile();
         }
@@ -57,6 +85,16 @@ namespace
         static juce::File settingsFile()
         {
             return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+        }
+
+        // As a window of an earlier start left it.
+        static void saveWindowState (const juce::String& state)
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile file (settingsFile(), options);
+            file.setValue ("windowSavedState", state);
+            file.saveIfNeeded();
         }
 
         void TearDown() override
@@ -100,15 +138,29 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_EQ (window->getBounds().getPosition(), bounds.getPosition());
 }
 
+TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
+{
+    saveWindowState ("3000 2000 1920 1248");
+
+    window = std::make_unique<QuenbyMainWindow>();
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_TRUE (screen.contains (window->getBounds())) << window->getBounds().toString() << " on " << screen.toString();
+}
+
+TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+    auto* main = window->getMainComponent()->getMainComponent();
+    juce::Component::unfocusAllComponents();
+
+    // As the system hands it back when a dialog window closes.
+    window->grabKeyboardFocus();
+    EXPECT_TRUE (main->hasKeyboardFocus (true));
+}
+
 TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
 {
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile file (settingsFile(), options);
-        file.setValue ("windowSavedState", "fs 10 10 1100 700");
-        file.saveIfNeeded();
-    }
+    saveWindowState ("fs 10 10 1100 700");
 
     window = std::make_unique<QuenbyMainWindow>();
     EXPECT_TRUE (window->isFullScreen());

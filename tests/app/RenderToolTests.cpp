@@ -1,4 +1,4 @@
-#include "app/render/HeadlessRender.h"
+#include "app/render/RenderArguments.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/LayerKinds.h"

@@ -2,7 +2,7 @@
 #include "ImageTestHelpers.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/TensorField.h"
-#include <CImg.h>
+#include "foundation/CImgLibrary.h"
 
 using namespace lumivale::test;
 

@@ -11,6 +11,7 @@
 #include "platform/SxURLOpener.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxProShareController.h"
+#include <thread>
 
 namespace
 {
@@ -451,6 +452,65 @@ TEST (SupportMail, SubjectIsEscapedIntoTheAddress)
     EXPECT_EQ (launched[0], "xdg-open");
     EXPECT_TRUE (launched[1].startsWith ("mailto:support@korvane.com?subject=Request"));
     EXPECT_FALSE (launched[1].containsAnyOf (" &<>")) << launched[1];
+}
+
+namespace
+{
+    class OpeningElsewhere : public lumivale::test::ProductTest {};
+}
+
+TEST_F (OpeningElsewhere, TheUserIsToldWhenNoProgramTakesAPageOrAMail)
+{
+    const juce::String page ("https://www.korvane.com/products.html");
+
+    // How the opener ends: xdg-open without a browser or mail program fails; a missing xdg-open never starts.
+    struct Case { bool mail; bool starts; bool endsWell; bool told; };
+    const Case cases[] = {
+        { false, true, true, false },
+        { false, true, false, true },
+        { false, false, false, true },
+        { true, true, true, false },
+        { true, true, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        product->fileAlerts.clear();
+        juce::StringArray launched;
+        product->launchOpener = [&launched, c] (const juce::StringArray& arguments, SxURLOpener::EndHandler whenEnded)
+        {
+            launched = arguments;
+
+            if (! c.starts)
+                return false;
+
+            // As the opener's own thread would report it.
+            std::thread ([whenEnded, c] { whenEnded (c.endsWell); }).join();
+            return true;
+        };
+
+        if (c.mail)
+            product->sendSupportMail();
+        else
+            product->openURL (page);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (launched[0], "xdg-open");
+        ASSERT_EQ (product->fileAlerts.size(), c.told ? 1 : 0) << launched[1];
+
+        if (c.told)
+        {
+            EXPECT_TRUE (product->fileAlerts[0].contains (c.mail ? GenericAppComponentLayers::getSupportMailbox() : page))
+                << product->fileAlerts[0];
+        }
+    }
+
+    // An address the opener refuses starts nothing and is told too.
+    product->fileAlerts.clear();
+    product->launchOpener = [] (const juce::StringArray&, SxURLOpener::EndHandler) { ADD_FAILURE(); return false; };
+    product->openURL ("file:///etc/passwd");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (product->fileAlerts.size(), 1);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "platform/ImageFileWriter.h"
 #include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
+#include "ui/SxAlertPaintComponent.h"
 
 namespace
 {
@@ -76,6 +77,15 @@ namespace
                     return alert;
 
             return nullptr;
+        }
+
+        static juce::String messageOf (const SxAlertComponent& alert)
+        {
+            for (auto* child : alert.getChildren())
+                if (auto* text = dynamic_cast<SxAlertPaintComponent*> (child))
+                    return text->text;
+
+            return {};
         }
 
         static bool hasDetail (const SxImageRgbaBytes& image)
@@ -257,6 +267,41 @@ TEST_F (OpenPhoto, CommandLinesAndDropsOpenTheFirstPhoto)
     product->openFromCommandLine ("/nowhere/a.png \"" + photo.getFullPathName() + "\"");
     EXPECT_EQ (product->getCurrentPhotoFile(), photo);
     waitForRender();
+}
+
+TEST_F (OpenPhoto, ACommandLineThatNamesNoPhotoSaysSo)
+{
+    const auto photo = writePhoto ("open.png", 40, 30);
+    product->openPhoto (photo);
+    waitForRender();
+    const auto stack = product->getStackNames();
+
+    // A first launch's own arguments and a second launch's hand-over arrive the
+    // same way: joined by spaces, each quoted when it holds one.
+    struct Case { juce::String text; juce::String named; };
+    const Case cases[] = {
+        { "/nowhere/only.png", "only.png" },
+        { "\"" + folder.getChildFile ("gone away.jpg").getFullPathName() + "\"", "gone away.jpg" },
+        { "\"" + folder.getFullPathName() + "\"", folder.getFileName() },
+        { "/nowhere/first.png /nowhere/second.png", "first.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        product->openFromCommandLine (c.text);
+
+        auto* alert = findAlert();
+        ASSERT_NE (alert, nullptr) << c.text;
+        EXPECT_EQ (alert->getName(), "OpenPhotoAlert");
+        EXPECT_TRUE (messageOf (*alert).contains ("\"" + c.named + "\"")) << messageOf (*alert);
+        EXPECT_EQ (product->getCurrentPhotoFile(), photo);
+        EXPECT_EQ (product->getStackNames(), stack);
+        delete alert;
+    }
+
+    // Nothing at all says nothing.
+    product->openFromCommandLine ({});
+    EXPECT_EQ (findAlert(), nullptr);
 }
 
 TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)

@@ -59,7 +59,7 @@ TEST (PhotoOpening, TheOpenPanelOffersEveryKindThePanelsSave)
         EXPECT_FALSE (filter.isFileSuitable (juce::File ("/p").getChildFile (name))) << name;
 }
 
-TEST (PhotoOpening, RoutesACommandLineToAProjectOrAnExistingPhoto)
+TEST (PhotoOpening, RoutesACommandLineToAProjectAPhotoOrWhatIsMissing)
 {
     const auto folder = lumivale::test::scratchFolder().getChildFile ("command line");
     folder.createDirectory();
@@ -76,11 +76,13 @@ TEST (PhotoOpening, RoutesACommandLineToAProjectOrAnExistingPhoto)
         { "\"" + photo.getFullPathName() + "\"", Kind::photo, photo },          // a path with a space, quoted
         { "\"\"\\" + photo.getFullPathName() + "\"", Kind::photo, photo },
         { "my photo.jpg", Kind::photo, photo },                                 // relative to the working folder
-        { missing.getFullPathName(), Kind::nothing, {} },
-        { folder.getFullPathName(), Kind::nothing, {} },
+        { missing.getFullPathName(), Kind::missing, missing },
+        { "gone.jpg", Kind::missing, missing },
+        { folder.getFullPathName(), Kind::missing, folder },
         { "/nowhere/work.khp", Kind::project, juce::File ("/nowhere/work.khp") },   // not tested for existence
         { "/nowhere/OLD.KRP", Kind::project, juce::File ("/nowhere/OLD.KRP") },
-        { "\"" + photo.getFullPathName() + "\" /p/b.jpg", Kind::nothing, {} },  // several paths name no file
+        { "\"" + photo.getFullPathName() + "\" /p/b.jpg", Kind::missing,          // several paths name no file
+          juce::File (photo.getFullPathName() + "\" /p/b.jpg") },
     };
 
     for (const auto& c : cases)
@@ -89,6 +91,18 @@ TEST (PhotoOpening, RoutesACommandLineToAProjectOrAnExistingPhoto)
         EXPECT_EQ (target.kind, c.kind) << c.text;
         EXPECT_EQ (target.file, c.file) << c.text;
     }
+
+    // Of several paths, the first that names a project or an existing photo.
+    struct ListCase { juce::StringArray paths; int openable; };
+    const ListCase lists[] = {
+        { { missing.getFullPathName(), photo.getFullPathName() }, 1 },
+        { { "/p/work.khp", photo.getFullPathName() }, 0 },
+        { { missing.getFullPathName(), folder.getFullPathName() }, -1 },
+        { {}, -1 },
+    };
+
+    for (const auto& c : lists)
+        EXPECT_EQ (findOpenablePath (c.paths, "khp", folder), c.openable) << c.paths.joinIntoString (" ");
 
     folder.deleteRecursively();
 }

@@ -3,15 +3,21 @@
 #include "TestProduct.h"
 #include "platform/ImageFileReader.h"
 #include "platform/PhotoPrinter.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
     // Stands in for a CUPS queue: keeps a copy of each page image it is given.
     struct PageFilePrinter : PhotoPrinter
     {
-        juce::StringArray getDestinationNames() override        { return destinations; }
+        juce::StringArray getDestinationNames (juce::String& whyNone) override
+        {
+            whyNone = unreachable;
+            return destinations;
+        }
+
         juce::String getDefaultDestinationName() override       { return destinations[1]; }
-        juce::Rectangle<float> getPaperSize (const juce::String&) override { return a4Paper(); }
+        juce::Rectangle<float> getPaperSize (const juce::String&) override { return paper; }
 
         juce::String printPage (const juce::String& destination, const juce::String& title,
                                 const juce::File& pageImage, bool isLandscape) override
@@ -25,8 +31,9 @@ namespace
 
         juce::StringArray destinations { "Office", "Studio" };
         juce::File page = lumivale::test::scratchFolder().getChildFile ("printed-page.png");
-        juce::String printedOn, jobTitle, refusal;
+        juce::String printedOn, jobTitle, refusal, unreachable;
         bool landscape = false;
+        juce::Rectangle<float> paper = a4Paper();
     };
 
     SxOwned<SxImageRgbaBytes> solid (int width, int height, PackedColor colour)
@@ -84,6 +91,29 @@ TEST (PhotoPrinter, ThePageImageIsThePictureCentredOnWhitePaper)
     printer.page.deleteFile();
 }
 
+TEST (PhotoPrinter, ThePageIsComposedOnTheQueuesOwnPaper)
+{
+    struct Case { juce::Rectangle<float> paper; int pictureWidth, pictureHeight; double pageRatio; };
+    const Case cases[] = {
+        { PhotoPrinter::a4Paper(), 200, 300, 841.89 / 595.28 },
+        { { 0.0f, 0.0f, 612.0f, 792.0f }, 200, 300, 792.0 / 612.0 },      // US Letter
+        { { 0.0f, 0.0f, 612.0f, 792.0f }, 300, 200, 612.0 / 792.0 },      // turned for a wide picture
+    };
+
+    for (const auto& c : cases)
+    {
+        PageFilePrinter printer;
+        printer.paper = c.paper;
+        auto picture = solid (c.pictureWidth, c.pictureHeight, packed::make (255, 40, 90, 160));
+        ASSERT_EQ (printer.printPicture (*picture, "Office", "Job"), juce::String());
+
+        const auto page = ImageFileReader::readPictureFile (printer.page);
+        ASSERT_TRUE (page.isValid()) << page.error;
+        EXPECT_NEAR ((double) page.image->height / page.image->width, c.pageRatio, 0.01) << c.paper.toString();
+        printer.page.deleteFile();
+    }
+}
+
 namespace
 {
     class Printing : public lumivale::test::ProductTest
@@ -108,6 +138,10 @@ namespace
 
             for (int i = 0; i < 3; ++i)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            // The page is written and sent off the message thread.
+            product->finishBackgroundWrites();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
 
         PageFilePrinter* printer = nullptr;
@@ -116,6 +150,8 @@ namespace
 
 TEST_F (Printing, ThePrintPanelSendsTheFittedPageToTheChosenPrinter)
 {
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
     product->printPhoto();
     answerPrintPanel (1);
 
@@ -132,19 +168,35 @@ TEST_F (Printing, ThePrintPanelSendsTheFittedPageToTheChosenPrinter)
     answerPrintPanel (0);
     EXPECT_EQ (printer->printedOn, "");
 
-    printer->refusal = "the printer is stopped";
+    // CUPS ends its reasons with a full stop: the sentence gets one, not two.
+    printer->refusal = "The printer or class is not accepting jobs.";
     product->printPhoto();
     answerPrintPanel (1);
     ASSERT_EQ (product->fileAlerts.size(), 1);
-    EXPECT_TRUE (product->fileAlerts[0].contains ("the printer is stopped"));
+    EXPECT_TRUE (product->fileAlerts[0].endsWith ("The printer or class is not accepting jobs.")) << product->fileAlerts[0];
     printer->page.deleteFile();
 }
 
-TEST_F (Printing, NoPrinterIsToldWithoutAPanel)
+TEST_F (Printing, NoPrinterIsToldBeforeAnyRenderAndWithoutAPanel)
 {
+    // A render would fail here and be told instead: the printers are asked first.
+    product->fullSizeRenderFails = true;
     printer->destinations.clear();
-    product->printPhoto();
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-    ASSERT_EQ (product->fileAlerts.size(), 1);
-    EXPECT_TRUE (product->fileAlerts[0].startsWith ("NoPrinterAlert"));
+
+    struct Case { juce::String unreachable; juce::String told; };
+    const Case cases[] = {
+        { {}, "No printer is set up" },
+        { "the print service (CUPS) is not running", "the print service (CUPS) is not running. Start" },
+    };
+
+    for (const auto& c : cases)
+    {
+        product->fileAlerts.clear();
+        printer->unreachable = c.unreachable;
+        product->printPhoto();
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        ASSERT_EQ (product->fileAlerts.size(), 1);
+        EXPECT_TRUE (product->fileAlerts[0].startsWith ("NoPrinterAlert")) << product->fileAlerts[0];
+        EXPECT_TRUE (product->fileAlerts[0].contains (c.told)) << product->fileAlerts[0];
+    }
 }

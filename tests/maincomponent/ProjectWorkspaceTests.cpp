@@ -5,6 +5,7 @@
 #include "maincomponent/ProjectFile.h"
 #include <regex>
 #include "layers/stack/LayerStateOptions.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -169,6 +170,8 @@ TEST_F (ProjectWorkspace, SavingAProjectOpenedFromAFileRewritesItInPlace)
 
 TEST_F (ProjectWorkspace, UnsavedWorkIsAskedAboutBeforeAProjectOpens)
 {
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
     const auto file = folder.getChildFile ("Other.khp");
     ASSERT_EQ (product->writeProjectFile (file), juce::String());
     product->getLayerManager()->removeAllLayers (true, true);

@@ -4,6 +4,7 @@
 #include "../platform/FormatFixtures.h"
 #include "maincomponent/ImageSavePanel.h"
 #include "platform/ImageFileReader.h"
+#include "ui/SxAlertComponent.h"
 #include "ui/SxComboBox.h"
 #include "ui/SxRoundRectangleButton.h"
 
@@ -205,6 +206,123 @@ TEST_F (Saving, CancelWritesNothingAndAFailedWriteAlertsAndKeepsTheOldFile)
     ASSERT_EQ (product->fileAlerts.size(), 1) << product->fileAlerts.joinIntoString ("\n");
     EXPECT_TRUE (product->fileAlerts[0].startsWith ("SaveFailedAlert: \"lost.png\" was not saved")) << product->fileAlerts[0];
     EXPECT_EQ (blocker.loadFileAsString(), "x");
+}
+
+TEST_F (Saving, ATypedFolderIsHonouredOrTheNameIsRefusedWithAReason)
+{
+    const auto sub = folder.getChildFile ("sub");
+    const auto elsewhere = lumivale::test::scratchFolder().getChildFile ("elsewhere");
+    sub.createDirectory();
+    elsewhere.createDirectory();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    auto* panel = openPanel();
+    ASSERT_NE (panel, nullptr);
+    finishSlides (panel);
+    EXPECT_EQ (panel->getImageType(), ImageSavePanel::ImageType::tiff);
+
+    struct Case { juce::String typed; juce::File saved; bool refused; };
+    const Case cases[] = {
+        { elsewhere.getFullPathName() + "/night.png", elsewhere.getChildFile ("night.png.tiff"), false },
+        { elsewhere.getFullPathName() + "/night", elsewhere.getChildFile ("night.tiff"), false },
+        { "sub/night.tif", sub.getChildFile ("night.tif"), false },              // inside the panel's folder
+        { "~/night.tif", home.getChildFile ("night.tif"), false },
+        { "a: b#c.tif", folder.getChildFile ("a: b#c.tif"), false },             // nothing typed is dropped
+        { folder.getFullPathName() + "/missing/night.tif", {}, true },
+        { "sub/", {}, true },
+        { "..", {}, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        panel->getNameField().setText (c.typed);
+        EXPECT_EQ (panel->getURL(), c.saved) << c.typed;
+        EXPECT_EQ (panel->getNameProblem().isNotEmpty(), c.refused) << c.typed;
+    }
+
+    // A format chosen afterwards changes the extension and keeps the folder.
+    panel->getNameField().setText ("sub/night.tif");
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (panel->getNameField().getText(), "sub/night.png");
+
+    // A refused name keeps the panel open and says why; nothing is written.
+    panel->getNameField().setText (folder.getFullPathName() + "/missing/night.png");
+    panel->buttonClicked (panel->getSaveButton());
+    SxAlertComponent* alert = nullptr;
+
+    for (auto* child : product->getChildren())
+        if (auto* a = dynamic_cast<SxAlertComponent*> (child))
+            alert = a;
+
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "SaveNameAlert");
+    EXPECT_EQ (product->getImageSavePanel(), panel);
+    delete alert;
+
+    // A folder that exists is where the picture goes.
+    panel->getNameField().setText (elsewhere.getFullPathName() + "/night.png");
+    pressSave (panel);
+    EXPECT_TRUE (elsewhere.getChildFile ("night.png").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("night.png").exists());
+    EXPECT_EQ (product->getUserSettings()->getValue ("LastDirectoryForSave"), elsewhere.getFullPathName());
+    elsewhere.deleteRecursively();
+}
+
+TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
+{
+    product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    product->setVisible (true);
+    product->grabKeyboardFocus();
+
+    for (auto key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        auto* panel = openPanel();
+        finishSlides (panel);
+        panel->getNameField().setText ("kept.png");
+        panel->getNameField().grabKeyboardFocus();
+        EXPECT_TRUE (panel->getNameField().hasKeyboardFocus (false));
+
+        panel->keyPressed (juce::KeyPress (key));
+        finishSlides (panel);
+        product->finishBackgroundWrites();
+        EXPECT_EQ (product->getImageSavePanel(), nullptr);
+        EXPECT_TRUE (product->hasKeyboardFocus (true)) << key;
+    }
+
+    product->removeFromDesktop();
+}
+
+TEST (SaveFolderPath, ShowsOnOneLineFromItsEnd)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::Font font (12.0f);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    struct Case { juce::String path; float width; juce::String shown; };
+    const Case cases[] = {
+        { "/srv/photos", 230.0f, "/srv/photos" },
+        { home + "/Pictures", 230.0f, "~/Pictures" },
+        { "/media/archive/family/holidays/summer in the mountains", 230.0f, {} },
+        { "/media/archive/an_uncommonly_long_folder_name_for_the_holiday_pictures_of_2019", 230.0f, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto shown = ImageSavePanel::shortenFolderPath (c.path, font, c.width);
+        EXPECT_LE (font.getStringWidthFloat (shown), c.width) << shown;
+
+        if (c.shown.isNotEmpty())
+        {
+            EXPECT_EQ (shown, c.shown);
+            continue;
+        }
+
+        // Whole folders are left out from the start; the last one's start always shows.
+        EXPECT_TRUE (shown.startsWith (ellipsis + "/")) << shown;
+        const auto last = c.path.fromLastOccurrenceOf ("/", false, false);
+        EXPECT_TRUE (last.startsWith (shown.substring (2).trimCharactersAtEnd (ellipsis)) || shown.endsWith ("/" + last)) << shown;
+    }
 }
 
 TEST_F (Saving, NothingToSaveWhenNoPictureCanBeRendered)

@@ -18,8 +18,10 @@
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/SxScroller.h"
 #include "ui/SxRoundRectangleButton.h"
 #include "ui/SxScroller.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -348,6 +350,8 @@ TEST_F (StyleBrowser, ALayerPresetBeyondTheMostLayersIsRefusedWithAnAlert)
 
 TEST_F (StyleBrowser, ThePresetIsWrittenOnAWorkerWhileTheWindowWaits)
 {
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
     GenericAppComponentPresets ownPresets (*product);
     juce::Thread::ThreadID writer = nullptr;
     auto runInWindow = ownPresets.runOnWorker;
@@ -577,11 +581,79 @@ TEST_F (StyleBrowser, TheTileRowIsCentredOrScrollsAtEveryWindowWidth)
         }
         else
         {
-            // Every tile can be reached: the row scrolls inside the whole frame.
-            EXPECT_EQ (scroller->getBounds(), frame->getLocalBounds().withHeight (scroller->getHeight()));
+            // Every tile can be reached, and the row shows whole tiles only, centred in the frame.
+            const int tileWidth = strip->getTileRow()->getTileWidth();
+            EXPECT_EQ (scroller->getWidth() % tileWidth, 0);
+            EXPECT_LE (scroller->getWidth(), frame->getWidth());
+            EXPECT_GT (scroller->getWidth(), frame->getWidth() - tileWidth);
+            EXPECT_NEAR (scroller->getBounds().getCentreX(), frame->getWidth() / 2, 1);
             EXPECT_TRUE (rightArrow->isVisible());
         }
     }
+}
+
+TEST_F (StyleBrowser, AClickOnATileInViewChoosesItWithoutMovingTheRow)
+{
+    product->setSize (1024, 700);
+    auto* scroller = strip->getTileScroller();
+    auto* row = strip->getTileRow();
+    const int tileWidth = row->getTileWidth();
+    ASSERT_GT (strip->getTileContent()->getWidth(), scroller->getWidth());
+    const int tilesInView = scroller->getWidth() / tileWidth;
+
+    // The glide runs on a clock of the test's own.
+    juce::uint32 now = 0;
+    const auto ownClock = scroller->clock;
+    scroller->clock = [&now] { return now; };
+
+    // The last tile in view, and the one after it once the row was dragged half a tile on.
+    struct Case { int viewX; int tile; int viewXAfter; };
+    const Case cases[] = {
+        { 0, tilesInView - 1, 0 },
+        { 0, 1, 0 },
+        { tileWidth / 2, tilesInView, tileWidth },                 // cut at the right edge: just enough to show it
+        { tileWidth + tileWidth / 2, 1, tileWidth },               // cut at the left edge
+    };
+
+    for (const auto& c : cases)
+    {
+        scroller->setViewPosition (c.viewX, 0);
+        row->selectTile (-1);
+        row->buttonClicked (row->getTile (c.tile));
+
+        if (scroller->isTimerRunning (SxScroller::animationTimerId))
+        {
+            scroller->timerCallback (SxScroller::animationTimerId);
+            now += 1000;
+            scroller->timerCallback (SxScroller::animationTimerId);
+        }
+
+        EXPECT_EQ (scroller->getViewPositionX(), c.viewXAfter) << "tile " << c.tile;
+        EXPECT_EQ (list->folderName, PresetManagerCategory::getCategoryFolderNames()[c.tile]);
+    }
+
+    scroller->clock = ownClock;
+}
+
+TEST (PresetManagerRules, AChosenTileShowsWholeMovingTheRowAsLittleAsItCan)
+{
+    // View from 200, 400 wide; tiles 100 wide.
+    struct Case { int tileX; int viewX; };
+    const Case cases[] = {
+        { 200, 200 }, { 300, 200 }, { 500, 200 },   // in view: the row stays
+        { 550, 250 },                               // cut on the right
+        { 150, 150 },                               // cut on the left
+        { 900, 600 }, { 0, 0 },                     // out of view
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetManager::revealPosition (200, 400, c.tileX, 100), c.viewX) << c.tileX;
+
+    EXPECT_EQ (PresetManager::revealPosition (0, 80, 100, 100), 100);   // a tile wider than the view shows its start
+
+    struct Width { int space; int tile; int shown; };
+    for (const auto& w : { Width { 754, 100, 700 }, Width { 700, 100, 700 }, Width { 60, 100, 60 }, Width { 500, 0, 500 } })
+        EXPECT_EQ (PresetManager::wholeTilesWidth (w.space, w.tile), w.shown) << w.space;
 }
 
 TEST_F (StyleBrowser, RestingOnAThumbnailShowsOnePreviewAtATime)
@@ -639,6 +711,8 @@ TEST_F (StyleBrowser, Screenshots)
 
     if (folderName == nullptr)
         GTEST_SKIP();
+
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
     const juce::File folder (folderName);
     folder.createDirectory();

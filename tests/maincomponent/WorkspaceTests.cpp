@@ -10,6 +10,7 @@
 #include "ui/SxNotifyButton.h"
 #include "document/GenericAppDocument.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "WindowTestSupport.h"
 
 namespace
 {
@@ -185,6 +186,8 @@ TEST_F (Workspace, OnlineContentScreenshots)
 
     if (folderName == nullptr)
         GTEST_SKIP();
+
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
     const juce::File folder (folderName);
     folder.createDirectory();

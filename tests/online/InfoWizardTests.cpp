@@ -200,3 +200,49 @@ TEST_F (InfoWizardTest, ADroppedPhotoClosesTheWindowAndGoesToTheMainComponent)
     EXPECT_EQ (tips.getComponent(), nullptr);
     EXPECT_TRUE (app->controlsEnabled);
 }
+
+TEST_F (InfoWizardTest, EscapeClosesTheWindow)
+{
+    showInWindow();
+    juce::Component::SafePointer<SxInfoWizardController> tips (openTips (4));
+    ASSERT_NE (tips.getComponent(), nullptr);
+    EXPECT_TRUE (tips->hasKeyboardFocus (true));
+
+    EXPECT_FALSE (tips->keyPressed (juce::KeyPress ('a')));
+    EXPECT_FALSE (tips->isClosing());
+
+    EXPECT_TRUE (tips->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    runPendingMessages();
+    EXPECT_EQ (tips.getComponent(), nullptr);
+    EXPECT_TRUE (app->controlsEnabled);
+}
+
+TEST_F (InfoWizardTest, SitsOverThePictureButNeverPastTheWindowsTopOrLeftEdge)
+{
+    // The picture's area ends at the effect column's left and the style browser's top.
+    juce::Component effectColumn, styleBrowser;
+    effectColumn.setComponentID ("effectControlComponent");
+    styleBrowser.setComponentID ("presetControlComponent");
+    app->addChildComponent (effectColumn);
+    app->addChildComponent (styleBrowser);
+
+    struct Case { int width, height, columnLeft, browserTop; juce::Point<int> topLeft; };
+    const Case cases[] = {
+        { 1920, 1248, 1664, 1078, { 492, 309 } },
+        { 1024, 577, 768, 437, { 44, 0 } },     // a 601-pixel screen less the menu bar
+        { 600, 500, 344, 360, { 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        app->setSize (c.width, c.height);
+        effectColumn.setBounds (c.columnLeft, 0, 256, c.height);
+        styleBrowser.setBounds (0, c.browserTop, c.width, 140);
+
+        juce::Component::SafePointer<SxInfoWizardController> tips (openTips (4, true));
+        ASSERT_NE (tips.getComponent(), nullptr);
+        EXPECT_EQ (tips->getPosition(), c.topLeft) << c.width << " x " << c.height;
+        tips->modalDismiss();
+        runPendingMessages();
+    }
+}

@@ -123,6 +123,26 @@ TEST_F (NewsTest, CachedItemsAreNotDownloadedAgainAndKeepTheirPictures)
     EXPECT_EQ (controller->getItem (0)->getLink(), "https://example.com/news/5");
 }
 
+// The cache is a copy of the server's: it lives in the cache folder, and the
+// one earlier versions kept with the settings is dropped at the first start.
+TEST_F (NewsTest, TheCacheLivesInTheCacheFolderAndTheOldOneIsDropped)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto oldCache = home.getChildFile (".config/Lumivale/News");
+    ASSERT_TRUE (oldCache.createDirectory());
+    ASSERT_TRUE (oldCache.getChildFile ("4.newsObject").replaceWithText ("<plist/>"));
+    ASSERT_TRUE (home.getChildFile (".config/Lumivale/keep.plist").replaceWithText ("settings"));
+    serveItem (5, 5);
+    serveList (lineFor (5));
+
+    startRun();
+
+    EXPECT_EQ (SxNewsController::getNewsFolder(), home.getChildFile (".cache/Lumivale/News"));
+    EXPECT_EQ (cachedFiles(), juce::StringArray ({ "5.newsObject" }));
+    EXPECT_FALSE (oldCache.exists());
+    EXPECT_TRUE (home.getChildFile (".config/Lumivale/keep.plist").existsAsFile());
+}
+
 TEST_F (NewsTest, ItemsTheListDropsLeaveTheCache)
 {
     serveItem (1, 1);

@@ -34,19 +34,32 @@ namespace
     };
 }
 
-TEST (ProductFolders, ProductFolderFollowsTheConfigurationVariable)
+TEST (ProductFolders, UserFoldersFollowTheirVariables)
 {
     const auto home = lumivale::test::scratchFolder();
+    const struct { const char* variable; juce::File (*folder)(); const char* inHome; } cases[] = {
+        { "XDG_CONFIG_HOME", SxProductFolders::getUserConfigFolder, ".config" },
+        { "XDG_CACHE_HOME", SxProductFolders::getUserCacheFolder, ".cache" },
+    };
 
+    for (const auto& c : cases)
     {
-        ScopedVariable config ("XDG_CONFIG_HOME", home.getChildFile ("elsewhere").getFullPathName());
-        EXPECT_EQ (SxProductFolders::getProductFolder(), home.getChildFile ("elsewhere/Lumivale"));
-        EXPECT_EQ (SxUserDefaults::getFile().getParentDirectory(), home.getChildFile ("elsewhere/Lumivale"));
+        {
+            ScopedVariable set (c.variable, home.getChildFile ("elsewhere").getFullPathName());
+            EXPECT_EQ (c.folder(), home.getChildFile ("elsewhere")) << c.variable;
+        }
+
+        // A relative value is not a folder by the XDG rules, nor is none: the home's own is used.
+        for (const char* value : { "relative/folder", "" })
+        {
+            ScopedVariable set (c.variable, value);
+            EXPECT_EQ (c.folder(), home.getChildFile (c.inHome)) << c.variable << "=" << value;
+        }
     }
 
-    // A relative value is not a folder by the XDG rules: the home's .config is used.
-    ScopedVariable relative ("XDG_CONFIG_HOME", "relative/config");
-    EXPECT_EQ (SxProductFolders::getProductFolder(), home.getChildFile (".config/Lumivale"));
+    ScopedVariable config ("XDG_CONFIG_HOME", home.getChildFile ("elsewhere").getFullPathName());
+    EXPECT_EQ (SxProductFolders::getProductFolder(), home.getChildFile ("elsewhere/Lumivale"));
+    EXPECT_EQ (SxUserDefaults::getFile().getParentDirectory(), home.getChildFile ("elsewhere/Lumivale"));
 }
 
 TEST (ProductFolders, RuntimeFolderIsPrivate)

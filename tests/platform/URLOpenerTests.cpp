@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "platform/SxURLOpener.h"
 #include <cstdlib>
+#include <future>
 
 TEST (URLOpener, OpensOnlyWebAddresses)
 {
@@ -93,4 +94,29 @@ TEST (URLOpener, ReportsAProgramThatCannotStart)
 
     for (const auto& c : cases)
         EXPECT_EQ (SxURLOpener::launchDetached (c.arguments), c.started) << c.arguments.joinIntoString (" ");
+}
+
+TEST (URLOpener, AWatchedLaunchTellsHowTheProgramEnded)
+{
+    struct Case { juce::StringArray arguments; bool starts; bool succeeded; };
+    const Case cases[] = {
+        { { "true" }, true, true },
+        { { "false" }, true, false },                       // as xdg-open ends when no program takes the address
+        { { "sh", "-c", "exit 3" }, true, false },
+        { { "/no/such/program" }, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::promise<bool> ended;
+        auto result = ended.get_future();
+        const bool started = SxURLOpener::launchWatched (c.arguments, [&ended] (bool succeeded) { ended.set_value (succeeded); });
+        EXPECT_EQ (started, c.starts) << c.arguments[0];
+
+        if (started)
+        {
+            ASSERT_EQ (result.wait_for (std::chrono::seconds (20)), std::future_status::ready) << c.arguments[0];
+            EXPECT_EQ (result.get(), c.succeeded) << c.arguments.joinIntoString (" ");
+        }
+    }
 }

@@ -67,6 +67,22 @@ TEST_F (ComboBoxTest, ChosenItemShowsAt17PixelsUntilTheBoxIsLaidOut)
     EXPECT_EQ (labelOf (box)->getBounds(), juce::Rectangle<int> (1, 1, 210 - 24 + 3, 22));
 }
 
+TEST_F (ComboBoxTest, APlainListShowsEveryItemInOneSize)
+{
+    SxComboBox box ("fileTypes", false);
+    box.setSize (180, 24);
+    box.addItemList ({ "JPEG", "JPEG2000", "PNG", "TIFF" }, 1);
+
+    for (int id : { 1, 3, 4, 2 })
+    {
+        box.setSelectedId (id, juce::dontSendNotification);
+        EXPECT_FLOAT_EQ (labelOf (box)->getFont().getHeight(), 13.0f) << box.getText();
+    }
+
+    box.setSize (190, 24);
+    EXPECT_FLOAT_EQ (labelOf (box)->getFont().getHeight(), 13.0f);
+}
+
 TEST_F (ComboBoxTest, FontListMatchesTypefaceNamesIgnoringCase)
 {
     EXPECT_EQ (SxComboBoxLookAndFeel::findNamedFont ("dejavu sans").getTypefaceName(), juce::String ("DejaVu Sans"));

@@ -50,6 +50,37 @@ TEST_F (SxAlertTest, TheAlertSlidesInAndStaysCentred)
     EXPECT_EQ (alert->getBounds(), juce::Rectangle<int> (200, -25, 600, 200));
 }
 
+TEST_F (SxAlertTest, ReturnOrEscapePressOk)
+{
+    showInWindow();
+
+    // The program is the active one, as when the user caused the alert.
+    app->toFront (true);
+
+    for (int i = 0; i < 50 && ! juce::Process::isForegroundProcess(); ++i)
+        runPendingMessages();
+
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+
+    for (auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        auto* alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);
+        EXPECT_TRUE (alert->hasKeyboardFocus (false));
+
+        EXPECT_FALSE (alert->keyPressed (juce::KeyPress ('x')));
+        endSlide (alert->getAnimator());
+        EXPECT_TRUE (alert->keyPressed (juce::KeyPress (key)));
+        EXPECT_TRUE (alert->isTimerRunning (SxAlertComponent::reportTimerId)) << key;
+
+        endSlide (alert->getAnimator());
+        alert->timerCallback (SxAlertComponent::reportTimerId);
+        alert->timerCallback (SxAlertComponent::deleteTimerId);
+        runPendingMessages();
+    }
+
+    EXPECT_EQ (listener.senders.size(), 2);
+}
+
 TEST_F (SxAlertTest, OkReportsOnceAfterTheAlertHasGone)
 {
     auto* alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);

@@ -67,6 +67,24 @@ TEST_F (SxDialogTest, TheNamingDialogSlidesDownCentredAndModal)
     EXPECT_EQ (dialog->getName(), "PresetSaveDialog");
 }
 
+TEST_F (SxDialogTest, TheNameBoxIsDarkLikeThePanelItSitsOn)
+{
+    auto* dialog = new SxNamingDialog ("PresetSaveDialog", &names, "Name your preset:");
+    auto* box = dialog->getNameBox();
+    box->setText ("Evening");
+
+    // Beside the text: the field's own ground; in the text: its light ink.
+    const auto picture = box->createComponentSnapshot (box->getLocalBounds());
+    EXPECT_LT (picture.getPixelAt (box->getWidth() - 6, box->getHeight() / 2).getBrightness(), 0.3f);
+
+    float lightest = 0.0f;
+
+    for (int x = 2; x < box->getWidth() / 2; ++x)
+        lightest = juce::jmax (lightest, picture.getPixelAt (x, box->getHeight() / 2).getBrightness());
+
+    EXPECT_GT (lightest, 0.7f);
+}
+
 TEST_F (SxDialogTest, TheNameBoxTakesOnlyNameCharactersUpTo20)
 {
     auto* dialog = new SxNamingDialog ("PresetSaveDialog", &names, "Name:");
