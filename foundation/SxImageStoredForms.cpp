@@ -1,4 +1,5 @@
 #include "SxImageStoredForms.h"
+#include "AtomicFileWriter.h"
 #include "SxText.h"
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
@@ -266,21 +267,10 @@ bool SxImageRgbaBytes::writeSwapFile (const juce::String& fileName) const
         return false;
 
     // A failed write must leave the previous copy intact.
-    juce::TemporaryFile temp (target);
+    return AtomicFileWriter::write (target, [this] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
-        const bool ok = out.writeShort ((short) width) && out.writeShort ((short) height)
-                         && out.write (pixels, getNumBytes());
-        out.flush();
-
-        if (! ok || out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+        return out.writeShort ((short) width) && out.writeShort ((short) height) && out.write (pixels, getNumBytes());
+    }).isEmpty();
 }
 
 bool SxImageRgbaBytes::readSwapFile (const juce::String& fileName, bool deleteAfterwards)

@@ -1,11 +1,11 @@
 #include "AppDelegate.h"
-#include "InstallRequest.h"
+#include "InstallRoots.h"
 
 namespace
 {
     using Bubble = InstallerComponent::Bubble;
 
-    const char* const pluginFolderName = "Korvane";
+    const char* const pluginFolderName = InstallRoots::pluginFolderName;
 
     bool isHostApplication (const FoundApplication& application)
     {
@@ -268,7 +268,8 @@ void AppDelegate::copyFiles()
 
     if (path.contains (standaloneRow))
     {
-        progressMaximum = payloadItems ("Korvane-App", true).size() + payloadItems ("Korvane-Desktop", true).size() + 1;
+        progressMaximum = payloadItems (InstallRoots::applicationPayload, true).size()
+                          + payloadItems (InstallRoots::desktopPayload, true).size() + 1;
         copyAppFiles();
     }
     else if (path.containsIgnoreCase ("Lightroom"))
@@ -327,7 +328,7 @@ bool AppDelegate::installPlugin (const juce::String& hostPath)
 
     services.pause (0.4);
 
-    const auto items = payloadItems (pluginFolderName, false);
+    const auto items = payloadItems (InstallRoots::pluginPayload, false);
     progressMaximum = items.size() + 1;
     juce::File lastTarget;
 
@@ -361,7 +362,7 @@ void AppDelegate::copyAppFiles()
     // "/Applications" always exists; our folder under /opt may not yet.
     createDir (services.locations.applicationsFolder);
 
-    for (auto& item : payloadItems ("Korvane-App", true))
+    for (auto& item : payloadItems (InstallRoots::applicationPayload, true))
     {
         const auto target = services.locations.applicationsFolder.getChildFile (item.getFileName());
         removeDir (target);
@@ -373,7 +374,7 @@ void AppDelegate::copyAppFiles()
     // The menu entry that starts it.
     createDir (services.locations.desktopEntriesFolder);
 
-    for (auto& item : payloadItems ("Korvane-Desktop", true))
+    for (auto& item : payloadItems (InstallRoots::desktopPayload, true))
     {
         const auto target = services.locations.desktopEntriesFolder.getChildFile (item.getFileName());
         removeDir (target);
@@ -391,16 +392,14 @@ void AppDelegate::copyLightroomFiles()
     const auto destination = services.locations.lightroomPresetsFolder;
 
     if (! destination.isDirectory())
-        runAsUser ({ "mkdir", destination.getFullPathName() });
+        noteResult (destination.createDirectory());
 
     services.pause (0.4);
 
-    for (auto& item : payloadItems ("Korvane-Lightroom", false))
+    for (auto& item : payloadItems (InstallRoots::lightroomPayload, false))
     {
         const auto target = destination.getChildFile (item.getFileName());
-        runAsUser ({ "remove", target.getFullPathName() });
-        services.pause (0.4);
-        runAsUser ({ "copy", item.getFullPathName(), target.getFullPathName() });
+        copyAsUser (item, target);
         services.pause (0.4);
         grow();
     }
@@ -441,15 +440,16 @@ bool AppDelegate::runAsAdministrator (const juce::StringArray& request)
     return noteResult (authorizationRef->run (request));
 }
 
-bool AppDelegate::runAsUser (const juce::StringArray& request)
+bool AppDelegate::copyAsUser (const juce::File& item, const juce::File& target)
 {
-    std::vector<std::string> fields;
+    // An older copy goes first, a link in its place as the link itself.
+    if ((target.exists() || target.isSymbolicLink()) && ! target.deleteRecursively (false))
+        return noteResult (juce::Result::fail ("cannot replace " + target.getFullPathName()));
 
-    for (auto& field : request)
-        fields.push_back (field.toStdString());
-
-    const auto problem = InstallRequest::perform (services.payloadFolder.getFullPathName().toStdString(), fields);
-    return noteResult (problem.empty() ? juce::Result::ok() : juce::Result::fail (juce::String (problem)));
+    const bool copied = item.isDirectory() ? item.copyDirectoryTo (target) : item.copyFileTo (target);
+    return noteResult (copied ? juce::Result::ok()
+                              : juce::Result::fail ("cannot copy " + item.getFileName() + " to "
+                                                    + target.getParentDirectory().getFullPathName()));
 }
 
 bool AppDelegate::noteResult (const juce::Result& result)

@@ -59,7 +59,7 @@ private:
     bool installPlugin (const juce::String& hostPath);
     juce::Array<juce::File> payloadItems (const juce::String& folderName, bool withHiddenItems) const;
     bool runAsAdministrator (const juce::StringArray& request);
-    bool runAsUser (const juce::StringArray& request);
+    bool copyAsUser (const juce::File& item, const juce::File& target);
     bool noteResult (const juce::Result&);
     void grow (double steps = 1.0);
     void setInstallationText();

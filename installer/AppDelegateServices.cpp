@@ -1,19 +1,21 @@
 #include "AppDelegateServices.h"
 #include "InstallHelperProcess.h"
+#include "InstallRoots.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 InstallLocations InstallLocations::standard()
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return { juce::File ("/opt/Lumivale"),
-             juce::File ("/usr/local/share/applications"),
+    return { juce::File (InstallRoots::applicationFolder),
+             juce::File (InstallRoots::desktopEntryFolder),
              home.getChildFile ("Library/Application Support/Adobe/Lightroom/External Editor Presets") };
 }
 
 AppDelegateServices AppDelegateServices::standard()
 {
     AppDelegateServices services;
-    services.payloadFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Lumivale");
+    services.payloadFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                 .getSiblingFile (InstallRoots::payloadFolderName);
     services.locations = InstallLocations::standard();
 
     services.createRunner = [] { return std::make_unique<InstallHelperProcess> (InstallHelperProcess::privilegedCommand()); };

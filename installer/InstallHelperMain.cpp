@@ -6,12 +6,14 @@
 // an empty field ends the request. Every request is checked and carried out
 // (InstallRequest) and answered with one line: "ok", or "error " and why.
 // The payload is the folder "Lumivale" beside this program, never one named
-// by the caller.
+// by the caller, and the places it installs to are fixed (InstallRoots).
 #include "InstallRequest.h"
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -96,7 +98,16 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto payloadRoot = self.parent_path() / "Lumivale";
+    const auto payloadRoot = (self.parent_path() / InstallRoots::payloadFolderName).string();
+    InstallRoots roots;
+
+#ifdef LUMIVALE_INSTALL_HELPER_SANDBOXED
+    // The tests' build of the helper: the folder it lies in stands for "/",
+    // and a payload of the user who runs the tests is trusted as well.
+    roots.prefix = self.parent_path().string();
+    roots.payloadOwners.push_back (geteuid());
+#endif
+
     umask (022);
 
     std::cout << "ready" << std::endl;
@@ -104,7 +115,7 @@ int main (int argc, char** argv)
 
     while (readRequest (fields))
     {
-        const auto problem = InstallRequest::perform (payloadRoot, fields);
+        const auto problem = InstallRequest::perform (roots, payloadRoot, fields);
         std::cout << (problem.empty() ? std::string ("ok") : "error " + oneLine (problem)) << std::endl;
     }
 

@@ -1,182 +1,254 @@
 #include "InstallRequest.h"
+#include "PayloadCopy.h"
+#include "PinnedFolder.h"
 #include <algorithm>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <fcntl.h>
+#include <filesystem>
 
 namespace
 {
-    constexpr size_t maximumPathLength = 4096;
+    constexpr mode_t folderMode = 0755;
 
-    bool isPlainAbsolutePath (const std::string& text)
+    std::vector<std::string> stepsOf (const std::string& path)
     {
-        if (text.size() < 2 || text.size() > maximumPathLength || text.front() != '/' || text.back() == '/')
-            return false;
+        std::vector<std::string> steps;
+        PinnedFolder::splitPlainPath (path, steps);
+        return steps;
+    }
 
-        for (const char c : text)
-            if ((unsigned char) c < 0x20 || c == 0x7f)
-                return false;
+    bool startsWith (const std::vector<std::string>& steps, const std::vector<std::string>& start)
+    {
+        return steps.size() >= start.size() && std::equal (start.begin(), start.end(), steps.begin());
+    }
 
-        size_t start = 1;
+    struct Target
+    {
+        std::vector<std::string> steps;   // below the prefix
+        std::string text;
+    };
 
-        while (start <= text.size())
+    // The steps of a plain absolute path below the prefix.
+    bool belowPrefix (const InstallRoots& roots, const std::string& text, Target& target, std::string& problem)
+    {
+        std::vector<std::string> all;
+
+        if (! PinnedFolder::splitPlainPath (text, all))
         {
-            const auto end = std::min (text.find ('/', start), text.size());
-            const auto step = text.substr (start, end - start);
-
-            if (step.empty() || step == "." || step == "..")
-                return false;
-
-            start = end + 1;
+            problem = "not a plain absolute path: " + text;
+            return false;
         }
 
+        const auto prefix = roots.prefix == "/" ? std::vector<std::string>() : stepsOf (roots.prefix);
+
+        if (all.size() <= prefix.size() || ! startsWith (all, prefix))
+        {
+            problem = "not a place Lumivale is installed to: " + text;
+            return false;
+        }
+
+        target.steps.assign (all.begin() + (std::ptrdiff_t) prefix.size(), all.end());
+        target.text = text;
         return true;
     }
 
-    bool isWithin (const fs::path& path, const fs::path& folder)
+    // The payload folder whose items belong in this folder, or null when no
+    // item of ours does.
+    const char* payloadFor (const std::vector<std::string>& folder)
     {
-        std::error_code error;
-        const auto resolved = fs::weakly_canonical (path, error);
+        if (folder == stepsOf (InstallRoots::applicationFolder))
+            return InstallRoots::applicationPayload;
 
-        if (error)
-            return true; // cannot tell: treat as inside, so it is refused
+        if (folder == stepsOf (InstallRoots::desktopEntryFolder))
+            return InstallRoots::desktopPayload;
 
-        auto p = resolved.begin();
+        if (folder.size() >= 2 && folder.back() == InstallRoots::pluginFolderName)
+            return InstallRoots::pluginPayload;
 
-        for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
-            if (p == resolved.end() || *p != *f)
+        return nullptr;
+    }
+
+    class Request
+    {
+    public:
+        Request (const InstallRoots& r, const std::string& payloadRootPath)
+            : roots (r), payloadRoot (payloadRootPath)
+        {
+        }
+
+        std::string perform (const std::vector<std::string>& fields)
+        {
+            if (fields.empty())
+                return "empty request";
+
+            const auto& operation = fields.front();
+
+            if (operation == "mkdir" && fields.size() == 2)
+                return makeFolder (fields[1]);
+
+            if (operation == "copy" && fields.size() == 3)
+                return copy (fields[1], fields[2]);
+
+            if (operation == "remove" && fields.size() == 2)
+                return remove (fields[1]);
+
+            return "unknown request: " + operation;
+        }
+
+    private:
+        std::string makeFolder (const std::string& text)
+        {
+            Target target;
+            std::string problem;
+
+            if (! belowPrefix (roots, text, target, problem))
+                return problem;
+
+            const auto* payload = payloadFor (target.steps);
+
+            if (payload == nullptr)
+                return "not a folder Lumivale is installed to: " + text;
+
+            if (isInsidePayload (text))
+                return "inside the installer's payload: " + text;
+
+            const auto prefix = PinnedFolder::open (roots.prefix, problem);
+
+            if (payload != InstallRoots::pluginPayload)
+            {
+                prefix.descend (target.steps, true, folderMode, problem);
+                return problem;
+            }
+
+            // Only the plug-in folder itself is made, in a host folder that exists.
+            const std::vector<std::string> host (target.steps.begin(), target.steps.end() - 1);
+            const auto hostFolder = prefix.descend (host, false, folderMode, problem);
+
+            if (hostFolder.isOpen())
+                hostFolder.descend ({ target.steps.back() }, true, folderMode, problem);
+
+            return problem;
+        }
+
+        std::string copy (const std::string& sourceText, const std::string& targetText)
+        {
+            Target target;
+            std::string problem;
+
+            if (! belowPrefix (roots, targetText, target, problem))
+                return problem;
+
+            const auto& name = target.steps.back();
+            const std::vector<std::string> folder (target.steps.begin(), target.steps.end() - 1);
+            const auto* payload = payloadFor (folder);
+
+            if (payload == nullptr)
+                return "not a place Lumivale is installed to: " + targetText;
+
+            if (! namesPayloadItem (sourceText, payload, name))
+                return "not the payload's own item for " + targetText + ": " + sourceText;
+
+            if (isInsidePayload (targetText))
+                return "inside the installer's payload: " + targetText;
+
+            const auto from = openPayload (payload, problem);
+
+            if (! from.isOpen())
+                return problem;
+
+            const auto into = PinnedFolder::open (roots.prefix, problem).descend (folder, false, folderMode, problem);
+
+            if (! into.isOpen())
+                return problem;
+
+            return PayloadCopy::copyItem (from, name, into, roots.payloadOwners);
+        }
+
+        std::string remove (const std::string& text)
+        {
+            Target target;
+            std::string problem;
+
+            if (! belowPrefix (roots, text, target, problem))
+                return problem;
+
+            const auto& name = target.steps.back();
+            const std::vector<std::string> folder (target.steps.begin(), target.steps.end() - 1);
+            const auto* payload = payloadFor (folder);
+
+            if (payload == nullptr)
+                return "not an item Lumivale installs: " + text;
+
+            if (isInsidePayload (text))
+                return "inside the installer's payload: " + text;
+
+            const auto from = openPayload (payload, problem);
+
+            if (! from.isOpen())
+                return problem;
+
+            struct stat info {};
+
+            if (::fstatat (from.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return "not an item Lumivale installs: " + text;
+
+            bool missing = false;
+            const auto into = PinnedFolder::open (roots.prefix, problem).descend (folder, false, folderMode, problem,
+                                                                                   {}, &missing);
+
+            if (! into.isOpen())
+                return missing ? std::string() : problem;
+
+            into.removeItem (name, problem);
+            return problem;
+        }
+
+        // The payload folder, every folder on the way to it checked.
+        PinnedFolder openPayload (const char* payload, std::string& problem) const
+        {
+            auto steps = stepsOf (payloadRoot);
+
+            if (steps.empty())
+            {
+                problem = "the installer's payload is missing";
+                return {};
+            }
+
+            steps.push_back (payload);
+            const auto& owners = roots.payloadOwners;
+            return PinnedFolder::open ("/", problem).descend (steps, false, folderMode, problem,
+                                                              [&owners] (const struct stat& info, const std::string& path)
+                                                              {
+                                                                  return PayloadCopy::checkTrusted (info, path, owners);
+                                                              });
+        }
+
+        // Whether the installer's source names our item: its folder may be
+        // named through a link (the installer started by one), the item not.
+        // Only compared: the copy is read from our own payload.
+        bool namesPayloadItem (const std::string& sourceText, const char* payload, const std::string& name) const
+        {
+            std::vector<std::string> steps;
+
+            if (! PinnedFolder::splitPlainPath (sourceText, steps) || steps.back() != name)
                 return false;
 
-        return true;
-    }
-
-    fs::path canonicalOrEmpty (const fs::path& path)
-    {
-        std::error_code error;
-        auto result = fs::canonical (path, error);
-        return error ? fs::path() : result;
-    }
-
-    bool isPayloadItemName (const fs::path& root, const std::string& name)
-    {
-        for (const auto& folder : InstallRequest::payloadFolderNames())
-        {
             std::error_code error;
-
-            if (fs::symlink_status (root / folder / name, error).type() != fs::file_type::not_found && ! error)
-                return true;
+            const auto folder = std::filesystem::canonical (std::filesystem::path (sourceText).parent_path(), error);
+            return ! error && folder.string() == payloadRoot + "/" + payload;
         }
 
-        return false;
-    }
+        bool isInsidePayload (const std::string& text) const
+        {
+            return text == payloadRoot || text.compare (0, payloadRoot.size() + 1, payloadRoot + "/") == 0;
+        }
 
-    // True when the source lies directly in one of the payload folders.
-    bool isTopLevelPayloadItem (const fs::path& root, const fs::path& source)
-    {
-        const auto parent = canonicalOrEmpty (source.parent_path());
-
-        if (parent.empty())
-            return false;
-
-        for (const auto& folder : InstallRequest::payloadFolderNames())
-            if (parent == canonicalOrEmpty (root / folder))
-                return true;
-
-        return false;
-    }
-
-    std::string checkTarget (const fs::path& root, const std::string& text)
-    {
-        if (! isPlainAbsolutePath (text))
-            return "not a plain absolute path: " + text;
-
-        if (isWithin (text, root))
-            return "inside the installer's payload: " + text;
-
-        return {};
-    }
+        const InstallRoots& roots;
+        const std::string payloadRoot;
+    };
 }
 
-namespace InstallRequest
+std::string InstallRequest::perform (const InstallRoots& roots, const std::string& payloadRoot,
+                                     const std::vector<std::string>& fields)
 {
-    const std::vector<std::string>& payloadFolderNames()
-    {
-        static const std::vector<std::string> names { "Korvane", "Korvane-App", "Korvane-Desktop", "Korvane-Lightroom" };
-        return names;
-    }
-
-    std::string check (const fs::path& payloadRoot, const std::vector<std::string>& fields)
-    {
-        const auto root = canonicalOrEmpty (payloadRoot);
-
-        if (root.empty())
-            return "the installer's payload is missing";
-
-        if (fields.empty())
-            return "empty request";
-
-        const auto& operation = fields.front();
-
-        if (operation == "mkdir" && fields.size() == 2)
-            return checkTarget (root, fields[1]);
-
-        if (operation == "remove" && fields.size() == 2)
-        {
-            if (auto problem = checkTarget (root, fields[1]); ! problem.empty())
-                return problem;
-
-            const fs::path target (fields[1]);
-
-            if (std::distance (target.begin(), target.end()) < 3)
-                return "too close to the root folder: " + fields[1];
-
-            if (! isPayloadItemName (root, target.filename().string()))
-                return "not named like an installed item: " + fields[1];
-
-            return {};
-        }
-
-        if (operation == "copy" && fields.size() == 3)
-        {
-            if (! isPlainAbsolutePath (fields[1]) || ! isTopLevelPayloadItem (root, fields[1]))
-                return "not an item of the installer's payload: " + fields[1];
-
-            if (auto problem = checkTarget (root, fields[2]); ! problem.empty())
-                return problem;
-
-            const fs::path source (fields[1]), target (fields[2]);
-
-            if (source.filename() != target.filename())
-                return "a copy must keep the item's name: " + fields[2];
-
-            std::error_code error;
-
-            if (! fs::is_directory (target.parent_path(), error))
-                return "the destination folder does not exist: " + target.parent_path().string();
-
-            return {};
-        }
-
-        return "unknown request: " + operation;
-    }
-
-    std::string perform (const fs::path& payloadRoot, const std::vector<std::string>& fields)
-    {
-        if (auto problem = check (payloadRoot, fields); ! problem.empty())
-            return problem;
-
-        std::error_code error;
-        const auto& operation = fields.front();
-
-        if (operation == "mkdir")
-            fs::create_directories (fields[1], error);
-        else if (operation == "remove")
-            fs::remove_all (fields[1], error);
-        else
-            fs::copy (fields[1], fields[2],
-                      fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
-                      error);
-
-        return error ? operation + " " + fields.back() + ": " + error.message() : std::string();
-    }
+    return Request (roots, payloadRoot).perform (fields);
 }

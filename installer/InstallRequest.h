@@ -1,27 +1,28 @@
 #pragma once
 
-#include <filesystem>
+#include "InstallRoots.h"
 #include <string>
 #include <vector>
 
 // One request to the install helper, as a list of fields with the operation
 // first: "copy" SOURCE TARGET, "mkdir" FOLDER or "remove" PATH.
 //
-// The helper runs with administrator rights, so every request is checked
-// before anything is done: paths are absolute and plain (no "." or "..",
-// no empty steps), nothing inside the payload is changed, a copied source is a
-// top-level item of one of the payload folders and keeps its name, and only
-// paths named like a payload item are removed. No shell is involved.
-// Plain C++ on purpose: the privileged helper links nothing else.
+// The helper runs with administrator rights, so it does its job and nothing
+// else, whatever the paths say:
+// - "mkdir" makes the application folder or the desktop-entry folder (with
+//   the folders above them), or a host's plug-in folder "Korvane" in a folder
+//   that exists;
+// - "copy" puts a top-level item of a payload folder, under its own name,
+//   into that payload's destination (InstallRoots), replacing what is there;
+// - "remove" removes such an installed item, and nothing else.
+// Every path lies below the roots' prefix, is absolute and plain, and is
+// walked from the prefix one folder at a time with no symbolic link followed.
+// The payload is checked as InstallRoots says before anything is copied or
+// removed. No shell is involved. Plain C++: the helper links nothing else.
 namespace InstallRequest
 {
-    // The folders of the payload ("Lumivale") whose items get installed.
-    const std::vector<std::string>& payloadFolderNames();
-
-    // Empty when the request may run, else why it may not.
-    std::string check (const std::filesystem::path& payloadRoot, const std::vector<std::string>& fields);
-
-    // Checks the request, then carries it out: empty on success, else the error.
-    // Removing a path that does not exist succeeds, as "rm -rf" does.
-    std::string perform (const std::filesystem::path& payloadRoot, const std::vector<std::string>& fields);
+    // Carries the request out: empty on success, else why it was refused or
+    // failed. Removing an item that is not there succeeds, as "rm -rf" does.
+    std::string perform (const InstallRoots& roots, const std::string& payloadRoot,
+                         const std::vector<std::string>& fields);
 }

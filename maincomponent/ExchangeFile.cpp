@@ -1,5 +1,6 @@
 #include "ExchangeFile.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 ExchangeFile::~ExchangeFile()
 {
@@ -30,6 +31,25 @@ bool ExchangeFile::open (const juce::String& path, const char* mode)
         length = (juce::int64) std::ftell (handle);
 
     std::fseek (handle, 0, SEEK_SET);
+    return true;
+}
+
+bool ExchangeFile::openForWriting (int descriptor)
+{
+    close();
+    const int copy = ::dup (descriptor);
+    handle = copy >= 0 ? ::fdopen (copy, "wb") : nullptr;
+
+    if (handle == nullptr)
+    {
+        if (copy >= 0)
+            ::close (copy);
+
+        return false;
+    }
+
+    good = true;
+    length = 0;
     return true;
 }
 

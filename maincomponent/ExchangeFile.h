@@ -16,6 +16,8 @@ public:
     ~ExchangeFile();
 
     bool open (const juce::String& path, const char* mode);
+    // Writes through a copy of the descriptor of a file just made.
+    bool openForWriting (int descriptor);
     bool isOpen() const noexcept     { return handle != nullptr; }
     // Closes the stream; false when buffered writes could not be completed.
     bool close();

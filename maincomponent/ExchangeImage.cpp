@@ -1,4 +1,5 @@
 #include "ExchangeImage.h"
+#include "foundation/AtomicFileWriter.h"
 #include <cmath>
 
 namespace
@@ -37,21 +38,11 @@ namespace
         if (file.isDirectory())
             return "a folder of that name is in the way";
 
-        juce::TemporaryFile temporary (file);
-        ExchangeFile out;
-
-        if (! out.open (temporary.getFile().getFullPathName(), "w+b"))
-            return "the file could not be created";
-
-        const bool written = write (out);
-
-        if (! out.close() || ! written)
-            return "the file could not be written completely";
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return "the file could not be replaced";
-
-        return {};
+        return AtomicFileWriter::writeToDescriptor (file, [&write] (int fd)
+        {
+            ExchangeFile out;
+            return out.openForWriting (fd) && write (out) && out.close();
+        });
     }
 }
 

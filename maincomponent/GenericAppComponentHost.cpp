@@ -1,6 +1,7 @@
 #include "GenericAppComponentLayers.h"
 #include "ExchangeImage.h"
 #include "document/GenericAppDocument.h"
+#include "foundation/AtomicFileWriter.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "platform/ImageFileWriter.h"
@@ -351,26 +352,14 @@ juce::String GenericAppComponentLayers::writePhotosSettings()
     SxPropertySet settings;
     layerManager->writeLayerStack (settings, {});
 
-    juce::TemporaryFile temporary (photosSettingsFile);
-
+    const auto problem = AtomicFileWriter::write (photosSettingsFile, [&settings] (juce::OutputStream& stream)
     {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-
-        if (stream.failedToOpen())
-            return "the settings file could not be created";
-
         stream.writeInt (0x32524556);   // "VER2"
         settings.saveToStream (stream);
-        stream.flush();
+        return true;
+    });
 
-        if (stream.getStatus().failed())
-            return "the settings file could not be written";
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "the settings file could not be replaced";
-
-    return {};
+    return problem.isEmpty() ? juce::String() : "the settings file could not be written: " + problem;
 }
 
 //==============================================================================

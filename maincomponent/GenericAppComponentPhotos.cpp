@@ -5,6 +5,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "platform/AvailableMemory.h"
 #include "platform/ImageFileReader.h"
 #include "presets/PresetManager.h"
 #include "ui/SxAlertComponent.h"
@@ -39,7 +40,7 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
 
     // Decoded before anything is released: a file that cannot be read leaves
     // the picture that is open as it was.
-    auto picture = ImageFileReader::readPictureFile (file);
+    auto picture = ImageFileReader::readPictureFile (file, PictureLimits::forPhoto (AvailableMemory::getAvailableBytes()));
 
     if (! picture.isValid())
     {

@@ -1,14 +1,11 @@
 #include "ProjectFile.h"
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/SxImageStoredForms.h"
 #include "foundation/UntrustedFileInputStream.h"
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
     constexpr int versionTag = 0x32524556;   // "VER2" read as a little-endian integer
-    constexpr int writeBufferSize = 16384;
     constexpr juce::int64 maxSettingsTextBytes = 256 << 20;
 }
 
@@ -76,26 +73,10 @@ juce::String ProjectFile::write (const juce::File& file, SxPropertySet dictionar
     if (! file.getParentDirectory().createDirectory())
         return "cannot make the folder " + file.getParentDirectory().getFullPathName();
 
-    juce::TemporaryFile temporary (file);
-
+    return AtomicFileWriter::write (file, [&] (juce::OutputStream& stream)
     {
-        juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
-
-        if (stream.failedToOpen())
-            return "cannot write in " + file.getParentDirectory().getFullPathName() + " ("
-                    + stream.getStatus().getErrorMessage() + ")";
-
         stream.writeInt (versionTag);
         dictionary.saveToStream (stream);
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return "cannot write " + file.getFullPathName() + " (" + stream.getStatus().getErrorMessage() + ")";
-    }
-
-    // rename() keeps the old project until the new one is complete.
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return "cannot replace " + file.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
-
-    return {};
+        return true;
+    });
 }

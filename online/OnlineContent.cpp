@@ -1,4 +1,5 @@
 #include "OnlineContent.h"
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/SxPropertySet.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
@@ -89,7 +90,6 @@ namespace onlinecontent
         if (! file.getParentDirectory().createDirectory())
             return false;
 
-        juce::TemporaryFile temporary (file);
         auto format = juce::XmlElement::TextFormat();
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
@@ -97,8 +97,7 @@ namespace onlinecontent
         juce::MemoryOutputStream text;
         set.createXml ("plist")->writeTo (text, format);
 
-        return temporary.getFile().replaceWithData (text.getData(), text.getDataSize())
-            && temporary.overwriteTargetFileWithTemporary();
+        return AtomicFileWriter::writeBytes (file, text.getData(), text.getDataSize()).isEmpty();
     }
 
     bool isFlagSet (const juce::File& file, const juce::String& key)

@@ -66,7 +66,7 @@ DecodedPicture BmpImageReader::decode (const uint8_t* data, size_t size, const P
     const bool topDown = storedHeight < 0;
     const auto height = topDown ? -storedHeight : storedHeight;
 
-    picture.error = limits.checkSize (width, height);
+    picture.error = limits.checkDecode (width, height);
 
     if (picture.error.isNotEmpty())
         return picture;

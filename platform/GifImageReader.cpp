@@ -94,7 +94,8 @@ namespace
             const uint8_t flags = data[position + 8];
             position += 9;
 
-            const auto sizeProblem = limits.checkSize (frame.width, frame.height);
+            // The frame's colour indices are decoded whole, a byte each.
+            const auto sizeProblem = limits.checkDecode (frame.width, frame.height, (juce::int64) frame.width * frame.height);
 
             if (sizeProblem.isNotEmpty())
                 return sizeProblem;

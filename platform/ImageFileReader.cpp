@@ -29,6 +29,48 @@ juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) co
             + megapixels (maxPixels) + " can be opened" + (reason.isEmpty() ? juce::String() : " " + reason);
 }
 
+PictureLimits PictureLimits::forThumbnail()
+{
+    PictureLimits limits;
+    limits.maxSide = 4096;
+    limits.maxPixels = 4096 * 4096;
+    limits.maxFileBytes = 16 << 20;
+    limits.maxDecodeBytes = 24 << 20;
+    limits.reduceToSide = 400;
+    return limits;
+}
+
+PictureLimits PictureLimits::forPhoto (juce::int64 availableBytes)
+{
+    PictureLimits limits;
+    limits.maxDecodeBytes = juce::jmax ((juce::int64) 1, availableBytes);
+    return limits;
+}
+
+juce::String PictureLimits::checkMemory (juce::int64 decodedPixels, juce::int64 decoderBytes) const
+{
+    const auto pictureBytes = decodedPixels * 4;
+    const auto peak = juce::jmax (pictureBytes + decoderBytes, pictureBytes * 2);
+
+    if (maxDecodeBytes <= 0 || peak <= maxDecodeBytes)
+        return {};
+
+    const auto describe = [] (juce::int64 bytes)
+    {
+        return bytes >= ((juce::int64) 1 << 30) ? juce::String ((double) bytes / (double) (1 << 30), 1) + " GB"
+                                                : UntrustedFileInputStream::describeBytes (bytes);
+    };
+
+    return "there is not enough memory to open it: it needs about " + describe (peak) + " and "
+            + describe (maxDecodeBytes) + " is available. Closing other programs may free enough.";
+}
+
+juce::String PictureLimits::checkDecode (juce::int64 width, juce::int64 height, juce::int64 decoderBytes) const
+{
+    const auto sizeProblem = checkSize (width, height);
+    return sizeProblem.isNotEmpty() ? sizeProblem : checkMemory (width * height, decoderBytes);
+}
+
 const ImageFileReader* ImageFileReader::findReaderFor (const uint8_t* data, size_t size)
 {
     static const JpegImageReader jpeg;
@@ -113,7 +155,7 @@ DecodedPicture ImageFileReader::readPicture (const void* data, size_t size, cons
 DecodedPicture ImageFileReader::readPictureFile (const juce::File& file, const PictureLimits& limits)
 {
     juce::MemoryBlock block;
-    const auto problem = UntrustedFileInputStream::readWhole (file, PictureLimits::photoMaxFileBytes, block);
+    const auto problem = UntrustedFileInputStream::readWhole (file, limits.maxFileBytes, block);
 
     if (problem.isNotEmpty())
     {

@@ -16,12 +16,34 @@ struct PictureLimits
 
     int maxSide = photoMaxSide;
     juce::int64 maxPixels = photoMaxPixels;
+    juce::int64 maxFileBytes = photoMaxFileBytes;
     // Why maxPixels is lower than usual, said after the limit ("with the memory ...").
     juce::String reason;
+
+    // The most memory a decode may use at its peak; 0 sets no bound.
+    juce::int64 maxDecodeBytes = 0;
+    // Readers that can decode at 1/2, 1/4 or 1/8 of the size (JPEG) use the
+    // smallest whose longer side is still at least this; 0 keeps the size.
+    int reduceToSide = 0;
+
+    // Thumbnails of presets: a few hundred pixels are shown, so a picture
+    // that would cost much more to decode is refused.
+    static PictureLimits forThumbnail();
+
+    // A photo to open with this much memory to spare (availableMemoryBytes).
+    static PictureLimits forPhoto (juce::int64 availableBytes);
 
     // Empty when width x height fits, otherwise the message that says the
     // picture's size and the limit it passes.
     juce::String checkSize (juce::int64 width, juce::int64 height) const;
+
+    // Empty when a decode into decodedPixels pixels fits in maxDecodeBytes,
+    // counting the decoder's own buffers (decoderBytes) and the copy that
+    // turns the picture upright; otherwise the message that says so.
+    juce::String checkMemory (juce::int64 decodedPixels, juce::int64 decoderBytes = 0) const;
+
+    // Both, for a reader that decodes width x height pixels at full size.
+    juce::String checkDecode (juce::int64 width, juce::int64 height, juce::int64 decoderBytes = 0) const;
 };
 
 // A decoded picture: straight-alpha pixels in the image type of the drawing
@@ -63,7 +85,7 @@ public:
     static DecodedPicture readPicture (const void* data, size_t size, const PictureLimits& limits = {});
 
     // A picture file from outside: read only when it is a regular file no
-    // larger than the file cap. Errors name what is wrong, not the file.
+    // larger than the limits' file cap. Errors name what is wrong, not the file.
     static DecodedPicture readPictureFile (const juce::File& file, const PictureLimits& limits = {});
 
 private:

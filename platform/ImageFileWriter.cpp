@@ -4,9 +4,7 @@
 #include "PictureMetadata.h"
 #include "PngImageWriter.h"
 #include "TiffImageWriter.h"
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "foundation/AtomicFileWriter.h"
 
 const ImageFileWriter* ImageFileWriter::findWriterFor (const juce::File& file)
 {
@@ -64,27 +62,5 @@ juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& pictur
     if (problem.isNotEmpty())
         return "cannot write " + file.getFullPathName() + " (" + problem + ")";
 
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-
-        if (stream.failedToOpen())
-            return "cannot write in " + file.getParentDirectory().getFullPathName() + " ("
-                    + stream.getStatus().getErrorMessage() + ")";
-
-        const bool written = stream.write (bytes.getData(), bytes.getSize());
-        stream.flush();
-
-        if (! written || stream.getStatus().failed())
-            return "cannot write " + file.getFullPathName() + " ("
-                    + (stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("the write failed")) + ")";
-    }
-
-    // rename() keeps the old file until the new one is complete, and refuses
-    // to put a file in place of a folder (JUCE's move would delete an empty one).
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return "cannot replace " + file.getFullPathName() + " (" + juce::String (std::strerror (errno)) + ")";
-
-    return {};
+    return AtomicFileWriter::writeBytes (file, bytes.getData(), bytes.getSize());
 }

@@ -122,6 +122,11 @@ namespace
         if (problem.isEmpty() && (image->numcomps < 1 || image->numcomps > 4))
             problem = "an unsupported JPEG 2000 (" + juce::String (image->numcomps) + " channels)";
 
+        // OpenJPEG holds each channel as 32-bit samples, and the tile being
+        // decoded once more.
+        if (problem.isEmpty())
+            problem = limits.checkMemory (width * height, width * height * image->numcomps * 8);
+
         if (problem.isEmpty() && ! (opj_decode (codec, stream, image) && opj_end_decompress (codec, stream)))
             problem = "a damaged JPEG 2000 (" + juce::String (source.message[0] != 0 ? source.message : "its data cannot be decoded") + ")";
 

@@ -106,10 +106,41 @@ namespace
             s.picture->resolutionStated = s.info.density_unit == 1 || s.info.density_unit == 2;
         }
 
-        if (! s.image->allocate ((int) s.info.image_width, (int) s.info.image_height))
+        // A smaller picture where it will do: libjpeg scales while decoding.
+        if (s.limits->reduceToSide > 0)
         {
-            s.picture->error = "not enough memory for " + juce::String (s.info.image_width) + " x "
-                                + juce::String (s.info.image_height) + " pixels";
+            const auto longer = juce::jmax (s.info.image_width, s.info.image_height);
+            s.info.scale_num = 1;
+            s.info.scale_denom = 1;
+
+            while (s.info.scale_denom < 8 && longer / (s.info.scale_denom * 2) >= (JDIMENSION) s.limits->reduceToSide)
+                s.info.scale_denom *= 2;
+        }
+
+        jpeg_calc_output_dimensions (&s.info);
+
+        // A file of several scans keeps every coefficient of the whole
+        // picture (two bytes each) until its last scan, whatever the scale.
+        juce::int64 coefficientBytes = 0;
+
+        if (jpeg_has_multiple_scans (&s.info))
+            for (int c = 0; c < s.info.num_components; ++c)
+                coefficientBytes += (juce::int64) s.info.comp_info[c].width_in_blocks
+                                    * (juce::int64) s.info.comp_info[c].height_in_blocks * 128;
+
+        const auto memoryProblem = s.limits->checkMemory ((juce::int64) s.info.output_width * s.info.output_height,
+                                                          coefficientBytes);
+
+        if (memoryProblem.isNotEmpty())
+        {
+            s.picture->error = memoryProblem;
+            return false;
+        }
+
+        if (! s.image->allocate ((int) s.info.output_width, (int) s.info.output_height))
+        {
+            s.picture->error = "not enough memory for " + juce::String (s.info.output_width) + " x "
+                                + juce::String (s.info.output_height) + " pixels";
             return false;
         }
 
@@ -132,15 +163,16 @@ namespace
             return false;
         }
 
-        if (! acceptHeader (s))
-            return false;
-
         const bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
         s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
 
+        if (! acceptHeader (s))
+            return false;
+
+        const auto expectedWidth = s.info.output_width, expectedHeight = s.info.output_height;
         jpeg_start_decompress (&s.info);
 
-        if (s.info.output_width != s.info.image_width || s.info.output_height != s.info.image_height)
+        if (s.info.output_width != expectedWidth || s.info.output_height != expectedHeight)
         {
             std::snprintf (s.errors.message, sizeof (s.errors.message), "unexpected output size");
             return false;

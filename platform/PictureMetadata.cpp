@@ -1,5 +1,8 @@
 #include "PictureMetadata.h"
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 // Exiv2 0.27 hands images out in std::auto_ptr.
 #pragma GCC diagnostic push
@@ -36,6 +39,106 @@ namespace
         return found != exif.end() && found->count() > 0 ? found->toLong (0) : fallback;
     }
 
+    bool isJpeg (const uint8_t* data, size_t size)
+    {
+        return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+    }
+
+    bool isPng (const uint8_t* data, size_t size)
+    {
+        static const uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+        return size >= 8 && std::memcmp (data, signature, 8) == 0;
+    }
+
+    struct Block
+    {
+        const uint8_t* data;
+        size_t size;
+    };
+
+    // The TIFF block of a JPEG's first EXIF segment, found by stepping over
+    // the segments before the picture data: their contents are never read.
+    bool findJpegExif (const uint8_t* data, size_t size, Block& found)
+    {
+        for (size_t position = 2; position + 4 <= size;)
+        {
+            if (data[position] != 0xff)
+                return false;
+
+            const uint8_t marker = data[position + 1];
+
+            if (marker == 0xff)
+            {
+                ++position;   // fill byte
+                continue;
+            }
+
+            if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            {
+                position += 2;
+                continue;
+            }
+
+            if (marker == 0xda || marker == 0xd9)
+                return false;
+
+            const size_t length = ((size_t) data[position + 2] << 8) | data[position + 3];
+
+            if (length < 2 || position + 2 + length > size)
+                return false;
+
+            const uint8_t* payload = data + position + 4;
+            static const uint8_t exifTag[] = { 'E', 'x', 'i', 'f', 0, 0 };
+
+            if (marker == 0xe1 && length >= 2 + sizeof (exifTag) && std::memcmp (payload, exifTag, sizeof (exifTag)) == 0)
+            {
+                found = { payload + sizeof (exifTag), length - 2 - sizeof (exifTag) };
+                return true;
+            }
+
+            position += 2 + length;
+        }
+
+        return false;
+    }
+
+    // A PNG of the header and the chunks that may carry EXIF, no more than
+    // a megabyte of them: what Exiv2 needs, and a bound on its work.
+    std::vector<uint8_t> pngMetadataOnly (const uint8_t* data, size_t size)
+    {
+        constexpr size_t maximumMetadataBytes = 1 << 20;
+        std::vector<uint8_t> result (data, data + 8);
+        size_t kept = 0;
+
+        for (size_t position = 8; position + 12 <= size;)
+        {
+            const size_t length = ((size_t) data[position] << 24) | ((size_t) data[position + 1] << 16)
+                                  | ((size_t) data[position + 2] << 8) | data[position + 3];
+
+            if (length > size - position - 12)
+                break;
+
+            const std::string type (reinterpret_cast<const char*> (data + position + 4), 4);
+            const bool header = type == "IHDR";
+            const bool metadata = type == "eXIf" || type == "tEXt" || type == "zTXt" || type == "iTXt";
+
+            if (header || (metadata && kept + length <= maximumMetadataBytes))
+            {
+                result.insert (result.end(), data + position, data + position + 12 + length);
+                kept += header ? 0 : length;
+            }
+
+            if (type == "IEND")
+                break;
+
+            position += 12 + length;
+        }
+
+        static const uint8_t end[] = { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82 };
+        result.insert (result.end(), end, end + sizeof (end));
+        return result;
+    }
+
     // The tags that describe a picture file's layout belong to the file
     // being written, not to the photo it came from.
     void dropLayoutTags (Exiv2::ExifData& exif)
@@ -69,13 +172,31 @@ PictureMetadata::Found PictureMetadata::read (const uint8_t* data, size_t size)
 
     try
     {
-        auto image = Exiv2::ImageFactory::open (data, (long) size);
+        Exiv2::ExifData exif;
 
-        if (image.get() == nullptr)
-            return found;
+        // Exiv2 reads a whole JPEG's or PNG's segments, colour profiles
+        // included, however many a file holds: it gets only the EXIF.
+        if (isJpeg (data, size))
+        {
+            Block block {};
 
-        image->readMetadata();
-        const auto& exif = image->exifData();
+            if (! findJpegExif (data, size, block))
+                return found;
+
+            Exiv2::ExifParser::decode (exif, block.data, (uint32_t) block.size);
+        }
+        else
+        {
+            const auto bounded = isPng (data, size) ? pngMetadataOnly (data, size) : std::vector<uint8_t>();
+            auto image = bounded.empty() ? Exiv2::ImageFactory::open (data, (long) size)
+                                         : Exiv2::ImageFactory::open (bounded.data(), (long) bounded.size());
+
+            if (image.get() == nullptr)
+                return found;
+
+            image->readMetadata();
+            exif = image->exifData();
+        }
 
         if (exif.empty())
             return found;

@@ -30,7 +30,7 @@ namespace
 
     bool acceptHeader (DecodeState& s, png_uint_32 width, png_uint_32 height)
     {
-        const auto sizeProblem = s.limits->checkSize (width, height);
+        const auto sizeProblem = s.limits->checkDecode (width, height);
 
         if (sizeProblem.isNotEmpty())
         {

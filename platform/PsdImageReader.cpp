@@ -242,7 +242,7 @@ DecodedPicture PsdImageReader::decode (const uint8_t* data, size_t size, const P
         return picture;
     }
 
-    picture.error = limits.checkSize (width, height);
+    picture.error = limits.checkDecode (width, height);
 
     if (picture.error.isNotEmpty())
         return picture;

@@ -91,12 +91,15 @@ DecodedPicture RawImageReader::decode (const uint8_t* data, size_t size, const P
         return picture;
     }
 
-    // The sensor's full size is unpacked before the picture is developed.
+    // The sensor's full size is unpacked before the picture is developed:
+    // 16 bits a photosite, then four 16-bit channels and the 8-bit picture.
     const auto& sizes = raw->imgdata.sizes;
     picture.error = limits.checkSize (sizes.raw_width, sizes.raw_height);
 
     if (picture.error.isEmpty())
-        picture.error = limits.checkSize (sizes.width, sizes.height);
+        picture.error = limits.checkDecode (sizes.width, sizes.height,
+                                            (juce::int64) sizes.raw_width * sizes.raw_height * 2
+                                             + (juce::int64) sizes.width * sizes.height * 11);
 
     if (picture.error.isNotEmpty())
         return picture;

@@ -1,4 +1,15 @@
 #include "SxDownload.h"
+#include <atomic>
+
+namespace
+{
+    std::atomic<bool> plainHttpOnLoopback { false };
+}
+
+void SxDownload::allowPlainHttpOnLoopbackForTests (bool allowed)
+{
+    plainHttpOnLoopback = allowed;
+}
 
 bool SxDownload::isDownloadableAddress (const juce::String& address)
 {
@@ -7,7 +18,11 @@ bool SxDownload::isDownloadableAddress (const juce::String& address)
 
     const juce::URL url (address);
     const auto scheme = url.getScheme().toLowerCase();
-    return (scheme == "http" || scheme == "https") && url.getDomain().isNotEmpty();
+
+    if (scheme == "http")
+        return plainHttpOnLoopback && url.getDomain() == "127.0.0.1";
+
+    return scheme == "https" && url.getDomain().isNotEmpty();
 }
 
 bool SxDownload::fetch (const juce::String& address, size_t maxBytes, juce::MemoryBlock& bytes,
@@ -32,7 +47,9 @@ bool SxDownload::fetch (const juce::String& address, size_t maxBytes, juce::Memo
         return false;
 
     // A stated length beyond the cap is refused before anything is read.
-    if (stream->getTotalLength() > (juce::int64) maxBytes)
+    const auto statedLength = stream->getTotalLength();
+
+    if (statedLength > (juce::int64) maxBytes)
         return false;
 
     char buffer[16384];
@@ -57,6 +74,17 @@ bool SxDownload::fetch (const juce::String& address, size_t maxBytes, juce::Memo
         }
 
         bytes.append (buffer, (size_t) got);
+    }
+
+    // A server that stopped sending, or a connection that broke, ends the
+    // read as quietly as the end of the answer does.
+    auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
+    const bool broken = web != nullptr && web->isError();
+
+    if (broken || (statedLength >= 0 && (juce::int64) bytes.getSize() != statedLength))
+    {
+        bytes.reset();
+        return false;
     }
 
     return true;

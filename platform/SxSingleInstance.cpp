@@ -1,6 +1,7 @@
 #include "SxSingleInstance.h"
 #include "SxProductFolders.h"
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -34,9 +35,9 @@ namespace
         return credentials.uid == geteuid();
     }
 
-    void setTimeouts (int socket, int seconds)
+    void setTimeouts (int socket, int milliseconds)
     {
-        timeval timeout { seconds, 0 };
+        timeval timeout { milliseconds / 1000, (milliseconds % 1000) * 1000 };
         setsockopt (socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof (timeout));
         setsockopt (socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof (timeout));
     }
@@ -138,7 +139,7 @@ private:
         if (! peerIsThisUser (client))
             return false;
 
-        setTimeouts (client, 2);
+        setTimeouts (client, 2000);
         juce::uint32 length = 0;
 
         if (! receiveAll (client, &length, sizeof (length)))
@@ -165,8 +166,8 @@ private:
 };
 
 //==============================================================================
-SxSingleInstance::SxSingleInstance (const juce::File& file)
-    : socketFile (file != juce::File() ? file : getDefaultSocketFile())
+SxSingleInstance::SxSingleInstance (const juce::File& file, int timeoutMs)
+    : socketFile (file != juce::File() ? file : getDefaultSocketFile()), handOverTimeoutMs (timeoutMs)
 {
 }
 
@@ -189,36 +190,73 @@ juce::File SxSingleInstance::getDefaultSocketFile()
     return folder == juce::File() ? juce::File() : folder.getChildFile ("lumivale.sock");
 }
 
-bool SxSingleInstance::sendToRunningInstance (const juce::File& file, const juce::String& commandLine)
+juce::String SxSingleInstance::fittingCommandLine (const juce::String& commandLine, size_t maximumBytes)
+{
+    const auto text = commandLine.toStdString();
+
+    if (text.size() <= maximumBytes)
+        return commandLine;
+
+    bool quoted = false;
+    size_t end = 0;
+
+    // A space just past the limit still ends an argument that fits.
+    for (size_t i = 0; i <= maximumBytes; ++i)
+    {
+        if (text[i] == '"')
+            quoted = ! quoted;
+        else if (text[i] == ' ' && ! quoted)
+            end = i;
+    }
+
+    return juce::String::fromUTF8 (text.data(), (int) end).trimEnd();
+}
+
+SxSingleInstance::Delivery SxSingleInstance::deliver (const juce::String& commandLine)
 {
     sockaddr_un address;
 
-    if (file == juce::File() || ! makeAddress (file, address))
-        return false;
+    if (! makeAddress (socketFile, address))
+        return Delivery::nobodyListening;
 
     const int client = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
     if (client < 0)
-        return false;
-
-    bool delivered = false;
-
-    if (connect (client, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-         && peerIsThisUser (client))
     {
-        setTimeouts (client, 5);
-        const auto text = commandLine.toStdString();
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
-        char reply = 0;
-
-        delivered = text.size() <= maximumMessageBytes
-                     && sendAll (client, &length, sizeof (length))
-                     && sendAll (client, text.data(), text.size())
-                     && receiveAll (client, &reply, 1) && reply == 1;
+        handOverProblem = "no socket to reach the running Lumivale (" + juce::String (std::strerror (errno)) + ")";
+        return Delivery::failed;
     }
 
+    // Also bounds the wait for a listener whose queue is full.
+    setTimeouts (client, handOverTimeoutMs);
+
+    if (connect (client, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+    {
+        const int error = errno;
+        close (client);
+
+        if (error == ENOENT || error == ECONNREFUSED)
+            return Delivery::nobodyListening;
+
+        handOverProblem = "the running Lumivale cannot be reached (" + juce::String (std::strerror (error)) + ")";
+        return Delivery::failed;
+    }
+
+    const auto text = commandLine.toStdString();
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    char reply = 0;
+
+    const bool delivered = peerIsThisUser (client) && text.size() <= maximumMessageBytes
+                            && sendAll (client, &length, sizeof (length))
+                            && sendAll (client, text.data(), text.size())
+                            && receiveAll (client, &reply, 1) && reply == 1;
     close (client);
-    return delivered;
+
+    if (delivered)
+        return Delivery::delivered;
+
+    handOverProblem = "Lumivale is running but did not take the files to open; try again when it is not busy";
+    return Delivery::failed;
 }
 
 SxSingleInstance::Role SxSingleInstance::claim (const juce::String& commandLine)
@@ -242,14 +280,30 @@ SxSingleInstance::Role SxSingleInstance::claim (const juce::String& commandLine)
 
 SxSingleInstance::Role SxSingleInstance::claimWhileLocked (const juce::String& commandLine)
 {
+    const auto fitting = fittingCommandLine (commandLine);
+
     // Two tries: an instance may be starting at the same moment as we are.
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (sendToRunningInstance (socketFile, commandLine))
-            return Role::handedOver;
+        switch (deliver (fitting))
+        {
+            case Delivery::delivered:
+                if (fitting.length() < commandLine.length())
+                    handOverProblem = "the command line is longer than the running Lumivale takes ("
+                                       + juce::String (maximumMessageBytes / 1024) + " KB): only the files named in its "
+                                       "first part were handed over";
 
-        if (startListening())
-            return Role::primary;
+                return Role::handedOver;
+
+            case Delivery::failed:
+                return Role::refused;
+
+            case Delivery::nobodyListening:
+                if (startListening())
+                    return Role::primary;
+
+                break;
+        }
     }
 
     return Role::unavailable;
@@ -262,7 +316,7 @@ bool SxSingleInstance::startListening()
     if (! makeAddress (socketFile, address))
         return false;
 
-    // Nobody answered: a socket left there is from an instance that is gone.
+    // Nothing answered on it: a socket left there is from an instance that is gone.
     if (isSocketFile (socketFile))
         unlink (socketFile.getFullPathName().toRawUTF8());
 

@@ -148,7 +148,14 @@ namespace
         TIFFGetField (tiff, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField (tiff, TIFFTAG_IMAGELENGTH, &height);
 
-        const auto sizeProblem = limits.checkSize (width, height);
+        // libtiff decodes a strip or a tile at a time, one a channel when
+        // the channels lie apart: a 16-bit picture in one strip costs twice
+        // its decoded size again.
+        uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+        TIFFGetFieldDefaulted (tiff, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted (tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        const auto block = (juce::int64) (TIFFIsTiled (tiff) ? TIFFTileSize64 (tiff) : TIFFStripSize64 (tiff));
+        const auto sizeProblem = limits.checkDecode (width, height, block * (planar == PLANARCONFIG_SEPARATE ? samples : 1));
 
         if (sizeProblem.isNotEmpty())
             return sizeProblem;

@@ -1,6 +1,7 @@
 #include "FactoryPresets.h"
 #include "foundation/InstalledData.h"
 #include "PresetFile.h"
+#include "foundation/AtomicFileWriter.h"
 
 namespace
 {
@@ -32,13 +33,7 @@ namespace
         if (to.isDirectory() || ! to.getParentDirectory().createDirectory())
             return "cannot write " + to.getFullPathName();
 
-        juce::TemporaryFile temporary (to, juce::TemporaryFile::useHiddenFile);
-
-        if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize())
-             || ! temporary.overwriteTargetFileWithTemporary())
-            return "cannot write " + to.getFullPathName();
-
-        return {};
+        return AtomicFileWriter::writeBytes (to, bytes.getData(), bytes.getSize());
     }
 }
 

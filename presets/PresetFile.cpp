@@ -1,4 +1,5 @@
 #include "PresetFile.h"
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/SxText.h"
 #include "foundation/SxXmlReader.h"
 #include "platform/ImageFileReader.h"
@@ -108,22 +109,9 @@ juce::String PresetFile::write (const juce::File& file, const SxPropertySet& set
         return "cannot create the folder " + folder.getFullPathName();
 
     const auto bytes = encode (settings, composition);
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
-    {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-
-        if (stream.failedToOpen() || ! stream.write (bytes.getData(), bytes.getSize()))
-            return "cannot write " + file.getFullPathName();
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return "cannot write " + file.getFullPathName() + ": " + stream.getStatus().getErrorMessage();
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + file.getFullPathName();
+    if (auto problem = AtomicFileWriter::writeBytes (file, bytes.getData(), bytes.getSize()); problem.isNotEmpty())
+        return problem;
 
     // The old siblings go only once the new preset is in place.
     const bool layers = file.getFileExtension().equalsIgnoreCase (layerPresetExtension);

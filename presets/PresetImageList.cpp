@@ -43,10 +43,11 @@ namespace
         button.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {}, 0.0f);
     }
 
-    // Only a ".jpg" thumbnail or an embedded one is decoded, through our own readers.
+    // Only a ".jpg" thumbnail or an embedded one is decoded, through our own
+    // readers, under a thumbnail's limits.
     juce::Image decodePicture (const juce::MemoryBlock& data)
     {
-        auto decoded = ImageFileReader::readPicture (data.getData(), data.getSize());
+        auto decoded = ImageFileReader::readPicture (data.getData(), data.getSize(), PictureLimits::forThumbnail());
         return decoded.image != nullptr ? decoded.image->createJuceImage() : juce::Image();
     }
 }
@@ -327,7 +328,7 @@ juce::Image PresetImageList::findPicture (const juce::File& preset) const
         if (thumbnail.getFileNameWithoutExtension() != name)
             continue;
 
-        auto decoded = ImageFileReader::readPictureFile (thumbnail);
+        auto decoded = ImageFileReader::readPictureFile (thumbnail, PictureLimits::forThumbnail());
 
         if (decoded.image != nullptr)
             return decoded.image->createJuceImage();

@@ -1,4 +1,5 @@
 #include "ResourcePackWriter.h"
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/SxPropertySet.h"
 #include "platform/SxResourcePack.h"
 
@@ -77,10 +78,5 @@ juce::MemoryBlock ResourcePackWriter::build() const
 bool ResourcePackWriter::writeTo (const juce::File& file) const
 {
     const auto block = build();
-    juce::TemporaryFile temporary (file);
-
-    if (! temporary.getFile().replaceWithData (block.getData(), block.getSize()))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return AtomicFileWriter::writeBytes (file, block.getData(), block.getSize()).isEmpty();
 }

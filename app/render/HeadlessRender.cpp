@@ -1,5 +1,7 @@
 #include "HeadlessRender.h"
 #include "RenderPreset.h"
+#include "foundation/AtomicFileWriter.h"
+#include "platform/AvailableMemory.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -293,7 +295,7 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     // lock's end leaves the context free for the render's thread).
     FirstRenderWarmUp warmUp;
 
-    const auto limits = getPhotoLimits (getAvailableMemoryBytes(), options.working);
+    const auto limits = getPhotoLimits (AvailableMemory::getAvailableBytes(), options.working);
     auto photo = loadPhoto (options.photo, limits, outcome.error);
 
     if (photo == nullptr)
@@ -343,9 +345,12 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         SxPropertySet stack;
         manager->writeLayerStack (stack, LayerStateOptions());
 
-        if (! options.savedStackFile.replaceWithText (stack.toXmlString()))
+        const auto text = stack.toXmlString();
+        const auto problem = AtomicFileWriter::writeBytes (options.savedStackFile, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        if (problem.isNotEmpty())
         {
-            outcome.error = "cannot write the stack " + options.savedStackFile.getFullPathName();
+            outcome.error = "cannot write the stack: " + problem;
             return outcome;
         }
     }
@@ -471,17 +476,4 @@ PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working)
     }
 
     return limits;
-}
-
-juce::int64 getAvailableMemoryBytes()
-{
-    // What the kernel can give without swapping; the installed memory when
-    // /proc does not say.
-    const auto lines = juce::StringArray::fromLines (juce::File ("/proc/meminfo").loadFileAsString());
-
-    for (const auto& line : lines)
-        if (line.startsWith ("MemAvailable:"))
-            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
-
-    return (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() * 1024 * 1024;
 }

@@ -68,7 +68,6 @@ constexpr juce::int64 workingRenderBytesPerPhotoPixel = 8;
 // The photo limits under a memory budget: the usual limits, lowered to the
 // pixels availableBytes can render.
 PictureLimits getPhotoLimits (juce::int64 availableBytes, bool working);
-juce::int64 getAvailableMemoryBytes();
 
 // Renders a stack dictionary over picture at the picture's own size, as the
 // working-size preview; the stack as the layers read it is written into

@@ -3,6 +3,7 @@
 #include "foundation/ProgramArguments.h"
 #include "platform/SxDisplayConnection.h"
 #include "platform/SxSingleInstance.h"
+#include <cstdio>
 
 // The program entry: answers --help and --version, hands the command line to
 // a running instance, or starts the application.
@@ -21,10 +22,18 @@ int main (int argc, char* argv[])
 
     auto instance = std::make_unique<SxSingleInstance>();
 
-    switch (instance->claim (joinCommandLineArguments (arguments.getPlainArguments())))
+    const auto role = instance->claim (joinCommandLineArguments (arguments.getPlainArguments()));
+
+    if (instance->getHandOverProblem().isNotEmpty())
+        std::fprintf (stderr, "lumivale: %s\n", instance->getHandOverProblem().toRawUTF8());
+
+    switch (role)
     {
         case SxSingleInstance::Role::handedOver:
             return 0;
+
+        case SxSingleInstance::Role::refused:
+            return 1;
 
         case SxSingleInstance::Role::primary:
             GenericApplication::setSingleInstance (std::move (instance));

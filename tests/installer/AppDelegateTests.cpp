@@ -11,7 +11,7 @@ namespace
         {
             services.payloadFolder = sandbox.payload;
             services.locations = sandbox.locations;
-            services.createRunner = [this] { return std::make_unique<RecordingRunner> (sandbox.payload, requests, grantRights); };
+            services.createRunner = [this] { return std::make_unique<RecordingRunner> (sandbox, requests, grantRights); };
             services.findApplications = [this] { return applications; };
             services.choosePluginFolder = [this] (const juce::File& start)
             {
@@ -200,7 +200,7 @@ TEST_F (InstallerFlow, WithoutHostsTheStandaloneRowInstallsTheApplicationAlone)
     EXPECT_EQ (installed ("opt/Lumivale/lumivale").loadFileAsString(), "program");
     EXPECT_TRUE (installed ("opt/Lumivale/.settings").existsAsFile());
     EXPECT_EQ (installed ("opt/Lumivale/FactoryPresets/Chalk/one.pre").loadFileAsString(), "preset");
-    EXPECT_TRUE (installed ("share/applications/lumivale.desktop").existsAsFile());
+    EXPECT_TRUE (installed ("usr/local/share/applications/lumivale.desktop").existsAsFile());
     // Folders are copied whole, not their contents beside them.
     EXPECT_FALSE (installed ("opt/Lumivale/one.pre").exists());
     EXPECT_FALSE (installed ("opt/Lumivale/Korvane").exists());
@@ -307,8 +307,8 @@ TEST_F (InstallerFlow, LightroomGetsItsPresetAsTheUserAndTheApplication)
 TEST_F (InstallerFlow, AFailedCopyShowsTheFailureStep)
 {
     // A destination that cannot be made: the folder above it is a file.
-    installed ("blocked").replaceWithText ("not a folder");
-    services.locations.applicationsFolder = installed ("blocked/Lumivale");
+    installed ("opt").deleteRecursively();
+    installed ("opt").replaceWithText ("not a folder");
     installWithRow (0);
 
     EXPECT_EQ (window.topTextField.getText(), "Failure");

@@ -1,99 +1,254 @@
 #include "InstallerFixtures.h"
+#include "foundation/TemporaryName.h"
 #include "installer/InstallHelperProcess.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumivale::test;
 
 namespace
 {
-    std::vector<std::string> fieldsOf (const juce::String& request, const InstallerSandbox& sandbox)
+    // $P: the payload folder; $D: the sandbox, standing for "/".
+    juce::StringArray requestOf (const juce::String& request, const InstallerSandbox& sandbox)
     {
-        std::vector<std::string> fields;
+        juce::StringArray fields;
 
         for (auto& field : juce::StringArray::fromTokens (request, "|", {}))
-            fields.push_back (field.replace ("$P", sandbox.payload.getFullPathName())
-                                   .replace ("$D", sandbox.root.getFullPathName()).toStdString());
+            fields.add (field.replace ("$P", sandbox.payload.getFullPathName()).replace ("$D", sandbox.root.getFullPathName()));
 
         return fields;
     }
+
+    // A sandbox with things the helper must never touch: a file, a folder
+    // with one file, and a file that only a link leads to.
+    struct GuardedSandbox : public InstallerSandbox
+    {
+        GuardedSandbox()
+        {
+            root.getChildFile ("victim.txt").replaceWithText ("precious");
+            root.getChildFile ("victimFolder/keep.txt").create();
+            root.getChildFile ("victimFolder/keep.txt").replaceWithText ("kept");
+        }
+
+        juce::File at (const juce::String& relativePath) const { return root.getChildFile (relativePath); }
+
+        void folder (const juce::String& relativePath) const   { at (relativePath).createDirectory(); }
+
+        void file (const juce::String& relativePath, const juce::String& text = "installed before") const
+        {
+            at (relativePath).create();
+            at (relativePath).replaceWithText (text);
+        }
+
+        // relativePath becomes a link to target (relative to the sandbox).
+        void link (const juce::String& relativePath, const juce::String& target) const
+        {
+            at (relativePath).getParentDirectory().createDirectory();
+            at (relativePath).deleteRecursively();
+            ASSERT_EQ (::symlink (at (target).getFullPathName().toRawUTF8(), at (relativePath).getFullPathName().toRawUTF8()), 0);
+        }
+
+        bool victimsIntact() const
+        {
+            return at ("victim.txt").loadFileAsString() == "precious" && at ("victimFolder/keep.txt").loadFileAsString() == "kept"
+                    && at ("victimFolder").getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 1;
+        }
+
+        // Temporaries of a failed or finished copy anywhere in the sandbox.
+        juce::StringArray temporariesLeft() const
+        {
+            juce::StringArray found;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories,
+                                                                    juce::File::FollowSymlinks::no))
+                if (TemporaryName::isTemporaryName (entry.getFile().getFileName().toStdString()))
+                    found.add (entry.getFile().getFullPathName());
+
+            return found;
+        }
+    };
+
+    bool isPlainFolder (const juce::File& f)  { return f.isDirectory() && ! f.isSymbolicLink(); }
+    bool isPlainFile (const juce::File& f)    { return f.existsAsFile() && ! f.isSymbolicLink(); }
 }
 
-TEST (InstallRequest, ChecksEveryRequestBeforeItRuns)
+TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
 {
-    InstallerSandbox sandbox;
-    sandbox.root.getChildFile ("opt/Lumivale").createDirectory();
-    sandbox.root.getChildFile ("outside").replaceWithText ("not in the payload");
+    using Arrange = std::function<void (GuardedSandbox&)>;
+    using Expect = std::function<bool (const GuardedSandbox&)>;
 
-    // $P: the payload folder; $D: the sandbox, standing for the destination.
-    struct Case { const char* request; bool allowed; };
+    const Arrange nothing = [] (GuardedSandbox&) {};
+    const Arrange appFolder = [] (GuardedSandbox& s) { s.folder ("opt/Lumivale"); };
+    const Arrange desktopFolder = [] (GuardedSandbox& s) { s.folder ("usr/local/share/applications"); };
+    const Expect victimsOnly = [] (const GuardedSandbox&) { return true; };
+
+    struct Case { const char* name; Arrange arrange; const char* request; bool allowed; Expect expect; };
     const Case cases[] = {
-        { "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", true },
-        { "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true },
-        { "copy|$P/Korvane-App/.settings|$D/opt/Lumivale/.settings", true },
-        { "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/renamed", false },             // keeps its name
-        { "copy|$P/Korvane-App/FactoryPresets/Chalk|$D/opt/Lumivale/Chalk", false },   // not a top-level item
-        { "copy|$D/outside|$D/opt/Lumivale/outside", false },                          // not from the payload
-        { "copy|$P/Korvane-App/../../outside|$D/opt/Lumivale/outside", false },
-        { "copy|$P/Korvane-App/lumivale|$D/missing/lumivale", false },                 // no such folder
-        { "copy|$P/Korvane-App/lumivale|$P/Korvane/lumivale", false },                 // into the payload
-        { "copy|$P/Korvane-App/lumivale|relative/lumivale", false },
-        { "copy|$P/Korvane-App/lumivale", false },
-        { "mkdir|$D/opt/Lumivale/new/deeper", true },
-        { "mkdir|$D/opt/./Lumivale", false },
-        { "mkdir|$D/opt//Lumivale", false },
-        { "mkdir|$D/opt/Lumivale/", false },
-        { "mkdir|$D/opt/Lu\nmivale", false },
-        { "mkdir|$P/Korvane/new", false },
-        { "remove|$D/opt/Lumivale/lumivale", true },
-        { "remove|$D/opt/Lumivale/FactoryPresets", true },
-        { "remove|$D/opt/Lumivale/KorvanePlugin.so", true },
-        { "remove|$D/opt/Lumivale/../Lumivale/lumivale", false },
-        { "remove|$D/opt/Lumivale", false },                                            // not named like an item
-        { "remove|$D", false },
-        { "remove|/lumivale", false },                                                  // at the root
-        { "remove|/", false },
-        { "remove|$P/Korvane-App/lumivale", false },                                    // the payload itself
-        { "remove|$D/opt/Lumivale/lumivale|extra", false },
-        { "chmod|$D/opt/Lumivale/lumivale", false },
-        { "", false },
+        // Its job.
+        { "the program into the application folder", appFolder, "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", true,
+          [] (auto& s) { return s.at ("opt/Lumivale/lumivale").loadFileAsString() == "program"; } },
+        { "a folder item whole", appFolder, "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true,
+          [] (auto& s) { return s.at ("opt/Lumivale/FactoryPresets/Chalk/one.pre").loadFileAsString() == "preset"; } },
+        { "the payload named through a link", [] (auto& s) { s.folder ("opt/Lumivale"); s.link ("started-from", "Lumivale"); },
+          "copy|$D/started-from/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", true,
+          [] (auto& s) { return s.at ("opt/Lumivale/lumivale").loadFileAsString() == "program"; } },
+        { "a hidden item", appFolder, "copy|$P/Korvane-App/.settings|$D/opt/Lumivale/.settings", true,
+          [] (auto& s) { return s.at ("opt/Lumivale/.settings").existsAsFile(); } },
+        { "a folder over an older one", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/old.pre"); },
+          "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true,
+          [] (auto& s) { return ! s.at ("opt/Lumivale/FactoryPresets/old.pre").exists() && s.at ("opt/Lumivale/FactoryPresets/Chalk/one.pre").exists(); } },
+        { "the desktop entry", desktopFolder, "copy|$P/Korvane-Desktop/lumivale.desktop|$D/usr/local/share/applications/lumivale.desktop", true,
+          [] (auto& s) { return isPlainFile (s.at ("usr/local/share/applications/lumivale.desktop")); } },
+        { "the plug-in into a plug-in folder", [] (auto& s) { s.folder ("ps/Plug-ins/Korvane"); },
+          "copy|$P/Korvane/KorvanePlugin.so|$D/ps/Plug-ins/Korvane/KorvanePlugin.so", true,
+          [] (auto& s) { return s.at ("ps/Plug-ins/Korvane/KorvanePlugin.so").loadFileAsString() == "plug-in"; } },
+        { "the application folder and those above it", nothing, "mkdir|$D/opt/Lumivale", true,
+          [] (auto& s) { return isPlainFolder (s.at ("opt/Lumivale")); } },
+        { "the desktop-entry folder", nothing, "mkdir|$D/usr/local/share/applications", true,
+          [] (auto& s) { return isPlainFolder (s.at ("usr/local/share/applications")); } },
+        { "a plug-in folder in a host's folder", [] (auto& s) { s.folder ("ps/Plug-ins"); }, "mkdir|$D/ps/Plug-ins/Korvane", true,
+          [] (auto& s) { return isPlainFolder (s.at ("ps/Plug-ins/Korvane")); } },
+        { "an installed folder", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/old.pre"); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true, [] (auto& s) { return ! s.at ("opt/Lumivale/FactoryPresets").exists(); } },
+        { "an installed file", [] (auto& s) { s.file ("opt/Lumivale/lumivale"); }, "remove|$D/opt/Lumivale/lumivale", true,
+          [] (auto& s) { return ! s.at ("opt/Lumivale/lumivale").exists(); } },
+        { "an item that is not there", nothing, "remove|$D/opt/Lumivale/lumivale", true, victimsOnly },
+
+        // Links are replaced or refused, never followed.
+        { "the desktop entry over a link to another file",
+          [] (auto& s) { s.link ("usr/local/share/applications/lumivale.desktop", "victim.txt"); },
+          "copy|$P/Korvane-Desktop/lumivale.desktop|$D/usr/local/share/applications/lumivale.desktop", true,
+          [] (auto& s) { return isPlainFile (s.at ("usr/local/share/applications/lumivale.desktop")); } },
+        { "a folder item over a link to a folder", [] (auto& s) { s.link ("opt/Lumivale/FactoryPresets", "victimFolder"); },
+          "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true,
+          [] (auto& s) { return isPlainFolder (s.at ("opt/Lumivale/FactoryPresets")); } },
+        { "a copy into a linked application folder", [] (auto& s) { s.folder ("opt"); s.link ("opt/Lumivale", "victimFolder"); },
+          "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", false, victimsOnly },
+        { "a removal through a linked folder", [] (auto& s) { s.folder ("opt"); s.link ("opt/Lumivale", "victimFolder"); },
+          "remove|$D/opt/Lumivale/keep.txt", false, victimsOnly },
+        { "a removal through a link higher up",
+          [] (auto& s) { s.file ("elsewhere/Lumivale/lumivale", "not ours"); s.at ("opt").deleteRecursively(); s.link ("opt", "elsewhere"); },
+          "remove|$D/opt/Lumivale/lumivale", false,
+          [] (auto& s) { return s.at ("elsewhere/Lumivale/lumivale").loadFileAsString() == "not ours"; } },
+        { "a linked item is removed as the link", [] (auto& s) { s.link ("opt/Lumivale/FactoryPresets", "victimFolder"); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          [] (auto& s) { return ! s.at ("opt/Lumivale/FactoryPresets").isSymbolicLink(); } },
+        { "a plug-in folder made through a link", [] (auto& s) { s.link ("ps", "victimFolder"); }, "mkdir|$D/ps/Korvane", false, victimsOnly },
+        { "the application folder made through a link", [] (auto& s) { s.at ("opt").deleteRecursively(); s.link ("opt", "victimFolder"); },
+          "mkdir|$D/opt/Lumivale", false, victimsOnly },
+
+        // Only its own items, only in its own places.
+        { "a payload item's name elsewhere", [] (auto& s) { s.file ("usr/bin/lumivale", "not ours"); }, "remove|$D/usr/bin/lumivale", false,
+          [] (auto& s) { return s.at ("usr/bin/lumivale").exists(); } },
+        { "in a home", [] (auto& s) { s.file ("home/someone/lumivale", "not ours"); }, "remove|$D/home/someone/lumivale", false,
+          [] (auto& s) { return s.at ("home/someone/lumivale").exists(); } },
+        { "a folder item's name elsewhere", [] (auto& s) { s.file ("var/lib/FactoryPresets/x", "not ours"); },
+          "remove|$D/var/lib/FactoryPresets", false, [] (auto& s) { return s.at ("var/lib/FactoryPresets/x").exists(); } },
+        { "a name the payload does not hold", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); },
+          "remove|$D/opt/Lumivale/notes.txt", false, [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
+        { "the application folder whole", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); }, "remove|$D/opt/Lumivale", false,
+          [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
+        { "a folder for cron", nothing, "mkdir|$D/etc/cron.d/x", false, [] (auto& s) { return ! s.at ("etc").exists(); } },
+        { "an autostart entry", [] (auto& s) { s.folder ("etc/xdg/autostart"); },
+          "copy|$P/Korvane-Desktop/lumivale.desktop|$D/etc/xdg/autostart/lumivale.desktop", false,
+          [] (auto& s) { return ! s.at ("etc/xdg/autostart/lumivale.desktop").exists(); } },
+        { "a program among the system's", [] (auto& s) { s.folder ("usr/local/sbin"); },
+          "copy|$P/Korvane-App/lumivale|$D/usr/local/sbin/lumivale", false,
+          [] (auto& s) { return ! s.at ("usr/local/sbin/lumivale").exists(); } },
+        { "the real root's folder, outside the places given", nothing, "mkdir|/opt/LumivaleInstallTest", false,
+          [] (auto&) { return ! juce::File ("/opt/LumivaleInstallTest").exists(); } },
+        { "a renamed copy", appFolder, "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/renamed", false, victimsOnly },
+        { "another payload's item", appFolder, "copy|$P/Korvane-Desktop/lumivale.desktop|$D/opt/Lumivale/lumivale.desktop", false, victimsOnly },
+        { "an item inside a payload item", appFolder, "copy|$P/Korvane-App/FactoryPresets/Chalk|$D/opt/Lumivale/Chalk", false, victimsOnly },
+        { "a file outside the payload", appFolder, "copy|$D/victim.txt|$D/opt/Lumivale/victim.txt", false, victimsOnly },
+        { "a source with ..", appFolder, "copy|$P/Korvane-App/../../victim.txt|$D/opt/Lumivale/victim.txt", false, victimsOnly },
+        { "into the payload", nothing, "copy|$P/Korvane/KorvanePlugin.so|$P/Korvane/KorvanePlugin.so", false, victimsOnly },
+        { "a plug-in folder in the payload", nothing, "mkdir|$P/Korvane", false, victimsOnly },
+        { "no destination folder", nothing, "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", false, victimsOnly },
+        { "a relative path", nothing, "copy|$P/Korvane-App/lumivale|opt/Lumivale/lumivale", false, victimsOnly },
+        { "a missing target", nothing, "copy|$P/Korvane-App/lumivale", false, victimsOnly },
+        { "a dot step", nothing, "mkdir|$D/opt/./Lumivale", false, victimsOnly },
+        { "an empty step", nothing, "mkdir|$D/opt//Lumivale", false, victimsOnly },
+        { "a trailing slash", nothing, "mkdir|$D/opt/Lumivale/", false, victimsOnly },
+        { "a control character", nothing, "mkdir|$D/opt/Lu\nmivale", false, victimsOnly },
+        { "an extra field", nothing, "remove|$D/opt/Lumivale/lumivale|extra", false, victimsOnly },
+        { "an unknown operation", nothing, "chmod|$D/opt/Lumivale/lumivale", false, victimsOnly },
+        { "nothing", nothing, "", false, victimsOnly },
     };
 
     for (auto& c : cases)
     {
-        const auto problem = InstallRequest::check (sandbox.payload.getFullPathName().toStdString(), fieldsOf (c.request, sandbox));
-        EXPECT_EQ (problem.empty(), c.allowed) << c.request << ": " << problem;
-    }
+        SCOPED_TRACE (c.name);
+        GuardedSandbox sandbox;
+        c.arrange (sandbox);
 
-    EXPECT_FALSE (InstallRequest::check ("/no/such/payload", { "mkdir", "/tmp/x" }).empty());
+        const auto problem = sandbox.perform (requestOf (c.request, sandbox));
+        EXPECT_EQ (problem.empty(), c.allowed) << problem;
+        EXPECT_TRUE (c.expect (sandbox));
+        EXPECT_TRUE (sandbox.victimsIntact());
+        EXPECT_EQ (sandbox.temporariesLeft(), juce::StringArray());
+    }
 }
 
-TEST (InstallRequest, PerformsCopiesRemovalsAndFolders)
+TEST (InstallRequest, InstallsOnlyFromAPayloadThatRootAloneCouldHavePutThere)
 {
-    InstallerSandbox sandbox;
-    const auto payload = sandbox.payload.getFullPathName().toStdString();
-    const auto target = sandbox.root.getChildFile ("opt/Lumivale");
-    const auto run = [&] (const juce::String& request) { return InstallRequest::perform (payload, fieldsOf (request, sandbox)); };
+    const auto copyProgram = "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale";
+    const auto copyPresets = "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets";
 
-    EXPECT_EQ (run ("mkdir|$D/opt/Lumivale"), "");
-    EXPECT_EQ (run ("copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets"), "");
-    EXPECT_EQ (target.getChildFile ("FactoryPresets/Chalk/one.pre").loadFileAsString(), "preset");
-    EXPECT_EQ (run ("copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale"), "");
-    EXPECT_EQ (run ("copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale"), "");   // over an existing copy
+    struct Case { const char* name; std::function<void (GuardedSandbox&)> arrange; const char* request; bool needsRoot; };
+    const Case cases[] = {
+        { "an item writable by others", [] (auto& s) { ::chmod (s.payload.getChildFile ("Korvane-App/lumivale").getFullPathName().toRawUTF8(), 0666); },
+          copyProgram, false },
+        { "a payload folder writable by a group", [] (auto& s)
+          {
+              const auto folder = s.payload.getChildFile ("Korvane-App").getFullPathName();
+              ASSERT_EQ (::chown (folder.toRawUTF8(), (uid_t) -1, 100), 0);
+              ::chmod (folder.toRawUTF8(), 0775);
+          }, copyProgram, true },
+        { "an item of another user", [] (auto& s)
+          { ASSERT_EQ (::chown (s.payload.getChildFile ("Korvane-App/lumivale").getFullPathName().toRawUTF8(), 65534, 65534), 0); },
+          copyProgram, true },
+        { "a file deep in a folder item of another user", [] (auto& s)
+          { ASSERT_EQ (::chown (s.payload.getChildFile ("Korvane-App/FactoryPresets/Chalk/one.pre").getFullPathName().toRawUTF8(), 65534, 65534), 0); },
+          copyPresets, true },
+        { "an item that is a link", [] (auto& s) { s.link ("Lumivale/Korvane-App/lumivale", "victim.txt"); }, copyProgram, false },
+        { "a link inside a folder item", [] (auto& s) { s.link ("Lumivale/Korvane-App/FactoryPresets/Chalk/two.pre", "victim.txt"); },
+          copyPresets, false },
+        { "a payload folder that is a link", [] (auto& s)
+          {
+              s.file ("other/lumivale", "someone else's program");
+              s.payload.getChildFile ("Korvane-App").deleteRecursively();
+              s.link ("Lumivale/Korvane-App", "other");
+          }, copyProgram, false },
+        { "a pipe that would never end", [] (auto& s)
+          {
+              s.payload.getChildFile ("Korvane-App/lumivale").deleteFile();
+              ASSERT_EQ (::mkfifo (s.payload.getChildFile ("Korvane-App/lumivale").getFullPathName().toRawUTF8(), 0644), 0);
+          }, copyProgram, false },
+    };
 
-    EXPECT_EQ (run ("remove|$D/opt/Lumivale/FactoryPresets"), "");
-    EXPECT_FALSE (target.getChildFile ("FactoryPresets").exists());
-    EXPECT_EQ (run ("remove|$D/opt/Lumivale/FactoryPresets"), "");                    // gone already: fine
-    EXPECT_TRUE (target.getChildFile ("lumivale").existsAsFile());
+    for (auto& c : cases)
+    {
+        if (c.needsRoot && geteuid() != 0)
+            continue;
 
-    // A refused request changes nothing.
-    EXPECT_NE (run ("remove|$D/opt/Lumivale"), "");
-    EXPECT_TRUE (target.isDirectory());
+        SCOPED_TRACE (c.name);
+        GuardedSandbox sandbox;
+        sandbox.folder ("opt/Lumivale");
+        c.arrange (sandbox);
+
+        const auto problem = sandbox.perform (requestOf (c.request, sandbox));
+        EXPECT_FALSE (problem.empty());
+        EXPECT_EQ (sandbox.at ("opt/Lumivale").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_TRUE (sandbox.victimsIntact());
+    }
 }
 
 TEST (InstallHelperProcess, TheRealHelperInstallsIntoATemporaryPrefix)
 {
     InstallerSandbox sandbox;
 
-    // The helper reads the payload beside itself: run a copy of it next to the sandbox's.
+    // The tests' helper treats the folder it lies in as "/": run a copy of it there.
     const auto helper = sandbox.root.getChildFile ("lumivale-install-helper");
     ASSERT_TRUE (juce::File (LUMIVALE_INSTALL_HELPER).copyFileTo (helper));
     helper.setExecutePermission (true);
@@ -137,10 +292,11 @@ TEST (InstallHelperProcess, AnswersRefusalsAndReportsAHelperThatDoesNotStart)
     const auto refused = process.run ({ "remove", "/" });
     EXPECT_TRUE (refused.failed());
     EXPECT_TRUE (refused.getErrorMessage().contains ("/"));
-    EXPECT_TRUE (process.run ({ "mkdir", sandbox.root.getChildFile ("made").getFullPathName() }).wasOk());
-    EXPECT_TRUE (sandbox.root.getChildFile ("made").isDirectory());
+    EXPECT_TRUE (process.run ({ "mkdir", sandbox.locations.applicationsFolder.getFullPathName() }).wasOk());
+    EXPECT_TRUE (sandbox.locations.applicationsFolder.isDirectory());
+    EXPECT_TRUE (process.run ({ "mkdir", sandbox.root.getChildFile ("elsewhere").getFullPathName() }).failed());
     process.stop();
-    EXPECT_TRUE (process.run ({ "mkdir", sandbox.root.getChildFile ("late").getFullPathName() }).failed());
+    EXPECT_TRUE (process.run ({ "mkdir", sandbox.locations.desktopEntriesFolder.getFullPathName() }).failed());
 
     // Like pkexec when the password is refused: the program ends without "ready".
     struct Case { juce::StringArray command; };

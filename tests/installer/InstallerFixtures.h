@@ -3,11 +3,13 @@
 #include "TestEnvironment.h"
 #include "installer/AppDelegate.h"
 #include "installer/InstallRequest.h"
+#include <unistd.h>
 
 namespace lumivale::test
 {
     // A small installer payload in a scratch folder: items with and without a
     // leading dot, a folder item, a licence; and empty install destinations.
+    // The folder stands for "/": the destinations are the real ones below it.
     struct InstallerSandbox
     {
         InstallerSandbox()
@@ -25,11 +27,13 @@ namespace lumivale::test
             write ("Korvane-Lightroom/.hidden", "hidden");
             write ("softwarelicenseagreement.txt", "THE LICENCE");
 
-            locations.applicationsFolder = root.getChildFile ("opt/Lumivale");
-            locations.desktopEntriesFolder = root.getChildFile ("share/applications");
+            roots.prefix = root.getFullPathName().toStdString();
+            roots.payloadOwners.push_back (geteuid());
+            locations.applicationsFolder = root.getChildFile (juce::String (InstallRoots::applicationFolder).substring (1));
+            locations.desktopEntriesFolder = root.getChildFile (juce::String (InstallRoots::desktopEntryFolder).substring (1));
             locations.lightroomPresetsFolder = root.getChildFile ("home/Lightroom/External Editor Presets");
             root.getChildFile ("opt").createDirectory();
-            root.getChildFile ("share").createDirectory();
+            root.getChildFile ("usr/local/share").createDirectory();
         }
 
         ~InstallerSandbox()
@@ -44,7 +48,19 @@ namespace lumivale::test
             file.replaceWithText (text);
         }
 
+        // The helper's answer to one request, carried out in this process.
+        std::string perform (const juce::StringArray& request) const
+        {
+            std::vector<std::string> fields;
+
+            for (auto& field : request)
+                fields.push_back (field.toStdString());
+
+            return InstallRequest::perform (roots, payload.getFullPathName().toStdString(), fields);
+        }
+
         juce::File root, payload;
+        InstallRoots roots;
         InstallLocations locations;
     };
 
@@ -52,8 +68,8 @@ namespace lumivale::test
     // it out in this process, through the same checks as the real helper.
     struct RecordingRunner : public InstallRunner
     {
-        RecordingRunner (juce::File payloadFolder, juce::StringArray& log, bool grantRights)
-            : payload (std::move (payloadFolder)), requests (log), granted (grantRights) {}
+        RecordingRunner (const InstallerSandbox& sandboxToUse, juce::StringArray& log, bool grantRights)
+            : sandbox (sandboxToUse), requests (log), granted (grantRights) {}
 
         juce::Result start() override
         {
@@ -63,18 +79,13 @@ namespace lumivale::test
         juce::Result run (const juce::StringArray& request) override
         {
             requests.add (request.joinIntoString (" "));
-            std::vector<std::string> fields;
-
-            for (auto& field : request)
-                fields.push_back (field.toStdString());
-
-            const auto problem = InstallRequest::perform (payload.getFullPathName().toStdString(), fields);
+            const auto problem = sandbox.perform (request);
             return problem.empty() ? juce::Result::ok() : juce::Result::fail (problem);
         }
 
         void stop() override {}
 
-        juce::File payload;
+        const InstallerSandbox& sandbox;
         juce::StringArray& requests;
         bool granted;
     };

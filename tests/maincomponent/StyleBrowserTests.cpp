@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "../platform/PictureFixtures.h"
 #include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "presets/EffectCategory.h"
@@ -506,6 +507,30 @@ TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
     EXPECT_TRUE (list->renderedPreviews.isEmpty());
     strip->buildPanel();
     EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 400);
+}
+
+TEST_F (StyleBrowser, AThumbnailCostsWhatATileShows)
+{
+    // The ".jpg" beside a preset: a few hundred bytes that claim a large picture.
+    const juce::File preset (list->getThumbnails()[0]->presetFile);
+    const auto thumbnail = preset.withFileExtension ("jpg");
+    const auto small = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50);
+    const auto progressive = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50, true);
+
+    struct Case { const char* what; fixtures::Bytes file; int shownWidth; };
+    const Case cases[] = {
+        { "4096 x 4096, decoded at an eighth", fixtures::withStatedSize (small, 4096, 4096), 512 },
+        // Refused: the picture inside the preset file shows instead.
+        { "12000 x 12000 in progressive scans", fixtures::withStatedSize (progressive, 12000, 12000), 400 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        fixtures::writeFile (thumbnail, c.file);
+        strip->buildPanel();
+        EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), c.shownWidth);
+    }
 }
 
 TEST_F (StyleBrowser, AStripOfEffectsTakesItsTilesFromTheStyleCategory)

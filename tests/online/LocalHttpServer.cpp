@@ -1,10 +1,13 @@
 #include "LocalHttpServer.h"
+#include "platform/SxDownload.h"
 
 namespace lumivale::test
 {
     LocalHttpServer::LocalHttpServer()
         : juce::Thread ("LocalHttpServer")
     {
+        // Downloads take https only; this server speaks plain http on loopback.
+        SxDownload::allowPlainHttpOnLoopbackForTests (true);
         listener.createListener (0, "127.0.0.1");
         startThread();
     }
@@ -29,6 +32,12 @@ namespace lumivale::test
     void LocalHttpServer::serve (const juce::String& path, const juce::String& text, int status)
     {
         serve (path, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), status);
+    }
+
+    void LocalHttpServer::serveCutShort (const juce::String& path, const juce::String& text, int promisedBytes, int silenceMs)
+    {
+        const juce::ScopedLock sl (lock);
+        responses[path] = { juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), 200, promisedBytes, silenceMs };
     }
 
     void LocalHttpServer::remove (const juce::String& path)
@@ -91,9 +100,12 @@ namespace lumivale::test
 
         juce::MemoryOutputStream reply;
         reply << "HTTP/1.1 " << response.status << (response.status == 200 ? " OK" : " Error") << "\r\n"
-              << "Content-Length: " << (int) response.body.getSize() << "\r\n"
+              << "Content-Length: " << (response.promisedBytes >= 0 ? response.promisedBytes : (int) response.body.getSize()) << "\r\n"
               << "Connection: close\r\n\r\n";
         reply.write (response.body.getData(), response.body.getSize());
         connection.write (reply.getData(), (int) reply.getDataSize());
+
+        for (int waited = 0; waited < response.silenceMs && ! threadShouldExit(); waited += 10)
+            juce::Thread::sleep (10);
     }
 }

@@ -20,6 +20,9 @@ namespace lumivale::test
 
         void serve (const juce::String& path, const juce::MemoryBlock& body, int status = 200);
         void serve (const juce::String& path, const juce::String& text, int status = 200);
+        // Promises more than it sends, then keeps the connection open for a
+        // while before closing it: a server that stopped sending.
+        void serveCutShort (const juce::String& path, const juce::String& text, int promisedBytes, int silenceMs);
         void remove (const juce::String& path);
         int requestsFor (const juce::String& path) const;
 
@@ -28,6 +31,8 @@ namespace lumivale::test
         {
             juce::MemoryBlock body;
             int status = 200;
+            int promisedBytes = -1;   // the body's own size
+            int silenceMs = 0;
         };
 
         void run() override;

@@ -20,11 +20,14 @@ TEST (OnlineContent, NamesFromOutsideBecomeOnePlainFileName)
     EXPECT_EQ (onlinecontent::safeFileName (juce::String::repeatedString ("a", 500)).length(), 100);
 }
 
-TEST (OnlineContent, OnlyWebAddressesAreDownloaded)
+TEST (OnlineContent, OnlySecureWebAddressesAreDownloaded)
 {
+    SxDownload::allowPlainHttpOnLoopbackForTests (false);
     const std::pair<const char*, bool> cases[] = {
         { "https://www.example.com/feed", true },
-        { "http://127.0.0.1:8080/list", true },
+        { "http://www.example.com/picture.png", false },
+        { "HTTP://www.example.com/picture.png", false },
+        { "http://127.0.0.1:8080/list", false },
         { "file:///etc/passwd", false },
         { "ftp://example.com/x", false },
         { "https://", false },
@@ -49,6 +52,20 @@ TEST (OnlineContent, DownloadsStopAtTheirCapAndOnServerErrors)
     EXPECT_EQ (bytes.getSize(), 0u);
     EXPECT_FALSE (SxDownload::fetch (server.addressOf ("/error"), 1000, bytes));
     EXPECT_FALSE (SxDownload::fetch (server.addressOf ("/missing"), 1000, bytes));
+}
+
+TEST (OnlineContent, ABodyShorterThanItsStatedLengthIsAFailure)
+{
+    LocalHttpServer server;
+    server.serveCutShort ("/stopped", "0123456789", 100000, 0);
+    server.serveCutShort ("/drip", "0123456789", 100000, 3000);
+    juce::MemoryBlock bytes;
+
+    for (auto* path : { "/stopped", "/drip" })
+    {
+        EXPECT_FALSE (SxDownload::fetch (server.addressOf (path), 1000000, bytes)) << path;
+        EXPECT_EQ (bytes.getSize(), 0u) << path;
+    }
 }
 
 TEST (OnlineContent, CachedPicturesRoundTripAndForgedOnesAreRefused)

@@ -1,4 +1,5 @@
 #include "FormatFixtures.h"
+#include "platform/Jpeg2000ImageWriter.h"
 #include <cmath>
 #include <cstring>
 #include <tiffio.h>
@@ -67,6 +68,17 @@ namespace fixtures
             return Bytes (bytes, bytes + block.getSize());
         }
 
+        void setDeflatedRgb (TIFF* tiff, int width, int height, int bitsPerSample)
+        {
+            TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) width);
+            TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) height);
+            TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+            TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        }
+
         Bytes toBytes (const Exiv2::DataBuf& buffer)
         {
             return Bytes (buffer.pData_, buffer.pData_ + buffer.size_);
@@ -121,6 +133,78 @@ namespace fixtures
         return toBytes (io.read ((long) io.size()));
     }
 
+    Bytes makeTiff16InOneStrip (int width, int height)
+    {
+        const auto path = juce::File::createTempFile (".tif");
+        TIFF* tiff = TIFFOpen (path.getFullPathName().toRawUTF8(), "w");
+        setDeflatedRgb (tiff, width, height, 16);
+        TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, (uint32_t) height);
+
+        std::vector<uint16_t> row ((size_t) width * 3, 40000);
+
+        for (int y = 0; y < height; ++y)
+            TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0);
+
+        TIFFClose (tiff);
+        return takeFile (path);
+    }
+
+    Bytes makeJpeg2000Claiming (uint32_t width, uint32_t height)
+    {
+        SxImageRgbaBytes picture (8, 8);
+        juce::MemoryOutputStream out;
+        Jpeg2000ImageWriter().write (picture, out, {});
+        Bytes file (static_cast<const uint8_t*> (out.getData()), static_cast<const uint8_t*> (out.getData()) + out.getDataSize());
+
+        const auto putAt = [&file] (size_t at, uint32_t value)
+        {
+            for (int i = 0; i < 4; ++i)
+                file[at + (size_t) i] = (uint8_t) (value >> (24 - 8 * i));
+        };
+
+        for (size_t i = 0; i + 4 < file.size(); ++i)
+        {
+            // The file's image header box: height, then width.
+            if (std::memcmp (file.data() + i, "ihdr", 4) == 0)
+            {
+                putAt (i + 4, height);
+                putAt (i + 8, width);
+            }
+
+            // The codestream's size marker: the picture and its one tile.
+            if (file[i] == 0xff && file[i + 1] == 0x51)
+            {
+                putAt (i + 6, width);
+                putAt (i + 10, height);
+                putAt (i + 22, width);
+                putAt (i + 26, height);
+                break;
+            }
+        }
+
+        return file;
+    }
+
+    Bytes withColourProfileChunks (const Bytes& jpeg, int chunks, int chunkBytes)
+    {
+        Bytes out (jpeg.begin(), jpeg.begin() + 2);
+
+        for (int i = 0; i < chunks; ++i)
+        {
+            out.push_back (0xff);
+            out.push_back (0xe2);
+            putBig (out, (uint32_t) (2 + 14 + chunkBytes), 2);
+            const char tag[] = "ICC_PROFILE";
+            out.insert (out.end(), tag, tag + sizeof (tag));
+            out.push_back ((uint8_t) (i + 1));
+            out.push_back ((uint8_t) chunks);
+            out.insert (out.end(), (size_t) chunkBytes, (uint8_t) i);
+        }
+
+        out.insert (out.end(), jpeg.begin() + 2, jpeg.end());
+        return out;
+    }
+
     juce::String exifTag (const juce::File& file, const char* key)
     {
         auto image = Exiv2::ImageFactory::open (file.getFullPathName().toStdString());
@@ -151,13 +235,7 @@ namespace fixtures
                 TIFFSetField (tiff, TIFFTAG_SUBIFD, 1, &subDirectory);
             }
 
-            TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) picture.width);
-            TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) picture.height);
-            TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+            setDeflatedRgb (tiff, picture.width, picture.height, 8);
             TIFFSetField (tiff, TIFFTAG_ORIENTATION, (uint16_t) orientation);
             TIFFSetField (tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER);
             TIFFSetField (tiff, TIFFTAG_XRESOLUTION, dotsPerInch / 2.54f);

@@ -36,6 +36,14 @@ namespace fixtures
     // the order they first appear; transparent names an entry shown as clear.
     Bytes makeGif (const SxImageRgbaBytes& picture, bool interlaced = false, int transparent = -1);
 
+    // Pictures that cost far more than their file: a 16-bit RGB TIFF stored
+    // as one strip (libtiff decodes the strip whole), deflated, of one colour;
+    // a JPEG 2000 of 8 x 8 pixels whose headers claim width x height; and a
+    // JPEG with its EXIF behind that many colour-profile chunks of chunkBytes.
+    Bytes makeTiff16InOneStrip (int width, int height);
+    Bytes makeJpeg2000Claiming (uint32_t width, uint32_t height);
+    Bytes withColourProfileChunks (const Bytes& jpeg, int chunks, int chunkBytes);
+
     // A Bayer-pattern DNG as libtiff writes it (RGGB, 16 bits), each pixel
     // of the picture a 2 x 2 cell (LibRaw takes nothing under 22 pixels a side).
     Bytes makeDng (const SxImageRgbaBytes& picture);

@@ -38,6 +38,17 @@ namespace
         juce::WaitableEvent arrived { false };
     };
 
+    // A socket bound at the path, as an instance leaves it before it listens.
+    int bindSocket (const juce::File& socketFile)
+    {
+        const int bound = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, socketFile.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        EXPECT_EQ (bind (bound, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        return bound;
+    }
+
     // Sends raw bytes the way a stranger to the protocol might.
     void sendRaw (const juce::File& socketFile, const void* data, size_t size)
     {
@@ -85,18 +96,88 @@ TEST (SingleInstance, ASocketLeftByAnInstanceThatIsGoneIsTakenOver)
 {
     const auto path = makeSocketPath ("stale");
 
-    {
-        // Bound but never listening, like the socket of a crashed instance.
-        const int stale = socket (AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy (address.sun_path, path.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
-        ASSERT_EQ (bind (stale, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
-        close (stale);
-    }
+    // Bound but never listening, like the socket of a crashed instance.
+    close (bindSocket (path));
 
     SxSingleInstance instance (path);
     EXPECT_EQ (instance.claim ("a.jpg"), SxSingleInstance::Role::primary);
+}
+
+TEST (SingleInstance, AnOversizedHandOverGivesWhatFitsAndNeverMakesASecondInstance)
+{
+    const auto path = makeSocketPath ("oversized");
+    Inbox inbox;
+    SxSingleInstance first (path);
+    ASSERT_EQ (first.claim ({}), SxSingleInstance::Role::primary);
+    first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+
+    // 11,000 photos, over a megabyte, some with spaces in their names.
+    juce::StringArray photos;
+
+    for (int i = 0; i < 11000; ++i)
+        photos.add ("/photos/" + juce::String (i % 7 == 0 ? "holiday " : "") + "picture-" + juce::String (i).paddedLeft ('0', 5)
+                    + "-" + juce::String::repeatedString ("x", 80) + ".jpg");
+
+    const auto commandLine = joinCommandLineArguments (photos);
+    ASSERT_GT ((size_t) commandLine.getNumBytesAsUTF8(), (size_t) SxSingleInstance::maximumMessageBytes);
+
+    SxSingleInstance second (path);
+    EXPECT_EQ (second.claim (commandLine), SxSingleInstance::Role::handedOver);
+    EXPECT_TRUE (second.getHandOverProblem().isNotEmpty());
+    ASSERT_TRUE (inbox.arrived.wait (5000));
+
+    // Whole arguments from the start, as the receiver splits them.
+    const auto received = inbox.take()[0];
+    EXPECT_LE ((size_t) received.getNumBytesAsUTF8(), (size_t) SxSingleInstance::maximumMessageBytes);
+    EXPECT_TRUE (commandLine.startsWith (received + " "));
+    juce::StringArray tokens;
+    tokens.addTokens (received, " ", "\"");
+    EXPECT_GT (tokens.size(), 5000);
+    EXPECT_EQ (tokens[tokens.size() - 1].unquoted(), photos[tokens.size() - 1]);
+
+    // The first instance still holds the socket.
+    SxSingleInstance third (path);
+    EXPECT_EQ (third.claim ("/photos/c.jpg"), SxSingleInstance::Role::handedOver);
+    ASSERT_TRUE (inbox.arrived.wait (5000));
+    EXPECT_EQ (inbox.take().size(), 2);
+}
+
+TEST (SingleInstance, AStalledInstanceIsNeverTakenOver)
+{
+    const auto path = makeSocketPath ("stalled");
+
+    // Listening, but never taking anything: an instance busy elsewhere.
+    const int busy = bindSocket (path);
+    ASSERT_EQ (listen (busy, 8), 0);
+
+    struct stat before {};
+    ASSERT_EQ (lstat (path.getFullPathName().toRawUTF8(), &before), 0);
+
+    SxSingleInstance second (path, 300);
+    EXPECT_EQ (second.claim ("/photos/a.jpg"), SxSingleInstance::Role::refused);
+    EXPECT_TRUE (second.getHandOverProblem().isNotEmpty());
+
+    // The busy instance's socket is still the one there.
+    struct stat after {};
+    ASSERT_EQ (lstat (path.getFullPathName().toRawUTF8(), &after), 0);
+    EXPECT_EQ (after.st_ino, before.st_ino);
+    close (busy);
+}
+
+TEST (SingleInstance, CommandLinesAreCutBetweenArguments)
+{
+    struct Case { const char* commandLine; size_t limit; const char* fitting; };
+    const Case cases[] = {
+        { "/a.jpg /b.jpg", 100, "/a.jpg /b.jpg" },
+        { "/a.jpg /b.jpg", 12, "/a.jpg" },
+        { "/a.jpg /b.jpg", 6, "/a.jpg" },            // the space just past the limit
+        { "/a.jpg /b.jpg", 5, "" },
+        { "\"/my a.jpg\" /b.jpg", 10, "" },           // never inside quotes
+        { "\"/my a.jpg\" /b.jpg", 11, "\"/my a.jpg\"" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (SxSingleInstance::fittingCommandLine (c.commandLine, c.limit), c.fitting) << c.commandLine << " " << c.limit;
 }
 
 TEST (SingleInstance, NoSafeSocketMeansRunningAlone)
