@@ -5,57 +5,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "ui/ColorComponent.h"
 #include "ui/SxColorComponent.h"
-
-// "Custom" and "Square" as two radio buttons that report to the panel.
-class CropController::AspectRow : public SxComponent
-{
-public:
-    explicit AspectRow (CropController& panel)
-    {
-        int index = 0;
-
-        for (auto* name : { "Custom", "Square" })
-        {
-            auto* button = new juce::TextButton (name);
-            button->setRadioGroupId (1);
-            button->setClickingTogglesState (true);
-            button->setColour (juce::TextButton::buttonColourId, juce::Colour (58, 58, 58));
-            button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (96, 96, 96));
-            button->setColour (juce::TextButton::textColourOffId, juce::Colour (200, 200, 200));
-            button->setColour (juce::TextButton::textColourOnId, juce::Colour (250, 250, 250));
-            button->setConnectedEdges (index == 0 ? juce::Button::ConnectedOnRight : juce::Button::ConnectedOnLeft);
-            button->onClick = [&panel, index, button]
-            {
-                if (button->getToggleState())
-                    panel.segmentSelected (index, nullptr);
-            };
-            addAndMakeVisible (button);
-            buttons.add (button);
-            ++index;
-        }
-    }
-
-    void select (int index)
-    {
-        if (auto* button = buttons[index])
-            button->setToggleState (true, juce::dontSendNotification);
-    }
-
-    void resized() override
-    {
-        const int segmentWidth = 100;
-        int x = (getWidth() - segmentWidth * buttons.size()) / 2;
-
-        for (auto* button : buttons)
-        {
-            button->setBounds (x, 0, segmentWidth, getHeight());
-            x += segmentWidth;
-        }
-    }
-
-private:
-    juce::Array<juce::TextButton*> buttons;   // children
-};
+#include "ui/SxScrollingSegmentController.h"
 
 namespace
 {
@@ -169,10 +119,17 @@ void CropController::buildPanel()
     applyButton->addAndMakeVisible (caption);
     caption->setBounds ((applyButton->getWidth() - 190) / 2, (applyButton->getHeight() - 23) / 2, 190, 23);
 
-    aspectRow = new AspectRow (*this);
+    // The row reads its height when it builds its segments.
+    aspectRow = new SxScrollingSegmentController (true);
     addAndMakeVisible (aspectRow);
-    aspectRow->setBounds (juce::String ("0, parent.height - 76, left + parent.width, top + 27"));
-    aspectRow->select (0);
+    sx::setBounds (*aspectRow, "0, parent.height - 76, left + parent.width, top + 27");
+    aspectRow->segmentWidth = 100;
+    aspectRow->addSegmentName ("Custom");
+    aspectRow->addSegmentName ("Square");
+    aspectRow->rebuildSegments();
+    aspectRow->setEnabled (true);
+    aspectRow->listener = this;
+    aspectRow->setSelectedIndex (0);
 
     editor = new CropInsideComponent (this);
     editor->setOpaque (false);
@@ -187,7 +144,7 @@ void CropController::buildPanel()
 void CropController::setCropState (const ImageRegion& fractions, int mode)
 {
     if (aspectRow != nullptr)
-        aspectRow->select (mode);
+        aspectRow->setSelectedIndex (mode);
 
     if (editor != nullptr)
     {

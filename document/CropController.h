@@ -8,6 +8,7 @@
 
 class CropInsideComponent;
 class SxImageRgbaBytes;
+class SxScrollingSegmentController;
 
 // The crop panel: the photo as opened with the crop rectangle editor on it,
 // an aspect row ("Custom", "Square") and Apply. Apply and Escape reach the
@@ -36,6 +37,7 @@ public:
     SxImageRgbaBytes* getPicture() const noexcept                     { return picture; }
     CropInsideComponent* getEditor() const noexcept                  { return editor; }
     juce::Button* getApplyButton() const noexcept                    { return applyButton; }
+    SxScrollingSegmentController* getAspectRow() const noexcept       { return aspectRow; }
 
     // Asks whether to crop when cropping resets the layers; true to go on.
     // Tests answer for the user.
@@ -53,12 +55,11 @@ public:
     static bool isCancellation (const juce::Component* sender) noexcept;
 
 private:
-    class AspectRow;
     SxControlChangedCallback* listener = nullptr;
     SxImageRgbaBytes* picture = nullptr;
     CropInsideComponent* editor = nullptr;
     juce::ImageButton* applyButton = nullptr;
-    AspectRow* aspectRow = nullptr;
+    SxScrollingSegmentController* aspectRow = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CropController)
 };

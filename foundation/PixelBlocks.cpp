@@ -1,50 +1,50 @@
 #include "PixelBlocks.h"
+#include "PixelBlockPool.h"
 #include <cstdlib>
 #include <limits>
-
-#if defined(__linux__)
- #include <sys/mman.h>
-#endif
 
 namespace pixelblocks
 {
     namespace
     {
-        constexpr size_t hugePageBytes = (size_t) 2 << 20;
-
-        // Below this a block gains little, and glibc may place it inside its heap.
-        constexpr size_t hugePageThreshold = (size_t) 4 << 20;
-
-        // Only the whole huge pages inside the block; calloc's fresh pages are
-        // not touched yet, so they are first faulted in as huge pages. A
-        // refusal (no THP in this kernel) leaves ordinary pages, which is fine.
-        void adviseHugePages (uint8_t* block, size_t numBytes) noexcept
+        // Never destroyed: images that live until the process ends give their blocks back to it.
+        PixelBlockPool& pool() noexcept
         {
-           #if defined(__linux__) && defined(MADV_HUGEPAGE)
-            const auto start = reinterpret_cast<uintptr_t> (block);
-            const auto first = (start + hugePageBytes - 1) & ~(uintptr_t) (hugePageBytes - 1);
-            const auto end = (start + numBytes) & ~(uintptr_t) (hugePageBytes - 1);
+            static auto* const processPool = new PixelBlockPool();
+            return *processPool;
+        }
 
-            if (end > first)
-                madvise (reinterpret_cast<void*> (first), end - first, MADV_HUGEPAGE);
-           #else
-            (void) block;
-            (void) numBytes;
-           #endif
+       #if defined(__SANITIZE_ADDRESS__)
+        constexpr bool heapOnly = true;
+       #elif defined(__has_feature)
+        #if __has_feature(address_sanitizer)
+        constexpr bool heapOnly = true;
+        #else
+        constexpr bool heapOnly = false;
+        #endif
+       #else
+        constexpr bool heapOnly = false;
+       #endif
+
+        uint8_t* allocate (size_t numBytes, bool zeroed) noexcept
+        {
+            if (numBytes == 0)
+                return nullptr;
+
+            auto& blocks = pool();
+
+            // AddressSanitizer guards heap blocks only: a fuzzer's overrun
+            // past the end of a pooled block would go unseen.
+            if (! heapOnly && numBytes >= blocks.getSmallestBlock())
+                return blocks.take (numBytes, zeroed);
+
+            return static_cast<uint8_t*> (zeroed ? std::calloc (numBytes, 1) : std::malloc (numBytes));
         }
     }
 
     uint8_t* allocateZeroed (size_t numBytes) noexcept
     {
-        if (numBytes == 0)
-            return nullptr;
-
-        auto* block = static_cast<uint8_t*> (std::calloc (numBytes, 1));
-
-        if (block != nullptr && numBytes >= hugePageThreshold)
-            adviseHugePages (block, numBytes);
-
-        return block;
+        return allocate (numBytes, true);
     }
 
     uint8_t* allocateZeroed (size_t count, size_t size) noexcept
@@ -52,6 +52,27 @@ namespace pixelblocks
         if (size != 0 && count > std::numeric_limits<size_t>::max() / size)
             return nullptr;
 
-        return allocateZeroed (count * size);
+        return allocate (count * size, true);
+    }
+
+    uint8_t* allocateUncleared (size_t numBytes) noexcept
+    {
+        return allocate (numBytes, false);
+    }
+
+    void release (uint8_t* block) noexcept
+    {
+        if (block != nullptr && ! pool().give (block))
+            std::free (block);
+    }
+
+    LargeWork::LargeWork() noexcept
+    {
+        pool().beginLargeWork();
+    }
+
+    LargeWork::~LargeWork()
+    {
+        pool().endLargeWork();
     }
 }

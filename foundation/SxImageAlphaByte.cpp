@@ -69,7 +69,8 @@ SxImageAlphaByte::SxImageAlphaByte (const SxImageRgbaBytes& image)
 SxImageAlphaByte::SxImageAlphaByte (const SxImageAlphaByte& other)
     : SxSmartPtr()
 {
-    if (other.pixels != nullptr && allocate (other.width, other.height))
+    // Every byte is copied over: no zero fill first.
+    if (other.pixels != nullptr && allocatePixels (other.width, other.height, false))
         std::memcpy (pixels, other.pixels, getNumBytes());
 }
 
@@ -80,12 +81,18 @@ SxImageAlphaByte::~SxImageAlphaByte()
 
 bool SxImageAlphaByte::allocate (int newWidth, int newHeight)
 {
+    return allocatePixels (newWidth, newHeight, true);
+}
+
+bool SxImageAlphaByte::allocatePixels (int newWidth, int newHeight, bool zeroed)
+{
     freePixels();
 
     if (newWidth <= 0 || newHeight <= 0)
         return false;
 
-    pixels = pixelblocks::allocateZeroed ((size_t) newWidth, (size_t) newHeight);
+    const size_t numBytes = (size_t) newWidth * (size_t) newHeight;
+    pixels = zeroed ? pixelblocks::allocateZeroed (numBytes) : pixelblocks::allocateUncleared (numBytes);
 
     if (pixels == nullptr)
         return false;
@@ -97,7 +104,7 @@ bool SxImageAlphaByte::allocate (int newWidth, int newHeight)
 
 void SxImageAlphaByte::freePixels() noexcept
 {
-    std::free (pixels);
+    pixelblocks::release (pixels);
     pixels = nullptr;
     width = height = 0;
 }

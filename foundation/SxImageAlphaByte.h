@@ -47,6 +47,9 @@ public:
     uint8_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+
+private:
+    bool allocatePixels (int newWidth, int newHeight, bool zeroed);
 };
 
 // The byte at a real position: mode 1 bilinear in 1/256 steps, mode 2

@@ -95,7 +95,8 @@ SxImageRgbaBytes::SxImageRgbaBytes (const juce::Image& image)
 SxImageRgbaBytes::SxImageRgbaBytes (const SxImageRgbaBytes& other)
     : SxSmartPtr(), name (takeNextImageName())
 {
-    if (other.pixels != nullptr && allocate (other.width, other.height))
+    // Every byte is copied over: no zero fill first.
+    if (other.pixels != nullptr && allocatePixels (other.width, other.height, false))
         copyRowsInParallel (pixels, other.pixels, height, (size_t) width * 4);
 }
 
@@ -106,13 +107,18 @@ SxImageRgbaBytes::~SxImageRgbaBytes()
 
 bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
 {
+    return allocatePixels (newWidth, newHeight, true);
+}
+
+bool SxImageRgbaBytes::allocatePixels (int newWidth, int newHeight, bool zeroed)
+{
     freePixels();
 
     if (newWidth <= 0 || newHeight <= 0)
         return false;
 
     const size_t numBytes = (size_t) newWidth * (size_t) newHeight * 4;
-    pixels = pixelblocks::allocateZeroed (numBytes);
+    pixels = zeroed ? pixelblocks::allocateZeroed (numBytes) : pixelblocks::allocateUncleared (numBytes);
 
     if (pixels == nullptr)
         return false;
@@ -126,7 +132,7 @@ bool SxImageRgbaBytes::allocate (int newWidth, int newHeight)
 void SxImageRgbaBytes::freePixels() noexcept
 {
     if (ownsPixels)
-        std::free (pixels);
+        pixelblocks::release (pixels);
 
     pixels = nullptr;
     width = height = 0;

@@ -116,4 +116,7 @@ public:
     juce::String name;
 
     static juce::String takeNextImageName();
+
+private:
+    bool allocatePixels (int newWidth, int newHeight, bool zeroed);
 };

@@ -6,7 +6,6 @@
 #include "foundation/PixelBlocks.h"
 #include "foundation/PlatformHelpers.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include <cstdlib>
 #include <memory>
 
 const float GPUImageFilter::imageVertices[8] = { -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f };
@@ -16,7 +15,7 @@ namespace
 {
     struct FreeBlock
     {
-        void operator() (uint8_t* block) const noexcept { std::free (block); }
+        void operator() (uint8_t* block) const noexcept { pixelblocks::release (block); }
     };
 
     std::unique_ptr<uint8_t, FreeBlock> readBackBuffer;

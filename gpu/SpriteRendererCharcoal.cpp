@@ -30,6 +30,11 @@ SpriteRendererCharcoal::SpriteRendererCharcoal (const SpriteSheet* s, const SxIm
     }
 }
 
+void SpriteRendererCharcoal::setToothFill (float fill) noexcept
+{
+    toothFill = std::isfinite (fill) ? juce::jlimit (0.0f, 1.0f, fill) : 0.0f;
+}
+
 SpriteRendererCharcoal::~SpriteRendererCharcoal()
 {
     bool anything = false;
@@ -104,10 +109,15 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 {
     const bool fetch = readsConstantsFromFramebuffer();
     juce::String text = fetch ? "#extension GL_EXT_shader_framebuffer_fetch : require\n" : "";
+    const bool fillsTooth = canvasTexture != nullptr && toothFill > 0.0f;
     text << fragmentHead (false, false)
          << "uniform sampler2D u_pixelConstants;\n"
-            "uniform mediump float u_spill;\n"
-            "void main()\n{\n"
+            "uniform mediump float u_spill;\n";
+
+    if (fillsTooth)
+        text << "uniform mediump float u_toothFill;\n";
+
+    text << "void main()\n{\n"
             "    lowp vec4 colour = stampColour();\n"
             "    if (u_do_use_grey_scale)\n    {\n";
 
@@ -117,8 +127,9 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
         text << "        lowp vec4 under = texture2D (u_pixelConstants, gl_FragCoord.xy / u_resolution);\n";
 
     if (canvasTexture != nullptr)
-        text << "        mediump float p = 1.0 - under.a;\n"
-                "        colour.a *= min (p * (0.1 + 0.9 * v_texcoord.z) / 0.35, 1.0);\n";
+        text << (fillsTooth ? "        mediump float p = u_toothFill + (1.0 - u_toothFill) * (1.0 - under.a);\n"
+                            : "        mediump float p = 1.0 - under.a;\n")
+             << "        colour.a *= min (p * (0.1 + 0.9 * v_texcoord.z) / 0.35, 1.0);\n";
 
     if (sourceImage != nullptr)
         text << "        mediump vec3 o = under.rgb;\n"
@@ -145,6 +156,9 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, 
 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
+
+    if (canvasTexture != nullptr && toothFill > 0.0f)
+        glUniform1f (program->uniformIndex ("u_toothFill"), toothFill);
 
     if (readsConstantsFromFramebuffer())
     {
@@ -310,7 +324,7 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
     detachPixelConstants();
 
     // Another quarter of the same target follows: it refills these.
-    if (finalPass && ! keepAtlas)
+    if (finalPass && ! anotherQuarterFollows)
     {
         const bool held = pixelConstantTextures[0] != 0;
         freePixelConstants();

@@ -25,6 +25,13 @@ public:
     void releaseExtraTextures (bool finalPass) override;
     void bindQuadrantTextures (const SxImageRgbaBytes& target, int quadrant, bool split) override;
 
+    // How far a stamp reaches into the paper's highest tooth, 0..1: the paper
+    // breaks a stamp up by 1 - grain, so the tops of the tooth stay bare
+    // under every stamp and every layer of stamps; a medium that fills the
+    // tooth as it is worked lifts that floor to toothFill, and heavy or
+    // repeated stamps then cover the tops. 0 keeps the paper as it is.
+    void setToothFill (float fill) noexcept;
+
     // Tests compare the two ways of reading the constants.
     void setReadsConstantsThroughTexture (bool throughTexture) noexcept { constantsThroughTexture = throughTexture; }
 
@@ -37,6 +44,7 @@ protected:
     float canvasOffset[2] = { 0.0f, 0.0f };
     const SxImageRgbaBytes* sourceImage = nullptr;
     float spill = 0.0f;
+    float toothFill = 0.0f;
 
     // One texture a quadrant, of its size: the source's filtered R, G, B
     // under each pixel and the paper grain's byte there (in alpha).

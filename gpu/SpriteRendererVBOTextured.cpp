@@ -299,7 +299,7 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 
     // A full-size target drawn in one pass: a quarter at a time, so the
     // framebuffer and what the stamps read are a quarter of the target's
-    // size, and each quarter's memory goes before the next is made.
+    // size, and the next quarter reuses them.
     if (! quarterInProgress && layout.size() == 1 && firstPass && finalPass && drawsInQuarters()
          && juce::jmax (W, H) > quarterDrawingSide)
     {
@@ -308,12 +308,12 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         for (size_t q = 0; q < quarters.size(); ++q)
         {
             quarterInProgress = quarters[q];
-            keepAtlas = q + 1 < quarters.size();
+            anotherQuarterFollows = q + 1 < quarters.size();
             renderSpritesBatched (target, sprites, greyScale, background, true, startFraction, endFraction, true);
         }
 
         quarterInProgress.reset();
-        keepAtlas = false;
+        anotherQuarterFollows = false;
         return;
     }
 
@@ -342,13 +342,27 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 
     if (firstPass)
     {
-        freeFramebuffers();
-        quadrants = layout;
-        framebufferTargetWidth = W;
-        framebufferTargetHeight = H;
+        // The quarter before left its framebuffer when it has this one's
+        // size; the clear or the background below wipes what it drew.
+        const bool keptForThisQuarter = quarterInProgress && quadrants.size() == 1 && framebuffers[0] != 0
+                                         && framebufferTargetWidth == W && framebufferTargetHeight == H
+                                         && quadrants[0].width == layout[0].width
+                                         && quadrants[0].height == layout[0].height;
 
-        for (size_t q = 0; q < quadrants.size(); ++q)
-            framebuffers[q] = createFramebuffer (quadrants[q].width, quadrants[q].height, framebufferTextures[q]);
+        if (keptForThisQuarter)
+        {
+            quadrants = layout;
+        }
+        else
+        {
+            freeFramebuffers();
+            quadrants = layout;
+            framebufferTargetWidth = W;
+            framebufferTargetHeight = H;
+
+            for (size_t q = 0; q < quadrants.size(); ++q)
+                framebuffers[q] = createFramebuffer (quadrants[q].width, quadrants[q].height, framebufferTextures[q]);
+        }
     }
 
     glDisable (GL_BLEND);
@@ -434,7 +448,7 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
             readTextureIntoImage (framebufferTextures[q], quadrants[q].width, quadrants[q].height,
                                   target, quadrants[q].x, quadrants[q].y);
 
-        if (atlasTexture != 0 && ! keepAtlas)
+        if (atlasTexture != 0 && ! anotherQuarterFollows)
         {
             glDeleteTextures (1, &atlasTexture);
             atlasTexture = 0;
@@ -443,13 +457,13 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
 
     glBindFramebuffer (GL_FRAMEBUFFER, 0);
 
-    if (finalPass)
+    if (finalPass && ! anotherQuarterFollows)
         freeFramebuffers();
 
     if (canDraw || finalPass)
         releaseExtraTextures (finalPass);
 
-    if (finalPass)
+    if (finalPass && ! anotherQuarterFollows)
         letDriverDropDeletedImages();
 
     glUseProgram (0);

@@ -54,15 +54,17 @@ protected:
     int framebufferTargetWidth = 0, framebufferTargetHeight = 0;
 
     // Whether a large target drawn in one pass may go a quarter at a time
-    // (each quarter drawn, read back and freed before the next): only a
-    // renderer whose fragments read gl_FragCoord through the pixel constants.
+    // (each quarter drawn and read back before the next): only a renderer
+    // whose fragments read gl_FragCoord through the pixel constants.
     virtual bool drawsInQuarters() const noexcept { return false; }
     // Past this side a one-pass target is drawn in quarters.
     int quarterDrawingSide = 2048;
     // The quarter being drawn; the whole target when none is.
     std::optional<Quadrant> quarterInProgress;
-    // The atlas stays up between the quarters of one render.
-    bool keepAtlas = false;
+    // Another quarter of the same render follows: the atlas stays up, and
+    // a framebuffer of the next quarter's size is cleared rather than made
+    // anew (each new one costs the driver an allocation as large as the quarter).
+    bool anotherQuarterFollows = false;
 
 private:
     void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split,

@@ -2,6 +2,7 @@
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/paper/CanvasEffectV2.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
@@ -58,7 +59,7 @@ void warmUpFirstRender (const std::function<bool()>& keepGoing)
     if (! keepGoing())
         return;
 
-    loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+    loadPaperGrainCached ("Charcoal_Uneven_t");
 
     if (! keepGoing())
         return;

@@ -219,6 +219,7 @@ void GenericAppComponentLayers::runDeferredStep (int timerID)
         case 100:
         case 101:   finishColumnSlide (timerID == 100); break;
         case 300:   applyChosenPreset(); break;
+        case 304:   loadPhotosSettings(); break;
         case 500:   rebuildStyleBrowser(); break;
         case 512:   showSavePresetDialog(); break;
         case 513:   showSaveLayersPresetDialog(); break;

@@ -375,7 +375,12 @@ bool GenericAppComponentLayers::keyStateChanged (bool isKeyDown)
 
     if (layerManager != nullptr)
         if (auto* selected = layerManager->getSelectedLayer())
-            return selected->keyStateChanged (isKeyDown);
+            if (selected->keyStateChanged (isKeyDown))
+                return true;
+
+    // A tool that moves things by keys ends the move when they are let go.
+    if (currentTool != nullptr && currentTool->isActive() && ! isRenderInProgress())
+        return currentTool->toolKeyStateChanged (isKeyDown);
 
     return false;
 }

@@ -341,6 +341,12 @@ void GenericAppComponentLayers::overwriteHostFile()
     finishHostRun();
 }
 
+void GenericAppComponentLayers::loadPhotosSettings()
+{
+    if (isHostMode (8) && photosSettingsFile.existsAsFile())
+        loadPresetFile (photosSettingsFile);
+}
+
 juce::String GenericAppComponentLayers::writePhotosSettings()
 {
     if (photosSettingsFile == juce::File() || layerManager == nullptr)

@@ -228,6 +228,12 @@ void GenericAppComponentLayers::addLayerPrototype (Layer* prototype)
     categories[currentCategory]->prototypes.add (prototype);
 }
 
+void GenericAppComponentLayers::addAddableLayerPrototype (Layer* prototype)
+{
+    if (prototype != nullptr)
+        addableLayerPrototypes.add (prototype);
+}
+
 Layer* GenericAppComponentLayers::createLayerFromPrototype (Layer* prototype)
 {
     auto* layer = prototype->createInstance();
@@ -272,8 +278,13 @@ void GenericAppComponentLayers::layerSelectionChanged (Layer* layer)
 void GenericAppComponentLayers::fillAddLayerPopover (SxPopoverComboBox* popover)
 {
     if (auto* category = categories[currentCategory]; category != nullptr && popover != nullptr)
+    {
         for (auto* prototype : category->prototypes)
             popover->addItem (prototype->getDisplayName());
+
+        for (auto* prototype : addableLayerPrototypes)
+            popover->addItem (prototype->getDisplayName());
+    }
 }
 
 void GenericAppComponentLayers::addChosenLayer (SxPopoverComboBox*, int index)
@@ -281,10 +292,17 @@ void GenericAppComponentLayers::addChosenLayer (SxPopoverComboBox*, int index)
     auto* category = categories[currentCategory];
     auto* panel = layerController.getComponent();
 
-    if (category == nullptr || panel == nullptr || ! juce::isPositiveAndBelow (index, category->prototypes.size()))
+    if (category == nullptr || panel == nullptr || index < 0)
         return;
 
-    auto* layer = createLayerFromPrototype (category->prototypes[index]);
+    // The pop-up lists the category's layers, then the addable ones.
+    const int count = category->prototypes.size();
+    auto* prototype = index < count ? category->prototypes[index] : addableLayerPrototypes[index - count];
+
+    if (prototype == nullptr)
+        return;
+
+    auto* layer = createLayerFromPrototype (prototype);
     panel->addItemForLayer (layer, -1);
     layer->requestRender (nullptr);
 

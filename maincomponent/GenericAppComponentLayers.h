@@ -74,7 +74,8 @@ public:
     void postInitialise() override;
     void shutdown() override;
     virtual void registerLayerClasses() {}
-    virtual void installFactoryPresets (bool force) {}
+    // Empty, or why the factory presets could not be written.
+    virtual juce::String installFactoryPresets (bool force)  { return {}; }
     virtual bool detectsHost() const              { return false; }
     virtual int getFactoryPresetsVersion() const  { return -1; }
     virtual int getOldPresetsVersion() const      { return -1; }
@@ -111,6 +112,11 @@ public:
     const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
     void addCategory (const juce::String& name, const juce::Image& icon);
     void addLayerPrototype (Layer* prototype);
+    // A layer the layer panel's add pop-up offers after the current
+    // category's, without joining the category (random styles and effect
+    // indices count only the category's prototypes). Takes ownership.
+    void addAddableLayerPrototype (Layer* prototype);
+    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return addableLayerPrototypes; }
     Layer* createLayerFromPrototype (Layer* prototype);
     Layer* addLayer (Layer* layer, bool notify);
     void selectEffect (int index, bool invalidate) override;
@@ -159,9 +165,13 @@ public:
     void completeWorkspace() override;
     void enableTooltips() override;
     void disableTooltips() override;
-    void restoreFactoryPresets() override            { installFactoryPresets (true); }
+    // Writes the factory presets again and shows them in the style browser.
+    void restoreFactoryPresets() override;
     void setUseImageLocation (bool shouldUse) override { useImageLocation = shouldUse; }
     void focusDocumentView() override;
+    // A layer's control gives the keys back, so that they reach the layer and its tool.
+    void grabKeyboardFocusFromLayer() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void showPreferences();
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -410,6 +420,7 @@ protected:
     SxUndo undoHistory;
     juce::OwnedArray<EffectCategory> categories;
     int currentCategory = 0;
+    juce::OwnedArray<Layer> addableLayerPrototypes;
 
     SxOwned<SxImageRgbaBytes> sourcePhoto;
     SxOwned<SxImageRgbaBytes> workingImage;
@@ -516,6 +527,8 @@ protected:
     void writeBackToHost();
     void overwriteHostFile();
     juce::String writePhotosSettings();
+    // The settings the photo library handed over with the photo, applied as a chosen preset.
+    void loadPhotosSettings();
     bool readExchangeStart();
     void showHostFileFailure (const juce::String& reason);
 

@@ -1,4 +1,5 @@
 #include "GenericAppComponentLayers.h"
+#include "GenericAppComponentPresets.h"
 #include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
 #include "ImageOpenPanel.h"
@@ -199,6 +200,9 @@ void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> f
         for (auto* prototype : category->prototypes)
             prototype->setLayerCallback (this);
 
+    for (auto* prototype : addableLayerPrototypes)
+        prototype->setLayerCallback (this);
+
     if (view != nullptr)
     {
         view->setDocumentImage (workingImage.get());
@@ -302,7 +306,9 @@ void GenericAppComponentLayers::openHandedFiles (const juce::StringArray& paths)
 
             if (file.hasFileExtension (".photosData"))
             {
+                // Loaded over the first drawing, as a chosen preset is (timer 304).
                 photosSettingsFile = file;
+                GenericAppComponentPresets::chosenPresetFile = file;
                 break;
             }
 

@@ -411,6 +411,17 @@ void GenericAppComponentLayers::loadPresetFile (const juce::File& presetFile)  {
 void GenericAppComponentLayers::applyChosenPreset()            { getPresetOperations().applyChosenPreset(); }
 void GenericAppComponentLayers::randomizeEffect()              { getPresetOperations().randomizeEffect(); }
 
+void GenericAppComponentLayers::restoreFactoryPresets()
+{
+    const auto problem = installFactoryPresets (true);
+    // What was written shows at once, also when only part of it was.
+    rebuildStyleBrowser();
+
+    if (problem.isNotEmpty())
+        showFileAlert ("RestorePresetsAlert", "Presets Not Rebuilt",
+                       "The default presets could not be rebuilt: " + problem + ".");
+}
+
 void GenericAppComponentLayers::rebuildStyleBrowser()
 {
     if (auto* strip = getPresetManager())

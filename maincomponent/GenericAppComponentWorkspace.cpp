@@ -435,6 +435,18 @@ void GenericAppComponentLayers::showPreferences()
     enterModalPanel (panel, true);
 }
 
+void GenericAppComponentLayers::grabKeyboardFocusFromLayer()
+{
+    // The font box reports its choice as its menu closes.
+    if (isShowing())
+        sx::grabKeyboardFocusAfterMenu (*this);
+}
+
+std::unique_ptr<juce::ComponentTraverser> GenericAppComponentLayers::createKeyboardFocusTraverser()
+{
+    return sx::keepingSiblingFocus (juce::Component::createKeyboardFocusTraverser());
+}
+
 void GenericAppComponentLayers::focusDocumentView()
 {
     if (documentView != nullptr && documentView->isShowing())
@@ -525,9 +537,10 @@ bool GenericAppComponentLayers::slideEffectColumn (bool closing)
         return false;
 
     // The column slides; at its end its bounds expression takes over again.
+    // Its bottom stays on the style browser's top, which may be sliding too.
     effectColumn->setPositioner (nullptr);
     const auto target = effectColumn->getBounds().translated (closing ? effectColumn->getWidth() : -effectColumn->getWidth(), 0);
-    linkedAnimator->animateComponent (effectColumn, target, 1.0f, 150, false, closing ? 0 : 1, 0.5, 0.5);
+    linkedAnimator->animateLinkedComponent (effectColumn, target, 1.0f, 150, false, closing ? 0 : 1, 0.5, 0.5, styleBrowser);
 
     if (closing)
         linkedAnimator->fadeOut (arrowRightButton, 150);

@@ -22,9 +22,9 @@ LumivaleAppComponent::~LumivaleAppComponent() = default;
 
 void LumivaleAppComponent::registerLayerClasses()
 {
-    // The registry gets one prototype of every class in the product's order
-    // (the signature layer joins there once it exists); the style category
-    // holds prototypes of its own of the eight drawing layers.
+    // The registry gets one prototype of every class in the product's order;
+    // the style category holds prototypes of its own of the eight drawing
+    // layers, and the add pop-up offers the signature after them.
     registerLayerKinds();
 
     for (const char* className : { "PastelEffect", "ChalkEffect", "CharcoalEffect", "ConteEffect",
@@ -32,6 +32,8 @@ void LumivaleAppComponent::registerLayerClasses()
                                    "ChalkSmudgeEffect" })
         if (auto* prototype = createLayerByClassName (className))
             addLayerPrototype (prototype);
+
+    addAddableLayerPrototype (createLayerByClassName ("SignatureLayer"));
 }
 
 juce::File LumivaleAppComponent::getEffectPresetsFolder() const
@@ -39,16 +41,17 @@ juce::File LumivaleAppComponent::getEffectPresetsFolder() const
     return SxProductFolders::getUserConfigFolder().getChildFile (getProductName()).getChildFile ("EffectPresets");
 }
 
-void LumivaleAppComponent::installFactoryPresets (bool force)
+juce::String LumivaleAppComponent::installFactoryPresets (bool force)
 {
     const auto folder = getEffectPresetsFolder();
 
     if (! force && folder.isDirectory())
-        return;
+        return {};
 
     // The generated factory files lie beside the program; user presets stay.
-    PresetFolders::installFactoryPresets (force);
+    const auto result = PresetFolders::installFactoryPresets (force);
     folder.getChildFile ("User Presets").createDirectory();
+    return result.error;
 }
 
 juce::Component* LumivaleAppComponent::createDocumentView()

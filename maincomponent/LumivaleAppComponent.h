@@ -30,7 +30,7 @@ public:
     int getOldPresetsVersion() const override             { return -1; }
 
     void registerLayerClasses() override;
-    void installFactoryPresets (bool force) override;
+    juce::String installFactoryPresets (bool force) override;
     juce::Component* createDocumentView() override;
     juce::Component* createStyleBrowser() override;
     void resetToBaseEffect() override;

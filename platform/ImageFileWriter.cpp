@@ -6,6 +6,13 @@
 #include "TiffImageWriter.h"
 #include "foundation/AtomicFileWriter.h"
 
+namespace
+{
+    // Beyond the pixels: the chunks or markers around them, and the little
+    // a compressor adds to data it cannot shrink.
+    constexpr size_t reservedHeaderBytes = 1 << 16;
+}
+
 const ImageFileWriter* ImageFileWriter::findWriterFor (const juce::File& file)
 {
     static const JpegImageWriter jpeg;
@@ -41,26 +48,44 @@ juce::String ImageFileWriter::writePictureFileAs (const SxImageRgbaBytes& pictur
     if (! picture.hasPixels())
         return "there is no picture to write";
 
-    // Encoded in memory first: the EXIF goes into the finished file.
-    juce::MemoryOutputStream encoded;
-    auto problem = writer->write (picture, encoded, options);
-    juce::MemoryBlock bytes;
+    // Encoded in memory first: the EXIF goes into the finished file. Room
+    // for the picture's own size is set aside (its pages are touched only as
+    // they fill), so the encoding is not moved and copied as it grows.
+    juce::MemoryBlock encoded;
+    encoded.setSize (picture.getNumBytes() + reservedHeaderBytes, false);
 
-    if (problem.isEmpty())
+    if (encoded.getData() == nullptr)
+        encoded.reset();
+
+    juce::String problem;
+
     {
-        bytes = encoded.getMemoryBlock();
-        problem = PictureMetadata::embed (bytes, options.exif, options.dotsPerInch, picture.width, picture.height);
-
-        // A photo's EXIF that cannot be carried over costs its tags, not the picture.
-        if (problem.isNotEmpty() && options.exif.getSize() > 0)
-        {
-            bytes = encoded.getMemoryBlock();
-            problem = PictureMetadata::embed (bytes, {}, options.dotsPerInch, picture.width, picture.height);
-        }
+        juce::MemoryOutputStream stream (encoded, false);
+        problem = writer->write (picture, stream, options);
     }
 
     if (problem.isNotEmpty())
         return "cannot write " + file.getFullPathName() + " (" + problem + ")";
 
-    return AtomicFileWriter::writeBytes (file, bytes.getData(), bytes.getSize());
+    // Handed to the file piece by piece as the EXIF goes in, never copied whole.
+    const auto writeContents = [&] (juce::OutputStream& stream)
+    {
+        bool written = true;
+        const auto writeFile = [&] (const void* data, size_t size) { written = stream.write (data, size) && written; };
+
+        problem = PictureMetadata::embed (encoded, options.exif, options.dotsPerInch, picture.width, picture.height, writeFile);
+
+        // A photo's EXIF that cannot be carried over costs its tags, not the picture.
+        if (problem.isNotEmpty() && options.exif.getSize() > 0)
+            problem = PictureMetadata::embed (encoded, {}, options.dotsPerInch, picture.width, picture.height, writeFile);
+
+        return problem.isEmpty() && written;
+    };
+
+    const auto failure = AtomicFileWriter::write (file, writeContents);
+
+    if (problem.isNotEmpty())
+        return "cannot write " + file.getFullPathName() + " (" + problem + ")";
+
+    return failure;
 }

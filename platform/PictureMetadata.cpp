@@ -39,6 +39,35 @@ namespace
         return found != exif.end() && found->count() > 0 ? found->toLong (0) : fallback;
     }
 
+    // Where a PNG's image data starts: the first IDAT chunk after the
+    // signature and the chunks before it, each walked by its stated length;
+    // 0 when the bytes are no PNG or the walk leaves them.
+    size_t findPngImageData (const uint8_t* data, size_t size) noexcept
+    {
+        static const uint8_t signature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+
+        if (size < 8 || std::memcmp (data, signature, 8) != 0)
+            return 0;
+
+        for (size_t at = 8; size - at >= 12;)
+        {
+            const size_t length = ((size_t) data[at] << 24) | ((size_t) data[at + 1] << 16)
+                                   | ((size_t) data[at + 2] << 8) | (size_t) data[at + 3];
+
+            if (std::memcmp (data + at + 4, "IDAT", 4) == 0)
+                return at;
+
+            if (length > size - at - 12)
+                return 0;
+
+            at += length + 12;
+        }
+
+        return 0;
+    }
+
+    const uint8_t pngEnd[12] = { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82 };
+
     bool isJpeg (const uint8_t* data, size_t size)
     {
         return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
@@ -134,8 +163,7 @@ namespace
             position += 12 + length;
         }
 
-        static const uint8_t end[] = { 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82 };
-        result.insert (result.end(), end, end + sizeof (end));
+        result.insert (result.end(), pngEnd, pngEnd + sizeof (pngEnd));
         return result;
     }
 
@@ -227,8 +255,9 @@ PictureMetadata::Found PictureMetadata::read (const uint8_t* data, size_t size)
     return found;
 }
 
-juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::MemoryBlock& exif,
-                                     double dotsPerInch, int width, int height)
+juce::String PictureMetadata::embed (const juce::MemoryBlock& file, const juce::MemoryBlock& exif,
+                                     double dotsPerInch, int width, int height,
+                                     const std::function<void (const void*, size_t)>& takeFile)
 {
     keepExiv2Quiet();
 
@@ -250,7 +279,22 @@ juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::Memory
         tags["Exif.Photo.PixelXDimension"] = (uint32_t) width;
         tags["Exif.Photo.PixelYDimension"] = (uint32_t) height;
 
-        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (file.getData()), (long) file.getSize());
+        // Exiv2 rewrites the whole file into a buffer of its own, copying
+        // every chunk it does not change. A PNG's image data is such a run of
+        // chunks after the metadata: Exiv2 gets the chunks before it (and the
+        // end chunk), and the image data follows its output as it lies.
+        const auto* bytes = static_cast<const uint8_t*> (file.getData());
+        const size_t imageData = findPngImageData (bytes, file.getSize());
+        juce::MemoryBlock head;
+
+        if (imageData > 0)
+        {
+            head.append (bytes, imageData);
+            head.append (pngEnd, sizeof (pngEnd));
+        }
+
+        const auto& rewritten = imageData > 0 ? head : file;
+        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (rewritten.getData()), (long) rewritten.getSize());
 
         if (image.get() == nullptr)
             return "its metadata cannot be written";
@@ -264,14 +308,36 @@ juce::String PictureMetadata::embed (juce::MemoryBlock& file, const juce::Memory
         if (io.open() != 0)
             return "its metadata cannot be written";
 
-        io.seek (0, Exiv2::BasicIo::beg);
-        const auto written = io.read ((long) io.size());
-        io.close();
+        const long size = io.size();
+        const auto* finished = io.mmap();
 
-        if (written.size_ <= 0)
+        if (size <= 0 || finished == nullptr)
+        {
+            io.close();
             return "its metadata cannot be written";
+        }
 
-        file.replaceAll (written.pData_, (size_t) written.size_);
+        if (imageData == 0)
+        {
+            takeFile (finished, (size_t) size);
+        }
+        else
+        {
+            const auto headSize = (size_t) size - sizeof (pngEnd);
+
+            if ((size_t) size < sizeof (pngEnd) || std::memcmp (finished + headSize, pngEnd, sizeof (pngEnd)) != 0)
+            {
+                io.munmap();
+                io.close();
+                return "its metadata cannot be written";
+            }
+
+            takeFile (finished, headSize);
+            takeFile (bytes + imageData, file.getSize() - imageData);
+        }
+
+        io.munmap();
+        io.close();
     }
     catch (const std::exception& e)
     {

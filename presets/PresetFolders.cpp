@@ -91,20 +91,12 @@ void PresetFolders::setLastCategory (int index)
     SxUserDefaults::setString ("LastCategory", juce::String (juce::jmax (0, index)));
 }
 
-int PresetFolders::installFactoryPresets (bool force)
+FactoryPresets::InstallResult PresetFolders::installFactoryPresets (bool force)
 {
-    const auto result = FactoryPresets::install (FactoryPresets::getGeneratedFolder(), getEffectPresetsFolder(), force);
-
-    if (result.error.isNotEmpty())
-    {
-        DBG ("factory presets: " << result.error);
-        return -1;
-    }
-
-    return result.filesWritten;
+    return FactoryPresets::install (FactoryPresets::getGeneratedFolder(), getEffectPresetsFolder(), force);
 }
 
-int PresetFolders::restoreFactoryPresets()
+FactoryPresets::InstallResult PresetFolders::restoreFactoryPresets()
 {
     return installFactoryPresets (true);
 }

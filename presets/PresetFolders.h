@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FactoryPresets.h"
 #include <juce_core/juce_core.h>
 
 // The product's preset folders on disk and the operations on them.
@@ -25,10 +26,10 @@ namespace PresetFolders
 
     // Installs the generated factory presets when the presets folder is
     // missing; with force, restores changed factory files. User presets stay.
-    // Answers the number of files written, or -1 when the factory files are
-    // missing or cannot be written.
-    int installFactoryPresets (bool force);
-    int restoreFactoryPresets();
+    // Answers the number of files written and, when the factory files are
+    // missing or cannot be written, why.
+    FactoryPresets::InstallResult installFactoryPresets (bool force);
+    FactoryPresets::InstallResult restoreFactoryPresets();
 
     // Deletes every file not hidden, at any depth, then every folder not
     // hidden, of the given folder, which must be the product's own presets

@@ -12,60 +12,76 @@ namespace
         s.set (key + ".alpha", "255");
     }
 
-    // The paper: its grain (1..8), its colour and how strongly it shows,
-    // the torn edge (0 none, 1..6), the relief and the painted border.
+    // The paper's tooth (the Paper layer's styles).
+    enum Grain { canvasWeave = 0, sketchFibres = 1, charcoalPaper = 2, coldPress = 3, fineCanvas = 4 };
+
+    // The paper: its tooth, its colour (or one of the pack's toned paper
+    // sheets, 1..8), the torn edge (0 none, 1..6) and how deep the tooth lies.
     struct Paper
     {
-        int grain = 1;
+        int grain = coldPress;
         juce::uint32 colour = 0xffffffff;
-        float colourStrength = 1.0f;
+        int sheet = 0;
         int edge = 0;
-        float depth = 0.35f;
-        float edgeStrength = 0.8f;
-        juce::uint32 tint = 0xffffffff;
-        float tintStrength = 0.0f;
+        float depth = 0.3f;
     };
+
+    // The pack's toned sheets: fibres and mottling a flat colour lacks.
+    enum Sheet { creamSheet = 1, whiteSheet, greySheet, tanSheet, blueGreySheet, sageSheet, ivorySheet, oatmealSheet };
+
+    Paper onColour (int grain, juce::uint32 colour, int edge, float depth) { return { grain, colour, 0, edge, depth }; }
+    Paper onSheet (int grain, int sheet, int edge, float depth)           { return { grain, 0xffffffff, sheet, edge, depth }; }
 
     FactoryLayer paperLayer (const Paper& p)
     {
         FactoryLayer layer { "CanvasEffectV2", {} };
         auto& s = layer.settings;
-        s.set ("canvasImageName", "Lumivale_" + juce::String (p.grain).paddedLeft ('0', 2));
+        s.set ("imageStyleMode", p.sheet > 0 ? "1" : "0");
+        s.set ("canvasImageName", "Lumivale_" + juce::String (juce::jmax (1, p.sheet)).paddedLeft ('0', 2));
         setColour (s, "canvasColor", p.colour);
-        s.set ("canvasColorStrength", number (p.colourStrength));
+        s.set ("canvasColorStrength", "1");
         s.set ("edgeImageName", p.edge == 0 ? juce::String ("aNone") : "Edges_" + juce::String (p.edge).paddedLeft ('0', 2));
         s.set ("canvasDepth", number (p.depth));
         s.set ("canvasScale", "0.75");
-        s.set ("artisticEdge", number (0.15f + 0.2f * p.edgeStrength));
-        s.set ("paintedEdgeStrength", number (p.edgeStrength));
+        s.set ("artisticEdge", "0.31");
+        s.set ("paintedEdgeStrength", "0.8");
         s.set ("strokeSizeStrength", "0.6");
         s.set ("canvasBlendStrength", "0.7");
-        s.set ("canvasStyle", "0");
-        s.set ("imageStyleMode", "0");
+        s.set ("canvasStyle", juce::String (p.grain));
         s.set ("direction", number (juce::MathConstants<float>::pi / 4.0f));
-        setColour (s, "tintColor", p.tint);
-        s.set ("tintColorStrength", number (p.tintStrength));
+        setColour (s, "tintColor", 0xffffffff);
+        s.set ("tintColorStrength", "0");
         return layer;
     }
 
-    // One drawing layer: stroke size, thickness and variation, how much of
-    // the paper shows, the outline, the colour, the kind of strokes and
-    // their direction, and the finish texture laid over it.
+    // How a layer lays its strokes: filling the picture, drawing lines along
+    // its edges, or hatching.
+    enum Kind { fill = 0, lines = 1, hatch = 2 };
+    // Hatching: crossed strokes, one direction, or one direction spaced wider.
+    enum Shade { crossed = 0, single = 1, spaced = 2 };
+
+    constexpr float dirUp = 1.25f, dirDiag = 0.7854f, dirDiagBack = 2.3562f, dirFlat = 2.8f, dirSteep = 5.1f;
+
+    // One drawing layer. Low pressure lets the paper's tooth break the
+    // strokes up; lower density leaves paper between them; the background
+    // lays soft tone under the strokes where the photo is dark. A stick
+    // colour draws in that colour (the photo's tones only), none in the
+    // photo's colours.
     struct Strokes
     {
-        float size = 0.4f, thickness = 0.7f, variation = 0.35f;
-        float bristle = 0.5f, background = 0.8f, outline = 0.4f, spill = 0.35f;
-        float saturation = 0.0f, colourEnhance = 0.3f;
-        int mediaColour = 0;                // 1: strokes in the media colour
-        juce::uint32 media = 0xff222222;
-        int drawType = 0;                   // 0 fill, 1 detail, 2 hatching
-        int shadeStyle = 0;                 // 0 cross-hatching
-        float direction = 5.5f;             // radians
-        int finish = 0;                     // overlay 1..8, 0 none
-        float finishStrength = 0.0f;
-        float opacity = 1.0f;
-        int brushStyle = 0;
+        int kind = fill;
+        float size = 0.4f, density = 0.5f, pressure = 0.3f;
+        float enhance = 0.3f;              // colour enhance; with a stick colour, how hard the tones are pushed
+        float background = 0.0f, outline = 0.4f, spill = 0.5f;
+        juce::uint32 stick = 0;
+        int shade = crossed;
+        float direction = dirDiag;
+        int pencil = 0;                    // coloured and graphite pencil: 0 accurate, 1 rough
         float colourShift = 0.0f;
+        float opacity = 1.0f;
+        int finish = 0;                    // overlay 1..8, 0 none
+        float finishStrength = 0.3f;
+        float variation = 0.35f;
     };
 
     FactoryLayer strokeLayer (const juce::String& className, const Strokes& k, int seed)
@@ -73,39 +89,58 @@ namespace
         FactoryLayer layer { className, {} };
         auto& s = layer.settings;
         s.set ("seed", juce::String (seed));
+        s.set ("drawType", juce::String (k.kind));
         s.set ("mBrushSize", number (k.size));
-        s.set ("brushThickness", number (k.thickness));
-        s.set ("mVariation", number (k.variation));
-        s.set ("bristleStrength", number (k.bristle));
+        s.set ("brushThickness", number (k.density));
+        s.set ("bristleStrength", number (k.pressure));
+        s.set ("saturation", number (k.enhance));
+        s.set ("colorEnhanceStrengthGlobal", "0.3");
         s.set ("backgroundStrength", number (k.background));
         s.set ("outlineSize", number (k.outline));
         s.set ("spill", number (k.spill));
-        s.set ("saturation", number (k.saturation));
-        s.set ("colorEnhanceStrengthGlobal", number (k.colourEnhance));
-        s.set ("effectStyleType", juce::String (k.mediaColour));
-        setColour (s, "charcoalColor", k.media);
-        s.set ("drawType", juce::String (k.drawType));
-        s.set ("shadeStyle", juce::String (k.shadeStyle));
+        s.set ("effectStyleType", k.stick != 0 ? "1" : "0");
+        setColour (s, "charcoalColor", k.stick != 0 ? k.stick : 0xff222222);
+        s.set ("shadeStyle", juce::String (k.shade));
         s.set ("shadeDirection", number (k.direction));
+        s.set ("brushStyle", juce::String (k.pencil));
+        s.set ("strokeColorShift", number (k.colourShift));
+        s.set ("layerOpacity", number (k.opacity));
         s.set ("overlayTextureFileName", "Artistic_" + juce::String (juce::jmax (1, k.finish)).paddedLeft ('0', 2));
         s.set ("overlayStrength", number (k.finish == 0 ? 0.0f : k.finishStrength));
-        s.set ("layerOpacity", number (k.opacity));
-        s.set ("brushStyle", juce::String (k.brushStyle));
-        s.set ("strokeColorShift", number (k.colourShift));
+        s.set ("mVariation", number (k.variation));
         s.set ("initialFill", "1");
         return layer;
     }
 
-    FactoryLayer conteLayer (const Strokes& k, int seed, int segment, float blend, int shadeArea)
+    // Conte: one stick of the palette (0 white, 1 dark brown, 2 sanguine,
+    // 3 grey-blue, 4 ochre) in one band of tones (0 shadows, 1 mid-tones,
+    // 2 lights); the shade style 0 fill, 1 crossed, 2 hatched, 3 scribbled,
+    // 4 scumbled.
+    struct Conte
     {
-        auto layer = strokeLayer ("ConteEffect", k, seed);
-        layer.settings.set ("currentSegmentColor", juce::String (segment));
-        layer.settings.set ("blendArea", number (blend));
-        layer.settings.set ("shadeArea", juce::String (shadeArea));
+        int stick = 0, band = 2;
+        int shade = 0;
+        float direction = dirDiag;
+        float size = 0.4f, density = 0.5f, pressure = 0.5f, blend = 0.5f;
+        float opacity = 0.7f;
+        int smallTexture = 0;
+    };
 
-        // Conte lies in broad flat shapes: white kept to a veil, the colours
-        // let the drawing below show through.
-        layer.settings.set ("layerOpacity", number ((segment == 0 ? 0.5f : 0.7f) * k.opacity));
+    FactoryLayer conteLayer (const Conte& c, int seed)
+    {
+        Strokes k;
+        k.kind = c.smallTexture;
+        k.size = c.size;
+        k.density = c.density;
+        k.pressure = c.pressure;
+        k.shade = c.shade;
+        k.direction = c.direction;
+        k.opacity = c.opacity;
+
+        auto layer = strokeLayer ("ConteEffect", k, seed);
+        layer.settings.set ("currentSegmentColor", juce::String (c.stick));
+        layer.settings.set ("shadeArea", juce::String (c.band));
+        layer.settings.set ("blendArea", number (c.blend));
         return layer;
     }
 
@@ -126,47 +161,67 @@ namespace
                            greyPaper = 0xffb8b6b0, bluePaper = 0xff9fb3c8, sandPaper = 0xffd9c49c, rosePaper = 0xffe8c9c0,
                            sage = 0xffb9c4a6, umber = 0xff3a2a20;
     constexpr juce::uint32 charcoalBlack = 0xff1c1c1e, sepia = 0xff5b3a23, sanguine = 0xff9a3b26, indigo = 0xff24304f,
-                           chalkWhite = 0xfff2f0ea, graphite = 0xff3c3d40, bistre = 0xff4a3826;
-    constexpr float dirUp = 1.25f, dirDiag = 0.7854f, dirDiagBack = 2.3562f, dirFlat = 2.8f, dirSteep = 5.1f;
+                           chalkWhite = 0xfff2f0ea, graphite = 0xff3c3d40, bistre = 0xff4a3826, softGraphite = 0xff2a2b2e;
 
     int seedFor (int folder, int preset, int layer) { return 1000 * (folder + 1) + 17 * preset + 101 * layer + 3; }
 
     //==========================================================================
-    // Chalk: on boards and dark or coloured papers, bright and bold.
+    // Chalk: opaque, powdery sticks on boards and dark or coloured papers. The
+    // board shows between broad, broken strokes; the lights are laid in chalk.
     FactoryStack chalk (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 3, board, 1.0f, 0, 0.45f },      { 0.40f, 0.75f, 0.35f, 0.6f, 0.25f, 0.45f, 0.35f, 0.2f } },
-            { { 3, slate, 1.0f, 2, 0.5f },       { 0.30f, 0.65f, 0.30f, 0.5f, 0.20f, 0.35f, 0.30f, 0.0f, 0.3f, 1, chalkWhite, 1 } },
-            { { 5, black, 1.0f, 0, 0.4f },       { 0.55f, 0.85f, 0.45f, 0.8f, 0.30f, 0.55f, 0.50f, 0.45f } },
-            { { 1, navy, 1.0f, 3, 0.35f },       { 0.35f, 0.70f, 0.30f, 0.4f, 0.25f, 0.40f, 0.30f, 0.3f, 0.5f, 0, 0, 2, 0, dirDiag } },
-            { { 2, kraft, 1.0f, 0, 0.5f },       { 0.45f, 0.80f, 0.40f, 0.7f, 0.55f, 0.45f, 0.40f, 0.15f } },
-            { { 3, board, 1.0f, 4, 0.45f },      { 0.25f, 0.60f, 0.25f, 0.5f, 0.20f, 0.30f, 0.25f, 0.0f, 0.3f, 1, 0xfff5e9b8, 2, 1, dirUp } },
-            { { 6, 0xff3b2f4a, 1.0f, 0, 0.4f },  { 0.50f, 0.90f, 0.50f, 0.9f, 0.30f, 0.60f, 0.55f, 0.5f, 0.6f } },
-            { { 4, greyPaper, 1.0f, 1, 0.35f },  { 0.35f, 0.70f, 0.30f, 0.5f, 0.65f, 0.40f, 0.30f, 0.1f } },
-            { { 3, slate, 1.0f, 0, 0.55f },      { 0.65f, 0.95f, 0.55f, 0.9f, 0.20f, 0.70f, 0.60f, 0.25f } },
-            { { 7, black, 1.0f, 5, 0.4f },       { 0.30f, 0.65f, 0.35f, 0.6f, 0.20f, 0.35f, 0.30f, 0.35f, 0.4f, 0, 0, 1 } },
-            { { 2, 0xff4a2c20, 1.0f, 0, 0.45f }, { 0.40f, 0.75f, 0.40f, 0.7f, 0.30f, 0.45f, 0.40f, 0.3f, 0.3f, 0, 0, 0, 0, 5.5f, 3, 0.35f } },
-            { { 1, bluePaper, 1.0f, 2, 0.35f },  { 0.30f, 0.60f, 0.30f, 0.5f, 0.55f, 0.35f, 0.30f, 0.2f, 0.3f, 0, 0, 2, 2, dirDiagBack } },
-            { { 5, board, 1.0f, 0, 0.5f },       { 0.20f, 0.55f, 0.25f, 0.4f, 0.25f, 0.30f, 0.20f, 0.0f, 0.3f, 1, 0xffffc8d8, 1 } },
-            { { 8, umber, 1.0f, 6, 0.45f },      { 0.45f, 0.85f, 0.40f, 0.7f, 0.25f, 0.50f, 0.45f, 0.2f, 0.4f, 0, 0, 0, 0, 5.5f, 5, 0.3f } },
-            { { 3, 0xff1d3b4a, 1.0f, 0, 0.5f },  { 0.35f, 0.75f, 0.35f, 0.6f, 0.25f, 0.45f, 0.35f, 0.4f, 0.3f, 0, 0, 2, 0, dirFlat } },
-            { { 6, sandPaper, 1.0f, 3, 0.4f },   { 0.55f, 0.90f, 0.45f, 0.8f, 0.60f, 0.55f, 0.50f, 0.25f } },
-            { { 4, black, 1.0f, 0, 0.35f },      { 0.25f, 0.60f, 0.25f, 0.5f, 0.15f, 0.30f, 0.25f, 0.0f, 0.3f, 1, 0xffbfe3ff, 2, 1, dirSteep } },
-            { { 2, 0xff5a6b3a, 1.0f, 1, 0.45f }, { 0.45f, 0.80f, 0.40f, 0.7f, 0.30f, 0.50f, 0.40f, 0.35f } },
-            { { 7, slate, 1.0f, 4, 0.5f },       { 0.40f, 0.70f, 0.35f, 0.6f, 0.30f, 0.40f, 0.35f, 0.15f, 0.3f, 0, 0, 0, 0, 5.5f, 7, 0.4f } },
-            { { 1, board, 1.0f, 5, 0.4f },       { 0.70f, 1.00f, 0.60f, 1.0f, 0.25f, 0.75f, 0.65f, 0.3f } },
+            // Street-chalk colour on a green board.
+            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.55f, 0.40f, 0.15f, 0.55f, 0.1f, 0.45f, 0.5f } },
+            // White chalk on slate: the lights laid in, the slate left for the darks.
+            { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.40f, 0.50f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite } },
+            // Bold, blocky chalk on black.
+            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.75f, 0.40f, 0.2f, 0.6f, 0.0f, 0.55f, 0.6f } },
+            // Crossed colour hatching on denim blue.
+            { onColour (coldPress, 0xff4a6a8c, 3, 0.3f),   { hatch, 0.35f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
+            // Soft, pastel-like chalk on kraft.
+            { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
+            // Cream chalk hatching on a board, the lights built up.
+            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.80f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            // Vivid chalk on aubergine.
+            { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
+            // Chalk on grey paper.
+            { onColour (charcoalPaper, greyPaper, 1, 0.3f), { fill, 0.45f, 0.45f, 0.25f, 0.5f, 0.2f, 0.40f, 0.5f } },
+            // Broad side strokes on slate.
+            { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
+            // Fine colour chalk lines on black.
+            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.70f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
+            // Warm chalk on brown, a finish over it.
+            { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
+            // Colour lines with soft tone on blue-grey paper.
+            { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
+            // Bold colour chalk lines on a board.
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.75f, 0.5f, 0.6f, 0.0f, 0.60f, 0.3f } },
+            // Chalk on umber, a finish over it.
+            { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
+            // Crossed colour hatching on dark teal.
+            { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
+            // Chalk on sand paper.
+            { onColour (coldPress, sandPaper, 3, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
+            // Pale blue chalk hatching on black.
+            { onColour (charcoalPaper, black, 0, 0.3f),    { hatch, 0.30f, 0.85f, 0.45f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
+            // Chalk on olive.
+            { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
+            // Chalk on slate, a finish over it.
+            { onColour (charcoalPaper, slate, 4, 0.3f),    { fill, 0.45f, 0.45f, 0.3f, 0.45f, 0.1f, 0.40f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 7, 0.4f } },
+            // Huge strokes on a board.
+            { onColour (coldPress, board, 5, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
         };
 
         // Filled chalk lets the board breathe through, its sticks a little varied.
         const auto& r = rows[i];
         Strokes k = r.k;
 
-        if (k.drawType == 0 && k.mediaColour == 0)
+        if (k.kind == fill && k.stick == 0)
         {
-            k.opacity = 0.8f;
+            k.opacity = 0.85f;
             k.colourShift = 0.25f;
         }
 
@@ -174,29 +229,47 @@ namespace
     }
 
     //==========================================================================
-    // Charcoal: black, sepia, sanguine and blue-black sticks on light papers.
+    // Charcoal: one stick (black, sepia, sanguine, umber, blue-black) on light
+    // papers. Broad grainy strokes with the tooth in them, lights left as paper.
     FactoryStack charcoal (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 1, white, 1.0f, 0, 0.3f },      { 0.40f, 0.75f, 0.35f, 0.5f, 0.85f, 0.45f, 0.40f, 0.0f, 0.3f, 1, charcoalBlack } },
-            { { 2, cream, 1.0f, 2, 0.35f },     { 0.35f, 0.70f, 0.30f, 0.5f, 0.90f, 0.40f, 0.30f, 0.0f, 0.3f, 1, sepia, 1 } },
-            { { 4, ivory, 1.0f, 0, 0.4f },      { 0.55f, 0.90f, 0.50f, 0.8f, 0.80f, 0.60f, 0.55f, 0.0f, 0.3f, 1, charcoalBlack } },
-            { { 5, greyPaper, 1.0f, 3, 0.35f }, { 0.35f, 0.70f, 0.30f, 0.5f, 0.75f, 0.40f, 0.35f, 0.0f, 0.3f, 1, charcoalBlack, 2, 0, dirDiag } },
-            { { 6, cream, 1.0f, 0, 0.4f },      { 0.30f, 0.65f, 0.30f, 0.4f, 0.90f, 0.35f, 0.30f, 0.0f, 0.3f, 1, sanguine, 1 } },
-            { { 1, white, 1.0f, 1, 0.3f },      { 0.25f, 0.60f, 0.25f, 0.4f, 0.95f, 0.30f, 0.25f, 0.0f, 0.3f, 1, indigo, 2, 1, dirUp } },
-            { { 8, sandPaper, 1.0f, 0, 0.45f }, { 0.60f, 0.95f, 0.55f, 0.9f, 0.75f, 0.65f, 0.60f, 0.0f, 0.3f, 1, umber } },
-            { { 2, white, 1.0f, 4, 0.35f },     { 0.40f, 0.75f, 0.40f, 0.6f, 0.85f, 0.45f, 0.40f, 0.25f, 0.3f, 0 } },
-            { { 7, ivory, 1.0f, 0, 0.4f },      { 0.45f, 0.80f, 0.45f, 0.7f, 0.85f, 0.50f, 0.45f, 0.0f, 0.3f, 1, charcoalBlack, 0, 0, 5.5f, 2, 0.35f } },
-            { { 3, cream, 1.0f, 5, 0.35f },     { 0.30f, 0.65f, 0.30f, 0.5f, 0.90f, 0.35f, 0.30f, 0.0f, 0.3f, 1, sepia, 2, 2, dirDiagBack } },
-            { { 4, bluePaper, 1.0f, 0, 0.4f },  { 0.40f, 0.75f, 0.35f, 0.6f, 0.80f, 0.45f, 0.40f, 0.0f, 0.3f, 1, indigo } },
-            { { 1, white, 1.0f, 2, 0.3f },      { 0.70f, 1.00f, 0.60f, 1.0f, 0.70f, 0.75f, 0.70f, 0.0f, 0.3f, 1, charcoalBlack } },
-            { { 5, rosePaper, 1.0f, 0, 0.35f }, { 0.35f, 0.70f, 0.35f, 0.5f, 0.85f, 0.40f, 0.35f, 0.0f, 0.3f, 1, sanguine, 2, 0, dirFlat } },
-            { { 6, greyPaper, 1.0f, 6, 0.4f },  { 0.45f, 0.80f, 0.40f, 0.7f, 0.80f, 0.50f, 0.45f, 0.15f, 0.3f, 0, 0, 1 } },
-            { { 2, cream, 1.0f, 0, 0.35f },     { 0.20f, 0.55f, 0.25f, 0.4f, 0.95f, 0.30f, 0.20f, 0.0f, 0.3f, 1, bistre, 1 } },
-            { { 8, ivory, 1.0f, 3, 0.45f },     { 0.50f, 0.85f, 0.50f, 0.8f, 0.80f, 0.55f, 0.50f, 0.0f, 0.3f, 1, charcoalBlack, 2, 1, dirSteep } },
-            { { 3, sage, 1.0f, 0, 0.4f },       { 0.40f, 0.75f, 0.40f, 0.6f, 0.85f, 0.45f, 0.40f, 0.0f, 0.3f, 1, 0xff203a2a, 0, 0, 5.5f, 6, 0.3f } },
+            // A smoky tonal study.
+            { onColour (charcoalPaper, white, 0, 0.3f),    { fill, 0.60f, 0.45f, 0.12f, 0.5f, 0.2f, 0.45f, 0.5f, charcoalBlack } },
+            // Sepia lines.
+            { onSheet (coldPress, creamSheet, 2, 0.35f),   { lines, 0.35f, 0.70f, 0.5f, 0.3f, 0.9f, 0.40f, 0.3f, sepia } },
+            // Heavy, dramatic darks.
+            { onColour (charcoalPaper, ivory, 0, 0.4f),    { fill, 0.75f, 0.50f, 0.25f, 0.8f, 0.6f, 0.60f, 0.6f, charcoalBlack } },
+            // Crossed hatching on grey paper.
+            { onSheet (charcoalPaper, greySheet, 3, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.4f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
+            // Sanguine lines.
+            { onSheet (coldPress, creamSheet, 0, 0.4f),    { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
+            // A blue-black gesture sketch in lines with heavy tone.
+            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.75f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            // Umber on sand.
+            { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
+            // Soft smudged charcoal.
+            { onColour (charcoalPaper, white, 4, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
+            // Charcoal with a finish.
+            { onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.55f, 0.4f, 0.50f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
+            // Crossed sepia hatching.
+            { onSheet (coldPress, creamSheet, 5, 0.35f),   { hatch, 0.35f, 0.65f, 0.45f, 0.4f, 0.4f, 0.35f, 0.5f, sepia, crossed, dirDiagBack } },
+            // Blue-black on blue paper.
+            { onSheet (charcoalPaper, blueGreySheet, 0, 0.4f), { fill, 0.50f, 0.50f, 0.15f, 0.5f, 0.2f, 0.45f, 0.5f, indigo } },
+            // A bold gesture in huge strokes.
+            { onColour (charcoalPaper, white, 2, 0.3f),    { fill, 0.90f, 0.35f, 0.2f, 0.6f, 0.1f, 0.75f, 0.6f, charcoalBlack } },
+            // Crossed sanguine hatching on rose.
+            { onColour (coldPress, rosePaper, 0, 0.35f),   { hatch, 0.35f, 0.60f, 0.45f, 0.4f, 0.4f, 0.40f, 0.5f, sanguine, crossed, dirFlat } },
+            // Black lines and tone on grey.
+            { onSheet (charcoalPaper, greySheet, 6, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
+            // Bistre lines.
+            { onSheet (coldPress, creamSheet, 0, 0.35f),   { lines, 0.20f, 0.55f, 0.4f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
+            // Vine charcoal, the lights lifted.
+            { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
+            // Green-black on sage, a finish over it.
+            { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.5f, 0.3f, 0.45f, 0.5f, 0xff203a2a, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -204,34 +277,37 @@ namespace
     }
 
     //==========================================================================
-    // Coloured pencil: fine, bright lines on white and tinted papers.
+    // Coloured pencil: fine, waxy colour on white and tinted papers, the
+    // paper sparkling through light pressure.
     FactoryStack colouredPencil (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 1, white, 1.0f, 0, 0.25f },     { 0.25f, 0.75f, 0.35f, 0.85f, 0.85f, 0.40f, 0.35f, 0.2f } },
-            { { 2, cream, 1.0f, 2, 0.3f },      { 0.20f, 0.70f, 0.30f, 0.80f, 0.90f, 0.35f, 0.30f, 0.3f, 0.3f, 0, 0, 1 } },
-            { { 4, white, 1.0f, 0, 0.3f },      { 0.30f, 0.80f, 0.40f, 0.90f, 0.80f, 0.45f, 0.35f, 0.4f, 0.5f, 0, 0, 2, 0, dirDiag } },
-            { { 1, ivory, 1.0f, 1, 0.25f },     { 0.15f, 0.65f, 0.25f, 0.75f, 0.90f, 0.30f, 0.25f, 0.1f, 0.3f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 1.0f, 1 } },
-            { { 6, white, 1.0f, 0, 0.3f },      { 0.35f, 0.85f, 0.40f, 0.90f, 0.75f, 0.50f, 0.40f, 0.5f } },
-            { { 5, bluePaper, 1.0f, 3, 0.3f },  { 0.25f, 0.75f, 0.35f, 0.85f, 0.80f, 0.40f, 0.35f, 0.3f, 0.3f, 0, 0, 2, 2, dirUp } },
-            { { 2, white, 1.0f, 0, 0.25f },     { 0.20f, 0.70f, 0.30f, 0.80f, 0.90f, 0.35f, 0.30f, 0.0f, 0.3f, 0, 0, 0, 0, 5.5f, 4, 0.3f } },
-            { { 7, cream, 1.0f, 4, 0.3f },      { 0.30f, 0.75f, 0.35f, 0.85f, 0.85f, 0.45f, 0.35f, 0.25f, 0.3f, 0, 0, 2, 1, dirDiagBack } },
-            { { 3, white, 1.0f, 0, 0.3f },      { 0.15f, 0.65f, 0.25f, 0.75f, 0.95f, 0.30f, 0.25f, 0.35f, 0.3f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 1.0f, 1 } },
-            { { 4, sandPaper, 1.0f, 0, 0.35f }, { 0.30f, 0.80f, 0.40f, 0.90f, 0.70f, 0.45f, 0.40f, 0.3f } },
-            { { 1, white, 1.0f, 5, 0.25f },     { 0.25f, 0.70f, 0.30f, 0.80f, 0.85f, 0.40f, 0.30f, 0.0f, 0.3f, 1, 0xff3a5a8c, 2, 0, dirFlat } },
-            { { 8, ivory, 1.0f, 0, 0.35f },     { 0.35f, 0.85f, 0.45f, 0.90f, 0.80f, 0.50f, 0.45f, 0.45f, 0.3f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 1.0f, 0, 0.3f } },
-            { { 2, greyPaper, 1.0f, 1, 0.3f },  { 0.20f, 0.70f, 0.30f, 0.80f, 0.75f, 0.35f, 0.30f, 0.3f, 0.3f, 0, 0, 1 } },
-            { { 5, white, 1.0f, 0, 0.3f },      { 0.25f, 0.75f, 0.35f, 0.85f, 0.85f, 0.40f, 0.35f, 0.6f, 0.6f, 0, 0, 2, 1, dirSteep } },
-            { { 6, rosePaper, 1.0f, 6, 0.3f },  { 0.30f, 0.80f, 0.40f, 0.85f, 0.80f, 0.45f, 0.40f, 0.2f } },
-            { { 1, white, 1.0f, 0, 0.2f },      { 0.12f, 0.65f, 0.20f, 0.70f, 0.95f, 0.25f, 0.20f, 0.2f, 0.3f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 1.0f, 1 } },
-            { { 3, cream, 1.0f, 2, 0.3f },      { 0.30f, 0.80f, 0.35f, 0.90f, 0.80f, 0.45f, 0.35f, 0.1f, 0.3f, 0, 0, 0, 0, 5.5f, 6, 0.35f } },
-            { { 7, white, 1.0f, 0, 0.3f },      { 0.35f, 0.85f, 0.45f, 0.95f, 0.75f, 0.55f, 0.45f, 0.35f, 0.3f, 0, 0, 2, 0, dirDiag } },
-            { { 4, sage, 1.0f, 3, 0.3f },       { 0.25f, 0.75f, 0.35f, 0.85f, 0.80f, 0.40f, 0.35f, 0.25f, 0.3f, 0, 0, 2, 2, dirDiagBack } },
-            { { 2, white, 1.0f, 0, 0.25f },     { 0.20f, 0.70f, 0.30f, 0.80f, 0.90f, 0.35f, 0.30f, 0.0f, 0.3f, 1, sanguine, 1 } },
-            { { 8, kraft, 1.0f, 4, 0.35f },     { 0.30f, 0.80f, 0.40f, 0.90f, 0.70f, 0.45f, 0.40f, 0.35f } },
-            { { 5, ivory, 1.0f, 0, 0.3f },      { 0.40f, 0.90f, 0.50f, 0.95f, 0.80f, 0.55f, 0.50f, 0.5f, 0.3f, 0, 0, 0, 0, 5.5f, 8, 0.3f } },
+            { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
+            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
+            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
+            { onSheet (coldPress, blueGreySheet, 3, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
+            { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
+            { onSheet (coldPress, creamSheet, 4, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.4f, 0.7f, 0.30f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
+            // A limited-palette line drawing in blue.
+            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.80f, 0.7f, 0.4f, 0.6f, 0.40f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
+            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.85f, 0.8f, 0.5f, 0.6f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
+            { onColour (sketchFibres, rosePaper, 6, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.7f, 0.4f, 0.5f, 0.25f, 0.2f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
+            { onSheet (coldPress, sageSheet, 3, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
+            // Sanguine pencil lines.
+            { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -239,132 +315,172 @@ namespace
     }
 
     //==========================================================================
-    // Conte: the four crayon colours on toned papers, blended soft or left crisp.
+    // Conte: a dark stick for the drawing and the shadows, a conte colour for
+    // one band of tones, on toned papers whose own tone is the middle value.
     FactoryStack conte (int i)
     {
-        struct Row { Paper paper; Strokes k; int segment; float blend; int shadeArea; };
+        struct Row { Paper paper; Strokes darks; Conte c; };
         const Row rows[] =
         {
-            { { 2, sandPaper, 1.0f, 0, 0.4f },  { 0.40f, 0.75f, 0.35f, 0.6f, 0.80f, 0.45f, 0.40f }, 0, 0.45f, 2 },
-            { { 4, greyPaper, 1.0f, 2, 0.35f }, { 0.35f, 0.70f, 0.30f, 0.5f, 0.80f, 0.40f, 0.35f }, 1, 0.55f, 2 },
-            { { 1, cream, 1.0f, 0, 0.4f },      { 0.50f, 0.85f, 0.45f, 0.8f, 0.80f, 0.55f, 0.50f }, 2, 0.40f, 1 },
-            { { 5, bluePaper, 1.0f, 3, 0.35f }, { 0.35f, 0.70f, 0.35f, 0.5f, 0.75f, 0.40f, 0.35f }, 3, 0.60f, 2 },
-            { { 6, kraft, 1.0f, 0, 0.45f },     { 0.45f, 0.80f, 0.40f, 0.7f, 0.75f, 0.50f, 0.45f, 0.0f, 0.3f, 0, 0, 2, 0, dirDiag }, 0, 0.50f, 3 },
-            { { 3, ivory, 1.0f, 1, 0.35f },     { 0.30f, 0.65f, 0.30f, 0.5f, 0.85f, 0.35f, 0.30f, 0.0f, 0.3f, 0, 0, 1 }, 1, 0.45f, 2 },
-            { { 7, greyPaper, 1.0f, 0, 0.4f },  { 0.60f, 0.95f, 0.55f, 0.9f, 0.75f, 0.65f, 0.60f }, 2, 0.65f, 2 },
-            { { 2, rosePaper, 1.0f, 4, 0.35f }, { 0.35f, 0.70f, 0.35f, 0.6f, 0.80f, 0.40f, 0.35f, 0.0f, 0.3f, 0, 0, 2, 1, dirUp }, 3, 0.40f, 1 },
-            { { 8, sandPaper, 1.0f, 0, 0.45f }, { 0.45f, 0.85f, 0.45f, 0.8f, 0.80f, 0.50f, 0.45f, 0.0f, 0.3f, 0, 0, 0, 0, 5.5f, 2, 0.3f }, 0, 0.55f, 2 },
-            { { 1, slate, 1.0f, 0, 0.4f },      { 0.40f, 0.75f, 0.40f, 0.7f, 0.40f, 0.45f, 0.40f }, 1, 0.50f, 3 },
-            { { 4, cream, 1.0f, 5, 0.35f },     { 0.25f, 0.60f, 0.25f, 0.5f, 0.85f, 0.30f, 0.25f, 0.0f, 0.3f, 0, 0, 1 }, 2, 0.45f, 2 },
-            { { 6, bluePaper, 1.0f, 0, 0.4f },  { 0.50f, 0.85f, 0.50f, 0.8f, 0.75f, 0.55f, 0.50f, 0.0f, 0.3f, 0, 0, 2, 2, dirDiagBack }, 3, 0.55f, 2 },
-            { { 3, greyPaper, 1.0f, 2, 0.35f }, { 0.35f, 0.70f, 0.30f, 0.6f, 0.80f, 0.40f, 0.35f }, 0, 0.70f, 1 },
-            { { 5, kraft, 1.0f, 0, 0.45f },     { 0.55f, 0.90f, 0.50f, 0.9f, 0.70f, 0.60f, 0.55f }, 1, 0.40f, 2 },
-            { { 2, ivory, 1.0f, 6, 0.4f },      { 0.30f, 0.65f, 0.30f, 0.5f, 0.85f, 0.35f, 0.30f, 0.0f, 0.3f, 0, 0, 2, 0, dirFlat }, 2, 0.50f, 3 },
-            { { 7, sage, 1.0f, 0, 0.4f },       { 0.40f, 0.75f, 0.40f, 0.7f, 0.80f, 0.45f, 0.40f, 0.0f, 0.3f, 0, 0, 0, 0, 5.5f, 5, 0.3f }, 3, 0.45f, 2 },
-            { { 1, sandPaper, 1.0f, 3, 0.35f }, { 0.65f, 1.00f, 0.60f, 1.0f, 0.75f, 0.70f, 0.65f }, 0, 0.60f, 2 },
-            { { 8, rosePaper, 1.0f, 0, 0.45f }, { 0.35f, 0.70f, 0.35f, 0.6f, 0.80f, 0.40f, 0.35f, 0.0f, 0.3f, 0, 0, 1 }, 1, 0.55f, 1 },
-            { { 4, umber, 1.0f, 4, 0.4f },      { 0.40f, 0.75f, 0.40f, 0.7f, 0.45f, 0.45f, 0.40f }, 2, 0.50f, 2 },
-            { { 6, greyPaper, 1.0f, 0, 0.4f },  { 0.45f, 0.80f, 0.45f, 0.8f, 0.80f, 0.50f, 0.45f, 0.0f, 0.3f, 0, 0, 2, 1, dirSteep }, 3, 0.65f, 3 },
+            // Sanguine on cream, white lights.
+            { onSheet (coldPress, creamSheet, 0, 0.4f),   { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
+            // Black and white on grey.
+            { onSheet (coldPress, greySheet, 2, 0.35f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            // Sepia with sanguine shadows.
+            { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
+            // Blue-black and grey-blue on blue paper.
+            { onSheet (coldPress, blueGreySheet, 3, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
+            // Bistre hatched in ochre on kraft.
+            { onColour (coldPress, kraft, 0, 0.45f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
+            // Three colours on tan: sanguine lines, dark brown shadows, white lights.
+            { onSheet (coldPress, tanSheet, 1, 0.35f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            // Black on grey in broad strokes, white lights.
+            { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
+            // Sepia lines, grey-blue scribbled on rose.
+            { onColour (coldPress, rosePaper, 4, 0.35f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
+            // Indigo with white lights on sand, a finish over it.
+            { onColour (coldPress, sandPaper, 0, 0.45f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
+            // Black and white on a mid grey-blue.
+            { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
+            // Sanguine lines with sanguine shading on cream.
+            { onSheet (sketchFibres, creamSheet, 5, 0.35f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 2, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
+            // Black with grey-blue hatching on blue paper.
+            { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
+            // Sepia, softly blended white lights on grey.
+            { onSheet (coldPress, greySheet, 2, 0.35f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
+            // Blue-black and ochre on kraft.
+            { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
+            // Bistre with dark brown scumbled into the shadows on ivory.
+            { onSheet (coldPress, ivorySheet, 6, 0.4f),   { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
+            // Sepia and white on sage.
+            { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
+            // Black and white in huge strokes on sand.
+            { onColour (charcoalPaper, sandPaper, 3, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
+            // Sepia lines and dark brown crossed hatching on rose.
+            { onColour (coldPress, rosePaper, 0, 0.45f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            // Bistre and white on a warm mid-brown.
+            { onColour (charcoalPaper, 0xff9a7a5c, 4, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
+            // Bistre lines, grey-blue hatching on grey.
+            { onSheet (coldPress, greySheet, 0, 0.4f),    { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
         };
 
-        // The darks in a stick of the paper's family, the conte laid over them.
-        const juce::uint32 sticks[] = { sanguine, charcoalBlack, sepia, indigo, bistre };
         const auto& r = rows[i];
-        Strokes darks = r.k;
-        darks.mediaColour = 1;
-        darks.media = sticks[i % 5];
-        darks.size *= 0.8f;
-        darks.opacity = 0.9f;
-        darks.drawType = i % 3 == 1 ? 1 : 0;
-
-        return stack (r.paper, { strokeLayer ("CharcoalEffect", darks, seedFor (3, i, 1)),
-                                 conteLayer (r.k, seedFor (3, i, 2), r.segment, r.blend, r.shadeArea) });
+        return stack (r.paper, { strokeLayer ("CharcoalEffect", r.darks, seedFor (3, i, 1)),
+                                 conteLayer (r.c, seedFor (3, i, 2)) });
     }
 
     //==========================================================================
-    // Crayon: waxy, saturated, big strokes; bright papers.
+    // Crayon: waxy, saturated, thick strokes that skip over the paper's tooth.
     FactoryStack crayon (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 1, white, 1.0f, 0, 0.3f },       { 0.45f, 0.80f, 0.40f, 0.7f, 0.80f, 0.50f, 0.40f, 0.5f, 0.5f } },
-            { { 2, cream, 1.0f, 2, 0.35f },      { 0.35f, 0.75f, 0.35f, 0.6f, 0.85f, 0.40f, 0.35f, 0.6f, 0.6f, 0, 0, 2, 0, dirDiag } },
-            { { 4, white, 1.0f, 0, 0.35f },      { 0.60f, 0.95f, 0.55f, 0.9f, 0.75f, 0.65f, 0.55f, 0.7f, 0.6f } },
-            { { 3, kraft, 1.0f, 3, 0.4f },       { 0.40f, 0.80f, 0.40f, 0.7f, 0.70f, 0.45f, 0.40f, 0.5f } },
-            { { 5, 0xfffff3b0, 1.0f, 0, 0.35f }, { 0.45f, 0.85f, 0.45f, 0.8f, 0.80f, 0.50f, 0.45f, 0.8f, 0.7f } },
-            { { 6, white, 1.0f, 1, 0.3f },       { 0.30f, 0.70f, 0.30f, 0.6f, 0.85f, 0.40f, 0.30f, 0.5f, 0.5f, 0, 0, 1 } },
-            { { 1, black, 1.0f, 0, 0.4f },       { 0.45f, 0.85f, 0.45f, 0.8f, 0.30f, 0.50f, 0.45f, 0.8f, 0.7f } },
-            { { 7, bluePaper, 1.0f, 4, 0.35f },  { 0.40f, 0.80f, 0.40f, 0.7f, 0.75f, 0.45f, 0.40f, 0.6f, 0.5f, 0, 0, 2, 1, dirUp } },
-            { { 2, white, 1.0f, 0, 0.3f },       { 0.70f, 1.00f, 0.60f, 1.0f, 0.75f, 0.75f, 0.65f, 0.6f, 0.6f } },
-            { { 8, rosePaper, 1.0f, 5, 0.4f },   { 0.40f, 0.80f, 0.40f, 0.7f, 0.80f, 0.45f, 0.40f, 0.4f, 0.4f, 0, 0, 0, 0, 5.5f, 3, 0.3f } },
-            { { 4, cream, 1.0f, 0, 0.35f },      { 0.35f, 0.75f, 0.35f, 0.6f, 0.85f, 0.40f, 0.35f, 0.9f, 0.8f, 0, 0, 2, 2, dirDiagBack } },
-            { { 3, sage, 1.0f, 6, 0.4f },        { 0.50f, 0.85f, 0.50f, 0.8f, 0.75f, 0.55f, 0.50f, 0.5f } },
-            { { 5, white, 1.0f, 0, 0.3f },       { 0.40f, 0.80f, 0.40f, 0.7f, 0.80f, 0.45f, 0.40f, 0.3f, 0.3f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 1.0f, 0, 0.5f } },
-            { { 1, navy, 1.0f, 0, 0.45f },       { 0.40f, 0.80f, 0.40f, 0.8f, 0.35f, 0.45f, 0.40f, 0.7f, 0.6f, 0, 0, 2, 0, dirFlat } },
-            { { 6, sandPaper, 1.0f, 2, 0.4f },   { 0.55f, 0.90f, 0.50f, 0.9f, 0.75f, 0.60f, 0.55f, 0.6f } },
-            { { 2, white, 1.0f, 0, 0.3f },       { 0.30f, 0.70f, 0.30f, 0.6f, 0.85f, 0.35f, 0.30f, 0.0f, 0.3f, 1, 0xff2a5db0, 2, 1, dirSteep } },
-            { { 7, ivory, 1.0f, 3, 0.35f },      { 0.45f, 0.85f, 0.45f, 0.8f, 0.80f, 0.50f, 0.45f, 0.6f, 0.5f, 0, 0, 0, 0, 5.5f, 6, 0.35f } },
-            { { 8, greyPaper, 1.0f, 0, 0.4f },   { 0.40f, 0.80f, 0.40f, 0.7f, 0.70f, 0.45f, 0.40f, 0.7f, 0.6f, 0, 0, 1 } },
-            { { 4, white, 1.0f, 4, 0.35f },      { 0.50f, 0.90f, 0.50f, 0.9f, 0.80f, 0.55f, 0.50f, 1.0f, 0.9f } },
-            { { 3, 0xff6b2f3a, 1.0f, 0, 0.45f }, { 0.40f, 0.80f, 0.40f, 0.8f, 0.35f, 0.45f, 0.40f, 0.6f, 0.5f, 0, 0, 2, 0, dirDiag } },
+            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.5f, 0.6f, 0.0f, 0.50f, 0.5f } },
+            { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
+            { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 0.8f, 0.7f, 0.0f, 0.65f, 0.6f } },
+            { onColour (coldPress, kraft, 3, 0.45f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
+            { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            { onColour (sketchFibres, white, 1, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
+            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            { onSheet (coldPress, blueGreySheet, 4, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
+            { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
+            { onColour (coldPress, rosePaper, 5, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
+            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, spaced, dirDiagBack } },
+            { onSheet (charcoalPaper, sageSheet, 6, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
+            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.50f, 0.45f, 0.6f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
+            { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
+            { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
+            // Blue crayon crossed hatching.
+            { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
+            { onSheet (coldPress, ivorySheet, 3, 0.4f),    { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
+            { onColour (coldPress, white, 4, 0.4f),        { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
+            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
         Strokes k = rows[i].k;
 
-        if (k.drawType == 0 && k.mediaColour == 0)
+        if (k.kind == fill && k.stick == 0)
             k.colourShift = 0.2f;
 
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
     }
 
     //==========================================================================
-    // Pastel: soft, full colour on toned pastel papers.
+    // Pastel: soft, full colour on toned pastel papers, the paper's tone
+    // showing through the strokes.
     FactoryStack pastel (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 2, sandPaper, 1.0f, 0, 0.45f }, { 0.40f, 0.75f, 0.35f, 0.5f, 0.8f, 0.4f, 0.35f, 0.3f } },
-            { { 5, bluePaper, 1.0f, 2, 0.4f },  { 0.30f, 0.65f, 0.30f, 0.5f, 0.8f, 0.4f, 0.35f, 0.4f, 0.5f } },
-            { { 1, cream, 1.0f, 0, 0.4f },      { 0.55f, 0.90f, 0.50f, 0.5f, 0.8f, 0.4f, 0.35f, 0.2f } },
-            { { 7, slate, 1.0f, 3, 0.45f },     { 0.40f, 0.80f, 0.40f, 0.5f, 0.8f, 0.4f, 0.35f, 0.5f, 0.6f } },
-            { { 4, rosePaper, 1.0f, 0, 0.4f },  { 0.25f, 0.60f, 0.25f, 0.5f, 0.8f, 0.4f, 0.35f, 0.3f, 0.3f, 0, 0, 0, 0, 5.5f, 4, 0.3f } },
-            { { 6, greyPaper, 1.0f, 5, 0.45f }, { 0.65f, 1.00f, 0.55f, 0.5f, 0.8f, 0.4f, 0.35f, 0.4f } },
-            { { 8, sage, 1.0f, 0, 0.4f },       { 0.45f, 0.80f, 0.45f, 0.5f, 0.8f, 0.4f, 0.35f, 0.6f, 0.7f } },
+            // Soft blended portrait style on sand.
+            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.55f, 0.60f, 0.3f, 0.35f } },
+            // Vivid impressionist strokes on blue paper.
+            { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.45f, 0.55f, 0.3f, 0.55f } },
+            // Broad strokes on cream.
+            { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f } },
+            // Pastel on slate.
+            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.55f, 0.55f, 0.3f, 0.6f } },
+            // Small strokes on rose with a finish.
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.35f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
+            // Pastel on canvas.
+            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.80f, 0.60f, 0.3f, 0.45f } },
+            // Broken colour on sage.
+            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.60f, 0.55f, 0.3f, 0.65f } },
         };
 
         // Broken colour, more of it the further down the list, over the toned paper.
         Strokes k = rows[i].k;
         k.colourShift = 0.2f + 0.1f * (float) i;
-        k.opacity = 0.88f;
+        k.opacity = 0.8f;
+        k.pencil = i % 3;
         return stack (rows[i].paper, { strokeLayer ("PastelEffect", k, seedFor (6, i, 1)) });
     }
 
     //==========================================================================
-    // Pencil: graphite on white and cream papers, line work to deep shading.
+    // Pencil: graphite on white, cream and light grey papers, from line work
+    // to deep shading; the lights are left as paper.
     FactoryStack pencil (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { { 1, white, 1.0f, 0, 0.25f },     { 0.30f, 0.65f, 0.30f, 0.5f, 0.90f, 0.40f, 0.30f, 0.0f, 0.3f, 1, graphite } },
-            { { 2, white, 1.0f, 2, 0.3f },      { 0.35f, 0.80f, 0.25f, 0.4f, 0.95f, 0.45f, 0.25f, 0.0f, 0.3f, 1, graphite, 1 } },
-            { { 4, cream, 1.0f, 0, 0.3f },      { 0.35f, 0.70f, 0.35f, 0.6f, 0.90f, 0.40f, 0.35f, 0.0f, 0.3f, 1, graphite, 2, 0, dirDiag } },
-            { { 1, ivory, 1.0f, 1, 0.25f },     { 0.25f, 0.60f, 0.25f, 0.5f, 0.90f, 0.35f, 0.25f, 0.0f, 0.3f, 1, graphite, 2, 1, dirDiagBack } },
-            { { 6, white, 1.0f, 0, 0.3f },      { 0.45f, 0.80f, 0.45f, 0.7f, 0.85f, 0.50f, 0.45f, 0.0f, 0.3f, 1, 0xff202024 } },
-            { { 3, greyPaper, 1.0f, 3, 0.3f },  { 0.30f, 0.65f, 0.30f, 0.5f, 0.85f, 0.40f, 0.30f, 0.0f, 0.3f, 1, 0xff1a1a1c, 2, 2, dirUp } },
-            { { 2, cream, 1.0f, 0, 0.25f },     { 0.30f, 0.85f, 0.20f, 0.4f, 0.95f, 0.55f, 0.20f, 0.0f, 0.3f, 1, 0xff101012, 1 } },
-            { { 7, cream, 1.0f, 4, 0.3f },      { 0.35f, 0.70f, 0.35f, 0.6f, 0.90f, 0.45f, 0.35f, 0.0f, 0.3f, 1, bistre } },
-            { { 5, white, 1.0f, 0, 0.3f },      { 0.30f, 0.65f, 0.30f, 0.5f, 0.90f, 0.40f, 0.30f, 0.2f, 0.3f, 0 } },
-            { { 8, ivory, 1.0f, 5, 0.35f },     { 0.40f, 0.75f, 0.40f, 0.6f, 0.85f, 0.45f, 0.40f, 0.0f, 0.3f, 1, graphite, 2, 0, dirFlat } },
-            { { 1, white, 1.0f, 0, 0.25f },     { 0.25f, 0.60f, 0.25f, 0.5f, 0.90f, 0.35f, 0.25f, 0.0f, 0.3f, 1, indigo, 2, 1, dirSteep } },
-            { { 4, sandPaper, 1.0f, 0, 0.35f }, { 0.35f, 0.70f, 0.35f, 0.6f, 0.85f, 0.40f, 0.35f, 0.0f, 0.3f, 1, sepia } },
-            { { 2, white, 1.0f, 6, 0.3f },      { 0.55f, 0.90f, 0.50f, 0.8f, 0.80f, 0.60f, 0.50f, 0.0f, 0.3f, 1, graphite } },
-            { { 3, cream, 1.0f, 0, 0.3f },      { 0.20f, 0.55f, 0.25f, 0.4f, 0.95f, 0.30f, 0.20f, 0.0f, 0.3f, 1, graphite, 0, 0, 5.5f, 2, 0.35f } },
-            { { 6, bluePaper, 1.0f, 2, 0.3f },  { 0.40f, 0.85f, 0.30f, 0.5f, 0.85f, 0.55f, 0.30f, 0.0f, 0.3f, 1, 0xff10141f, 1 } },
-            { { 5, white, 1.0f, 0, 0.3f },      { 0.35f, 0.70f, 0.35f, 0.6f, 0.90f, 0.40f, 0.35f, 0.35f, 0.3f, 0, 0, 2, 0, dirDiag } },
-            { { 7, ivory, 1.0f, 3, 0.3f },      { 0.25f, 0.60f, 0.25f, 0.5f, 0.90f, 0.35f, 0.25f, 0.0f, 0.3f, 1, graphite, 2, 2, dirDiagBack, 7, 0.3f } },
+            // Soft tonal pencil.
+            { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
+            // Clean lines.
+            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.95f, 0.45f, 0.25f, graphite } },
+            // Crossed hatching on cream.
+            { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
+            // A loose sketch with soft tone.
+            { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.80f, 0.5f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
+            // Heavy 8B.
+            { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
+            // Rough lines on grey, the shadows laid in soft tone.
+            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.6f, 0.3f, 0.75f, 0.45f, 0.4f, 0xff1a1a1c, crossed, dirUp, 1 } },
+            // Dark, confident lines.
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
+            // A warm sketching pencil.
+            { onSheet (coldPress, creamSheet, 4, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
+            // A loose architectural line sketch.
+            { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
+            // Crossed hatching, flat.
+            { onSheet (coldPress, ivorySheet, 5, 0.2f),   { hatch, 0.35f, 0.45f, 0.5f, 0.35f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
+            // Blue-grey pencil, rough lines.
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.80f, 0.5f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
+            // Sepia sketching pencil on sand.
+            { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.5f, 0.4f, 0.5f, 0.45f, 0.3f, sepia, crossed, dirDiag, 1 } },
+            // Soft smudged graphite.
+            { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
+            // Fine lines with a finish.
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.6f, 0.3f, 0.95f, 0.30f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
+            // Dark lines on blue paper.
+            { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.5f, 0.3f, 0.85f, 0.55f, 0.3f, 0xff10141f } },
+            // Crossed hatching on white.
+            { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
+            // Rough lines with a finish.
+            { onSheet (sketchFibres, ivorySheet, 3, 0.2f), { lines, 0.25f, 0.75f, 0.5f, 0.4f, 0.6f, 0.35f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -372,43 +488,65 @@ namespace
     }
 
     //==========================================================================
-    // Veranto: mixed media, a ground of one medium with lines of another.
+    // Veranto: mixed media, each a ground of one medium with the drawing in
+    // another.
     FactoryStack veranto (int i)
     {
         const int f = 5;
         auto s = [&] (int layer) { return seedFor (f, i, layer); };
 
-        const Strokes softFill { 0.55f, 0.9f, 0.5f, 0.5f, 0.8f, 0.4f, 0.4f, 0.3f };
-        const Strokes brightFill { 0.45f, 0.85f, 0.45f, 0.8f, 0.8f, 0.5f, 0.45f, 0.6f, 0.6f };
-        const Strokes charcoalLines { 0.25f, 0.6f, 0.25f, 0.5f, 0.9f, 0.35f, 0.25f, 0.0f, 0.3f, 1, charcoalBlack, 1, 0, 5.5f, 0, 0.0f, 0.85f };
-        const Strokes pencilHatch { 0.25f, 0.6f, 0.25f, 0.5f, 0.9f, 0.35f, 0.25f, 0.0f, 0.3f, 1, graphite, 2, 0, dirDiag, 0, 0.0f, 0.7f };
-        const Strokes colourLines { 0.2f, 0.7f, 0.3f, 0.8f, 0.9f, 0.35f, 0.3f, 0.4f, 0.4f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 0.9f };
-        const Strokes chalkHighlights { 0.3f, 0.65f, 0.3f, 0.5f, 0.2f, 0.35f, 0.3f, 0.0f, 0.3f, 1, chalkWhite, 1, 0, 5.5f, 0, 0.0f, 0.6f };
-        const Strokes smudge { 0.6f, 0.9f, 0.5f, 0.6f, 0.8f, 0.5f, 0.5f, 0.2f };
+        const Strokes pastelGround { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.8f };
+        const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
+        const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
+        const Strokes pencilLines { lines, 0.25f, 0.80f, 0.5f, 0.3f, 0.4f, 0.35f, 0.3f, graphite, crossed, dirDiag, 1, 0.0f, 0.85f };
+        const Strokes colourLines { lines, 0.20f, 0.85f, 0.8f, 0.5f, 0.4f, 0.35f, 0.3f, 0, crossed, dirDiag, 1, 0.0f, 0.9f };
+        const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
+        const Strokes smudge { fill, 0.65f, 0.45f, 0.15f, 0.3f, 0.2f, 0.5f, 0.5f };
 
         switch (i)
         {
-            case 0:  return stack ({ 2, sandPaper, 1.0f, 0, 0.45f }, { strokeLayer ("PastelEffect", softFill, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            case 1:  return stack ({ 1, white, 1.0f, 2, 0.3f },      { strokeLayer ("CrayonEffect", brightFill, s (1)), strokeLayer ("GraphitePencilEffect", pencilHatch, s (2)) });
-            case 2:  return stack ({ 3, board, 1.0f, 0, 0.45f },     { strokeLayer ("ChalkEffect", { 0.5f, 0.85f, 0.45f, 0.7f, 0.3f, 0.5f, 0.45f, 0.3f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            case 3:  return stack ({ 4, cream, 1.0f, 3, 0.35f },     { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            case 4:  return stack ({ 5, greyPaper, 1.0f, 0, 0.4f },  { strokeLayer ("PastelEffect", { 0.5f, 0.85f, 0.45f, 0.5f, 0.8f, 0.4f, 0.35f, 0.0f, 0.3f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 0.8f, 0, 0.4f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            case 5:  return stack ({ 6, ivory, 1.0f, 1, 0.35f },     { strokeLayer ("PastelEffect", { 0.35f, 0.7f, 0.3f, 0.5f, 0.8f, 0.4f, 0.35f, 0.5f, 0.5f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            case 6:  return stack ({ 2, kraft, 1.0f, 0, 0.45f },     { strokeLayer ("CharcoalEffect", { 0.55f, 0.9f, 0.5f, 0.8f, 0.8f, 0.55f, 0.5f, 0.0f, 0.3f, 1, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            case 7:  return stack ({ 7, white, 1.0f, 4, 0.35f },     { strokeLayer ("CrayonEffect", { 0.6f, 0.95f, 0.55f, 0.9f, 0.8f, 0.6f, 0.55f, 0.8f, 0.7f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            case 8:  return stack ({ 1, bluePaper, 1.0f, 0, 0.4f },  { conteLayer ({ 0.4f, 0.75f, 0.4f, 0.6f, 0.8f, 0.45f, 0.4f }, s (1), 3, 0.5f, 2), strokeLayer ("GraphitePencilEffect", pencilHatch, s (2)) });
-            case 9:  return stack ({ 8, cream, 1.0f, 5, 0.4f },      { strokeLayer ("ChalkSmudgeEffect", { 0.6f, 0.9f, 0.5f, 0.6f, 0.8f, 0.5f, 0.5f, 0.0f, 0.3f, 1, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            case 10: return stack ({ 3, white, 1.0f, 0, 0.3f },      { strokeLayer ("ColoredPencilEffect", { 0.35f, 0.85f, 0.4f, 0.9f, 0.8f, 0.5f, 0.4f, 0.5f, 0.5f, 0, 0, 2, 0, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { 0.2f, 0.55f, 0.25f, 0.4f, 0.95f, 0.3f, 0.25f, 0.0f, 0.3f, 1, graphite, 1, 0, 5.5f, 0, 0.0f, 0.8f }, s (2)) });
-            case 11: return stack ({ 5, slate, 1.0f, 2, 0.45f },     { strokeLayer ("PastelEffect", { 0.45f, 0.8f, 0.45f, 0.5f, 0.8f, 0.4f, 0.35f, 0.6f, 0.6f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            case 12: return stack ({ 6, rosePaper, 1.0f, 2, 0.4f },  { strokeLayer ("CrayonEffect", { 0.5f, 0.85f, 0.45f, 0.8f, 0.8f, 0.5f, 0.45f, 0.3f, 0.4f, 0, 0, 0, 0, 5.5f, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { 0.25f, 0.6f, 0.25f, 0.5f, 0.9f, 0.35f, 0.25f, 0.0f, 0.3f, 1, sanguine, 1, 0, 5.5f, 0, 0.0f, 0.85f }, s (2)) });
-            case 13: return stack ({ 2, white, 1.0f, 6, 0.35f },     { strokeLayer ("CrayonEffect", { 0.4f, 0.8f, 0.4f, 0.7f, 0.85f, 0.45f, 0.4f, 0.5f, 0.5f, 0, 0, 2, 1, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            case 14: return stack ({ 4, sage, 1.0f, 0, 0.4f },       { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 0.3f, 0.65f, 0.3f, 0.5f, 0.85f, 0.35f, 0.3f, 0.0f, 0.3f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 0.85f }, s (2), 2, 0.45f, 1) });
-            case 15: return stack ({ 7, sandPaper, 1.0f, 3, 0.45f }, { strokeLayer ("PastelEffect", softFill, s (1)), strokeLayer ("GraphitePencilEffect", pencilHatch, s (2)) });
-            case 16: return stack ({ 1, navy, 1.0f, 0, 0.45f },      { strokeLayer ("CrayonEffect", { 0.45f, 0.85f, 0.45f, 0.8f, 0.35f, 0.5f, 0.45f, 0.7f, 0.6f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            case 17: return stack ({ 8, ivory, 1.0f, 1, 0.4f },      { strokeLayer ("CharcoalEffect", { 0.5f, 0.85f, 0.5f, 0.8f, 0.85f, 0.5f, 0.45f, 0.0f, 0.3f, 1, charcoalBlack, 0, 0, 5.5f, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { 0.25f, 0.75f, 0.35f, 0.85f, 0.9f, 0.4f, 0.35f, 0.6f, 0.6f, 0, 0, 2, 1, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
-            case 18: return stack ({ 3, greyPaper, 1.0f, 4, 0.4f },  { conteLayer ({ 0.5f, 0.85f, 0.45f, 0.8f, 0.8f, 0.55f, 0.5f }, s (1), 0, 0.5f, 3), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            case 19: return stack ({ 6, cream, 1.0f, 0, 0.35f },     { strokeLayer ("PastelEffect", softFill, s (1)), strokeLayer ("CrayonEffect", { 0.3f, 0.7f, 0.3f, 0.6f, 0.85f, 0.4f, 0.3f, 0.6f, 0.5f, 0, 0, 1, 0, 5.5f, 0, 0.0f, 0.7f }, s (2)) });
-            default: return stack ({ 5, kraft, 1.0f, 5, 0.45f },     { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ChalkEffect", { 0.35f, 0.75f, 0.35f, 0.6f, 0.8f, 0.45f, 0.35f, 0.4f }, s (2)), strokeLayer ("GraphitePencilEffect", pencilHatch, s (3)) });
+            // Charcoal lines over a pastel ground.
+            case 0:  return stack (onColour (charcoalPaper, sandPaper, 0, 0.45f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Pencil lines over crayon.
+            case 1:  return stack (onColour (coldPress, white, 2, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Colour chalk on a board, white chalk lines over it.
+            case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // Coloured pencil lines over a smudged chalk ground.
+            case 3:  return stack (onSheet (coldPress, creamSheet, 3, 0.35f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Charcoal lines over pastel on grey.
+            case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Coloured pencil over pastel.
+            case 5:  return stack (onSheet (coldPress, ivorySheet, 1, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Sepia charcoal with white chalk lights on kraft.
+            case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // Charcoal lines over bold crayon.
+            case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Pencil lines over grey-blue conte on blue paper.
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 3, 1, 0, dirDiag, 0.45f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Charcoal lines over smudged sepia.
+            case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Pencil lines over coloured pencil hatching.
+            case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
+            // White chalk lines over pastel on slate.
+            case 11: return stack (onColour (coldPress, slate, 2, 0.45f),     { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // Sanguine charcoal lines over crayon on rose.
+            case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.6f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
+            // Coloured pencil lines over crayon hatching.
+            case 13: return stack (onColour (coldPress, white, 6, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Ochre conte hatching over smudged chalk on sage.
+            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 4, 1, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f }, s (2)) });
+            // Pencil lines over pastel on sand.
+            case 15: return stack (onSheet (coldPress, tanSheet, 3, 0.45f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // White chalk lines over crayon on navy.
+            case 16: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.7f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // Coloured pencil hatching over charcoal.
+            case 17: return stack (onSheet (charcoalPaper, ivorySheet, 1, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
+            // Charcoal lines over white conte on grey.
+            case 18: return stack (onSheet (coldPress, greySheet, 4, 0.4f),   { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Crayon lines over pastel on cream.
+            case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.3f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
+            // Smudged ground, chalk, then pencil lines on kraft.
+            default: return stack (onColour (charcoalPaper, kraft, 5, 0.45f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ChalkEffect", { fill, 0.45f, 0.40f, 0.2f, 0.45f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.8f }, s (2)), strokeLayer ("GraphitePencilEffect", pencilLines, s (3)) });
         }
     }
 }

@@ -112,62 +112,68 @@ namespace gen
             return height;
         }
 
-        // Plain-woven canvas: `threads` threads each way across the tile,
-        // each of its own thickness, with slubs, twist and fibre.
+        // Primed plain-woven canvas: `threads` fine threads each way across the
+        // tile, round in section, each of its own thickness, with slubs; the
+        // primer fills the pits between them unevenly and carries a faint
+        // tooth of its own, over a slow undulation of the cloth. A thread's
+        // float over its crossing is a low, long hump rather than a raised
+        // square, so the weave reads as a fine texture, not as tiles.
+        // The threads run straight: the tile is widened at load time by
+        // copies shifted to meet each other, and only straight threads line
+        // up across their cross-fade.
         Plane canvasWeave (int n, uint64_t seed, int threads, float irregularity)
         {
             TileNoise noise (seed);
             Random rnd (seed);
             std::vector<float> warpThickness ((size_t) threads), weftThickness ((size_t) threads);
-            for (auto& t : warpThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.35f;
-            for (auto& t : weftThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.35f;
+            for (auto& t : warpThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.18f;
+            for (auto& t : weftThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.18f;
             const uint64_t slubSeed = rnd.next();
 
+            // Section of a thread across it: rounded, its flanks sloping
+            // gently into the primer rather than standing up as walls.
             auto across = [] (float f, float thickness)
             {
-                // Flattened thread profile, pressed against its neighbours: the
-                // gaps between threads are narrow and shallow, as in a primed
-                // canvas, not the open holes of a mesh.
-                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.7f, std::min (1.3f, thickness * 1.12f));
-                return d >= 1.0f ? 0.0f : std::pow (1.0f - d * d, 0.3f);
+                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.65f, std::min (1.2f, thickness * 1.05f));
+                return d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - 0.35f * d * d);
             };
 
-            const Plane wanderU = fbmPlane (noise, n, n, 3, 12, 2);
-            const Plane wanderV = fbmPlane (noise, n, n, 12, 3, 2, 0.5f, 0.4f, 0.0f);
-            const Plane fibres = fbmPlane (noise, n, n, threads * 6, threads * 6, 2, 0.5f, 0.2f, 0.6f);
-            const Plane mottles = fbmPlane (noise, n, n, 5, 5, 3);
+            // Along a thread that lies on top: it rises out of one crossing and dives into the next.
+            auto along = [] (float f) { return 0.45f + 0.55f * std::pow (std::sin (pi * f), 0.7f); };
+
+            const Plane fibres = fbmPlane (noise, n, n, threads * 4, threads * 4, 1, 0.5f, 0.2f, 0.6f);
+            const Plane primer = fbmPlane (noise, n, n, 24, 24, 3, 0.55f, 0.7f, 0.1f);
+            const Plane tooth = fbmPlane (noise, n, n, 180, 180, 2, 0.5f, 0.33f, 0.77f);
+            const Plane mottles = fbmPlane (noise, n, n, 4, 4, 2);
 
             return fill (n, [&] (float u, float v)
             {
                 const int px = (int) (u * (float) n), py = (int) (v * (float) n);
-                // Threads wander a little off their straight lines.
-                const float du = irregularity * 0.25f / (float) threads * wanderU.at (px, py);
-                const float dv = irregularity * 0.25f / (float) threads * wanderV.at (px, py);
-                const float x = (u + du) * (float) threads, y = (v + dv) * (float) threads;
+                const float x = u * (float) threads, y = v * (float) threads;
                 const int ix = ((int) std::floor (x) % threads + threads) % threads;
                 const int iy = ((int) std::floor (y) % threads + threads) % threads;
                 const float fx = fract (x), fy = fract (y);
                 const bool warpOnTop = ((ix + iy) & 1) == 0;
 
-                const float warpSlub = 1.0f + irregularity * 0.3f * (valueNoise1D (slubSeed + (uint64_t) ix, y * 0.5f, threads / 2) - 0.5f);
-                const float weftSlub = 1.0f + irregularity * 0.3f * (valueNoise1D (slubSeed + 977u + (uint64_t) iy, x * 0.5f, threads / 2) - 0.5f);
+                const float warpSlub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + (uint64_t) ix, y * 0.5f, threads / 2) - 0.5f);
+                const float weftSlub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + 977u + (uint64_t) iy, x * 0.5f, threads / 2) - 0.5f);
                 const float warp = across (fx, warpThickness[(size_t) ix] * warpSlub);
                 const float weft = across (fy, weftThickness[(size_t) iy] * weftSlub);
-                // The thread on top humps over the crossing one; the one beneath shows at the sides.
-                const float warpHeight = warp * (warpOnTop ? 0.55f + 0.45f * std::sin (pi * fy) : 0.45f);
-                const float weftHeight = weft * (warpOnTop ? 0.45f : 0.55f + 0.45f * std::sin (pi * fx));
-                const bool warpShows = warpHeight >= weftHeight;
-                const float twist = 0.03f * std::sin (2.0f * pi * (warpShows ? fy * 3.0f + fx * 1.2f : fx * 3.0f + fy * 1.2f));
-                const float fibre = 0.14f * fibres.at (px, py);
-                const float mottle = 0.12f * mottles.at (px, py);
+                const float warpHeight = warp * (warpOnTop ? along (fy) : 0.4f);
+                const float weftHeight = weft * (warpOnTop ? 0.4f : along (fx));
                 const float top = std::max (warpHeight, weftHeight);
-                // Size and primer fill the gaps part way.
-                return 0.3f + 0.7f * top + twist * top + fibre + mottle;
+
+                // The primer settles in the pits to an uneven level.
+                const float fillLevel = 0.3f + 0.12f * primer.at (px, py);
+                const float surface = fillLevel + (top - fillLevel) * smoothstep (fillLevel - 0.1f, fillLevel + 0.2f, top);
+
+                return 0.2f * surface + 0.015f * fibres.at (px, py) + 0.025f * tooth.at (px, py)
+                       + 0.3f * mottles.at (px, py);
             });
         }
 
-        Plane canvasLarge (int n, uint64_t seed) { return canvasWeave (n, seed, 40, 1.0f); }
-        Plane canvasSmall (int n, uint64_t seed) { return canvasWeave (n, seed, 72, 0.6f); }
+        Plane canvasLarge (int n, uint64_t seed) { return canvasWeave (n, seed, 128, 1.0f); }
+        Plane canvasSmall (int n, uint64_t seed) { return canvasWeave (n, seed, 192, 0.6f); }
 
         // Adds a soft line of height along a wandering path, wrapping around the tile.
         void splatFibre (Plane& p, Random& rnd, float strength)

@@ -2,7 +2,8 @@
 # Drives the real application end to end under Xvfb, in a home folder of its
 # own, through xdotool: start with a photo, close the start-up tips and wait
 # for its drawing, change a setting, undo and redo, save PNG and JPEG through
-# the save panel, hand a second photo over from a second launch, quit with
+# the save panel, add a Signature layer from the layer panel, type a name and
+# save the signed picture, hand a second photo over from a second launch, quit with
 # Ctrl+Q, and start again to see that nothing installed at the first start is
 # written again.
 # One screenshot per step lands in build/e2e/.
@@ -46,7 +47,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$OUT"
 chmod 700 "$XDG_RUNTIME_DIR"
-rm -f "$OUT"/*.png "$OUT"/*.log
+rm -f "$OUT"/*.png "$OUT"/*.jpg "$OUT"/*.log
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 skip() { fail "$*"; }
@@ -258,6 +259,56 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
   fi
 else
   skip "needs a rendered photo"
+fi
+
+#------------------------------------------------------------------------------
+step "3b. add a Signature from the layer panel, type a name, save a signed picture"
+# Differing pixels of one area of two pictures, at a tolerance that passes the
+# grain of a drawing drawn again but not a signature's strokes.
+area_differs() {
+  convert "$1" -crop "$3" +repage "$work/area-a.png"
+  convert "$2" -crop "$3" +repage "$work/area-b.png"
+  compare -metric AE -fuzz 12% "$work/area-a.png" "$work/area-b.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  focus_app
+  before="$(render_count app1)"
+  # The add button of the layer panel's header, then the pop-up's last item.
+  xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 72)) click 1
+  sleep 1
+  shot 03b-add-popup
+  xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 406)) click 1
+  wait_render_after app1 "$before" || fail "adding a Signature layer drew nothing"
+  shot 03b-signature-added
+  # The Adjust page scrolled to its end shows the text box, the font box and
+  # Apply Text just above the style browser, whatever the window's height.
+  xdotool mousemove --sync $((X + WIDTH - 134)) $((Y + 330))
+  for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool click 5; done
+  sleep 1
+  xdotool mousemove --sync $((X + WIDTH - 137)) $((Y + HEIGHT - 285)) click 1
+  key ctrl+a
+  xdotool type --delay 30 "Ann Lee"
+  before="$(render_count app1)"
+  xdotool mousemove --sync $((X + WIDTH - 63)) $((Y + HEIGHT - 219)) click 1
+  wait_render_after app1 "$before" || fail "Apply Text drew nothing"
+  xdotool mousemove --sync $((X + WIDTH / 2 + 200)) $((Y + 40))
+  shot 03b-signed
+  signed="$(save_through_panel signed)"
+  [ -n "$signed" ] || fail "the save panel wrote no signed picture"
+  case "$signed" in *.png) check_saved "$signed" PNG ;; *) check_saved "$signed" JPEG ;; esac
+  cp "$signed" "$OUT/03b-signed-picture.${signed##*.}"
+  # The signature lies in the middle of the picture (a box of 700 x 250 on the
+  # 1501 pixels wide working picture); the top of the picture has none.
+  w="$(identify -format '%w' "$signed")"; h="$(identify -format '%h' "$signed")"
+  bw=$((w * 700 / 1501)); bh=$((h * 250 / 1001))
+  box="${bw}x${bh}+$(((w - bw) / 2))+$(((h - bh) / 2))"
+  top="${bw}x${bh}+$(((w - bw) / 2))+0"
+  inside="$(area_differs "$signed" "$saved" "$box")"; outside="$(area_differs "$signed" "$saved" "$top")"
+  step "   pixels changed by the signature: $inside in its box, $outside in as large an area above it"
+  [ "$inside" -ge 1500 ] && [ "$inside" -ge $((outside * 4)) ] || fail "the saved picture does not carry the signature ($inside changed in its box, $outside above it)"
+else
+  skip "needs a rendered and saved photo"
 fi
 
 #------------------------------------------------------------------------------

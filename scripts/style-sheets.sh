@@ -28,21 +28,33 @@
 #   table.tsv    per style and photo: the lookmeter's figures and the flags
 #   summary.txt  per style the worst photo of each figure and its flags
 #   sheets/      overview-PHOTO.jpg (every style), FOLDER-PHOTO.jpg (whole
-#                pictures), FOLDER-PHOTO-crops.jpg (face and flat area at 100 %)
+#                pictures), FOLDER-PHOTO-crops.jpg (face and flat area at 100 %),
+#                thumbnails.png (the presets' own thumbnails at the style
+#                browser's size, 76 pixels)
 # Flags (see the thresholds below): BLACK the lights of the picture stay
-# dark; WASHED the picture keeps too little of the photo's contrast; LOST
-# its broad tones no longer follow the photo's; RAIN much more of it is
+# dark; WASHED even its darkest marks are light (beside the photo's own: a
+# flat sky has few darks to keep), or it keeps little of the photo's
+# contrast, and no lines carry it; LOST neither its broad tones nor
+# where it changes (how a line drawing keeps its likeness) follow the
+# photo; RAIN much more of it is
 # marked at one angle than the photo; FILTERED it follows the photo's fine
 # detail as a filter would.
 set -euo pipefail
+# Read whole before it runs: a run takes long, and an edit to this file
+# meanwhile must not change what the running shell reads next.
+{
 source "$(dirname "$0")/env.sh"
 
 # The flags' thresholds: figures of lumivale-lookmeter over the whole picture.
 black_lights=90       # 95th percentile of the broad tones below this: near black
-washed_contrast=0.4   # the broad tones' spread below this share of the photo's
-lost_tone=0.45        # correlation of the broad tones below this
+washed_ink=130        # the darkest marks (2nd percentile) lighter than this
+washed_gap=60         #   and than the photo's own darkest marks by this much,
+washed_contrast=0.4   #   or the broad tones' spread below this share of the photo's,
+washed_lines=0.55     # while no lines carry the picture (edges below this)
+lost_tone=0.5         # correlation of the broad tones below this
+lost_edges=0.4        #   and of where photo and picture change below this
 rain_excess=0.35      # share of one-angle tiles above the photo's by this much
-filtered_fine=0.95    # correlation after a 2-pixel blur above this
+filtered_fine=0.93    # correlation after a 2-pixel blur above this
 
 label=current
 bin=""
@@ -216,50 +228,60 @@ fi
 # The table: one row a style and photo, flags last.
 table() # run-folder
 {
-  printf 'folder\tstyle\tphoto\tdashes\ttexture\taligned\ttone\tcontrast\tfine\tlights\tdarks\train\tphotoRain\tflags\n'
-  while IFS=$'\t' read -r _ key _; do
+  printf 'folder\tstyle\tphoto\tdashes\ttexture\taligned\ttone\tedges\tcontrast\tfine\tlights\tdarks\tink\train\tphotoRain\tflags\n'
+  while IFS=$'\t' read -r photo key _; do
+    # The photo's own darkest marks, once a photo.
+    local photo_ink="$1/renders/$key/photo-ink.txt"
+    if [ ! -s "$photo_ink" ] || [ "$lookmeter" -nt "$photo_ink" ]; then
+      "$lookmeter" "$photo" "$photo" | tail -n 1 | awk '{ print $NF }' >"$photo_ink"
+    fi
     while IFS=$'\t' read -r folder name _; do
       local txt; txt="$1/renders/$key/$(id_of "$name").txt"
       [ -f "$txt" ] || continue
-      awk -v folder="$folder" -v name="$name" -v key="$key" -v bl="$black_lights" -v wc="$washed_contrast" \
-          -v lt="$lost_tone" -v re="$rain_excess" -v ff="$filtered_fine" '
-        # window dashes texture aligned tone contrast fine lights darks rain photoRain
+      awk -v folder="$folder" -v name="$name" -v key="$key" -v bl="$black_lights" -v wi="$washed_ink" \
+          -v wg="$washed_gap" -v pi="$(cat "$photo_ink")" \
+          -v wc="$washed_contrast" -v wl="$washed_lines" -v lt="$lost_tone" -v le="$lost_edges" \
+          -v re="$rain_excess" -v ff="$filtered_fine" '
+        # window dashes texture aligned tone edges contrast fine lights darks ink rain photoRain
         { flags = ""
-          if ($8 < bl) flags = flags " BLACK"
-          if ($6 < wc) flags = flags " WASHED"
-          if ($5 < lt) flags = flags " LOST"
-          if ($10 - $11 > re) flags = flags " RAIN"
-          if ($7 > ff) flags = flags " FILTERED"
-          printf "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", folder, name, key, $2, $3, $4, $5, $6, $7, $8, $9,
-                 $10, $11, substr (flags, 2) }' "$txt"
+          if ($9 < bl) flags = flags " BLACK"
+          if ((($11 > wi && $11 - pi > wg) || $7 < wc) && $6 < wl) flags = flags " WASHED"
+          if ($5 < lt && $6 < le) flags = flags " LOST"
+          if ($12 - $13 > re) flags = flags " RAIN"
+          if ($8 > ff) flags = flags " FILTERED"
+          printf "%s\t%s\t%s", folder, name, key
+          for (i = 2; i <= 13; ++i) printf "\t%s", $i
+          printf "\t%s\n", substr (flags, 2) }' "$txt"
     done <"$run/styles.tsv"
   done <"$photos"
 }
 
 summary() # table.tsv
 {
+  # folder style photo dashes texture aligned tone edges contrast fine lights darks ink rain photoRain flags
   awk -F'\t' 'NR > 1 {
       s = $1 "\t" $2
-      if (! (s in seen)) { seen[s] = 1; order[++n] = s; tone[s] = 9; con[s] = 9; lig[s] = 999; rain[s] = -9; fine[s] = -9 }
-      if ($7 < tone[s]) { tone[s] = $7; toneAt[s] = $3 }
-      if ($8 < con[s]) { con[s] = $8; conAt[s] = $3 }
-      if ($10 < lig[s]) { lig[s] = $10; ligAt[s] = $3 }
-      if ($12 - $13 > rain[s]) { rain[s] = $12 - $13; rainAt[s] = $3 }
-      if ($9 > fine[s]) { fine[s] = $9; fineAt[s] = $3 }
-      if ($14 != "") { split ($14, f, " "); for (i in f) { flagged[s] = flagged[s] " " f[i] ":" $3; count[$1 "\t" f[i]]++ } }
+      if (! (s in seen)) { seen[s] = 1; order[++n] = s; edg[s] = 9; ink[s] = -1; lig[s] = 999; rain[s] = -9; fine[s] = -9 }
+      kept = $7 > $8 ? $7 : $8
+      if (kept < edg[s]) { edg[s] = kept; edgAt[s] = $3 }
+      if ($13 > ink[s]) { ink[s] = $13; inkAt[s] = $3 }
+      if ($11 < lig[s]) { lig[s] = $11; ligAt[s] = $3 }
+      if ($14 - $15 > rain[s]) { rain[s] = $14 - $15; rainAt[s] = $3 }
+      if ($10 > fine[s]) { fine[s] = $10; fineAt[s] = $3 }
+      if ($16 != "") { split ($16, f, " "); for (i in f) { flagged[s] = flagged[s] " " f[i] ":" $3; count[$1 "\t" f[i]]++ } }
       photos[$3] = 1 }
     END {
-      printf "%-24s %-20s %-20s %-18s %-20s %-20s  %s\n", "style", "lowest tone", "lowest contrast", "darkest lights", "most rain (excess)", "highest fine", "flags"
+      printf "%-24s %-20s %-19s %-18s %-20s %-20s  %s\n", "style", "least likeness", "lightest ink", "darkest lights", "most rain (excess)", "highest fine", "flags"
       for (k = 1; k <= n; ++k) {
         s = order[k]; split (s, p, "\t")
-        printf "%-24s %5.2f %-14s %5.2f %-14s %4d %-13s %5.2f %-14s %5.2f %-14s %s\n", p[2], tone[s], toneAt[s], con[s], conAt[s],
+        printf "%-24s %5.2f %-14s %4d %-14s %4d %-13s %5.2f %-14s %5.2f %-14s %s\n", p[2], edg[s], edgAt[s], ink[s], inkAt[s],
                lig[s], ligAt[s], rain[s], rainAt[s], fine[s], fineAt[s], substr (flagged[s], 2) }
       print ""
       print "flags per folder:"
       for (c in count) { split (c, p, "\t"); printf "  %-16s %-9s %d\n", p[1], p[2], count[c] | "sort" }
       close ("sort")
       nflags = 0; for (c in count) nflags += count[c]
-      printf "%d style-photo pairs flagged in all\n", nflags }' "$1"
+      printf "%d flags in all\n", nflags }' "$1"
 }
 
 table "$run" >"$run/table.tsv"
@@ -270,7 +292,7 @@ summary "$run/table.tsv" >"$run/summary.txt"
 cell_label() # table.tsv folder name key
 {
   awk -F'\t' -v f="$2" -v n="$3" -v k="$4" '$1 == f && $2 == n && $3 == k {
-      printf "%s  tone %.2f con %.2f L %d rain %.2f/%.2f fine %.2f %s", n, $7, $8, $10, $12, $13, $9, $14 }' "$1"
+      printf "%s  %s\nedges %.2f tone %.2f ink %d lights %d rain %.2f/%.2f fine %.2f", n, $16, $8, $7, $13, $11, $14, $15, $10 }' "$1"
 }
 
 draw_sheets() # out-folder run-folder [before-run-folder]
@@ -322,7 +344,27 @@ draw_sheets() # out-folder run-folder [before-run-folder]
   done <"$photos"
 }
 
+# The thumbnails as the style browser shows them, one folder a row.
+thumbnails() # presets-folder out.png
+{
+  local rows=() folder
+  local folders=()
+  mapfile -t folders < <(cut -f1 "$run/styles.tsv" | uniq)
+  for folder in "${folders[@]}"; do
+    local tiles=()
+    while IFS=$'\t' read -r f name _; do
+      if [ "$f" = "$folder" ] && [ -f "$1/$f/$name.jpg" ]; then tiles+=("$1/$f/$name.jpg"); fi
+    done <"$run/styles.tsv"
+    if [ ${#tiles[@]} -eq 0 ]; then continue; fi
+    montage "${tiles[@]}" -tile "${#tiles[@]}x1" -geometry 76x76+5+5 -background '#2a2a2a' "$run/sheets/row-$(id_of "$folder").png"
+    rows+=("$run/sheets/row-$(id_of "$folder").png")
+  done
+  if [ ${#rows[@]} -gt 0 ]; then convert -background '#2a2a2a' "${rows[@]}" -append "$2"; fi
+  rm -f "$run"/sheets/row-*.png
+}
+
 draw_sheets "$run/sheets" "$run"
+thumbnails "$presets_dir" "$run/sheets/thumbnails.png"
 echo "Sheets in $run/sheets; figures in $run/table.tsv and $run/summary.txt"
 
 if [ -n "$compare" ]; then
@@ -330,12 +372,18 @@ if [ -n "$compare" ]; then
   [ -f "$before_run/table.tsv" ] || { echo "style-sheets.sh: no run $compare in $root" >&2; exit 1; }
   out="$root/$compare-vs-$label"
   draw_sheets "$out" "$run" "$before_run"
+  if [ -f "$before_run/sheets/thumbnails.png" ] && [ -f "$run/sheets/thumbnails.png" ]; then
+    convert -background '#2a2a2a' "$before_run/sheets/thumbnails.png" -gravity center -splice 0x30 \
+            "$run/sheets/thumbnails.png" -append "$out/thumbnails.png"
+  fi
   # Both tables on one line a style and photo: the figure before, then after.
   awk -F'\t' -v OFS='\t' 'NR == FNR { if (FNR > 1) old[$1 FS $2 FS $3] = $0; next }
-    FNR == 1 { print "folder", "style", "photo", "tone", "contrast", "fine", "lights", "rain", "flags before", "flags after"; next }
+    FNR == 1 { print "folder", "style", "photo", "edges", "tone", "fine", "ink", "lights", "rain", "flags before", "flags after"; next }
     { k = $1 FS $2 FS $3; if (! (k in old)) next; split (old[k], o, FS)
-      print $1, $2, $3, o[7] " > " $7, o[8] " > " $8, o[9] " > " $9, o[10] " > " $10, o[12] " > " $12, o[14], $14 }' \
+      print $1, $2, $3, o[8] " > " $8, o[7] " > " $7, o[10] " > " $10, o[13] " > " $13, o[11] " > " $11, o[14] " > " $14, o[16], $16 }' \
     "$before_run/table.tsv" "$run/table.tsv" >"$out/table-compare.tsv"
   { echo "== before: $compare"; cat "$before_run/summary.txt"; echo; echo "== after: $label"; cat "$run/summary.txt"; } >"$out/summary.txt"
   echo "Before and after side by side in $out (table-compare.tsv, summary.txt)"
 fi
+exit 0
+}

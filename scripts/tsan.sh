@@ -21,10 +21,11 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 export TSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/tsan-suppressions.txt halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 # The tests whose work runs on more than one thread: row-parallel image
-# operations, the GPU context handed between threads, tiled GPU jobs, layer
-# renders and the composition a stack change waits for, the render tool.
+# operations, the pool of pixel blocks, the GPU context handed between
+# threads, tiled GPU jobs, layer renders and the composition a stack change
+# waits for, the render tool.
 runs=(
-  "foundation_tests:ParallelRows*:ImageBlur*:ImageCompositing*:ColorAdjustment*"
+  "foundation_tests:ParallelRows*:PixelBlockPool*:ImageBlur*:ImageCompositing*:ColorAdjustment*"
   "gpu_tests:Context*:TiledJob*"
   "layers_tests:LayerManager*:StackDictionary*:ChalkRender*:PastelRender*:ConteRender*:Mask*"
   "app_tests:RenderToolTest.WritesTheComposedPictureAtEitherSize:RenderToolTest.RendersOddButValidInputs"

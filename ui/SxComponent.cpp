@@ -28,6 +28,11 @@ void SxComponent::modalDismiss()
         dismissListener->modelInputChanged (this);
 }
 
+std::unique_ptr<juce::ComponentTraverser> SxComponent::createKeyboardFocusTraverser()
+{
+    return sx::keepingSiblingFocus (juce::Component::createKeyboardFocusTraverser());
+}
+
 void SxComponent::inputAttemptWhenModal()
 {
     if (! sx::routeModalInputAttempt (*this))

@@ -38,6 +38,9 @@ public:
     // A blocked drop dismisses; a blocked press gets JUCE's usual reaction.
     void inputAttemptWhenModal() override;
 
+    // Tab stays on a component inside that keeps its focus from its siblings.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     SxModelInputCallback* dismissListener = nullptr;
 
 private:

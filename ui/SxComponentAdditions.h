@@ -4,8 +4,9 @@
 
 // What the system's widgets need of every component beyond JUCE's own: a kept
 // bounds expression, a width-only resize, one way to reach an overridden
-// setEnabled, and marking a mouse event as handled. They work on any
-// juce::Component, so JUCE's own labels and buttons take part too.
+// setEnabled, marking a mouse event as handled, and the keyboard focus
+// hand-off. They work on any juce::Component, so JUCE's own labels and
+// buttons take part too.
 
 // Classes that override setEnabled implement this, so that sx::setEnabled
 // reaches their override through a plain juce::Component reference (JUCE's
@@ -43,4 +44,26 @@ namespace sx
     // Deletes the component once the current callback has returned, unless
     // something else deleted it first.
     void deleteSoon (juce::Component& component);
+
+    // Takes the keyboard focus away from whatever holds it, telling that
+    // component it lost the focus, and lets the desktop's focus listeners
+    // know; afterwards no component has the focus.
+    void giveAwayFocus();
+
+    // Gives the component the keyboard focus now. A window getting its focus
+    // back from a pop-up menu that has just closed hands it, a moment later,
+    // to the control that had it when the menu opened: when that happens
+    // within half a second, the component takes the focus once more.
+    void grabKeyboardFocusAfterMenu (juce::Component& component);
+
+    // Whether Tab may move the keyboard focus from the component to its next
+    // or previous sibling; true unless cleared.
+    void setSiblingFocusAllowed (juce::Component& component, bool allowed);
+    bool isSiblingFocusAllowed (const juce::Component& component);
+
+    // The traverser that keyboard focus moves use, wrapped so that a move
+    // away from a component that keeps its focus from its siblings leaves
+    // the focus where it is. Components that hand out traversers (the
+    // widget base, the main component) pass theirs through it.
+    std::unique_ptr<juce::ComponentTraverser> keepingSiblingFocus (std::unique_ptr<juce::ComponentTraverser> traverser);
 }

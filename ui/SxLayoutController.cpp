@@ -2,6 +2,7 @@
 #include "SxLayoutComponent.h"
 #include "SxLayoutControllerCombinedComponent.h"
 #include "SxComponentAdditions.h"
+#include "SxSlider.h"
 
 namespace
 {
@@ -177,6 +178,15 @@ void SxLayoutController::setSpacingAfter (juce::Component* control, int pixels)
 {
     if (control != nullptr)
         spacingAfter[control] = pixels;
+}
+
+SxSlider* SxLayoutController::findSliderByName (const juce::String& text)
+{
+    for (auto* control : controls)
+        if (auto* slider = dynamic_cast<SxSlider*> (control); slider != nullptr && control->getName().contains (text))
+            return slider;
+
+    return nullptr;
 }
 
 juce::Component* SxLayoutController::findControlWithName (const juce::String& text)

@@ -5,6 +5,8 @@
 #include <vector>
 #include "EaseComponentAnimator.h"
 
+class SxSlider;
+
 // Stacks the controls of one panel page from top to bottom, one row each, and
 // measures the result. Rows may be hidden and shown again with a fade and an
 // eased slide of the rows below them. The controller owns its rows once a full
@@ -38,19 +40,11 @@ public:
     virtual void clearControls();
     virtual void setSpacingBefore (juce::Component* control, int pixels);
     virtual void setSpacingAfter (juce::Component* control, int pixels);
+    // The first row whose component name contains the text and which is a
+    // slider; rows of other kinds with a matching name are passed over.
+    virtual SxSlider* findSliderByName (const juce::String& text);
+    // The first row whose component name contains the text, whatever it is.
     virtual juce::Component* findControlWithName (const juce::String& text);
-
-    // The first row whose component name contains the text and which is a T
-    // (the slider lookup of the pages: findControlOfType<SxSlider>).
-    template <class ControlType>
-    ControlType* findControlOfType (const juce::String& text) const
-    {
-        for (auto* control : controls)
-            if (auto* match = dynamic_cast<ControlType*> (control); match != nullptr && control->getName().contains (text))
-                return match;
-
-        return nullptr;
-    }
     // The full pass: every row becomes a child, positioned by its expression.
     virtual void layoutControls();
     // The measuring pass: stores the content height, moves nothing.

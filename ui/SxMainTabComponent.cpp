@@ -120,3 +120,9 @@ void SxMainTabComponent::addControlTriple (juce::Component* first, juce::Compone
     if (auto* c = getController())
         c->addControlTriple (first, second, third, keepOwnBounds);
 }
+
+SxSlider* SxMainTabComponent::findSliderByName (const juce::String& text)
+{
+    auto* c = getController();
+    return c != nullptr ? c->findSliderByName (text) : nullptr;
+}

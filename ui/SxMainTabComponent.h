@@ -6,6 +6,7 @@
 #include "SxToolCallback.h"
 
 class SxMainTabComponentCallback;
+class SxSlider;
 
 // One tab page of a layer's control panel: a layout container with a tab
 // button of its own. Its component name is the page title, which the tab
@@ -30,6 +31,8 @@ public:
     virtual void addControlFlagged (juce::Component* control);
     virtual void addControlTriple (juce::Component* first, juce::Component* second, juce::Component* third,
                                    bool keepOwnBounds = false);
+    // The page's first slider whose name contains the text (its controller's lookup).
+    virtual SxSlider* findSliderByName (const juce::String& text);
 
     void toolChanged() override {}
     void toolActiveChanged (SxTool*, bool) override {}

@@ -8,7 +8,7 @@ namespace lookmeter
     {
         constexpr int broadCellsOnLongerSide = 48;
         // Below this mean gradient a tile holds no marks worth an angle.
-        constexpr double quietGradient = 3.0;
+        constexpr double quietGradient = 8.0;
         constexpr double coherentEnough = 0.3;
         constexpr double pi = 3.14159265358979323846;
 
@@ -58,6 +58,18 @@ namespace lookmeter
         return broad;
     }
 
+    GreyPlane broadEdges (const GreyPlane& plane)
+    {
+        const auto soft = boxMean (plane, std::max (1, std::max (plane.width, plane.height) / 300));
+        GreyPlane magnitude (plane.width, plane.height);
+
+        for (int y = 1; y + 1 < plane.height; ++y)
+            for (int x = 1; x + 1 < plane.width; ++x)
+                magnitude.at (x, y) = std::hypot (soft.at (x + 1, y) - soft.at (x - 1, y), soft.at (x, y + 1) - soft.at (x, y - 1));
+
+        return broadTones (magnitude);
+    }
+
     float correlation (const GreyPlane& a, const GreyPlane& b)
     {
         const std::size_t n = std::min (a.v.size(), b.v.size());
@@ -85,13 +97,22 @@ namespace lookmeter
         return (float) ((sab - sa * sb / count) / std::sqrt (va * vb));
     }
 
-    float oneAngleShare (const GreyPlane& plane, int tile)
+    GreyPlane fineDetail (const GreyPlane& plane)
     {
-        const auto mean = boxMean (plane, 3);
-        GreyPlane marks (plane.width, plane.height);
+        const auto soft = boxMean (plane, 1), mean = boxMean (plane, 6);
+        GreyPlane detail (plane.width, plane.height);
 
         for (std::size_t i = 0; i < plane.v.size(); ++i)
-            marks.v[i] = plane.v[i] - mean.v[i];
+            detail.v[i] = soft.v[i] - mean.v[i];
+
+        return detail;
+    }
+
+    float oneAngleShare (const GreyPlane& plane, int tile)
+    {
+        // Marks longer than the paper's tooth: a slight blur takes the grain's
+        // pits out, the mean of a wider square the shading.
+        const auto marks = fineDetail (plane);
 
         constexpr int bins = 18;
         double count[bins] = {};
@@ -137,17 +158,24 @@ namespace lookmeter
         return (float) (most / tiles);
     }
 
+    float darkestMarks (const GreyPlane& plane)
+    {
+        return percentile (boxMean (plane, 1).v, 0.02f);
+    }
+
     LikenessNumbers measureLikeness (const GreyPlane& photo, const GreyPlane& render)
     {
         LikenessNumbers numbers;
         const auto broadPhoto = broadTones (photo), broadRender = broadTones (render);
         numbers.tone = correlation (broadPhoto, broadRender);
+        numbers.edges = correlation (broadEdges (photo), broadEdges (render));
 
         const float photoSpread = standardDeviation (broadPhoto.v);
         numbers.contrast = photoSpread > 0 ? standardDeviation (broadRender.v) / photoSpread : 0.0f;
-        numbers.fine = correlation (boxMean (photo, 2), boxMean (render, 2));
+        numbers.fine = correlation (fineDetail (photo), fineDetail (render));
         numbers.lights = percentile (broadRender.v, 0.95f);
         numbers.darks = percentile (broadRender.v, 0.05f);
+        numbers.ink = darkestMarks (render);
         numbers.rain = oneAngleShare (render);
         return numbers;
     }

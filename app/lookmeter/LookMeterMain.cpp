@@ -4,10 +4,10 @@
 // a gap of paper hardly shows), the share of pixels at least 40 levels lighter
 // than their neighbourhood (the dashes of gaps between strokes), the
 // texture's strength and how much the marks there share one angle. Over the
-// whole picture: how well its broad tones follow the photo's (tone,
-// contrast), how closely it follows the photo's detail (fine), its lights and
-// darks, and the share of the picture whose marks lie at one angle (rain; the
-// photo's own beside it).
+// whole picture: how well its broad tones and where it changes follow the
+// photo's (tone, edges), the contrast kept, how closely it follows the photo's
+// detail (fine), its lights, darks and darkest marks, and the share of the
+// picture whose marks lie at one angle (rain; the photo's own beside it).
 #include "LikenessMeasure.h"
 #include "foundation/ProgramArguments.h"
 #include <juce_graphics/juce_graphics.h>
@@ -41,7 +41,10 @@ int main (int argc, char** argv)
     ProgramArguments arguments ("lumivale-lookmeter", "PHOTO RENDER... [--window N] [--brightest LEVEL]",
                                 "Measures each render where its photo is flattest: the share of pixels at least\n"
                                 "40 levels lighter than their neighbourhood, the texture's strength and how\n"
-                                "much the marks share one angle.",
+                                "much the marks share one angle. Over the whole picture: how its broad tones and\n"
+                                "where it changes follow the photo (tone, edges), the contrast kept, how closely\n"
+                                "it follows the photo's fine detail, its lights, darks and darkest marks, and the\n"
+                                "share of it marked at one angle (rain, the photo's own beside it).",
                                 { { "--window", "N", "the side of the window measured, in pixels (16 or more; 200 unless given)" },
                                   { "--brightest", "LEVEL", "the brightest mean level a window may have (160 unless given)" } });
 
@@ -68,8 +71,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("%-40s %10s %8s %8s %9s %6s %8s %6s %6s %6s %6s %9s\n", "render", "window", "dashes%", "texture", "aligned",
-                 "tone", "contrast", "fine", "lights", "darks", "rain", "photoRain");
+    std::printf ("%-40s %10s %8s %8s %9s %6s %6s %8s %6s %6s %6s %6s %6s %9s %8s\n", "render", "window", "dashes%", "texture", "aligned",
+                 "tone", "edges", "contrast", "fine", "lights", "darks", "ink", "rain", "photoRain", "photoInk");
 
     for (int i = 1; i < paths.size(); ++i)
     {
@@ -87,10 +90,11 @@ int main (int argc, char** argv)
         const auto likeness = lookmeter::measureLikeness (photoGrey, renderGrey);
         const auto where = juce::String (window.x) + "," + juce::String (window.y);
 
-        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.2f %9.2f\n",
+        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.0f %6.2f %9.2f %8.0f\n",
                      juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
-                     numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.contrast,
-                     likeness.fine, likeness.lights, likeness.darks, likeness.rain, lookmeter::oneAngleShare (photoGrey));
+                     numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.edges, likeness.contrast,
+                     likeness.fine, likeness.lights, likeness.darks, likeness.ink, likeness.rain, lookmeter::oneAngleShare (photoGrey),
+                     lookmeter::darkestMarks (photoGrey));
     }
 
     return 0;

@@ -218,6 +218,11 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
     color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
+ChalkEffect::StickHandling ChalkEffect::getStickHandling()
+{
+    return { 0.3f, true };
+}
+
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

@@ -49,6 +49,20 @@ public:
     // The paper grain (owned by the caller) and its scales; the callers preset
     // paperScale 0.5 and pressureScale 0.9.
     virtual SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale);
+    // How a stick works the picture. toothFill: how far its strokes reach
+    // into the paper's highest tooth (SpriteRendererCharcoal::setToothFill);
+    // soft chalk is worked into the tooth, so light chalk over a dark board
+    // shows it as speckle, not as flecks of board no stroke ever covers.
+    // blocksInColour: its fill strokes take their colours from the photo
+    // simplified to broad areas with their edges kept, as a colour stick
+    // blocks in masses instead of following every small form and texture.
+    struct StickHandling
+    {
+        float toothFill = 0.0f;
+        bool blocksInColour = false;
+    };
+
+    virtual StickHandling getStickHandling();
     // The background arrives as a new, transparent image of the colour source's size.
     virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                       SxImageRgbaBytes& background);

@@ -1,4 +1,6 @@
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
@@ -45,6 +47,23 @@ namespace chalkgrid
             sprite.setOpacity (1.0f);
         }
 
+        float smoothStep (float from, float to, float v) noexcept
+        {
+            const float t = juce::jlimit (0.0f, 1.0f, (v - from) / (to - from));
+            return t * t * (3.0f - 2.0f * t);
+        }
+
+        // A value in 0..1 of its own for each cell and layer of a grid.
+        float cellValue (int seed, int row, int column, int layer) noexcept
+        {
+            uint32_t h = (uint32_t) seed * 0x9e3779b9u ^ (uint32_t) row * 0x85ebca6bu ^ (uint32_t) column * 0xc2b2ae35u
+                         ^ (uint32_t) layer * 0x27d4eb2fu;
+            h ^= h >> 16; h *= 0x7feb352du;
+            h ^= h >> 15; h *= 0x846ca68bu;
+            h ^= h >> 16;
+            return (float) (h >> 8) / 16777216.0f;
+        }
+
         bool shows (const Sprite& sprite) noexcept
         {
             return sprite.opacity > 0.01f && keepsShape (sprite);
@@ -75,13 +94,16 @@ namespace chalkgrid
         // One sprite a cell over (rows + 1) x (cols + 1) cells, rows outer:
         // makeCell (sprite, row, c, draws) makes it and says whether it shows;
         // those that do not are left out of the list.
+        // extraRoom: sprites the block is to hold after the cells', at
+        // indices from the cell count on.
         template <typename MakeCell>
-        void buildCells (Grid& grid, const GridSize& size, const Settings& settings, float stepY, MakeCell&& makeCell)
+        void buildCells (Grid& grid, const GridSize& size, const Settings& settings, float stepY, MakeCell&& makeCell,
+                         size_t extraRoom = 0)
         {
             const size_t cols = (size_t) size.cols + 1;
             const size_t count = cols * ((size_t) size.rows + 1);
 
-            grid.block.allocate (grid.sprites, count);
+            grid.block.allocate (grid.sprites, count + extraRoom);
 
             const auto make = [&] (size_t index, const float* r)
             {
@@ -142,6 +164,83 @@ namespace chalkgrid
         {
             static void operator delete (void*) noexcept {}
         };
+    }
+
+    namespace
+    {
+        size_t cellCount (const GridSize& size) noexcept
+        {
+            return ((size_t) size.cols + 1) * ((size_t) size.rows + 1);
+        }
+
+        // Whether a line found at (x, y) runs on along `along` for twice the
+        // reach either way and stands alone across it (in a texture every
+        // pixel has lines beside it).
+        bool runsAlone (const ThinLines& lines, int x, int y, float along, int reach, int contrast) noexcept
+        {
+            const float ux = std::cos (along), uy = std::sin (along);
+            int ignoredX = 0, ignoredY = 0;
+
+            auto lineAt = [&] (float a, float b)
+            {
+                return lines.strongestNear (x + (int) std::lround (ux * a - uy * b), y + (int) std::lround (uy * a + ux * b),
+                                            1, contrast, ignoredX, ignoredY);
+            };
+
+            for (float a : { -2.0f, -1.0f, 1.0f, 2.0f })
+                if (! lineAt (a * (float) reach, 0.0f))
+                    return false;
+
+            return ! lineAt (0.0f, (float) reach) && ! lineAt (0.0f, -(float) reach);
+        }
+
+        // Strokes that carry thin lines through the grid: for each cell, the
+        // line standing out most near it, when it runs on some way either
+        // side along the stroke directions (a speck is no line), gets a thin
+        // stroke of its own colour laid along it, over the others. They take
+        // no draws: the generator's sequence is the grid's.
+        void drawThinLines (Grid& grid, const SpriteSheet& sheet, const Settings& settings, const GridSize& size,
+                            float stepX, float stepY)
+        {
+            const auto& lines = *settings.lines;
+            const float k = settings.colours.k;
+            const int halfSide = juce::jmax (1, (int) std::ceil (0.5f * juce::jmax (stepX, stepY) * k));
+            const int reach = juce::jmax (2, (int) std::lround (0.25f * settings.spriteSize * k));
+            const size_t first = cellCount (size);
+            size_t made = 0;
+
+            for (int row = 0; row <= size.rows; ++row)
+                for (int c = 0; c <= size.cols; ++c)
+                {
+                    const int cx = (int) ((float) truncToInt ((double) ((float) c * stepX)) * k);
+                    const int cy = (int) ((float) truncToInt ((double) ((float) row * stepY)) * k);
+                    int lx = 0, ly = 0;
+
+                    if (! lines.strongestNear (cx, cy, halfSide, settings.lineContrast, lx, ly))
+                        continue;
+
+                    const int x = truncToInt ((double) ((float) lx / k)), y = truncToInt ((double) ((float) ly / k));
+                    const float along = settings.directions.angleAt (x, y, settings.width, settings.height)
+                                        + (float) quarterTurn;
+                    if (! runsAlone (lines, lx, ly, along, reach, settings.lineContrast / 2))
+                        continue;
+
+                    auto* sprite = grid.block.make (first + made++);
+                    const int frame = (row * 131 + c * 17) % juce::jmax (1, sheet.getNumFrames());
+                    const auto fitted = sheet.fitSizeToFrame (frame, settings.spriteSize, settings.spriteSize);
+                    sprite->setFrame (sheet, frame);
+                    sprite->setSize (fitted.x * settings.lengthFactor, juce::jmax (1.0f, fitted.y * 0.35f));
+                    centreOn (*sprite, x, y);
+                    sprite->setTextureStrength (1.0f);
+
+                    const auto colour = settings.colours.colourAt (x, y);
+                    sprite->setOptions (brightnessOf (colour), 0.0f, 0.0f);
+                    sprite->setColor (colour);
+                    sprite->setOpacity (1.0f);
+                    sprite->setRotation (along);
+                    grid.sprites.emplace_back (sprite);
+                }
+        }
     }
 
     void SpriteBlock::allocate (SpriteList& sprites, size_t count)
@@ -378,9 +477,13 @@ namespace chalkgrid
             colourFromSource (sprite, settings, x, y);
 
             return turnAndShows (sprite, settings, x, y);
-        });
+        }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);
+
+        if (settings.lines != nullptr)
+            drawThinLines (grid, sheet, settings, size, stepX, stepY);
+
         return grid;
     }
 
@@ -485,8 +588,25 @@ namespace chalkgrid
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float span = 0.2f * Sz, shift = 0.1f * Sz, strength = 0.65f * P;
-        const float rotation = (float) ((double) hatch.shadeDirection + quarterTurn);
-        const float crossRotation = (float) ((double) hatch.shadeDirection + quarterTurn + quarterTurn);
+
+        // The turn of a stroke at (x, y), and a second a quarter turn further.
+        auto rotationAt = [&] (int x, int y, double extra)
+        {
+            const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y) : hatch.shadeDirection;
+            return (float) ((double) direction + quarterTurn + extra);
+        };
+
+        // How dark the photo is under a stroke: a tonal hatch keeps a stroke
+        // when a value of its own (from the seed and its cell, not from the
+        // generator, whose sequence stays as it was) lies below the tone's share.
+        auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer, float from, float to)
+        {
+            if (! hatch.tonal)
+                return true;
+
+            const float darkness = 1.0f - sprite.options[0];
+            return cellValue (settings.seed, row, c, layer) < smoothStep (from, to, darkness);
+        };
 
         for (int row = 0; row <= size.rows; ++row)
         {
@@ -503,8 +623,10 @@ namespace chalkgrid
                 centreOn (*sprite, x, y);
                 sprite->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
                 colourFromSource (*sprite, settings, x, y);
-                sprite->setRotation (rotation);
-                keepIfShown (grid, std::move (sprite));
+                sprite->setRotation (rotationAt (x, y, 0.0));
+
+                if (keepsTone (*sprite, row, c, 0, 0.04f, 0.36f))
+                    keepIfShown (grid, std::move (sprite));
 
                 if (! crossHatch)
                     continue;
@@ -518,9 +640,9 @@ namespace chalkgrid
                 centreOn (*second, x2, y2);
                 second->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
                 colourFromSource (*second, settings, x2, y2);
-                second->setRotation (crossRotation);
+                second->setRotation (rotationAt (x2, y2, quarterTurn));
 
-                if (keepsShape (*second))
+                if (keepsShape (*second) && keepsTone (*second, row, c, 1, 0.3f, 0.65f))
                     grid.sprites.push_back (std::move (second));
             }
         }

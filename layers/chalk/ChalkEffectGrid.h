@@ -7,6 +7,8 @@
 class SpriteSheet;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
+class HatchDirections;
+class ThinLines;
 
 // The sprite grids of the chalk stroke engine. Every builder seeds the
 // process-wide stroke generator, draws its random values in a fixed order
@@ -128,6 +130,8 @@ namespace chalkgrid
         ColourSource colours;
         DirectionMap directions;
         ColourJitter jitter;                 // empty when strokeColorShift is 0
+        const ThinLines* lines = nullptr;    // fill strokes: thin lines to carry through
+        int lineContrast = 40;               // the levels a thin line stands out by
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.
@@ -150,7 +154,8 @@ namespace chalkgrid
     };
 
     // Fill strokes: one sprite per cell over (rows + 1) x (cols + 1) cells,
-    // turned along the direction map, coloured from the colour source.
+    // turned along the direction map, coloured from the colour source; with
+    // thin lines, a thin stroke along each line near a cell, drawn last.
     Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings);
 
     // Detail strokes: as fill with the edge mask as opacity; the paper offset
@@ -166,12 +171,18 @@ namespace chalkgrid
     };
     Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail);
 
-    // Hatching at a fixed angle over a grid spaced by 3 cells (2.5 for shade
-    // style 2); shade style 0 adds a second sprite a quarter turn further.
+    // Hatching over a grid spaced by 3 cells (2.5 for shade style 2); shade
+    // style 0 adds a second sprite a quarter turn further. The strokes run
+    // along the hatch directions where a field is given (the shade direction
+    // where it is not). Tonal hatching, of a dark medium on light paper,
+    // leaves light parts of the photo bare: fewer strokes the lighter the
+    // colour under them, and the crossing strokes only in the darker tones.
     struct HatchSettings
     {
         int shadeStyle = 0;
         float shadeDirection = 0.0f;
+        const HatchDirections* directions = nullptr;
+        bool tonal = false;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }

@@ -1,5 +1,8 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
+#include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
@@ -243,10 +246,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (! colours)
         return;
 
-    chalkgrid::DirectionMap directions;
-
-    if (! hatching)
-        directions = getDirectionMap (base);
+    // Fill strokes turn along the map; hatching follows it area by area.
+    const auto directions = getDirectionMap (base);
 
     const float workingRatio = (float) colours->width / (float) context.inputImage->width;
 
@@ -280,6 +281,17 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         k = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
     }
 
+    if (! hatching && getStickHandling().blocksInColour)
+    {
+        OwnedRgba blocked (makeUnderpainting (*colours, ! context.releaseBuffers));
+
+        if (blocked && blocked->width == colours->width && blocked->height == colours->height)
+        {
+            keepMarkedDetail (*blocked, *colours);
+            colours.reset (blocked.release());
+        }
+    }
+
     auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
@@ -306,17 +318,34 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
-    chalkgrid::HatchSettings hatch;
-    hatch.shadeStyle = shadeStyle;
-    hatch.shadeDirection = shadeDirection;
+    chalkgrid::Grid grid;
 
-    auto grid = hatching ? chalkgrid::buildHatchGrid (*sheet, settings, hatch)
-                         : chalkgrid::buildFillGrid (*sheet, settings);
+    if (hatching)
+    {
+        // Patches of hatching a little wider than a stroke is long.
+        const HatchDirections field (directions, settings.colours, settings.width, settings.height,
+                                     settings.spriteSize * 1.25f, shadeDirection, settings.seed);
+        chalkgrid::HatchSettings hatch;
+        hatch.shadeStyle = shadeStyle;
+        hatch.shadeDirection = shadeDirection;
+        hatch.directions = &field;
+        // A medium of one colour is a dark stick on light paper: its hatching leaves the lights bare.
+        hatch.tonal = effectStyleType == 1;
+        grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    }
+    else
+    {
+        // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
+        const ThinLines lines (*colours, juce::jmax (2, (int) (settings.spriteSize * k * 0.2f)));
+        settings.lines = &lines;
+        grid = chalkgrid::buildFillGrid (*sheet, settings);
+    }
 
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
+                 1.0f, nullptr, getStickHandling().toothFill);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
@@ -445,7 +474,8 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill);
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
+                 1.0f, nullptr, getStickHandling().toothFill);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

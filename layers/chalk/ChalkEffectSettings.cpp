@@ -3,6 +3,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
+#include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "foundation/SxText.h"
 #include <cmath>
@@ -137,7 +138,7 @@ namespace chalksettings
 
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry)
     {
-        const auto* cached = loadResourceGrayCached ("Canvas", entry);
+        const auto* cached = loadPaperGrainCached (entry);
 
         if (cached == nullptr || ! cached->hasPixels())
             return nullptr;

@@ -35,6 +35,8 @@ namespace chalksettings
     // quarter of the scale, for a preview.
     juce::String getStrokeAtlasCategory (const LayerRenderContext& context, float& atlasScale);
 
-    // A private copy of the "Canvas" grey entry, owned by the caller; null when missing.
+    // A private copy of the paper grain of that "Canvas" entry, widened so
+    // that it does not repeat (loadPaperGrainCached), owned by the caller;
+    // null when missing.
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry);
 }

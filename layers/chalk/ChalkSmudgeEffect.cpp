@@ -71,3 +71,9 @@ void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxIma
     if (effectStyleType == 1 || effectStyleType == 3)
         tintWithMediaColour (context, colourSource);
 }
+
+// The fill brush's media keep the paper's tooth and the photo's colours as they are.
+ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
+{
+    return { 0.0f, false };
+}

@@ -14,6 +14,7 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
+    StickHandling getStickHandling() override;
     void resetToDefaults() override;
     void randomizeSettings() override;
     SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,

@@ -12,4 +12,5 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
+    StickHandling getStickHandling() override;
 };

@@ -82,3 +82,10 @@ SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, flo
     paperScale = 0.25f;
     return chalksettings::copyPaperGrain ("SketchPaper_t");
 }
+
+// The paper's grain shows inside pencil strokes as fine specks of paper,
+// and a pencil follows the photo's small forms.
+ChalkEffect::StickHandling ColoredPencilEffect::getStickHandling()
+{
+    return { 0.0f, false };
+}

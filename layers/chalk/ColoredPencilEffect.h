@@ -13,6 +13,7 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
+    StickHandling getStickHandling() override;
     void randomizeSettings() override;
     SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
                                          juce::String& description, const LayerRenderContext& context,

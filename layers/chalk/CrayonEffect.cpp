@@ -51,3 +51,10 @@ SxImageAlphaByte* CrayonEffect::createStrokePaper (float& paperScale, float& pre
     pressureScale *= 2.0f;
     return chalksettings::copyPaperGrain ("SketchPaper_t");
 }
+
+// Firm wax fills the tooth only under heavy or repeated strokes and skips
+// it elsewhere; crayon blocks in broad areas of colour.
+ChalkEffect::StickHandling CrayonEffect::getStickHandling()
+{
+    return { 0.08f, true };
+}

@@ -12,6 +12,7 @@ public:
 
     Layer* createInstance() override;
     juce::String getDisplayName() override;
+    StickHandling getStickHandling() override;
     SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
                                          juce::String& description, const LayerRenderContext& context,
                                          float& atlasScale) override;

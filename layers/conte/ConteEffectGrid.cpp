@@ -1,12 +1,12 @@
 #include "layers/conte/ConteEffectGrid.h"
 #include "layers/conte/ConteEffect.h"
-#include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
+#include <cmath>
 
 namespace contegrid
 {
@@ -44,7 +44,13 @@ namespace contegrid
         }
     }
 
-    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius)
+    float bandToneSoftness (float blendArea) noexcept
+    {
+        return (blendArea * 0.6f + 0.4f) * 60.0f;
+    }
+
+    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius,
+                                          float toneSoftness)
     {
         auto* mask = new SxImageAlphaByte (colours);
 
@@ -54,12 +60,43 @@ namespace contegrid
             return nullptr;
         }
 
-        switch (shadeArea)
+        int low = 175, high = 255;
+
+        if (shadeArea == ConteEffect::shadows)
         {
-            case ConteEffect::shadows:   thresholdBand (*mask, 0, 75, 255); break;
-            case ConteEffect::midTones:  thresholdBand (*mask, 100, 155, 255); break;
-            default:                     thresholdBand (*mask, 175, 255, 255); break;
+            low = 0;
+            high = 75;
         }
+        else if (shadeArea == ConteEffect::midTones)
+        {
+            low = 100;
+            high = 155;
+        }
+
+        // How far inside an edge a grey lies, faded over the softness; the
+        // ends of the grey scale are no edges (and white is not a highlight).
+        const float w = std::isfinite (toneSoftness) ? juce::jmax (0.0f, toneSoftness) : 0.0f;
+
+        auto inside = [w] (float d)
+        {
+            if (w <= 0.0f)
+                return d > 0.0f ? 1.0f : 0.0f;
+
+            const float t = juce::jlimit (0.0f, 1.0f, (d + w) / (2.0f * w));
+            return t * t * (3.0f - 2.0f * t);
+        };
+
+        uint8_t band[256];
+
+        for (int v = 0; v < 256; ++v)
+        {
+            const float above = low == 0 ? 1.0f : inside ((float) v - (float) low + 0.5f);
+            const float below = high == 255 ? (v < 255 ? 1.0f : 0.0f) : inside ((float) high - 0.5f - (float) v);
+            band[v] = (uint8_t) juce::roundToInt (255.0f * above * below);
+        }
+
+        for (size_t i = 0, n = mask->getNumBytes(); i < n; ++i)
+            mask->pixels[i] = band[mask->pixels[i]];
 
         fractionalBoxBlurAlpha (*mask, *mask, blurRadius);
 

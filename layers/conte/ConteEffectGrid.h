@@ -13,8 +13,16 @@ namespace contegrid
     // The tone band of the photo as an 8-bit mask of the colour source's
     // size: 255 where (R + G + B) / 3 lies in the band (Shadows 0..74, Mid
     // 100..154, Highlights 175..254), blurred by the radius, then lifted
-    // (m + (255 - m) x m / 255) so that the band reads strongly.
-    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius);
+    // (m + (255 - m) x m / 255) so that the band reads strongly. The band's
+    // inner edges fade in over toneSoftness grey levels either side (0: a
+    // sharp edge), so that a smooth gradient (a sky) passes into the band
+    // gradually instead of being cut along one grey level; pure white stays
+    // outside the highlights.
+    SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius,
+                                          float toneSoftness = 0.0f);
+
+    // The tone softness of the band's edges for a Blend setting, in grey levels.
+    float bandToneSoftness (float blendArea) noexcept;
 
     struct Settings
     {

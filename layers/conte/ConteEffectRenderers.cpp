@@ -52,7 +52,8 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
 
     // The band's blur is meant for the picture at the render's scale; the
     // mask is made on the fitted colour source, so it is scaled by q too.
-    OwnedAlpha mask (contegrid::buildShadeAreaMask (colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q,
+                                                    contegrid::bandToneSoftness (blendArea)));
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -103,7 +104,8 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     if (strokes == nullptr)
         return;
 
-    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q));
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q,
+                                                    contegrid::bandToneSoftness (blendArea)));
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));

@@ -407,12 +407,13 @@ namespace drawingsteps
     void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
-                      float endFraction, const SxImageRgbaBytes* background)
+                      float endFraction, const SxImageRgbaBytes* background, float toothFill)
     {
         if (sprites.empty())
             return;
 
         SpriteRendererCharcoal renderer (&sheet, grain, paperOffset, &colourSource, grainScale, spill);
+        renderer.setToothFill (toothFill);
         renderer.renderSprites (target, sprites, true, background, true, 0.0f, endFraction, true);
     }
 }

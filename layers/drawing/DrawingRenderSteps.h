@@ -135,9 +135,12 @@ namespace drawingsteps
     // Every sprite from the start of the list up to endFraction of it, in one
     // call over the paper grain (offset by paperOffset, scaled by grainScale);
     // a sprite fades where its brightness strays from the colour source's by
-    // the spill factor. Strokes are drawn over background when there is one.
+    // the spill factor. Strokes are drawn over background when there is one;
+    // toothFill is how far they reach into the paper's tooth
+    // (SpriteRendererCharcoal::setToothFill).
     void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
-                      float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr);
+                      float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr,
+                      float toothFill = 0.0f);
 }

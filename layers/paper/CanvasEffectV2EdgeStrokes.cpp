@@ -4,6 +4,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "foundation/SxText.h"
 #include "gpu/Sprite.h"
@@ -114,7 +115,7 @@ void CanvasEffectV2::drawEdgeStrokes (const LayerRenderContext& context, float s
 
     strokes.fill (packed::make (255, 0, 0, 0));
 
-    const auto* paper = loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+    const auto* paper = loadPaperGrainCached ("Charcoal_Uneven_t");
     SpriteRendererVBOTextured renderer (sheet.get(), paper, context.renderScale * 0.25f);
     renderer.renderSprites (strokes, sprites, true, &strokes, true, 0.0f, 1.0f, true);
 

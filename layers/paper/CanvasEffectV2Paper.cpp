@@ -5,6 +5,7 @@
 #include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
@@ -295,7 +296,7 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
         return;
 
     PaperStyle style;
-    const auto* cached = getPaperStyle (settings.canvasStyle, style) ? loadResourceGrayCached ("Canvas", style.grainName)
+    const auto* cached = getPaperStyle (settings.canvasStyle, style) ? loadPaperGrainCached (style.grainName)
                                                                       : nullptr;
 
     // A style that no grain belongs to (from a foreign file) leaves the paper flat.

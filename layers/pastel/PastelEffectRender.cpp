@@ -13,6 +13,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -58,6 +59,10 @@ namespace
         return key;
     }
 
+    // The grain level that the pastel's colour darkens to at most: pits
+    // deeper than it are bridged.
+    constexpr int shallowestPit = 110;
+
     // The picture lit by the relief of the chosen paper; the grain style also
     // darkens it by the grain itself.
     void applyPaperRelief (SxImageRgbaBytes& picture, const pastel::PaperChoice& paper, float paperScale, float s,
@@ -69,7 +74,7 @@ namespace
             return;
 
         // Borrowed from the pack's grey cache; only the inverted grain needs a copy.
-        const SxImageAlphaByte* relief = loadResourceGrayCached ("Canvas", style.grainName);
+        const SxImageAlphaByte* relief = loadPaperGrainCached (style.grainName);
         OwnedAlpha inverted;
 
         if (relief == nullptr || ! relief->hasPixels())
@@ -98,14 +103,18 @@ namespace
         applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
 
         // The grain is laid at the scale of the lit relief, so that it keeps
-        // its size against the picture at every render size.
+        // its size against the picture at every render size. Pastel lies on
+        // the tops of the tooth and bridges its pits: the deepest pits darken
+        // the picture no more than a shallow valley does, and the grain is
+        // laid once. Laid twice with its pits at full depth it stained a
+        // clear sky with dark blotches and black specks.
         const float q = (1.0f - paper.depth) * 0.95f;
         uint8_t table[256];
 
         for (int g = 0; g < 256; ++g)
-            table[g] = (uint8_t) clampToByte ((float) g * (1.0f - q) + q * 255.0f);
+            table[g] = (uint8_t) clampToByte ((float) std::max (g, shallowestPit) * (1.0f - q) + q * 255.0f);
 
-        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 2);
+        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 1);
     }
 }
 
@@ -187,6 +196,16 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // Working-size renders keep it: it depends on the colours alone.
     OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
 
+    // The stamps take the colours as pastel works them: masses blocked in,
+    // faint variations dropped, marked forms and textures kept.
+    OwnedRgba blockedColours (underpainting ? underpainting->clone() : nullptr);
+
+    if (blockedColours)
+        keepMarkedDetail (*blockedColours, *colours);
+
+    const SxImageRgbaBytes& stampColours = blockedColours && blockedColours->width == colours->width
+                                            && blockedColours->height == colours->height ? *blockedColours : *colours;
+
     // A resize to its own size would resample every pixel onto itself.
     if (underpainting && (underpainting->width != input->width || underpainting->height != input->height))
         underpainting->resize (input->width, input->height, 4);
@@ -252,7 +271,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     settings.variation = mVariation;
     settings.lengthFactor = getStrokeLengthFactor();
     settings.colorShift = strokeColorShift;
-    settings.colours = colours.get();
+    settings.colours = &stampColours;
     settings.colourRatio = colourRatio;
     settings.directions = directions.image;
     settings.directionRatioX = directions.mx;
@@ -263,9 +282,10 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
-    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), *colours, (paperScale + 0.05f) * s, 1.0f,
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 1.0f,
                  1.0f, strokes);
 
+    blockedColours.reset();
     colours.reset();
     restartStrokesAfterRender (seedInteger);
     grid.clear();

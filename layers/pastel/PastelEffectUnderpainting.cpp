@@ -432,3 +432,34 @@ SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
 
     return underpainting.release();
 }
+
+void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours)
+{
+    // Variations of up to this many levels a channel are dropped; larger
+    // ones keep what exceeds it.
+    constexpr int faintDetail = 16;
+
+    if (! underpainting.hasPixels() || underpainting.width != colours.width || underpainting.height != colours.height)
+        return;
+
+    parallelForRows (underpainting.height, underpainting.width * 4, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+        {
+            const uint8_t* from = colours.getRow (y);
+            uint8_t* to = underpainting.getRow (y);
+
+            for (int x = 0; x < underpainting.width * 4; x += 4)
+            {
+                to[x] = from[x];
+
+                for (int c = 1; c < 4; ++c)
+                {
+                    const int d = (int) from[x + c] - (int) to[x + c];
+                    const int kept = d > faintDetail ? d - faintDetail : (d < -faintDetail ? d + faintDetail : 0);
+                    to[x + c] = (uint8_t) juce::jlimit (0, 255, (int) to[x + c] + kept);
+                }
+            }
+        }
+    });
+}

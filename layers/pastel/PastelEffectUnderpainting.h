@@ -27,3 +27,10 @@ void smoothBilateralOnCpu (SxImageRgbaBytes& image, int passes, int taps);
 // source's bytes: a working-size render after a change of the stroke or
 // paper settings smooths the same colours, and then only copies them.
 SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep);
+
+// The colours as a stick of colour works them: broad areas blocked in, their
+// small, faint variations dropped, their marked forms, edges and textures
+// kept. `underpainting` (the colours' underpainting, of their size) becomes
+// it: of the detail its smoothing took away, what stands more than a few
+// levels out is given back. Alpha becomes the colours' own.
+void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours);

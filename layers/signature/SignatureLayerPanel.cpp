@@ -467,6 +467,10 @@ void SignatureLayerPanel::comboBoxChanged (juce::ComboBox* box)
         editor->applyFontToAllText (SignatureLayer::getFontForId (signature.currentSelectedFont));
     }
 
+    // The box keeps the keys after its menu closes: handing them back lets
+    // the arrows nudge the placement again.
+    sx::giveAwayFocus();
+
     if (auto* app = getAppComponent())
         app->grabKeyboardFocusFromLayer();
 

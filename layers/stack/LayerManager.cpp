@@ -2,7 +2,9 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManagerCallback.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "foundation/PixelBlocks.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <optional>
 
 namespace
 {
@@ -122,6 +124,13 @@ const SxImageRgbaBytes* LayerManager::getBaseImageForRegion (LayerRenderContext&
 SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool interactive, bool copyResult)
 {
     const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
+
+    // A full-size render's steps hand their pictures' pages to each other;
+    // once it is done they go back to the system.
+    std::optional<pixelblocks::LargeWork> largeWork;
+
+    if (releaseBuffers)
+        largeWork.emplace();
 
     LayerRenderContext context;
     context.renderScale = callback != nullptr ? callback->getRenderScale() : 1.0f;

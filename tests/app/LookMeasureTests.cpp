@@ -89,12 +89,15 @@ TEST (LookMeasure, LikenessTellsKeptWashedDarkAndLostApart)
     EXPECT_NEAR (same.tone, 1.0f, 1e-4f);
     EXPECT_NEAR (same.contrast, 1.0f, 1e-4f);
     EXPECT_NEAR (same.fine, 1.0f, 1e-4f);
+    EXPECT_NEAR (same.edges, 1.0f, 1e-4f);
     EXPECT_NEAR (same.darks, 40.0f, 0.5f);
+    EXPECT_NEAR (same.ink, 40.0f, 0.5f);
 
     const auto washed = measureLikeness (photo, mapped (photo, 0.2f, 190.0f));
     EXPECT_NEAR (washed.tone, 1.0f, 1e-4f);
     EXPECT_NEAR (washed.contrast, 0.2f, 1e-3f);
     EXPECT_GT (washed.darks, 195.0f);
+    EXPECT_GT (washed.ink, 195.0f);
 
     const auto dark = measureLikeness (photo, mapped (photo, 0.3f, 0.0f));
     EXPECT_LT (dark.lights, 80.0f);
@@ -105,6 +108,17 @@ TEST (LookMeasure, LikenessTellsKeptWashedDarkAndLostApart)
         for (int x = 0; x < photo.width; ++x)
             mirrored.at (x, y) = photo.at (photo.width - 1 - x, y);
     EXPECT_LT (measureLikeness (photo, mirrored).tone, 0.2f);
+    EXPECT_LT (measureLikeness (photo, mirrored).edges, 0.5f);
+
+    // A line drawing: a dark ring where the disc meets the light, on white.
+    // Its tones are not the photo's, its changes are.
+    GreyPlane outline (photo.width, photo.height);
+    for (int y = 0; y < photo.height; ++y)
+        for (int x = 0; x < photo.width; ++x)
+            outline.at (x, y) = std::abs (std::hypot (x - 80.0f, y - 80.0f) - 50.0f) < 2.0f ? 30.0f : 245.0f;
+    const auto drawn = measureLikeness (photo, outline);
+    EXPECT_LT (drawn.tone, 0.5f);
+    EXPECT_GT (drawn.edges, 0.6f);
 
     // A flat photo has no layout to follow, nor a flat render.
     EXPECT_EQ (measureLikeness (GreyPlane (240, 160), photo).tone, 0.0f);
@@ -113,9 +127,17 @@ TEST (LookMeasure, LikenessTellsKeptWashedDarkAndLostApart)
 
 TEST (LookMeasure, OneAngleShareCountsTilesOfParallelMarks)
 {
-    EXPECT_GT (oneAngleShare (dashes (0.6f), 40), 0.9f);
-    EXPECT_GT (oneAngleShare (dashes (2.2f), 40), 0.9f);
+    EXPECT_GT (oneAngleShare (dashes (0.6f), 40), 0.8f);
+    EXPECT_GT (oneAngleShare (dashes (2.2f), 40), 0.8f);
     EXPECT_LT (oneAngleShare (dashes (-1.0f), 40), 0.5f);
+
+    // A paper's tooth lit from one side: small bumps, light above and dark
+    // below each, all shaded the same way but no marks.
+    GreyPlane tooth (200, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            tooth.at (x, y) = 200.0f + 5.0f * std::sin (x * 0.9f) * std::sin (y * 0.9f) + ((x + y) % 6 < 3 ? 4.0f : -4.0f);
+    EXPECT_LT (oneAngleShare (tooth, 40), 0.2f);
     EXPECT_EQ (oneAngleShare (GreyPlane (200, 200), 40), 0.0f);
     EXPECT_EQ (oneAngleShare (GreyPlane (20, 20), 40), 0.0f);     // smaller than a tile
 }

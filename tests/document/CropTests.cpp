@@ -1,6 +1,9 @@
 #include "DocumentTestSupport.h"
 #include "document/CropController.h"
 #include "document/CropInsideComponent.h"
+#include "ui/SxScroller.h"
+#include "ui/SxScrollingSegmentController.h"
+#include "ui/SxSegmentButton.h"
 
 using namespace lumivale::test;
 
@@ -68,14 +71,31 @@ TEST_F (CropTest, FitsThePictureInsideItsMargins)
 TEST_F (CropTest, SquareModeCentresASquareAndCustomKeepsIt)
 {
     open (1000, 1000);
-    panel->segmentSelected (1, nullptr);
+
+    // The aspect row is the toolkit's scrolling row: two 100-pixel segments centred under the picture.
+    auto* row = panel->getAspectRow();
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->getBounds(), juce::Rectangle<int> (0, panel->getHeight() - 76, panel->getWidth(), 27));
+    EXPECT_EQ (row->getSelectedIndex(), 0);
+    EXPECT_EQ (row->getContent()->getWidth(), 200);
+    EXPECT_EQ (row->getScroller()->getBounds().getCentreX(), panel->getWidth() / 2);
+    EXPECT_FALSE (row->getLeftArrow()->isVisible());
+    EXPECT_FALSE (row->getRightArrow()->isVisible());
+
+    row->buttonClicked (row->getSegment (1));
     int mode = -1;
     const auto square = panel->getCropState (mode);
     EXPECT_EQ (mode, 1);
+    EXPECT_EQ (row->getSelectedIndex(), 1);
     EXPECT_NEAR (square.left, 0.1f, 1e-5);
     EXPECT_NEAR (square.bottom, 0.9f, 1e-5);
-    panel->segmentSelected (0, nullptr);
+    row->buttonClicked (row->getSegment (0));
     EXPECT_EQ (panel->getCropState (mode), square);
+    EXPECT_EQ (mode, 0);
+
+    // A restored state shows its mode in the row.
+    panel->setCropState (square, 1);
+    EXPECT_EQ (row->getSelectedIndex(), 1);
 
     // Fractions read back restore the same rectangle.
     const auto rect = editor->getCropRect();

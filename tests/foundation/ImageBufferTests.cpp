@@ -235,7 +235,7 @@ TEST (ImageBuffers, PixelBlocksAreZeroFilledAtEverySize)
 
             EXPECT_EQ (nonZero, 0u) << numBytes << " bytes, round " << round;
             std::memset (block, 0xab, numBytes);
-            std::free (block);
+            pixelblocks::release (block);
         }
     }
 }

@@ -455,6 +455,46 @@ TEST (SpriteRenderer, ALargeTargetDrawnInQuartersKeepsItsPixels)
     }
 }
 
+// The quarters of one render share a framebuffer: nothing a quarter drew may
+// show in the next one.
+TEST (SpriteRenderer, AQuarterShowsNothingOfTheQuarterBefore)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+
+    // Solid stamps well inside the first (top left) quarter only.
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 8, 6, 12, 10, 0.0f, packed::make (255, 200, 30, 60), 1.0f, 0.5f));
+    sprites.push_back (makeSprite (*sheet, 3, 16, 12, 10, 10, 0.4f, packed::make (255, 20, 90, 160), 1.0f, 0.5f));
+
+    const auto paper = makeChangingGrain();
+    const float offset[2] = { 0.0f, 0.0f };
+    const auto background = makeBackground (W, H);
+
+    for (const SxImageRgbaBytes* bg : { (const SxImageRgbaBytes*) nullptr, &background })
+    {
+        SpriteRendererCharcoal whole (sheet.get(), &paper, offset, nullptr, 2.0f, 0.0f);
+        SpriteRendererCharcoal quartered (sheet.get(), &paper, offset, nullptr, 2.0f, 0.0f);
+        quartered.setQuarterDrawingSide (W / 2);
+
+        const auto a = render (whole, W, H, sprites, true, bg);
+        const auto b = render (quartered, W, H, sprites, true, bg);
+
+        int differing = 0, drawnInFirst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                if (x < W / 2 && y < H / 2)
+                    drawnInFirst += b.getPixel (x, y) != a.getPixel (W - 1, H - 1) ? 1 : 0;
+                else
+                    differing += a.getPixel (x, y) != b.getPixel (x, y) ? 1 : 0;
+            }
+
+        EXPECT_GT (drawnInFirst, 0) << (bg != nullptr ? "over a background" : "on transparent");
+        EXPECT_EQ (differing, 0) << (bg != nullptr ? "over a background" : "on transparent");
+    }
+}
+
 // Reading the pixel constants from a second framebuffer attachment must give
 // the bytes the texture lookup gave, however the target is cut up or drawn.
 TEST (SpriteRenderer, ConstantsReadFromTheFramebufferGiveTheTextureReadsBytes)
@@ -686,6 +726,32 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
 
         expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
                        "charcoal stage, spill " + std::to_string (spill));
+    }
+}
+
+// The tops of the paper's tooth (grain 255) break every stamp away entirely;
+// a tooth fill lifts them to its share of the paper depth.
+TEST (SpriteRenderer, AToothFillLetsStampsReachTheTopsOfThePaper)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SxImageAlphaByte paper (16, 16);
+    std::memset (paper.pixels, 255, paper.getNumBytes());
+    const auto source = makeBlackAndGreySource (W, H, [] (int, int) { return true; });
+
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 0.9f, 0.3f));
+    const float offset[2] = { 0.0f, 0.0f };
+
+    for (float fill : { 0.0f, 0.3f })
+    {
+        SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
+        renderer.setToothFill (fill);
+
+        auto factor = [fill] (int, int, const Sprite& s) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
+        expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
+                       "tooth fill " + std::to_string (fill));
     }
 }
 

@@ -72,7 +72,9 @@ TEST_F (LayerPanelTest, AddsEachKindOfLayerAndTheStackLoadsBackTheSame)
         EXPECT_EQ (undoSteps(), stepsBefore + 1);
     }
 
-    addByClassName ("SignatureLayer");
+    // The signature follows the media in the add pop-up.
+    choose ("addLayerButtonComboBox", styles.size());
+    EXPECT_EQ (panel->getItems().getLast()->getLayer()->getDisplayName(), "Signature");
 
     // Ten rows: the product's maximum.
     EXPECT_EQ (panel->getItems().size(), 10);

@@ -1,5 +1,7 @@
 #include "StrokeMediaTestSupport.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -429,6 +431,132 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
             ++turned;
 
     EXPECT_EQ (turned, 18);
+}
+
+TEST (ChalkGrid, TonalHatchingLeavesTheLightsBareAndCrossesOnlyTheDarks)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (11);
+    settings.width = 120.0f;
+    settings.height = 60.0f;
+
+    // White on the left, black from column 45 on, at the stroke image's size;
+    // the cells lie at columns 0, 30, 60, 90 and 120.
+    SxImageRgbaBytes colours (120, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            colours.setPixel (x < 45 ? packed::make (255, 255, 255, 255) : packed::make (255, 0, 0, 0), x, y);
+
+    settings.colours = { &colours, 1.0f };
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.shadeDirection = 0.25f;
+
+    // A coloured medium keeps every stroke, as before.
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 30);
+
+    hatch.tonal = true;
+    const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    int onWhite = 0, first = 0, crossing = 0;
+
+    for (const auto& sprite : grid.sprites)
+    {
+        if (centreOf (*sprite).first < 45)
+            ++onWhite;
+        else if (sprite->rotation == (float) (0.25 + quarterTurn))
+            ++first;
+        else
+            ++crossing;
+    }
+
+    // The cells on black (three columns, three rows) keep both strokes.
+    EXPECT_EQ (onWhite, 0);
+    EXPECT_EQ (first, 9);
+    EXPECT_EQ (crossing, 9);
+}
+
+TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFlat)
+{
+    // A direction map of the stroke image's size pointing at 1 radian
+    // everywhere: stripes on the left give it form, the rest is flat.
+    SxImageRgbaBytes map (300, 50), colours (300, 50);
+    const float a = 1.0f;
+    const auto encoded = packed::make ((uint8_t) std::lround (128 - 127 * std::sin (a)), (uint8_t) std::lround (128 + 127 * std::cos (a)),
+                                       (uint8_t) std::lround (128 + 127 * std::sin (a)), (uint8_t) std::lround (128 - 127 * std::cos (a)));
+    map.fill (encoded);
+
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const uint8_t v = x < 50 ? ((x / 3) % 2 == 0 ? 30 : 220) : 128;
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+        }
+
+    const float chosen = 0.3f, step = (float) (quarterTurn / 6.0);
+    const HatchDirections field ({ &map, 1.0f, 1.0f }, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
+
+    EXPECT_NEAR (field.angleAt (20, 25), chosen + 3.0f * step, 1.0e-4f) << "the map's 1 radian, to a whole step from the chosen";
+
+    // The flat part: whole steps within two of the chosen direction, not all alike.
+    std::set<int> turns;
+
+    for (int x = 100; x < 300; x += 5)
+    {
+        const float steps = (field.angleAt (x, 25) - chosen) / step;
+        EXPECT_NEAR (steps, std::round (steps), 1.0e-3f) << x;
+        EXPECT_LE (std::abs (steps), 2.01f) << x;
+        turns.insert ((int) std::lround (steps));
+    }
+
+    EXPECT_GT (turns.size(), (size_t) 1);
+
+    // Without a map every stroke takes the chosen direction.
+    const HatchDirections none ({}, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
+    EXPECT_EQ (none.angleAt (20, 25), chosen);
+}
+
+TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
+{
+    // Light grey with a dark line one pixel wide down column 30.
+    SxImageRgbaBytes colours (60, 60);
+    colours.fill (packed::make (255, 200, 200, 200));
+    for (int y = 0; y < 60; ++y)
+        colours.setPixel (packed::make (255, 60, 60, 60), 30, y);
+
+    const ThinLines lines (colours, 3);
+    int lx = 0, ly = 0;
+    ASSERT_TRUE (lines.strongestNear (27, 20, 4, 40, lx, ly));
+    EXPECT_EQ (lx, 30);
+    EXPECT_FALSE (lines.strongestNear (10, 20, 4, 40, lx, ly)) << "flat grey holds no line";
+
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (4);
+    settings.width = settings.height = 60.0f;
+    settings.colours = { &colours, 1.0f };
+    const auto plain = chalkgrid::buildFillGrid (*sheet, settings);
+
+    // No map: the strokes lie at a quarter turn, down the line.
+    settings.lines = &lines;
+    const auto withLines = chalkgrid::buildFillGrid (*sheet, settings);
+    ASSERT_GT (withLines.sprites.size(), plain.sprites.size());
+
+    for (size_t i = plain.sprites.size(); i < withLines.sprites.size(); ++i)
+    {
+        const auto& sprite = *withLines.sprites[i];
+        EXPECT_EQ (centreOf (sprite).first, 30);
+        EXPECT_FLOAT_EQ (sprite.rotation, (float) quarterTurn);
+        EXPECT_EQ (sprite.color, packed::make (255, 60, 60, 60));
+        EXPECT_LT (sprite.size[1], sprite.size[0]) << "thinner than a stroke";
+    }
+
+    // A fine checkerboard: lines beside lines everywhere, none standing alone.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            colours.setPixel (((x / 2 + y / 2) & 1) != 0 ? packed::make (255, 60, 60, 60) : packed::make (255, 200, 200, 200), x, y);
+
+    const ThinLines texture (colours, 3);
+    settings.lines = &texture;
+    EXPECT_EQ (chalkgrid::buildFillGrid (*sheet, settings).sprites.size(), plain.sprites.size());
 }
 
 TEST (ChalkGrid, DigestTellsPhotosApart)

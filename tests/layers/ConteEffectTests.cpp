@@ -5,6 +5,7 @@
 #include "layers/LayerKinds.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/LayerStateOptions.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/PlatformHelpers.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -266,7 +267,7 @@ TEST (ConteEffect, ShadeStylesPickAtlasDensityAndSize)
         layer.drawType = drawType;
         float paperScale = 0.5f, pressureScale = 0.9f;
         AlphaPtr paper (layer.createStrokePaper (paperScale, pressureScale));
-        const auto* expected = loadResourceGrayCached ("Canvas", drawType == 0 ? "Charcoal_Uneven_t" : "SketchPaper_t");
+        const auto* expected = loadPaperGrainCached (drawType == 0 ? "Charcoal_Uneven_t" : "SketchPaper_t");
 
         ASSERT_NE (paper, nullptr);
         ASSERT_NE (expected, nullptr);
@@ -311,6 +312,36 @@ TEST (ConteGrid, ShadeAreaBands)
     colours->setPixel (packed::make (255, 225, 0, 0), 0, 0);   // (225 + 0 + 0) / 3 = 75
     AlphaPtr mask (contegrid::buildShadeAreaMask (*colours, ConteEffect::shadows, 0.0f));
     EXPECT_EQ (mask->getRow (0)[0], 0);
+}
+
+TEST (ConteGrid, ASoftBandFadesInOverItsToneSoftness)
+{
+    // Greys 120 to 254 along a row: a smooth sky passing into the highlights.
+    RgbaPtr colours (new SxImageRgbaBytes (136, 1));
+
+    for (int x = 0; x < 136; ++x)
+    {
+        const auto g = (uint8_t) (119 + x);
+        colours->setPixel (packed::make (255, g, g, g), x, 0);
+    }
+
+    const float w = 30.0f;
+    AlphaPtr mask (contegrid::buildShadeAreaMask (*colours, ConteEffect::highlights, 0.0f, w));
+    ASSERT_NE (mask, nullptr);
+    const uint8_t* row = mask->getRow (0);
+    auto at = [&] (int grey) { return (int) row[grey - 119]; };
+
+    EXPECT_EQ (at (140), 0);                    // below the fade
+    EXPECT_EQ (at (210), 255);                  // past it
+    EXPECT_NEAR (at (175), 128 + 127 * 128 / 255, 12) << "halfway, lifted";
+
+    for (int grey = 121; grey <= 254; ++grey)
+        EXPECT_GE (at (grey), at (grey - 1)) << grey;
+
+    // The softness grows with Blend.
+    EXPECT_LT (contegrid::bandToneSoftness (0.0f), contegrid::bandToneSoftness (0.5f));
+    EXPECT_LT (contegrid::bandToneSoftness (0.5f), contegrid::bandToneSoftness (1.0f));
+    EXPECT_GT (contegrid::bandToneSoftness (0.0f), 0.0f);
 }
 
 TEST (ConteGrid, BlurredBandEdgeIsLifted)

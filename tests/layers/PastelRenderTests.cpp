@@ -376,3 +376,21 @@ TEST_F (PastelRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
     expectTransparencyWithoutGpu (*pastel);
 }
+
+TEST (PastelUnderpainting, BlockedColoursDropFaintDetailAndKeepMarkedForms)
+{
+    // A flat underpainting, and colours that stray from it by a little and by a lot.
+    SxImageRgbaBytes underpainting (4, 1), colours (4, 1);
+    underpainting.fill (packed::make (255, 100, 100, 100));
+    colours.setPixel (packed::make (200, 108, 92, 100), 0, 0);   // faint: dropped
+    colours.setPixel (packed::make (255, 160, 40, 100), 1, 0);   // marked: kept less the faint part
+    colours.setPixel (packed::make (255, 116, 84, 117), 2, 0);   // at the limit either way, and one past it
+    colours.setPixel (packed::make (0, 255, 0, 100), 3, 0);
+
+    keepMarkedDetail (underpainting, colours);
+
+    EXPECT_EQ (underpainting.getPixel (0, 0), packed::make (200, 100, 100, 100));
+    EXPECT_EQ (underpainting.getPixel (1, 0), packed::make (255, 144, 56, 100));
+    EXPECT_EQ (underpainting.getPixel (2, 0), packed::make (255, 100, 100, 101));
+    EXPECT_EQ (underpainting.getPixel (3, 0), packed::make (0, 239, 16, 100)) << "the colours' alpha";
+}

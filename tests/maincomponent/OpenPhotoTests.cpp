@@ -3,7 +3,10 @@
 #include "TestProduct.h"
 #include "document/GenericAppDocument.h"
 #include "foundation/SxImageStoredForms.h"
+#include "maincomponent/GenericAppComponentPresets.h"
 #include "platform/ImageFileWriter.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetFile.h"
 #include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxAlertPaintComponent.h"
@@ -19,6 +22,7 @@ namespace
         SxImageRgbaBytes* getComposedImage() const noexcept  { return composedImage; }
         int getUndoTop() const noexcept                      { return undoHistory.getTopIndex(); }
         const juce::File& getPhotosSettingsFile() const noexcept  { return photosSettingsFile; }
+        using GenericAppComponentLayers::writePhotosSettings;
     };
 
     class OpenPhoto : public ::testing::Test
@@ -59,6 +63,16 @@ namespace
             const auto file = folder.getChildFile (name);
             EXPECT_EQ (ImageFileWriter::writePictureFile (picture, file), juce::String());
             return file;
+        }
+
+        // A photo where the photo library keeps the ones it hands over.
+        juce::File writeHandedPhoto()
+        {
+            const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+            container.createDirectory();
+            const auto photo = container.getChildFile ("edit.png");
+            writePhoto ("edit.png", 40, 30).moveFileTo (photo);
+            return photo;
         }
 
         // Lets the render thread finish and its completion arrive.
@@ -385,11 +399,8 @@ TEST_F (OpenPhoto, AQuietRequestShowsNoOverlayButKeepsTheControlsOff)
 
 TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
 {
-    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
-    container.createDirectory();
-    const auto photo = container.getChildFile ("edit.png");
-    writePhoto ("edit.png", 40, 30).moveFileTo (photo);
-    const auto settings = container.getChildFile ("edit.photosData");
+    const auto photo = writeHandedPhoto();
+    const auto settings = photo.getSiblingFile ("edit.photosData");
     settings.replaceWithText ("settings");
 
     // Settings first: the hand-over ends there and nothing opens.
@@ -401,4 +412,40 @@ TEST_F (OpenPhoto, ThePhotoLibraryHandsOverAPhotoAndItsSettings)
     product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
     EXPECT_EQ (product->getCurrentPhotoFile(), photo);
     waitForRender();
+}
+
+TEST_F (OpenPhoto, TheHandedSettingsReplaceTheStackAfterTheFirstDrawing)
+{
+    const auto photo = writeHandedPhoto();
+    // What the photo library keeps is a stack in the older preset form, as a factory preset is.
+    const auto settings = photo.getSiblingFile ("edit.photosData");
+    ASSERT_TRUE (FactoryPresets::getGeneratedFolder().getChildFile ("Charcoal/Charcoal 01.pre").copyFileTo (settings));
+
+    product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
+    ASSERT_TRUE (product->isHostMode (8));
+    EXPECT_EQ (GenericAppComponentPresets::chosenPresetFile, settings);
+    EXPECT_FALSE (product->isTimerRunning (304));
+    waitForRender();
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Pastel" }));
+
+    // The first drawing starts the step that loads them; it applies them as a chosen preset.
+    ASSERT_TRUE (product->isTimerRunning (304));
+    product->timerCallback (304);
+    auto& presets = product->getPresetOperations();
+    ASSERT_TRUE (presets.isStepPending (GenericAppComponentPresets::applyPresetTimerId));
+    presets.runStep (GenericAppComponentPresets::applyPresetTimerId);
+    waitForRender();
+    EXPECT_EQ (product->getStackNames(), juce::StringArray ({ "Layer", "Paper", "Charcoal" }));
+
+    // Only once a run: later drawings leave the user's changes alone.
+    product->renderAll();
+    waitForRender();
+    EXPECT_FALSE (product->isTimerRunning (304));
+
+    // Applying to the photo writes the loaded stack back.
+    EXPECT_EQ (product->writePhotosSettings(), juce::String());
+    const auto written = PresetFile::read (settings, false);
+    ASSERT_TRUE (written.isValid()) << written.error;
+    EXPECT_EQ (written.settings.getValue ("ClassName2"), "CharcoalEffect");
+    EXPECT_EQ (written.settings.getValue ("LayerCount"), "2");
 }

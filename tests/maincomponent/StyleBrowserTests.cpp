@@ -728,6 +728,46 @@ TEST_F (StyleBrowser, ChoosingAStyleCategoryRemembersItAsLastCategory)
     EXPECT_EQ (presets->getCategoryNames(), (std::vector<juce::String> { "Lumivale", "Second" }));
 }
 
+TEST_F (StyleBrowser, RebuildingTheDefaultPresetsShowsThemAtOnceOrSaysWhyNot)
+{
+    const auto chalk = categoryFolder ("Chalk");
+    const int factoryCount = FactoryPresets::getFolders()[0].presetNames.size();
+
+    struct Case { const char* what; bool chalkFolderIsAFile; int shown; int alerts; };
+    const Case cases[] = {
+        { "restored", false, factoryCount, 0 },
+        { "the folder cannot be written", true, 0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        chalk.deleteRecursively();
+
+        if (c.chalkFolderIsAFile)
+            chalk.replaceWithText ("in the way");
+
+        strip->buildPanel();
+        ASSERT_EQ (list->folderName, "Chalk");
+        ASSERT_TRUE (list->getThumbnails().isEmpty());
+        product->fileAlerts.clear();
+
+        product->restoreFactoryPresets();
+
+        // The strip shows what is on disk now, without another rebuild.
+        EXPECT_EQ (list->getThumbnails().size(), c.shown);
+        EXPECT_EQ (product->fileAlerts.size(), c.alerts);
+
+        if (c.alerts > 0)
+            EXPECT_TRUE (product->fileAlerts[0].startsWith ("RestorePresetsAlert: The default presets could not be rebuilt"))
+                << product->fileAlerts[0];
+    }
+
+    chalk.deleteFile();
+    product->restoreFactoryPresets();
+    EXPECT_EQ (list->getThumbnails().size(), factoryCount);
+}
+
 // Pictures of the strip for a person to look at: written only when
 // LUMIVALE_SHOTS names a folder.
 TEST_F (StyleBrowser, Screenshots)

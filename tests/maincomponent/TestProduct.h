@@ -98,6 +98,7 @@ namespace lumivale::test
         juce::StringArray fileAlerts;
 
         juce::Component* getLayerPanel() const     { return layerPanel; }
+        EaseComponentAnimator& getPanelAnimator() const  { return *linkedAnimator; }
         juce::Component* getEffectColumn() const  { return effectColumn; }
 
         void saveGuardedPhoto() override  { ++saves; }

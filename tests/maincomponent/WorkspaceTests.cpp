@@ -6,6 +6,7 @@
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
 #include "online/SxNewsPopoverComboBox.h"
+#include "presets/PresetManager.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxNotifyButton.h"
 #include "document/GenericAppDocument.h"
@@ -63,6 +64,34 @@ TEST_F (Workspace, PlacesThePanelsAroundTheView)
     workspace->finishSlides();
     EXPECT_FALSE (workspace->isEffectColumnShowing());
     EXPECT_FALSE (workspace->getSettings()->getUserSettings()->getBoolValue ("effectControlComponentOpened"));
+}
+
+TEST_F (Workspace, TheColumnsBottomFollowsTheStyleBrowserWhileBothSlide)
+{
+    auto* column = workspace->getEffectColumn();
+    auto* strip = workspace->getPresetManager();
+    ASSERT_NE (strip, nullptr);
+
+    // One clock for both slides, moved by hand.
+    juce::uint32 now = 1000;
+    workspace->getPanelAnimator().clock = [&now] { return now; };
+    strip->getAnimator().clock = [&now] { return now; };
+
+    // Tab shows both: the column slides in while the strip rises under it.
+    workspace->togglePanels();
+    ASSERT_TRUE (workspace->getPanelAnimator().isAnimating (column));
+    ASSERT_TRUE (strip->getAnimator().isAnimating (strip));
+
+    for (int tick = 0; tick < 20 && workspace->getPanelAnimator().isAnimating (column); ++tick)
+    {
+        now += 10;
+        strip->getAnimator().timerCallback();
+        workspace->getPanelAnimator().timerCallback();
+        EXPECT_EQ (column->getBottom(), strip->getY()) << "tick " << tick;
+    }
+
+    EXPECT_FALSE (workspace->getPanelAnimator().isAnimating (column));
+    EXPECT_EQ (column->getBounds(), juce::Rectangle<int> (1024 - 256, 33, 256, 601 - 140 - 1 - 33));
 }
 
 TEST_F (Workspace, TheZoomButtonsZoomTheView)

@@ -133,6 +133,19 @@ namespace fixtures
         return toBytes (io.read ((long) io.size()));
     }
 
+    juce::MemoryBlock rewrittenByExiv2 (const juce::MemoryBlock& file)
+    {
+        Exiv2::LogMsg::setLevel (Exiv2::LogMsg::mute);
+        auto image = Exiv2::ImageFactory::open (static_cast<const Exiv2::byte*> (file.getData()), (long) file.getSize());
+        image->readMetadata();
+        image->writeMetadata();
+        auto& io = image->io();
+        io.open();
+        io.seek (0, Exiv2::BasicIo::beg);
+        const auto bytes = io.read ((long) io.size());
+        return juce::MemoryBlock (bytes.pData_, (size_t) bytes.size_);
+    }
+
     Bytes makeTiff16InOneStrip (int width, int height)
     {
         const auto path = juce::File::createTempFile (".tif");

@@ -15,6 +15,8 @@ namespace fixtures
     // The file with an EXIF block holding the make "Fixture Camera", the
     // orientation, a resolution of dotsPerInch and a JPEG thumbnail.
     Bytes withExif (const Bytes& file, int orientation, double dotsPerInch);
+    // The file as Exiv2 writes it back with the metadata it reads from it.
+    juce::MemoryBlock rewrittenByExiv2 (const juce::MemoryBlock& file);
 
     // Exiv2's view of a file: the tag's value as text, empty when absent.
     juce::String exifTag (const juce::File& file, const char* key);

@@ -225,6 +225,29 @@ TEST (PictureFormats, OpensARawPhotoThroughLibRaw)
     EXPECT_EQ (ImageFileReader::readPicture (lookalike.data(), lookalike.size()).formatName, "TIFF");
 }
 
+// A PNG's metadata is put in without the image data passing through Exiv2:
+// the file must still be what Exiv2 makes of it, so that rewriting it with
+// the same metadata changes no byte.
+TEST (PictureFormats, APngsMetadataGoesWhereExiv2PutsIt)
+{
+    const auto quadrants = makeQuadrants();
+    const auto source = withExif (encode (*quadrants, "jpg", 72), 6, 72);
+    const auto photo = ImageFileReader::readPicture (source.data(), source.size());
+    ASSERT_GT (photo.exif.getSize(), 0u);
+
+    PictureWriteOptions options;
+    options.dotsPerInch = 300.0;
+    options.exif = photo.exif;
+
+    const auto file = testFolder().getChildFile ("spliced.png");
+    ASSERT_EQ (ImageFileWriter::writePictureFile (*quadrants, file, options), "");
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    EXPECT_EQ (rewrittenByExiv2 (written), written);
+    EXPECT_EQ (exifTag (file, "Exif.Image.Make"), "Fixture Camera");
+}
+
 TEST (PictureFormats, WritersKeepPixelsResolutionAndExifWithoutThumbnailUpright)
 {
     const auto quadrants = makeQuadrants();

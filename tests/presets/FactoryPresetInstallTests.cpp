@@ -4,6 +4,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -121,7 +122,39 @@ TEST (FactoryPresets, TheGeneratedFilesAreCompletePresets)
 
     const auto presets = PresetFolders::getEffectPresetsFolder();
     presets.deleteRecursively();
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 288);
-    EXPECT_EQ (PresetFolders::installFactoryPresets (false), 0);
-    EXPECT_EQ (PresetFolders::restoreFactoryPresets(), 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 288);
+    EXPECT_EQ (PresetFolders::installFactoryPresets (false).filesWritten, 0);
+    EXPECT_EQ (PresetFolders::restoreFactoryPresets().filesWritten, 288);
+}
+
+// Each factory style is a look of its own: no two stacks hold the same
+// settings once their stroke seeds, which only shuffle the strokes, are set aside.
+TEST (FactoryPresets, NoTwoFactoryStylesAreTheSameLook)
+{
+    const auto generated = FactoryPresets::getGeneratedFolder();
+    ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
+    std::map<juce::String, juce::String> looks;
+
+    for (const auto& path : FactoryPresets::getRelativeFilePaths())
+    {
+        if (! path.endsWith (PresetFile::wholePresetExtension))
+            continue;
+
+        const auto contents = PresetFile::read (generated.getChildFile (path), false);
+        ASSERT_TRUE (contents.isValid()) << path << ": " << contents.error;
+        juce::String look;
+
+        for (int layer = 1; layer <= contents.settings.getIntValue ("LayerCount"); ++layer)
+        {
+            SxPropertySet effect;
+            ASSERT_TRUE (effect.loadFromXmlString (contents.settings.getValue ("EffectDictionary" + juce::String (layer)))) << path;
+            effect.removeValue ("seed");
+            look << contents.settings.getValue ("ClassName" + juce::String (layer)) << ":" << effect.toXmlString() << "\n";
+        }
+
+        const auto [same, added] = looks.emplace (look, path);
+        EXPECT_TRUE (added) << path << " looks like " << same->second;
+    }
+
+    EXPECT_EQ (looks.size(), 144u);
 }

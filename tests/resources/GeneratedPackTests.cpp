@@ -1,5 +1,6 @@
 // The pack the build draws (build/bin/Lumivale.bin, found beside this program).
 #include <gtest/gtest.h>
+#include "platform/PaperGrainTiling.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -244,5 +245,62 @@ TEST_F (GeneratedPack, EdgesOverlaysAndPapersHaveTheirCharacter)
         for (size_t i = 0; i < paper->getNumBytes(); ++i)
             sum += paper->pixels[i];
         EXPECT_GT (sum / (double) paper->getNumBytes(), 170.0) << name << ": a light paper";
+    }
+}
+
+TEST_F (GeneratedPack, PapersLoadWidenedTheirCanvasIsAFineWeaveAndNoTileShowsAgain)
+{
+    // Correlation of a grain with itself moved by (dx, dy), wrapping.
+    auto correlation = [] (const SxImageAlphaByte& g, int dx, int dy)
+    {
+        double mean = 0.0;
+        for (size_t i = 0; i < g.getNumBytes(); ++i)
+            mean += g.pixels[i];
+        mean /= (double) g.getNumBytes();
+
+        double product = 0.0, square = 0.0;
+        for (int y = 0; y < g.height; y += 3)
+            for (int x = 0; x < g.width; ++x)
+            {
+                const double a = g.getRow (y)[x] - mean;
+                product += a * (g.getRow ((y + dy) % g.height)[(x + dx) % g.width] - mean);
+                square += a * a;
+            }
+        return product / square;
+    };
+
+    for (auto* name : grainNames)
+    {
+        SCOPED_TRACE (name);
+        const auto* tile = loadResourceGrayCached ("Canvas", name);
+        const auto* grain = loadPaperGrainCached (name);
+        ASSERT_NE (tile, nullptr);
+        ASSERT_NE (grain, nullptr);
+        EXPECT_EQ (grain, loadPaperGrainCached (name)) << "made once";
+        EXPECT_EQ (grain->width, 2 * tile->width);
+        EXPECT_EQ (grain->height, 2 * tile->height);
+
+        const bool woven = juce::String (name).startsWith ("Canvas");
+
+        // A woven grain's threads keep their rhythm across the copies; the
+        // others do not show the pack's tile again one tile further on.
+        if (! woven)
+        {
+            EXPECT_LT (correlation (*grain, tile->width, 0), 0.25);
+        }
+
+        // The canvas is a fine weave: its pattern comes round again within a
+        // few grain pixels, not the tens of a coarse lattice.
+        if (woven)
+        {
+            int firstPeak = 0;
+            for (int lag = 2; lag < 64 && firstPeak == 0; ++lag)
+                if (correlation (*tile, lag, 0) > correlation (*tile, lag - 1, 0)
+                     && correlation (*tile, lag, 0) > correlation (*tile, lag + 1, 0))
+                    firstPeak = lag;
+
+            EXPECT_GT (firstPeak, 0);
+            EXPECT_LE (firstPeak, 16);
+        }
     }
 }

@@ -244,3 +244,60 @@ TEST_F (SxComponentTest, TestMainComponentKeepsItsSettingsInTheTestHome)
     EXPECT_TRUE (settings->getFile().existsAsFile());
     EXPECT_EQ (getAppComponent()->getMainComponent(), app.get());
 }
+
+namespace
+{
+    struct FocusRecorder : juce::Component
+    {
+        explicit FocusRecorder (const juce::String& name) : juce::Component (name)  { setWantsKeyboardFocus (true); }
+        void focusLost (FocusChangeType) override  { ++losses; }
+        int losses = 0;
+    };
+}
+
+TEST_F (SxComponentTest, TabLeavesTheFocusOnAComponentThatKeepsItFromItsSiblings)
+{
+    showInWindow();
+    auto* panel = new SxComponent ("panel");
+    app->addAndMakeVisible (panel);
+    panel->setBounds (0, 0, 300, 100);
+    FocusRecorder* fields[3];
+
+    for (int i = 0; i < 3; ++i)
+    {
+        fields[i] = new FocusRecorder (juce::String (i));
+        panel->addAndMakeVisible (fields[i]);
+        fields[i]->setBounds (i * 100, 0, 90, 30);
+    }
+
+    struct Case { int from; bool allowed; bool forward; int focusedAfter; };
+    const Case cases[] = {
+        { 0, true,  true,  1 },
+        { 1, true,  false, 0 },
+        { 0, false, true,  0 },
+        { 1, false, false, 1 },
+        { 2, false, true,  2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + (c.allowed ? " allowed" : " kept") + (c.forward ? " forward" : " back"));
+        fields[c.from]->grabKeyboardFocus();
+        ASSERT_TRUE (fields[c.from]->hasKeyboardFocus (false));
+        sx::setSiblingFocusAllowed (*fields[c.from], c.allowed);
+        EXPECT_EQ (sx::isSiblingFocusAllowed (*fields[c.from]), c.allowed);
+
+        fields[c.from]->moveKeyboardFocusToSibling (c.forward);
+
+        EXPECT_TRUE (fields[c.focusedAfter]->hasKeyboardFocus (false));
+        sx::setSiblingFocusAllowed (*fields[c.from], true);
+    }
+
+    // The hand-off leaves nothing focused and tells the component that had the focus.
+    const int lossesBefore = fields[2]->losses;
+    sx::giveAwayFocus();
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    EXPECT_EQ (fields[2]->losses, lossesBefore + 1);
+    sx::giveAwayFocus();
+    EXPECT_EQ (fields[2]->losses, lossesBefore + 1);
+}

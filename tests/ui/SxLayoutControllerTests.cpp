@@ -3,6 +3,8 @@
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxLayoutController.h"
 #include "ui/SxLayoutComponent.h"
+#include "ui/SxMainTabComponent.h"
+#include "ui/SxSlider.h"
 
 namespace
 {
@@ -231,13 +233,36 @@ TEST_F (SxLayoutControllerTest, TablesForgetARemovedOrClearedControl)
 
 TEST_F (SxLayoutControllerTest, LookupsByName)
 {
-    auto* slider = row ("opacitySliderRow", 10);
-    controller->addControl (row ("drawTypeSegmentController", 10));
+    // A page offers its controller's lookups: both answer alike.
+    SxMainTabComponent page (false, false);
+    auto* segmentRow = row ("strokeSizeSegmentController", 10);
+    auto* slider = new SxSlider ("strokeSizeSlider", nullptr);
+    auto* otherSlider = new SxSlider ("opacitySlider", nullptr);
+    auto* pageSlider = new SxSlider ("strokeSizeSlider", nullptr);
+    loose.add (slider);
+    loose.add (otherSlider);
+    controller->addControl (segmentRow);
     controller->addControl (slider);
+    controller->addControl (otherSlider);
+    page.addControl (new juce::Component ("strokeSizeSegmentController"));
+    page.addControl (pageSlider);
+    page.layoutControls();
 
-    EXPECT_EQ (controller->findControlWithName ("opacity"), slider);
-    EXPECT_EQ (controller->findControlWithName ("Segment")->getName(), "drawTypeSegmentController");
-    EXPECT_EQ (controller->findControlWithName ("nothing"), nullptr);
+    struct Case { const char* text; juce::Component* control; SxSlider* slider; SxSlider* pageSlider; };
+    const Case cases[] = {
+        { "strokeSize", segmentRow, slider, pageSlider },   // the segment row comes first but is no slider
+        { "Segment", segmentRow, nullptr, nullptr },        // a name only a segment row has
+        { "opacity", otherSlider, otherSlider, nullptr },
+        { "nothing", nullptr, nullptr, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (controller->findControlWithName (c.text), c.control);
+        EXPECT_EQ (controller->findSliderByName (c.text), c.slider);
+        EXPECT_EQ (page.findSliderByName (c.text), c.pageSlider);
+    }
 }
 
 TEST_F (SxLayoutControllerTest, RegisteringRecordsOnlyRealChanges)

@@ -1,0 +1,181 @@
+#include "layers/chalk/HatchDirections.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float step = 3.14159265358979f / 12.0f;
+
+    // Structure weaker than this (squared luminance steps, in levels, averaged
+    // over the patch) counts as half form, half flat.
+    constexpr float halfStructure = 10.0f;
+
+    // A smooth field of turns, in steps, about -1.5 .. 1.5: a value from the
+    // seed at each corner of a lattice of `cell` map pixels, blended between.
+    class PatchTurns
+    {
+    public:
+        PatchTurns (int seed, float cellSize) : salt ((uint32_t) seed * 0x9e3779b9u), cell (std::max (cellSize, 1.0f)) {}
+
+        float at (int u, int v) const noexcept
+        {
+            const float fx = (float) u / cell, fy = (float) v / cell;
+            const int ix = (int) fx, iy = (int) fy;
+            const float tx = smooth (fx - (float) ix), ty = smooth (fy - (float) iy);
+            const float top = corner (ix, iy) + (corner (ix + 1, iy) - corner (ix, iy)) * tx;
+            const float bottom = corner (ix, iy + 1) + (corner (ix + 1, iy + 1) - corner (ix, iy + 1)) * tx;
+            return 3.0f * (top + (bottom - top) * ty) - 1.5f;
+        }
+
+    private:
+        static float smooth (float t) noexcept { return t * t * (3.0f - 2.0f * t); }
+
+        float corner (int x, int y) const noexcept
+        {
+            uint32_t h = salt ^ (uint32_t) x * 0x85ebca6bu ^ (uint32_t) y * 0xc2b2ae35u;
+            h ^= h >> 16; h *= 0x7feb352du;
+            h ^= h >> 15; h *= 0x846ca68bu;
+            h ^= h >> 16;
+            return (float) (h >> 8) / 16777216.0f;
+        }
+
+        uint32_t salt;
+        float cell;
+    };
+
+    // A box mean of radius r over a plane, rows then columns, clamped at the edges.
+    void boxMean (std::vector<float>& plane, int w, int h, int r)
+    {
+        if (r < 1 || w < 1 || h < 1)
+            return;
+
+        std::vector<float> out (plane.size());
+
+        auto pass = [r] (const float* in, float* result, int n, int stride)
+        {
+            double sum = 0.0;
+
+            for (int i = -r; i <= r; ++i)
+                sum += in[(size_t) std::clamp (i, 0, n - 1) * (size_t) stride];
+
+            for (int i = 0; i < n; ++i)
+            {
+                result[(size_t) i * (size_t) stride] = (float) (sum / (2 * r + 1));
+                sum += in[(size_t) std::min (i + r + 1, n - 1) * (size_t) stride];
+                sum -= in[(size_t) std::max (i - r, 0) * (size_t) stride];
+            }
+        };
+
+        parallelForRows (h, (int64_t) w * 4, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+                pass (plane.data() + (size_t) y * (size_t) w, out.data() + (size_t) y * (size_t) w, w, 1);
+        });
+
+        parallelForRows (w, (int64_t) h * 4, [&] (int begin, int end)
+        {
+            for (int x = begin; x < end; ++x)
+                pass (out.data() + x, plane.data() + x, h, w);
+        });
+    }
+}
+
+HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, const chalkgrid::ColourSource& colours,
+                                  float width, float height, float patchRadius, float chosenDirection, int seed)
+    : chosen (chosenDirection)
+{
+    const auto* map = directions.image;
+
+    if (map == nullptr || ! map->hasPixels() || colours.image == nullptr || ! colours.image->hasPixels())
+        return;
+
+    mapWidth = map->width;
+    mapHeight = map->height;
+    mx = directions.mx;
+    my = directions.my;
+
+    const int w = mapWidth, h = mapHeight;
+    const size_t n = (size_t) w * (size_t) h;
+    std::vector<float> c2 (n), s2 (n), luma (n), energy (n);
+
+    // The map's directions as doubled angles (a direction and its opposite
+    // are one), and the colour source's brightness where each map pixel lies.
+    parallelForRows (h, (int64_t) w * 8, [&] (int begin, int end)
+    {
+        for (int v = begin; v < end; ++v)
+            for (int u = 0; u < w; ++u)
+            {
+                const size_t i = (size_t) v * (size_t) w + (size_t) u;
+                const float a = map->getStrokeDirection ((float) u, (float) v);
+                c2[i] = std::cos (2.0f * a);
+                s2[i] = std::sin (2.0f * a);
+
+                const auto c = colours.colourAt ((int) ((float) u / std::max (mx, 1.0e-6f)),
+                                                 (int) ((float) v / std::max (my, 1.0e-6f)));
+                luma[i] = 0.299f * (float) packed::red (c) + 0.587f * (float) packed::green (c)
+                          + 0.114f * (float) packed::blue (c);
+            }
+    });
+
+    // How much the brightness changes at each map pixel, in squared levels
+    // per stroke-image pixel.
+    const float perPixel = 0.5f * std::max (mx, my);
+
+    parallelForRows (h, (int64_t) w * 8, [&] (int begin, int end)
+    {
+        for (int v = begin; v < end; ++v)
+            for (int u = 0; u < w; ++u)
+            {
+                const size_t i = (size_t) v * (size_t) w + (size_t) u;
+                const float gx = luma[(size_t) v * (size_t) w + (size_t) std::min (u + 1, w - 1)]
+                                 - luma[(size_t) v * (size_t) w + (size_t) std::max (u - 1, 0)];
+                const float gy = luma[(size_t) std::min (v + 1, h - 1) * (size_t) w + (size_t) u]
+                                 - luma[(size_t) std::max (v - 1, 0) * (size_t) w + (size_t) u];
+                energy[i] = (gx * gx + gy * gy) * perPixel * perPixel;
+
+                // Each direction counts by the change of brightness under it:
+                // where the photo is flat the map only wanders, and says
+                // nothing of a form.
+                c2[i] *= energy[i];
+                s2[i] *= energy[i];
+            }
+    });
+
+    const int r = std::max (1, (int) std::lround (patchRadius * std::max (mx, my)));
+    boxMean (c2, w, h, r);
+    boxMean (s2, w, h, r);
+    boxMean (energy, w, h, r);
+
+    const float cc = std::cos (2.0f * chosen), cs = std::sin (2.0f * chosen);
+    const PatchTurns turns (seed, (float) r * 3.0f);
+    angles.resize (n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        // Form pulls towards the patch's own direction, in proportion to how
+        // well its directions agree; flat paper towards the chosen one.
+        const float len = std::sqrt (c2[i] * c2[i] + s2[i] * s2[i]);
+        const float form = energy[i] / (energy[i] + halfStructure);
+        const float agree = energy[i] > 1.0e-6f ? std::min (1.0f, len / energy[i]) : 0.0f;
+        const float k = form * agree;
+        const float px = len > 1.0e-9f ? c2[i] / len : cc, py = len > 1.0e-9f ? s2[i] / len : cs;
+        const float a = 0.5f * std::atan2 (k * py + (1.0f - k) * cs, k * px + (1.0f - k) * cc);
+
+        // Where there is no form, neighbouring patches still turn a step or
+        // two either way about the chosen direction, as a hand's do.
+        const float turn = (1.0f - k) * turns.at ((int) (i % (size_t) w), (int) (i / (size_t) w));
+        angles[i] = std::round ((a - chosen) / step + turn) * step + chosen;
+    }
+}
+
+float HatchDirections::angleAt (int x, int y) const noexcept
+{
+    if (angles.empty())
+        return chosen;
+
+    const int u = std::clamp ((int) ((float) std::max (x, 0) * mx), 0, mapWidth - 1);
+    const int v = std::clamp ((int) ((float) std::max (y, 0) * my), 0, mapHeight - 1);
+    return angles[(size_t) v * (size_t) mapWidth + (size_t) u];
+}
