@@ -181,8 +181,8 @@ namespace
     double mismatch (const SxImageAlphaByte& tile, const std::vector<Border>& borders, Shift s)
     {
         const int w = tile.width, h = tile.height;
-        double sum = 0.0;
-        int64_t count = 0;
+        // Whole steps summed exactly, far below where a double stops being exact.
+        int64_t sum = 0, count = 0;
 
         for (const auto& border : borders)
             for (int y = border.top; y < border.bottom; y += sampleStep)
@@ -194,7 +194,7 @@ namespace
                 for (int x = border.left; x < border.right; x += sampleStep)
                 {
                     const int d = (int) mine[a] - (int) theirs[b];
-                    sum += (double) (d * d);
+                    sum += d * d;
                     ++count;
 
                     if ((a += sampleStep) >= w) a -= w;
@@ -202,7 +202,7 @@ namespace
                 }
             }
 
-        return count > 0 ? sum / (double) count : 0.0;
+        return count > 0 ? (double) sum / (double) count : 0.0;
     }
 
     // Far enough from every shift already taken that no part of the tile shows twice close together.
@@ -326,6 +326,36 @@ namespace
 
         return { cell, cell, f, 1.0f };
     }
+
+    // The weights of the copies mixed at a pixel, in the order they are
+    // summed, and the divisor of their sum. Independent scores mixed keep
+    // their spread when divided by the root of the squared weights; alike
+    // ones by less.
+    struct MixWeights
+    {
+        float weight[4];
+        float divisor;
+    };
+
+    MixWeights weightsOf (const AxisMix& mx, const AxisMix& my, float alike) noexcept
+    {
+        const float wx[2] = { mx.own, 1.0f - mx.own };
+        const float wy[2] = { my.own, 1.0f - my.own };
+        const int across = mx.partner == mx.cell ? 1 : 2, down = my.partner == my.cell ? 1 : 2;
+        MixWeights m {};
+        float squares = 0.0f;
+
+        for (int j = 0; j < down; ++j)
+            for (int i = 0; i < across; ++i)
+            {
+                const float weight = wx[i] * wy[j];
+                m.weight[j * across + i] = weight;
+                squares += weight * weight;
+            }
+
+        m.divisor = std::sqrt (squares + alike * (1.0f - squares));
+        return m;
+    }
 }
 
 SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uint64_t seed)
@@ -364,30 +394,55 @@ SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uin
     for (int x = 0; x < grain->width; ++x)
         columns[(size_t) x] = mixAt (x, w, band, k);
 
+    // Outside the bands of its rows a pixel mixes along x only: its weights
+    // and divisor are its column's.
+    const AxisMix unmixed { 0, 0, 0, 1.0f };
+    std::vector<MixWeights> columnWeights ((size_t) grain->width);
+
+    for (int x = 0; x < grain->width; ++x)
+        columnWeights[(size_t) x] = weightsOf (columns[(size_t) x], unmixed, alike);
+
     // A position inside the tile plus a shift is less than two sides on.
     auto inside = [] (int v, int side) noexcept { return v >= side ? v - side : v; };
 
     // The mix of up to four copies at a pixel, turned back into a grey level.
-    auto mixed = [&] (const AxisMix& mx, const AxisMix& my) noexcept
+    auto mixed = [&] (const AxisMix& mx, const AxisMix& my, const MixWeights& m) noexcept
     {
-        const float wx[2] = { mx.own, 1.0f - mx.own };
-        const float wy[2] = { my.own, 1.0f - my.own };
         const int cxs[2] = { mx.cell, mx.partner };
         const int cys[2] = { my.cell, my.partner };
-        float sum = 0.0f, squares = 0.0f;
+        const int across = mx.partner == mx.cell ? 1 : 2, down = my.partner == my.cell ? 1 : 2;
+        float sum = 0.0f;
 
-        for (int j = 0; j < (my.partner == my.cell ? 1 : 2); ++j)
-            for (int i = 0; i < (mx.partner == mx.cell ? 1 : 2); ++i)
+        for (int j = 0; j < down; ++j)
+            for (int i = 0; i < across; ++i)
             {
                 const Shift& shift = layout.shifts[(size_t) (cys[j] * k + cxs[i])];
-                const float weight = wx[i] * wy[j];
-                sum += weight * scores.score[tile.getRow (inside (my.inTile + shift.y, h))[inside (mx.inTile + shift.x, w)]];
-                squares += weight * weight;
+                sum += m.weight[j * across + i]
+                       * scores.score[tile.getRow (inside (my.inTile + shift.y, h))[inside (mx.inTile + shift.x, w)]];
             }
 
-        // Independent scores mixed keep their spread when divided by the root
-        // of the squared weights; alike ones by less.
-        return scores.levelOf (sum / std::sqrt (squares + alike * (1.0f - squares)));
+        return scores.levelOf (sum / m.divisor);
+    };
+
+    // Two copies mixed along a run of a row, from tile column f on: how every
+    // pixel of the bands is mixed but where they cross.
+    auto mixTwo = [&] (uint8_t* out, int f, int count, int inRow, Shift a, Shift b, const MixWeights* weights,
+                       size_t step) noexcept
+    {
+        const uint8_t* rowA = tile.getRow (inside (inRow + a.y, h));
+        const uint8_t* rowB = tile.getRow (inside (inRow + b.y, h));
+        int columnA = inside (f + a.x, w), columnB = inside (f + b.x, w);
+
+        for (int n = 0; n < count; ++n, weights += step)
+        {
+            float sum = 0.0f;
+            sum += weights->weight[0] * scores.score[rowA[columnA]];
+            sum += weights->weight[1] * scores.score[rowB[columnB]];
+            out[n] = scores.levelOf (sum / weights->divisor);
+
+            if (++columnA == w) columnA = 0;
+            if (++columnB == w) columnB = 0;
+        }
     };
 
     parallelForRows (grain->height, (int64_t) grain->width * 2, [&] (int begin, int end)
@@ -397,32 +452,40 @@ SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uin
             const AxisMix my = mixAt (y, h, band, k);
             uint8_t* out = grain->getRow (y);
 
-            if (my.partner != my.cell)
-            {
-                for (int x = 0; x < grain->width; ++x)
-                    out[x] = mixed (columns[(size_t) x], my);
-
-                continue;
-            }
-
             for (int cx = 0; cx < k; ++cx)
             {
-                const int x0 = cx * w;
-                const Shift s = layout.shiftOf (cx, my.cell);
-                const uint8_t* row = tile.getRow (wrap (y + s.y, h));
+                const int x0 = cx * w, last = x0 + w - band;
 
-                for (int x = x0; x < x0 + band; ++x)
-                    out[x] = mixed (columns[(size_t) x], my);
+                if (my.partner != my.cell)
+                {
+                    // Only where the bands cross do the weights change from pixel to pixel.
+                    const MixWeights rowWeights = weightsOf (unmixed, my, alike);
+
+                    for (int x = x0; x < x0 + band; ++x)
+                        out[x] = mixed (columns[(size_t) x], my, weightsOf (columns[(size_t) x], my, alike));
+
+                    mixTwo (out + x0 + band, band, w - 2 * band, my.inTile, layout.shiftOf (cx, my.cell),
+                            layout.shiftOf (cx, my.partner), &rowWeights, 0);
+
+                    for (int x = last; x < x0 + w; ++x)
+                        out[x] = mixed (columns[(size_t) x], my, weightsOf (columns[(size_t) x], my, alike));
+
+                    continue;
+                }
+
+                const Shift s = layout.shiftOf (cx, my.cell);
+                mixTwo (out + x0, 0, band, my.inTile, s, layout.shiftOf (cx - 1, my.cell), &columnWeights[(size_t) x0], 1);
 
                 // The copy's own part: its tile row from the shift on, wrapping once.
-                const int first = x0 + band, last = x0 + w - band;
+                const uint8_t* row = tile.getRow (wrap (y + s.y, h));
+                const int first = x0 + band;
                 const int from = wrap (first + s.x, w);
                 const int run = std::min (last - first, w - from);
                 std::memcpy (out + first, row + from, (size_t) run);
                 std::memcpy (out + first + run, row, (size_t) (last - first - run));
 
-                for (int x = last; x < x0 + w; ++x)
-                    out[x] = mixed (columns[(size_t) x], my);
+                mixTwo (out + last, w - band, band, my.inTile, s, layout.shiftOf (cx + 1, my.cell),
+                        &columnWeights[(size_t) last], 1);
             }
         }
     });

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
+#include "foundation/PaperGrainTiling.h"
 #include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxResourcePack.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/stack/LayerCallback.h"
@@ -87,3 +90,26 @@ static void BM_PaperLayerComposition (benchmark::State& state)
 BENCHMARK (BM_PaperLayerComposition)
     ->Args ({ 0, 2 })->Args ({ 0, 0 })->Args ({ 1, 2 })->Args ({ 1, 0 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+// Widening one paper grain of the pack (what a process's first paper, chalk
+// or pastel render pays once). Arguments: the thread count of the CPU helpers
+// (0 = every processor).
+static void BM_WidenPaperGrain (benchmark::State& state)
+{
+    const ThreadLimit limit ((int) state.range (0));
+    const auto* tile = loadResourceGrayCached ("Canvas", "Charcoal_Uneven_t");
+
+    if (tile == nullptr)
+    {
+        state.SkipWithError ("the pack's grain cannot be read");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        auto* grain = widenGrain (*tile, 2, 1234);
+        benchmark::DoNotOptimize (grain->pixels);
+        grain->release();
+    }
+}
+BENCHMARK (BM_WidenPaperGrain)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
