@@ -1,5 +1,5 @@
 #include <benchmark/benchmark.h>
-#include "foundation/PaperGrainTiling.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxResourcePack.h"
