@@ -76,6 +76,13 @@ namespace
             if (signature != nullptr)
             {
                 signature->setText (text);
+                // A new layer draws its font, alignment and brush at random, and a
+                // symbol font draws nothing for these letters: fixed, centred, bold.
+                signature->currentSelectedFont = 0;
+                signature->alignmentMode = 1;
+                signature->textureSize = 0;
+                signature->mBrushSize = 0.375f;
+                signature->brushThickness = 0.75f;
                 signature->sigColor = packed::make (255, 20, 20, 20);
                 signature->sigColorStrength = 1.0f;
                 SxPlacement placement;
