@@ -1,15 +1,20 @@
-# JUCE compiled once into one static library that every target links.
+# JUCE compiled once into static libraries that every target links.
 # Debian ships the modules as sources; building them per executable would cost
 # minutes each, so the module settings travel as PUBLIC definitions instead.
+#
+# Two libraries: lumivale_juce_core (core, events, data structures, graphics)
+# is all the drawing core, the headless tools, the fuzzers and the thread
+# checks need; lumivale_juce adds the widget modules and the window's OpenGL.
+# Both compile with the same settings, so an object of the drawing core is the
+# same in a headless program and in the application.
 
 set(JUCE_MODULES_DIR "/usr/share/juce/modules" CACHE PATH "Folder holding the JUCE modules")
 if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
   message(FATAL_ERROR "JUCE modules not found in ${JUCE_MODULES_DIR}: run scripts/install-deps.sh")
 endif()
 
-set(LUMIVALE_JUCE_MODULES
-  juce_core juce_events juce_data_structures juce_graphics
-  juce_gui_basics juce_gui_extra juce_opengl)
+set(LUMIVALE_JUCE_CORE_MODULES juce_core juce_events juce_data_structures juce_graphics)
+set(LUMIVALE_JUCE_GUI_MODULES juce_gui_basics juce_gui_extra juce_opengl)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -20,18 +25,19 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Threads REQUIRED)
 find_package(CURL QUIET)
 
-set(_juce_sources "")
-foreach(m IN LISTS LUMIVALE_JUCE_MODULES)
-  list(APPEND _juce_sources "${JUCE_MODULES_DIR}/${m}/${m}.cpp")
-endforeach()
+function(_lumivale_juce_sources out)
+  set(sources "")
+  foreach(m IN LISTS ARGN)
+    list(APPEND sources "${JUCE_MODULES_DIR}/${m}/${m}.cpp")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
-add_library(lumivale_juce STATIC ${_juce_sources})
-# JUCE's own sources are not ours to fix; GCC 12 warns a lot about them.
-target_compile_options(lumivale_juce PRIVATE -w)
-target_include_directories(lumivale_juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
-if(CURL_INCLUDE_DIRS)
-  target_include_directories(lumivale_juce SYSTEM PRIVATE ${CURL_INCLUDE_DIRS})
-endif()
+_lumivale_juce_sources(_juce_core_sources ${LUMIVALE_JUCE_CORE_MODULES})
+_lumivale_juce_sources(_juce_gui_sources ${LUMIVALE_JUCE_GUI_MODULES})
+
+add_library(lumivale_juce_core STATIC ${_juce_core_sources})
+add_library(lumivale_juce STATIC ${_juce_gui_sources})
 
 set(_juce_defs
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
@@ -45,13 +51,24 @@ set(_juce_defs
   JUCE_USE_XSHM=1
   JUCE_APPLICATION_NAME_STRING="Lumivale"
   JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
-foreach(m IN LISTS LUMIVALE_JUCE_MODULES)
+foreach(m IN LISTS LUMIVALE_JUCE_CORE_MODULES LUMIVALE_JUCE_GUI_MODULES)
   list(APPEND _juce_defs JUCE_MODULE_AVAILABLE_${m}=1)
 endforeach()
-target_compile_definitions(lumivale_juce PUBLIC ${_juce_defs}
+
+foreach(lib lumivale_juce_core lumivale_juce)
+  # JUCE's own sources are not ours to fix; GCC 12 warns a lot about them.
+  target_compile_options(${lib} PRIVATE -w)
+  if(CURL_INCLUDE_DIRS)
+    target_include_directories(${lib} SYSTEM PRIVATE ${CURL_INCLUDE_DIRS})
+  endif()
+endforeach()
+
+target_include_directories(lumivale_juce_core SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+target_compile_definitions(lumivale_juce_core PUBLIC ${_juce_defs}
   $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
   $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
-
-target_link_libraries(lumivale_juce PUBLIC
-  PkgConfig::FREETYPE PNG::PNG JPEG::JPEG ZLIB::ZLIB OpenGL::OpenGL
+target_link_libraries(lumivale_juce_core PUBLIC
+  PkgConfig::FREETYPE PNG::PNG JPEG::JPEG ZLIB::ZLIB
   Threads::Threads ${CMAKE_DL_LIBS} rt)
+
+target_link_libraries(lumivale_juce PUBLIC lumivale_juce_core OpenGL::OpenGL)

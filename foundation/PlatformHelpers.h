@@ -3,14 +3,6 @@
 #include <juce_core/juce_core.h>
 #include <typeinfo>
 
-// Lets the user pick one photo; the empty File when cancelled.
-// Starts in the folder of the last confirmed pick ("LastDirectory").
-juce::File chooseImageFile();
-
-// The open panel's file patterns, in both letter cases: the photo types,
-// and JPEG 2000, which the program saves and must open again.
-juce::String imageFileChooserPatterns();
-
 // The processor count, asked of the system once per run.
 int getNumCpusCached();
 

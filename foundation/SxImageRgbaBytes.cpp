@@ -3,7 +3,7 @@
 #include "ParallelRows.h"
 #include "PixelBlocks.h"
 #include "ImageRGBAPixelData.h"
-#include "platform/SxBitmapImageRep.h"
+#include "foundation/SxBitmapImageRep.h"
 #include <atomic>
 #include <cmath>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "SxImageRgbaBytes.h"
 #include "SxImageAlphaByte.h"
 #include "SxPropertySet.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "foundation/ProductNames.h"
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -249,8 +249,7 @@ SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream)
 
 juce::File getSwapFile (const juce::String& fileName)
 {
-    auto* app = getAppComponent();
-    const juce::String product = app != nullptr ? app->getProductName() : juce::String ("Lumivale");
+    const auto product = getProductNames().getProductName();
 
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                .getChildFile (product)

@@ -1,5 +1,5 @@
 #include "SxText.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include <cstring>
 
 namespace

@@ -1,6 +1,5 @@
 #include "GenericAppComponent.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
 namespace
@@ -16,18 +15,16 @@ GenericAppComponent* getAppComponent()
 void setAppComponent (GenericAppComponent* component)
 {
     currentAppComponent.store (component);
+    setProductNames (component);
+    setLayerServices (component);
 }
 
 juce::Component* GenericAppComponent::getMainComponent()
 {
-    return dynamic_cast<juce::Component*> (this);
+    return nullptr;
 }
 
-void GenericAppComponent::readProject (const juce::File& file)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Cannot Open Project",
-                                            "\"" + file.getFileName() + "\" is a project; opening projects is not supported yet.");
-}
+void GenericAppComponent::readProject (const juce::File&) {}
 
 SxOwned<SxImageRgbaBytes> GenericAppComponent::renderFullSize()
 {

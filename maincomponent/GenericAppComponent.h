@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/ImageRegion.h"
+#include "foundation/ProductNames.h"
 #include "foundation/SxSmartPtr.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManagerCallback.h"
+#include "layers/stack/LayerServices.h"
 
 class SxTool;
 class Layer;
@@ -13,22 +15,20 @@ class GenericAppDocument;
 struct EffectCategory;
 namespace juce { class Component; class ApplicationProperties; class ApplicationCommandManager; }
 
-// What the foundation and the layers ask of the main component: the
-// product's names and limits, and a few services. Exactly one instance is
+// The main component's service interface: the product's names and limits
+// (the answers the rooms below ask through ProductNames and LayerServices),
+// and the services the subsystems reach it for. Exactly one instance is
 // installed at a time; the real main component implements this interface,
 // tools and tests install a HeadlessAppComponent.
-class GenericAppComponent : public LayerManagerCallback,
+class GenericAppComponent : public ProductNames,
+                            public LayerServices,
+                            public LayerManagerCallback,
                             public LayerCallback
 {
 public:
     ~GenericAppComponent() override = default;
 
-    virtual juce::String getResourcePackName() const   { return "Lumivale"; }
-    virtual juce::String getProductName() const        { return "Lumivale"; }
-    virtual ImageRegion getWorkingImageBounds() const  { return ImageRegion::of (0, 0, 1024, 1024); }
-    virtual int getMaximumLayerCount() const           { return -1; }
     virtual bool usesLayerTools() const                { return true; }
-    virtual bool showsProgressAfterStackRestore() const { return true; }
 
     // Services the layers call; headless hosts do nothing.
     void setCurrentTool (SxTool*) override {}
@@ -36,8 +36,6 @@ public:
     // Forgets the current tool (here and in the document view) without
     // switching it off: its owner is destroying it.
     virtual void clearCurrentToolPointers() {}
-    virtual SxTool* getPanTool() const { return nullptr; }
-    virtual void renderArea (const ImageRegion& region, bool interactive) {}
     virtual void grabKeyboardFocusFromLayer() {}
 
     // Widget toolkit: modal pop-ups, the quit state and the reports of the workspace's own widgets.
@@ -51,8 +49,12 @@ public:
     virtual bool isCanvasInputEnabled() const { return true; }
     virtual bool isQuitRequested() const { return false; }
     virtual void controlChanged (juce::Component* sender) {}
-    // The workspace component that dialogs and alerts add themselves to; null headless.
+    // The workspace component that dialogs and alerts add themselves to; null
+    // headless. A main component that is a component answers itself.
     virtual juce::Component* getMainComponent();
+    // A worker job's busy overlay: the workspace takes its own overlay away and
+    // answers the component the job's overlay shows over; null without a workspace.
+    virtual juce::Component* prepareActivityOverlay() { return nullptr; }
     virtual juce::ApplicationProperties* getSettings() { return nullptr; }
 
     // Preferences panel: the settings it changes that the workspace also keeps.
@@ -107,6 +109,7 @@ public:
     virtual void getPhoto() {}
     virtual void openPhoto (const juce::File& file) {}
     virtual void openFromCommandLine (const juce::String& text) {}
+    // The workspace reads the project; the generic component has no stack to put it in.
     virtual void readProject (const juce::File& file);
     virtual void requestRender (bool showProgress, const ImageRegion* area) {}
     // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
@@ -143,6 +146,7 @@ public:
 
 // The process-wide main component, or null when none is installed.
 GenericAppComponent* getAppComponent();
+// Also registers the component's answers with the rooms below that ask them.
 void setAppComponent (GenericAppComponent* component);
 
 // The product's configuration without a window: names "Lumivale", working

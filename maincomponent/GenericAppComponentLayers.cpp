@@ -6,6 +6,7 @@
 #include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
 #include "layerpanel/LayerController.h"
+#include "layerpanel/LayerKindControls.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
@@ -17,18 +18,15 @@
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
 #include "ui/SxPopoverComboBox.h"
-#include "ui/SxToolTabController.h"
+#include "document/SxToolTabController.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "online/SxProShareSendToAppController.h"
-
-juce::String GenericAppComponentLayers::getMakerServer()
-{
-    return "https://www.korvane.com";
-}
 
 GenericAppComponentLayers::GenericAppComponentLayers()
 {
     setAppComponent (this);
+    // The layers show their panels, tools and rows in this workspace.
+    installLayerKindControls();
 
     // The command manager's targets: this component, then the application.
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -81,7 +79,7 @@ void GenericAppComponentLayers::startUp()
         updater.setCurrentVersion ("1.1.1");
         updater.setNotifier ([] (const juce::String& version, const juce::String& page)
         {
-            const auto address = page.isNotEmpty() ? page : GenericAppComponentLayers::getMakerServer() + "/products.html";
+            const auto address = page.isNotEmpty() ? page : getMakerServer() + "/products.html";
 
             juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "A new version is available",
                                                 "Lumivale " + version + " is available. Would you like to see what is new?",

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ColorHistoryAddon.h"
-#include "EffectCategory.h"
 #include "ExchangeFolder.h"
 #include "ExchangeHeader.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -10,6 +9,8 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "ImageSavePanel.h"
 #include "layerpanel/LayerControllerDelegate.h"
+#include "online/MakerServer.h"
+#include "presets/EffectCategory.h"
 #include "online/SxAdvertisementCallback.h"
 #include "online/SxNewsControllerCallback.h"
 #include "platform/PhotoPrinter.h"
@@ -90,6 +91,7 @@ public:
     //==============================================================================
     // Members other subsystems reach.
     juce::ApplicationProperties* getSettings() override            { return settings; }
+    juce::Component* getMainComponent() override                  { return this; }
     juce::PropertiesFile* getUserSettings();
     LayerManager* getLayerManager() override                       { return layerManager; }
     // The document view, when the product made one (createDocumentView).
@@ -100,8 +102,6 @@ public:
     int getHostMode() const noexcept                               { return hostMode; }
     int getStoredVersion() const noexcept                          { return storedVersion; }
     static constexpr int currentVersion = 65793;
-    // The maker's web server, where the product's pages and update feed live.
-    static juce::String getMakerServer();
 
     SxImageRgbaBytes* getWorkingImage() override  { return workingImage.get(); }
     SxImageRgbaBytes* getSourceImage() override   { return sourcePhoto.get(); }
@@ -317,6 +317,7 @@ public:
     void showComposedImage (SxImageRgbaBytes* image);
     void showActivityOverlay (const juce::String& title, bool animate, bool visible);
     void removeActivityOverlay();
+    juce::Component* prepareActivityOverlay() override;
     SxActivityContainer* getActivityOverlay() const noexcept  { return activityOverlay; }
     bool isRenderInProgress() const override              { return renderInProgress; }
     bool isPreviewRenderRunning() const noexcept          { return renderThreadInstance != nullptr; }

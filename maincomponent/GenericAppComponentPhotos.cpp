@@ -2,7 +2,7 @@
 #include "GenericAppComponentPresets.h"
 #include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
-#include "foundation/PlatformHelpers.h"
+#include "ImageOpenPanel.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"

@@ -328,3 +328,13 @@ void GenericAppComponentLayers::removeActivityOverlay()
     delete activityOverlay;
     activityOverlay = nullptr;
 }
+
+juce::Component* GenericAppComponentLayers::prepareActivityOverlay()
+{
+    removeActivityOverlay();
+
+    if (juce::Component* view = getDocumentView())
+        return view;
+
+    return this;
+}

@@ -14,7 +14,7 @@
 #include "ui/SxMainTabController.h"
 #include "ui/SxPreferenceComponent.h"
 #include "ui/SxTabSegmentController.h"
-#include "ui/SxToolTabController.h"
+#include "document/SxToolTabController.h"
 #include "ui/SxNotifyButton.h"
 #include "ui/SxRoundRectangleButton.h"
 

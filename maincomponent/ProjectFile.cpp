@@ -1,7 +1,7 @@
 #include "ProjectFile.h"
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/SxImageStoredForms.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 
 namespace
 {

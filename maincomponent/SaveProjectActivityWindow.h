@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThreadedActivityWindow.h"
+#include "ui/ThreadedActivityWindow.h"
 
 class GenericAppComponentLayers;
 

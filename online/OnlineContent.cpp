@@ -4,7 +4,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
 #include "platform/SxProductFolders.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include "ui/SxImageButton.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "maincomponent/ThreadedActivityWindow.h"
+#include "ui/ThreadedActivityWindow.h"
 
 class SxImageRgbaBytes;
 class SxProShareSendToAppController;

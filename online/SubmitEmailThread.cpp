@@ -1,5 +1,5 @@
 #include "SubmitEmailThread.h"
-#include "maincomponent/GenericAppComponentLayers.h"
+#include "MakerServer.h"
 
 SubmitEmailThread::SubmitEmailThread (const juce::String& a, const juce::String& m, RequestSender s)
     : juce::Thread ("SubmitEmailThread"), address (a), message (m), sender (std::move (s))
@@ -8,7 +8,7 @@ SubmitEmailThread::SubmitEmailThread (const juce::String& a, const juce::String&
 
 juce::String SubmitEmailThread::getEndpoint()
 {
-    return GenericAppComponentLayers::getMakerServer() + "/style/js/newsletterparams.php";
+    return getMakerServer() + "/style/js/newsletterparams.php";
 }
 
 juce::URL SubmitEmailThread::buildRequest (const juce::String& address, const juce::String& message)

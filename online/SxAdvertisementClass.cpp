@@ -3,7 +3,7 @@
 #include "SxQuenbyNotification.h"
 #include "SxSetupQuenbyNotifications.h"
 #include "foundation/SxPropertySet.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include "ui/AppComponentAccess.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxComponent.h"

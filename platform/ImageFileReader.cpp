@@ -9,7 +9,7 @@
 #include "PsdImageReader.h"
 #include "RawImageReader.h"
 #include "TiffImageReader.h"
-#include "UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 
 juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) const
 {

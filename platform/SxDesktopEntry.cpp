@@ -1,5 +1,5 @@
 #include "SxDesktopEntry.h"
-#include "UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 
 namespace
 {

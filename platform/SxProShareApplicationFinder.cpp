@@ -1,6 +1,6 @@
 #include "SxProShareApplicationFinder.h"
 #include "ImageFileReader.h"
-#include "UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include <map>
 
 namespace

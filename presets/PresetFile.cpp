@@ -4,7 +4,7 @@
 #include "foundation/SxXmlReader.h"
 #include "platform/ImageFileReader.h"
 #include "platform/JpegImageWriter.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 
 namespace
 {

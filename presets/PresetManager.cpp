@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "EffectCategory.h"
 #include "PresetFile.h"
 #include "PresetFolders.h"
 #include "PresetImageList.h"
@@ -6,7 +7,6 @@
 #include "foundation/UiImageTable.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
-#include "maincomponent/EffectCategory.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "ui/AppComponentAccess.h"
 #include "ui/SxColorComponent.h"

@@ -3,8 +3,7 @@
 #include "PackContents.h"
 #include "ResourcePackWriter.h"
 #include "foundation/ProgramArguments.h"
-#include "foundation/SxResourcePack.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "platform/SxResourcePack.h"
 #include <thread>
 
 int main (int argc, char** argv)
@@ -31,7 +30,6 @@ int main (int argc, char** argv)
     const auto dumpFolder = arguments.getFile ("--dump");
     const auto contactSheet = arguments.getFile ("--contact-sheet");
 
-    HeadlessAppComponent app;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto entries = gen::generatePackContents (*threads);
 

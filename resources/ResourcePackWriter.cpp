@@ -1,7 +1,7 @@
 #include "ResourcePackWriter.h"
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 
 ResourcePackWriter::ResourcePackWriter (int binaryFileVersion)
     : version (binaryFileVersion)

@@ -7,7 +7,7 @@
 #include "SxDeleteChildrenComponent.h"
 #include "SxScroller.h"
 #include "WhiteTurquoiseBorderComponent.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/UiImageTable.h"
 
 namespace

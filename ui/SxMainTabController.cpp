@@ -2,7 +2,7 @@
 #include "SxMainTabComponent.h"
 #include "SxTabSegmentController.h"
 #include "SxComponentAdditions.h"
-#include "layers/stack/Layer.h"
+#include "SxMainTabComponentCallback.h"
 
 SxMainTabController::SxMainTabController()
     : SxComponent()

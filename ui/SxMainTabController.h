@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SxComponent.h"
+#include "SxTabPageOwner.h"
 
-class Layer;
 class SxMainTabComponent;
 class SxTabSegmentController;
 
@@ -28,7 +28,8 @@ public:
     SxMainTabComponent* getPage (int index) const;
     int getSelectedIndex() const noexcept           { return selectedIndex; }
 
-    Layer* linkedLayer = nullptr;
+    // The layer whose pages are shown.
+    SxTabPageOwner* linkedLayer = nullptr;
     SxTabSegmentController* tabRow = nullptr;
 
 private:

@@ -21,7 +21,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include <cmath>
 #include <memory>
 

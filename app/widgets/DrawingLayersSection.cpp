@@ -6,6 +6,7 @@
 #include "document/SxTool.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
+#include "layerpanel/LayerKindControls.h"
 #include "layers/LayerKinds.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
@@ -172,6 +173,7 @@ void addDrawingLayersSections (GalleryPage& page)
     if (! kindsRegistered)
     {
         registerLayerKinds();
+        installLayerKindControls();
         kindsRegistered = true;
     }
 

@@ -22,6 +22,7 @@ public:
     void enterModalPanel (juce::Component* panel, bool canvasInput) override;
     void exitModalPanel (juce::Component* panel) override;
     bool isCanvasInputEnabled() const override   { return canvasInputEnabled; }
+    juce::Component* getMainComponent() override { return this; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

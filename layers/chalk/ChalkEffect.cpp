@@ -10,8 +10,9 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxText.h"
+#include "ui/SxColorPicker.h"
 #include <functional>
 #include <string_view>
 
@@ -23,11 +24,6 @@ ChalkEffect::ChalkEffect()
 ChalkEffect::~ChalkEffect()
 {
     forgetWaitingSmudge();
-}
-
-void ChalkEffect::imageChosen (GenericImageList* list, int index)
-{
-    StudioBaseEffect::imageChosen (list, index);
 }
 
 Layer* ChalkEffect::createInstance()
@@ -84,14 +80,14 @@ juce::String ChalkEffect::getDisplayName()
     return "Chalk";
 }
 
-void ChalkEffect::controlChanged (juce::Component* sender)
-{
-    StudioBaseEffect::controlChanged (sender);
-}
-
 bool ChalkEffect::hasSmudgeMask()
 {
     return true;
+}
+
+void ChalkEffect::colorPicked (SxColorPicker* picker, PackedColor)
+{
+    controlChanged (picker);
 }
 
 int ChalkEffect::getSeedInteger() const noexcept

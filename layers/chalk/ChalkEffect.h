@@ -6,8 +6,6 @@
 
 class SxImageAlphaByte;
 class SpriteSheet;
-class SxLabelColorPicker;
-class SxLabelSegmentController;
 
 // The chalk layer and the stroke engine of every chalk-family medium. A
 // render takes a colour source from the photo, lays a jittered grid of
@@ -19,7 +17,7 @@ class SxLabelSegmentController;
 //
 // The media derive from it and change only the hook operations (atlas,
 // paper, density, pressure, stroke length, colour jitter, tint, background),
-// their panels and their names.
+// their panels (ChalkEffectPanel and its kin) and their names.
 class ChalkEffect : public StudioBaseEffect,
                     public SxColorPickerCallback
 {
@@ -27,15 +25,10 @@ public:
     ChalkEffect();
     ~ChalkEffect() override;
 
-    void imageChosen (GenericImageList* list, int index) override;
     Layer* createInstance() override;
-    void releaseControls() override;
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    void buildAdjustPanel() override;
-    void controlChanged (juce::Component* sender) override;
-    void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void render (LayerRenderContext& context) override;
@@ -44,8 +37,8 @@ public:
                                          juce::String& description, const LayerRenderContext& context,
                                          float& atlasScale) override;
 
-    // The chalk family's own operations, in this order.
-    virtual void registerDrawTypeControls();
+    // The chalk family's own operations, in this order. A picked media colour
+    // is a changed control.
     void colorPicked (SxColorPicker* picker, PackedColor color) override;
     virtual float getStrokeDensity();
     virtual float getStrokePressure (float bristle);
@@ -100,19 +93,6 @@ public:
     float shadeDirectionDistance = 0.0f;
 
 protected:
-    // Widgets of the Adjust page; null while it does not exist. The page and
-    // its row holders own them.
-    juce::Component* outlineSizeRow = nullptr;
-    SxLabelSegmentController* drawTypeController = nullptr;
-    SxLabelColorPicker* mediaColorPicker = nullptr;
-    SxLabelSegmentController* shadeStyleController = nullptr;
-    juce::Component* shadeDirectionRow = nullptr;
-
-    // The style row of the chalk page ("Fill" or "Detail").
-    SxLabelSegmentController* makeDrawTypeRow (int width);
-    // Lays the page out and shows the rows the current settings use, at once.
-    void finishAdjustPage (SxMainTabComponent& page);
-
     // The new-layer values of every setting but drawType and effectStyleType.
     void setDefaultStrokeSettings();
     // Chalk's randomise ranges, drawn from the system generator in a fixed order.

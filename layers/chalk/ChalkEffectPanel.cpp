@@ -1,4 +1,4 @@
-#include "layers/chalk/ChalkEffect.h"
+#include "layers/chalk/ChalkEffectPanel.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxLabelColorPicker.h"
@@ -7,18 +7,23 @@
 #include "ui/SxLayoutComponent.h"
 #include "ui/SxMainTabComponent.h"
 
-// The Adjust page of the chalk and charcoal layers, which the other chalk
-// media vary.
-SxLabelSegmentController* ChalkEffect::makeDrawTypeRow (int width)
+ChalkEffectPanel::ChalkEffectPanel (ChalkEffect& layer)
+    : StudioBaseEffectPanel (layer), chalk (layer)
 {
-    return makeSegmentRow ("drawTypeSegmentController", "Style", &drawType, width, { "Fill", "Detail" },
+}
+
+ChalkEffectPanel::~ChalkEffectPanel() = default;
+
+SxLabelSegmentController* ChalkEffectPanel::makeDrawTypeRow (int width)
+{
+    return makeSegmentRow ("drawTypeSegmentController", "Style", &chalk.drawType, width, { "Fill", "Detail" },
                            { "Fill your image with strokes in all areas of the drawing.",
                              "Brings out detail and outlines in the drawing." },
                            "Either Fill or Detail. Fill makes strokes across the whole image while Detail brings out "
                            "details and outlines in the drawing.");
 }
 
-void ChalkEffect::buildAdjustPanel()
+void ChalkEffectPanel::buildAdjustPanel()
 {
     auto* page = beginAdjustPage();
 
@@ -29,15 +34,15 @@ void ChalkEffect::buildAdjustPanel()
 
     page->setSpacingAfter (addLayerOpacityRow (*page), -10);
 
-    if (effectStyleType == 1)
+    if (chalk.effectStyleType == 1)
     {
         // The charcoal layer: the media colour beside a narrower style row.
         drawTypeController = makeDrawTypeRow (180);
         auto* holder = makeRowHolder (*page, 60);
         holder->addAndMakeVisible (drawTypeController);
 
-        mediaColorPicker = new SxLabelColorPicker ("mediaColorPicker", {}, &charcoalColor, true, false);
-        mediaColorPicker->listener = this;
+        mediaColorPicker = new SxLabelColorPicker ("mediaColorPicker", {}, &chalk.charcoalColor, true, false);
+        mediaColorPicker->listener = &chalk;
         mediaColorPicker->getChip().setTooltip ("Use this to choose the color of your strokes.");
         holder->addAndMakeVisible (mediaColorPicker);
         sx::setBounds (*mediaColorPicker, "parent.width - 50, 8, left + 50, top + 49");
@@ -52,25 +57,25 @@ void ChalkEffect::buildAdjustPanel()
         page->setSpacingAfter (drawTypeController, 7);
     }
 
-    addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
+    addStrokeSizeRow (*page, &chalk.mBrushSize, &chalk.brushThickness);
 
-    page->addControlPair (makeLabelSlider ("spillSlider", "Conform Strokes", &spill,
+    page->addControlPair (makeLabelSlider ("spillSlider", "Conform Strokes", &chalk.spill,
                                            "Conforms the brush strokes on the edges of the image. Higher values will "
                                            "keep the strokes looking more realistic and lower values will be more "
                                            "abstract"),
-                          makeSeedSlider (&seed));
+                          makeSeedSlider (&chalk.seed));
 
-    auto* outline = makeLabelSlider ("outlineSizeSlider", "Outline Size", &outlineSize,
+    auto* outline = makeLabelSlider ("outlineSizeSlider", "Outline Size", &chalk.outlineSize,
                                      "Controls the overal amount of detail in the drawing.");
     page->addFullWidthControl (outline);
     outlineSizeRow = outline;
 
     addColorEnhanceRow (*page);
-    page->addFullWidthControl (makeColorShiftSlider (&strokeColorShift));
+    page->addFullWidthControl (makeColorShiftSlider (&chalk.strokeColorShift));
 
-    auto* pressure = makePressureSlider (&bristleStrength);
+    auto* pressure = makePressureSlider (&chalk.bristleStrength);
     page->addControlPair (pressure,
-                          makeLabelSlider ("backgroundStrengthSlider", "Background Fill", &backgroundStrength,
+                          makeLabelSlider ("backgroundStrengthSlider", "Background Fill", &chalk.backgroundStrength,
                                            "Add shaded areas into the drawing. Helps to fill in space and give a "
                                            "softer look."));
     page->setSpacingBefore (pressure->getParentComponent(), 5);
@@ -79,16 +84,16 @@ void ChalkEffect::buildAdjustPanel()
     finishAdjustPage (*page);
 }
 
-void ChalkEffect::finishAdjustPage (SxMainTabComponent& page)
+void ChalkEffectPanel::finishAdjustPage (SxMainTabComponent& page)
 {
     page.layoutControls();
     page.getController()->clearRegisteredControls();
     registerDrawTypeControls();
     page.relayoutAnimated (0, false);
-    refreshControls();
+    layer.refreshControls();
 }
 
-void ChalkEffect::registerDrawTypeControls()
+void ChalkEffectPanel::registerDrawTypeControls()
 {
     auto* page = getAdjustPage();
 
@@ -98,19 +103,19 @@ void ChalkEffect::registerDrawTypeControls()
     auto* controller = page->getController();
 
     if (outlineSizeRow != nullptr)
-        controller->registerControl (outlineSizeRow, drawType == 1);
+        controller->registerControl (outlineSizeRow, chalk.drawType == 1);
 
     if (shadeStyleController != nullptr)
-        controller->registerControl (shadeStyleController, drawType == 2);
+        controller->registerControl (shadeStyleController, chalk.drawType == 2);
 
     if (shadeDirectionRow != nullptr)
-        controller->registerControl (shadeDirectionRow, drawType == 2);
+        controller->registerControl (shadeDirectionRow, chalk.drawType == 2);
 }
 
-void ChalkEffect::refreshControls()
+void ChalkEffectPanel::refreshControls()
 {
     if (mediaColorPicker != nullptr)
-        mediaColorPicker->setVisible (effectStyleType == 1);
+        mediaColorPicker->setVisible (chalk.effectStyleType == 1);
 
     if (auto* page = getAdjustPage())
     {
@@ -119,21 +124,16 @@ void ChalkEffect::refreshControls()
         page->relayoutAnimated (400, false);
     }
 
-    StudioBaseEffect::refreshControls();
+    StudioBaseEffectPanel::refreshControls();
 }
 
-void ChalkEffect::releaseControls()
+void ChalkEffectPanel::releaseControls()
 {
-    StudioBaseEffect::releaseControls();
+    StudioBaseEffectPanel::releaseControls();
 
     outlineSizeRow = nullptr;
     drawTypeController = nullptr;
     mediaColorPicker = nullptr;
     shadeStyleController = nullptr;
     shadeDirectionRow = nullptr;
-}
-
-void ChalkEffect::colorPicked (SxColorPicker* picker, PackedColor)
-{
-    controlChanged (picker);
 }

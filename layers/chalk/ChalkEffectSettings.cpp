@@ -3,8 +3,8 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/PaperGrainTiling.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/PaperGrainTiling.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxText.h"
 #include <cmath>
 #include <map>

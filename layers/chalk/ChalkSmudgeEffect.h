@@ -23,12 +23,4 @@ public:
     float getStrokeDensity() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
     void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource) override;
-    void buildAdjustPanel() override;
-    void refreshControls() override;
-    void releaseControls() override;
-
-private:
-    // Null until the page exists.
-    SxLabelSegmentController* effectStyleController = nullptr;
-    SxColorPicker* charcoalColorPicker = nullptr;
 };

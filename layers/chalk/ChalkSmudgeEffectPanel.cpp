@@ -1,4 +1,4 @@
-#include "layers/chalk/ChalkSmudgeEffect.h"
+#include "layers/chalk/ChalkSmudgeEffectPanel.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxLabelSegmentController.h"
@@ -6,14 +6,19 @@
 #include "ui/SxLayoutComponent.h"
 #include "ui/SxMainTabComponent.h"
 
-// The fill brush's Adjust page: the chalk page with a media style in place of
-// the stroke style and without the rows its large background strokes ignore.
 namespace
 {
     const char* const mediaStyleNames[] = { "Chalk", "Charcoal", "Colored Pencil", "Pencil" };
 }
 
-void ChalkSmudgeEffect::buildAdjustPanel()
+ChalkSmudgeEffectPanel::ChalkSmudgeEffectPanel (ChalkSmudgeEffect& layer)
+    : ChalkEffectPanel (layer)
+{
+}
+
+ChalkSmudgeEffectPanel::~ChalkSmudgeEffectPanel() = default;
+
+void ChalkSmudgeEffectPanel::buildAdjustPanel()
 {
     auto* page = beginAdjustPage();
 
@@ -24,16 +29,16 @@ void ChalkSmudgeEffect::buildAdjustPanel()
 
     auto* holder = makeRowHolder (*page, 60);
 
-    effectStyleController = makeSegmentRow ("effectStyleSegmentController", "Style", &effectStyleType, 180,
+    effectStyleController = makeSegmentRow ("effectStyleSegmentController", "Style", &chalk.effectStyleType, 180,
                                             { "1", "2", "3", "4" }, { "Chalk", "Charcoal", "Colored Pencil", "Pencil" });
     holder->addAndMakeVisible (effectStyleController);
 
     charcoalColorPicker = new SxColorPicker ("charcoalColorPicker", juce::Colours::white, juce::Colours::white,
                                              false, false);
-    charcoalColorPicker->colorField = &charcoalColor;
-    charcoalColorPicker->listener = this;
+    charcoalColorPicker->colorField = &chalk.charcoalColor;
+    charcoalColorPicker->listener = &chalk;
     charcoalColorPicker->setTooltip ("Use this to choose the color of your strokes.");
-    charcoalColorPicker->setVisible (effectStyleType == 1);
+    charcoalColorPicker->setVisible (chalk.effectStyleType == 1);
     holder->addAndMakeVisible (charcoalColorPicker);
     sx::setBounds (*charcoalColorPicker, "parent.width - 50, 8, left + 50, top + 49");
     charcoalColorPicker->refreshFromModel();
@@ -42,40 +47,40 @@ void ChalkSmudgeEffect::buildAdjustPanel()
     page->setSpacingBefore (holder, -5);
     page->setSpacingAfter (holder, 2);
 
-    addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
-    page->addFullWidthControl (makeSeedSlider (&seed));
+    addStrokeSizeRow (*page, &chalk.mBrushSize, &chalk.brushThickness);
+    page->addFullWidthControl (makeSeedSlider (&chalk.seed));
     addColorEnhanceRow (*page);
-    page->addFullWidthControl (makeColorShiftSlider (&strokeColorShift));
+    page->addFullWidthControl (makeColorShiftSlider (&chalk.strokeColorShift));
 
-    auto* pressure = makePressureSlider (&bristleStrength);
+    auto* pressure = makePressureSlider (&chalk.bristleStrength);
     page->addFullWidthControl (pressure);
     page->setSpacingBefore (pressure, 5);
 
     addArtisticFinishRow (*page);
 
     page->layoutControls();
-    refreshControls();
+    layer.refreshControls();
 }
 
-void ChalkSmudgeEffect::refreshControls()
+void ChalkSmudgeEffectPanel::refreshControls()
 {
     if (charcoalColorPicker != nullptr)
-        charcoalColorPicker->setVisible (effectStyleType == 1 || effectStyleType == 3);
+        charcoalColorPicker->setVisible (chalk.effectStyleType == 1 || chalk.effectStyleType == 3);
 
-    if (effectStyleController != nullptr && juce::isPositiveAndBelow (effectStyleType, 4))
-        effectStyleController->setLabelText (juce::String ("Style: ") + mediaStyleNames[effectStyleType]);
+    if (effectStyleController != nullptr && juce::isPositiveAndBelow (chalk.effectStyleType, 4))
+        effectStyleController->setLabelText (juce::String ("Style: ") + mediaStyleNames[chalk.effectStyleType]);
 
     if (finishStrengthSlider != nullptr)
         if (auto* row = dynamic_cast<SxLabelSlider*> (finishStrengthSlider->getParentComponent()))
-            row->getLabel().setText (getEffectiveOverlayName() == "aNone" ? "Edge Blend" : "Artistic Edges",
+            row->getLabel().setText (chalk.getEffectiveOverlayName() == "aNone" ? "Edge Blend" : "Artistic Edges",
                                      juce::dontSendNotification);
 
-    ChalkEffect::refreshControls();
+    ChalkEffectPanel::refreshControls();
 }
 
-void ChalkSmudgeEffect::releaseControls()
+void ChalkSmudgeEffectPanel::releaseControls()
 {
-    ChalkEffect::releaseControls();
+    ChalkEffectPanel::releaseControls();
 
     effectStyleController = nullptr;
     charcoalColorPicker = nullptr;

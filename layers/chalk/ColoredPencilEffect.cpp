@@ -1,9 +1,6 @@
 #include "layers/chalk/ColoredPencilEffect.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
-#include "ui/SxLabelSegmentController.h"
-#include "ui/SxLayoutComponent.h"
-#include "ui/SxMainTabComponent.h"
 
 ColoredPencilEffect::ColoredPencilEffect()
 {
@@ -33,40 +30,6 @@ void ColoredPencilEffect::randomizeSettings()
     backgroundStrength = nextSystemRandom() * 0.35f + 0.65f;
     outlineSize = nextSystemRandom() * 0.5f + 0.25f;
     StudioBaseEffect::randomizeSettings();
-}
-
-// The chalk page with the pencil style under the outline size.
-void ColoredPencilEffect::buildAdjustPanel()
-{
-    ChalkEffect::buildAdjustPanel();
-
-    auto* page = getAdjustPage();
-
-    if (page == nullptr)
-        return;
-
-    pencilStyleController = makeSegmentRow ("pencilStyleSegmentController", "Pencil Style", &brushStyle,
-                                            page->getController()->getWidth(), { "Accurate", "Rough" },
-                                            { "An accurate pencil stroke that closely follows the image.",
-                                              "A rough pencil stroke more akin to a sketch style." });
-    page->insertControlAfter (pencilStyleController, outlineSizeRow);
-    page->setSpacingAfter (pencilStyleController, 3);
-    finishAdjustPage (*page);
-}
-
-// The pencil style shows with the outline size, for detail strokes only.
-void ColoredPencilEffect::registerDrawTypeControls()
-{
-    ChalkEffect::registerDrawTypeControls();
-
-    if (auto* page = getAdjustPage(); page != nullptr && pencilStyleController != nullptr)
-        page->getController()->registerControl (pencilStyleController, drawType == 1);
-}
-
-void ColoredPencilEffect::releaseControls()
-{
-    ChalkEffect::releaseControls();
-    pencilStyleController = nullptr;
 }
 
 SxImageRgbaBytes* ColoredPencilEffect::createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,

@@ -15,17 +15,10 @@ public:
     juce::String getDisplayName() override;
     StickHandling getStickHandling() override;
     void randomizeSettings() override;
-    void registerDrawTypeControls() override;
-    void buildAdjustPanel() override;
-    void releaseControls() override;
     SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
                                          juce::String& description, const LayerRenderContext& context,
                                          float& atlasScale) override;
     float getStrokeDensity() override;
     float getStrokeLengthFactor() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
-
-private:
-    // Null until the page exists.
-    SxLabelSegmentController* pencilStyleController = nullptr;
 };

@@ -70,19 +70,11 @@ void ConteEffect::randomizeSettings()
     ChalkEffect::randomizeSettings();
 }
 
-void ConteEffect::controlChanged (juce::Component* sender)
-{
-    if (sender != nullptr && sender->getName() == "colorSegment")
-        applyColourSegment();
-
-    ChalkEffect::controlChanged (sender);
-}
-
 void ConteEffect::colorPicked (SxColorPicker* picker, PackedColor)
 {
     // The picker has written the colour into its bound setting already.
     currentSegmentColor = customColourSegment;
-    ConteEffect::controlChanged (picker);
+    controlChanged (picker);
 }
 
 PackedColor ConteEffect::getPaletteColour (int segment) noexcept

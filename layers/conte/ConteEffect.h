@@ -22,13 +22,6 @@ public:
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    void buildAdjustPanel() override;
-    void refreshControls() override;
-    void releaseControls() override;
-    // The shade direction shows for every shade style but Fill.
-    void registerDrawTypeControls() override;
-    // The colour row ("colorSegment") applies its palette entry and band.
-    void controlChanged (juce::Component* sender) override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void render (LayerRenderContext& context) override;
@@ -67,11 +60,6 @@ public:
     float blendArea = 0.25f;        // softness of the band's edges
 
 private:
-    // Null until the page exists.
-    SxColorPicker* colourPicker = nullptr;
-
-    void addColourRow (SxLayoutComponent& page);
-
     // What both stroke grids are built from: colours and mask share one size,
     // into which ratio maps stroke-image positions.
     contegrid::Settings makeGridSettings (const SxImageRgbaBytes& strokes, const StrokeAtlas& atlas, float renderScale,

@@ -1,4 +1,4 @@
-#include "layers/conte/ConteEffect.h"
+#include "layers/conte/ConteEffectPanel.h"
 #include "foundation/UiImageTable.h"
 #include "ui/AppComponentAccess.h"
 #include "ui/ControlCaption.h"
@@ -13,28 +13,34 @@
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxOffsetControl.h"
 
-// The conte layer's Adjust page: texture size, shade style and direction,
-// strokes, the colour palette over its segment row, and the tone band.
 namespace
 {
     const char* const shadeStyleNames[] = { "Fill", "Crosshatch", "Hatch", "Scribble", "Scumble" };
 }
 
-void ConteEffect::addColourRow (SxLayoutComponent& page)
+ConteEffectPanel::ConteEffectPanel (ConteEffect& layer)
+    : ChalkEffectPanel (layer), conte (layer)
+{
+}
+
+ConteEffectPanel::~ConteEffectPanel() = default;
+
+void ConteEffectPanel::addColourRow (SxLayoutComponent& page)
 {
     auto* holder = makeRowHolder (page, 60);
 
-    auto* colours = makeSegmentRow ("colorSegment", "Colors", &currentSegmentColor, 180,
+    auto* colours = makeSegmentRow ("colorSegment", "Colors", &conte.currentSegmentColor, 180,
                                     { " ", " ", " ", " ", " ", " " }, { "", "", "", "", "", "Choose a custom color." });
     holder->addAndMakeVisible (colours);
 
     // The swatches lie over their segments and let the clicks through to them.
-    const int swatchX[numPaletteColours] = { 14, 41, 69, 97, 126 };
+    const int swatchX[ConteEffect::numPaletteColours] = { 14, 41, 69, 97, 126 };
 
-    for (int i = 0; i < numPaletteColours; ++i)
+    for (int i = 0; i < ConteEffect::numPaletteColours; ++i)
     {
         auto* swatch = new SxColorButton ("ConteColorButton" + juce::String (i + 1),
-                                          SxColorPicker::unpack (getPaletteColour (i)), juce::Colours::white, true);
+                                          SxColorPicker::unpack (ConteEffect::getPaletteColour (i)),
+                                          juce::Colours::white, true);
         swatch->setInterceptsMouseClicks (false, false);
         swatch->setBounds (swatchX[i], 24, 17, 17);
         colours->addAndMakeVisible (swatch);
@@ -47,8 +53,8 @@ void ConteEffect::addColourRow (SxLayoutComponent& page)
     colours->addAndMakeVisible (custom);
 
     colourPicker = new SxColorPicker ("ConteColorPicker", juce::Colours::white, juce::Colours::white, false, false);
-    colourPicker->colorField = &color;
-    colourPicker->listener = this;
+    colourPicker->colorField = &conte.color;
+    colourPicker->listener = &conte;
     holder->addAndMakeVisible (colourPicker);
     sx::setBounds (*colourPicker, "parent.width - 50, 8, left + 50, top + 49");
     colourPicker->refreshFromModel();
@@ -56,7 +62,7 @@ void ConteEffect::addColourRow (SxLayoutComponent& page)
     page.addControl (holder);
 }
 
-void ConteEffect::buildAdjustPanel()
+void ConteEffectPanel::buildAdjustPanel()
 {
     auto* page = beginAdjustPage();
 
@@ -67,12 +73,12 @@ void ConteEffect::buildAdjustPanel()
 
     addLayerOpacityRow (*page);
 
-    drawTypeController = makeSegmentRow ("drawTypeSegmentController", "Texture Size", &drawType, width,
+    drawTypeController = makeSegmentRow ("drawTypeSegmentController", "Texture Size", &conte.drawType, width,
                                          { "Large", "Small" },
                                          { "A larger and harsher texture.", "A smaller, tighter and softer texture." });
     page->addControl (drawTypeController);
 
-    shadeStyleController = makeSegmentRow ("shadeStyleSegmentController", "Shade Style", &shadeStyle, width,
+    shadeStyleController = makeSegmentRow ("shadeStyleSegmentController", "Shade Style", &conte.shadeStyle, width,
                                            { "1", "2", "3", "4", "5" },
                                            { "Shades in the drawing using strokes that will best match the image.",
                                              "Shades in the drawing with a cross hatch pattern.",
@@ -93,9 +99,9 @@ void ConteEffect::buildAdjustPanel()
     auto* knob = new SxOffsetControl();
     knob->setName ("directionSlider");
     knob->setComponentID ("directionSlider");
-    knob->bindAngle (&shadeDirection);
-    knob->bindDistance (&shadeDirectionDistance);
-    knob->listener = this;
+    knob->bindAngle (&conte.shadeDirection);
+    knob->bindDistance (&conte.shadeDirectionDistance);
+    knob->listener = &conte;
     knob->popupParent = sx::getAppComponentAsComponent();
     knob->setTooltip ("Controls the overall direction of the strokes.");
     direction->addAndMakeVisible (knob);
@@ -105,49 +111,58 @@ void ConteEffect::buildAdjustPanel()
     page->addControl (direction);
     shadeDirectionRow = direction;
 
-    addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
+    addStrokeSizeRow (*page, &conte.mBrushSize, &conte.brushThickness);
 
-    auto* seedRow = makeSeedSlider (&seed);
+    auto* seedRow = makeSeedSlider (&conte.seed);
     page->addFullWidthControl (seedRow);
 
-    auto* pressure = makePressureSlider (&bristleStrength);
+    auto* pressure = makePressureSlider (&conte.bristleStrength);
     page->addFullWidthControl (pressure);
     page->setSpacingBefore (pressure, 5);
 
     addColourRow (*page);
 
-    page->addControl (makeSegmentRow ("shadeAreaSegmentController", "Shade Area", &shadeArea, width,
+    page->addControl (makeSegmentRow ("shadeAreaSegmentController", "Shade Area", &conte.shadeArea, width,
                                       { "Shadows", "Mid", "Highlights" },
                                       { "Draws in the darker areas of the image.",
                                         "Draws in the mid-tones of the iamge.",
                                         "Draws in the lighter areas of the image." }));
 
-    page->addFullWidthControl (makeLabelSlider ("blendAreaSlider", "Blend", &blendArea,
+    page->addFullWidthControl (makeLabelSlider ("blendAreaSlider", "Blend", &conte.blendArea,
                                                 "How defined is the Shade Area. Move the slider left for clear "
                                                 "definitions and right for a looser definition."));
 
     finishAdjustPage (*page);
 }
 
-void ConteEffect::registerDrawTypeControls()
+void ConteEffectPanel::registerDrawTypeControls()
 {
     if (auto* page = getAdjustPage(); page != nullptr && shadeDirectionRow != nullptr)
-        page->getController()->registerControl (shadeDirectionRow, shadeStyle != fill);
+        page->getController()->registerControl (shadeDirectionRow, conte.shadeStyle != ConteEffect::fill);
 }
 
-void ConteEffect::refreshControls()
+void ConteEffectPanel::refreshControls()
 {
     if (colourPicker != nullptr)
         colourPicker->refreshFromModel();
 
-    if (shadeStyleController != nullptr && juce::isPositiveAndBelow (shadeStyle, (int) std::size (shadeStyleNames)))
-        shadeStyleController->setLabelText (juce::String ("Shade Style: ") + shadeStyleNames[shadeStyle]);
+    if (shadeStyleController != nullptr
+         && juce::isPositiveAndBelow (conte.shadeStyle, (int) std::size (shadeStyleNames)))
+        shadeStyleController->setLabelText (juce::String ("Shade Style: ") + shadeStyleNames[conte.shadeStyle]);
 
-    ChalkEffect::refreshControls();
+    ChalkEffectPanel::refreshControls();
 }
 
-void ConteEffect::releaseControls()
+void ConteEffectPanel::releaseControls()
 {
-    ChalkEffect::releaseControls();
+    ChalkEffectPanel::releaseControls();
     colourPicker = nullptr;
+}
+
+void ConteEffectPanel::controlChanged (juce::Component* sender)
+{
+    if (sender != nullptr && sender->getName() == "colorSegment")
+        conte.applyColourSegment();
+
+    ChalkEffectPanel::controlChanged (sender);
 }

@@ -4,12 +4,12 @@
 #include "foundation/ImageBlurs.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/CpuStrokeDirectionMap.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/TiledImageJobs.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "layers/stack/LayerServices.h"
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -269,12 +269,12 @@ namespace drawingsteps
 
     juce::Point<int> workingSizeFor (const SxImageRgbaBytes& input)
     {
-        auto* app = getAppComponent();
+        auto* services = getLayerServices();
 
-        if (app == nullptr)
+        if (services == nullptr)
             return {};
 
-        const auto bounds = app->getWorkingImageBounds();
+        const auto bounds = services->getWorkingImageBounds();
         return fittedWorkingSize (input.width, input.height,
                                   truncToInt ((double) (bounds.right - bounds.left)),
                                   truncToInt ((double) (bounds.bottom - bounds.top)));

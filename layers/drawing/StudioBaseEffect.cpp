@@ -11,7 +11,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "gpu/TiledImageJobs.h"
@@ -172,7 +172,8 @@ StudioBaseEffect::StudioBaseEffect()
 
 StudioBaseEffect::~StudioBaseEffect()
 {
-    deleteCreatedTools();
+    // The brush tools report to this layer: they go while it is whole.
+    destroyControls();
     releaseStrokeImages();
     brush.reset();
     releaseMasks();
@@ -318,7 +319,7 @@ void StudioBaseEffect::randomizeSettings()
     if (! (nextSystemRandom() > 0.7f))
         overlayStrength = 0.0f;
 
-    if (! tabPages.isEmpty())
+    if (! getTabPages().isEmpty())
         refreshControls();
 }
 
@@ -327,13 +328,7 @@ int StudioBaseEffect::getTabPageCount()
     return 0;
 }
 
-void StudioBaseEffect::buildAdjustPanel()
-{
-    Layer::buildAdjustPanel();
-}
-
 //==============================================================================
-void StudioBaseEffect::updateControlLayout() {}
 bool StudioBaseEffect::hasSmudgeMask()        { return false; }
 float StudioBaseEffect::fixedFactor()         { return 0.8f; }
 void StudioBaseEffect::noOpHook() {}
@@ -343,6 +338,8 @@ SxImageRgbaBytes* StudioBaseEffect::createStrokeAtlas (float&, float&, float&, j
 {
     return nullptr;
 }
+
+void StudioBaseEffect::prepareSmudgeImage() {}
 
 SxImageAlphaByte* StudioBaseEffect::createPaperGrain (float& strength)
 {

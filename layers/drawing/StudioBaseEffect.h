@@ -2,7 +2,6 @@
 
 #include "layers/stack/Layer.h"
 #include "layers/drawing/MaskStroke.h"
-#include "document/SxBrushLineTool.h"
 #include "document/SxBrushLineToolCallback.h"
 #include <atomic>
 #include <cstdint>
@@ -12,13 +11,8 @@
 
 class SxBrush;
 class SxBrushLineTool;
-class SxLabelSegmentController;
-class SxLabelSlider;
-class SxLayoutComponent;
-class SxMainTabComponent;
 class SxImageAlphaByte;
 class SxImageRgbaBytes;
-class GenericImageList;
 
 // The base of every drawing-media layer. A medium draws its sprites into the
 // stroke image (and, with a smudge mask, a smudged copy into the smudge
@@ -28,6 +22,9 @@ class GenericImageList;
 // from the recorded brush strokes. Colour enhance and the artistic finish are
 // shared settings that the media apply to their colour source; each can be
 // linked so that one value holds for every drawing layer.
+//
+// Its widgets, the mask brush tools among them, are its panel's
+// (StudioBaseEffectPanel); the tools report their strokes to the layer.
 //
 // Threads: the stroke lists, the start values of the masks, the mask buffers
 // and the overlay name are changed on the message thread while a render may
@@ -44,19 +41,13 @@ public:
 
     //==============================================================================
     // Layer
-    void imageChosen (GenericImageList* list, int index) override;
     Layer* createInstance() override;
-    void releaseControls() override;
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    SxComponent* buildToolPanel() override;
-    void buildAdjustPanel() override;
     int getTabPageCount() override;
     // The Adjust page is taller than the column of a window at its smallest size.
     bool tabPagesScrollable() override  { return true; }
-    void controlChanged (juce::Component* sender) override;
-    void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void sourceImageChanged (SxImageRgbaBytes* workingImage, bool flag) override;
@@ -67,14 +58,9 @@ public:
     // size, fresh masks replayed from the recorded strokes.
     void render (LayerRenderContext& context) override;
     SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override;
-    bool keyPressed (const juce::KeyPress& key) override;
-    bool acceptsTool (SxTool* tool) override;
 
     //==============================================================================
     // Added by the drawing layers, in this order.
-    void updateControlLayout() override;
-    // Pushes the shared mask brush settings into the brush tools and their sliders.
-    virtual void syncBrushToolSettings();
     virtual bool hasSmudgeMask();
     virtual float fixedFactor();
     // Flips initialFill and the erase flag of every erase/restore stroke; the
@@ -85,11 +71,12 @@ public:
     virtual void rebuildMasks();
     virtual void noOpHook();
     virtual bool falseHook();
-    // One dab of the stroke being painted: stamped into the shared live stroke
-    // buffer and rendered at once. Only the dab point is used.
+    // One dab of the stroke being painted by a brush tool: paintMaskDab with
+    // the kind of the tool. Only the dab point is used.
     void drawBrushSegment (SxBrushLineTool* tool, juce::Point<float> point, juce::Point<float> previous,
                            SxBrush* brush, bool erase) override;
-    // Records the stroke and merges the live stroke buffer into its mask.
+    // The end of a brush tool's stroke: finishMaskStroke with the kind of the
+    // tool (without one, the kind its dabs were painted as).
     void brushLineFinished (SxBrushLineTool* tool, const juce::Array<juce::Point<float>>& points) override;
     // Lays the finish texture over a medium's colour source. Runs inside the
     // medium's hold of glLock.
@@ -109,6 +96,41 @@ public:
     // it, before a smudge tool needs it; nothing here.
     virtual void prepareSmudgeImage();
 
+    //==============================================================================
+    // Which mask a brush tool paints, and how.
+    enum class MaskTool
+    {
+        restore,
+        erase,
+        smudge,
+        smudgeRestore
+    };
+
+    // What the layer asks of its panel about the brush tools the panel made.
+    class BrushToolPanel
+    {
+    public:
+        virtual ~BrushToolPanel() = default;
+
+        // False when the tool is none of the panel's brush tools.
+        virtual bool findMaskTool (const SxBrushLineTool* tool, MaskTool& kind) const = 0;
+        // Whether one of the panel's smudge tools is the current canvas tool.
+        virtual bool isSmudgeToolCurrent() const = 0;
+    };
+
+    // One dab of a stroke of that kind: stamped into the shared live stroke
+    // buffer and rendered at once. The first dab of a stroke fixes its kind.
+    void paintMaskDab (MaskTool kind, juce::Point<float> point);
+    // Records the stroke and merges the live stroke buffer into its mask.
+    void finishMaskStroke (MaskTool kind, const juce::Array<juce::Point<float>>& points);
+
+    // The mask buttons: fill shows the whole layer (or clear hides it), both
+    // forgetting the erase/restore strokes; invert flips the mask and what it
+    // is built from. Each renders at once and records an undo step.
+    void fillMask (bool shown);
+    void invertWholeMask();
+    // Forgets the smudging and renders at once.
+    void clearSmudgeMask();
     //==============================================================================
     float getEffectiveColorEnhance() const;
     float getEffectiveFinishStrength() const;
@@ -169,57 +191,16 @@ public:
     static constexpr float maximumBrushSize = 400.0f;
 
 protected:
-    // Which mask a brush tool paints, and how.
-    enum class MaskTool
-    {
-        restore,
-        erase,
-        smudge,
-        smudgeRestore
-    };
+    friend class StudioBaseEffectPanel;
 
-    MaskTool classifyTool (SxBrushLineTool* tool, bool eraseFlag) const noexcept;
+    MaskTool classifyTool (const SxBrushLineTool* tool, bool eraseFlag) const noexcept;
     // Whether a smudge or smudge-restore stroke is being painted, or one of
     // those tools of this layer is the current tool.
     bool isSmudging() const;
 
     // The common end of a changed setting: refresh, undo step, render.
     void finishControlChange();
-    void fillMask (bool shown);
-    void clearSmudgeMask();
     void setLinkState (bool colourEnhance, bool linked);
-
-    //==============================================================================
-    // The widgets every medium's Adjust page is made of.
-    // Names the page "Adjust" and gives it its tab button.
-    void setUpAdjustPage (SxMainTabComponent& page);
-    // A full-height captioned slider bound to a setting, range 0 to 1 in
-    // steps of 0.01, reporting to this layer.
-    SxLabelSlider* makeLabelSlider (const juce::String& componentName, const juce::String& labelText,
-                                    float* field, const juce::String& tooltip);
-    // A captioned segment row 53 high bound to a setting, reporting to this
-    // layer; one segment per caption.
-    SxLabelSegmentController* makeSegmentRow (const juce::String& componentName, const juce::String& labelText,
-                                              int* field, int width, const juce::StringArray& captions,
-                                              const juce::StringArray& tooltips,
-                                              const juce::String& defaultTooltip = {});
-    // The finish group: the colour-enhance row, and the artistic-finish row
-    // with its overlay list.
-    void addColorEnhanceRow (SxLayoutComponent& page);
-    void addArtisticFinishRow (SxLayoutComponent& page);
-    // Rows and sliders several media share, bound to the given settings.
-    SxLabelSlider* addLayerOpacityRow (SxLayoutComponent& page);
-    void addStrokeSizeRow (SxLayoutComponent& page, float* strokeSize, float* strokeVolume);
-    SxLabelSlider* makeSeedSlider (float* seed);
-    SxLabelSlider* makeColorShiftSlider (float* shift);
-    SxLabelSlider* makePressureSlider (float* pressure);
-    // Makes the tab pages and sets up the first as the Adjust page; null
-    // when there is none.
-    SxMainTabComponent* beginAdjustPage();
-    // An empty full-width row of the given height for widgets placed side by side.
-    SxLayoutComponent* makeRowHolder (SxLayoutComponent& page, int height);
-    // The first tab page while the controls exist.
-    SxMainTabComponent* getAdjustPage();
 
     // Guards strokes, smudgeStrokes, initialFill, initialFill2, mask,
     // smudgeMask and overlayTextureFileName.
@@ -241,26 +222,6 @@ protected:
 
     std::atomic<bool> painting { false };
 
-    // Controls; null while they do not exist. The tools belong to the tool
-    // list, the widgets to their parents.
-    // Cleared by themselves when the tool list destroys the tools.
-    juce::Component::SafePointer<SxBrushLineTool> restoreTool, eraseTool, smudgeTool, smudgeRestoreTool;
-    juce::Slider* restoreSizeSlider = nullptr;
-    juce::Slider* eraseSizeSlider = nullptr;
-    juce::Slider* paintOnOpacitySlider = nullptr;
-    juce::Slider* paintOffOpacitySlider = nullptr;
-    juce::Slider* smudgeSizeSlider = nullptr;
-    juce::Slider* smudgeRestoreSizeSlider = nullptr;
-    juce::Slider* smudgeOpacitySlider = nullptr;
-    juce::Slider* smudgeRestoreOpacitySlider = nullptr;
-    juce::Component* colorEnhanceHolder = nullptr;
-    juce::Component* finishHolder = nullptr;
-    juce::Slider* colorEnhanceSlider = nullptr;
-    juce::Button* colorEnhanceLinkButton = nullptr;
-    juce::Slider* finishStrengthSlider = nullptr;
-    juce::Button* finishLinkButton = nullptr;
-    GenericImageList* overlayImageList = nullptr;
-
 private:
     struct MaskReplay;
 
@@ -270,11 +231,6 @@ private:
                          std::vector<MaskStroke>& list);
     void saveStrokeList (SxPropertySet& dictionary, const juce::String& suffix, const std::vector<MaskStroke>& list) const;
     void rescaleAllStrokes (juce::Point<float> source, juce::Point<float> target);
-    void applyBrushKeyChange (float newSize);
-    void deleteCreatedTools();
-    void buildBrushOptions (SxBrushLineTool& tool, bool erase);
-    void buildSmudgeOptions (SxBrushLineTool& tool, bool restore);
-    void refreshFinishGroup();
 
     // Bumped under maskLock by every change of the lists or mask bytes, so a
     // replay that raced with one is done again.
@@ -284,8 +240,6 @@ private:
     // The size of the last working-size render's output, for the brush
     // callbacks on the message thread (0 before the first render).
     std::atomic<int> renderedWidth { 0 }, renderedHeight { 0 };
-    // Every brush tool this layer made, until it is destroyed.
-    juce::Array<juce::Component::SafePointer<SxBrushLineTool>> createdTools;
 
     JUCE_DECLARE_NON_COPYABLE (StudioBaseEffect)
 };

@@ -1,4 +1,4 @@
-#include "layers/drawing/StudioBaseEffect.h"
+#include "layers/drawing/StudioBaseEffectPanel.h"
 #include "document/SxBrushLineTool.h"
 #include "foundation/PackedColor.h"
 #include "foundation/UiImageTable.h"
@@ -139,24 +139,24 @@ namespace
     }
 }
 
-void StudioBaseEffect::buildBrushOptions (SxBrushLineTool& tool, bool erase)
+void StudioBaseEffectPanel::buildBrushOptions (SxBrushLineTool& tool, bool erase)
 {
     auto& holder = *tool.getControlHolder();
-    const auto& shared = getSharedSettings();
+    const auto& shared = StudioBaseEffect::getSharedSettings();
     const juce::String n (erase ? "2" : "1");
     const juce::String maskLabelId = "strokesLabel" + n;
 
-    const auto sliders = addBrushSliders (holder, *this, { {}, "brushOpacityLabel" + n,
+    const auto sliders = addBrushSliders (holder, layer, { {}, "brushOpacityLabel" + n,
                                                            erase ? "manualBrushOpacitySliderPaintOff"
                                                                  : "manualBrushOpacitySliderPaintOn",
                                                            maskLabelId, 90, 160, 0,
                                                            erase ? shared.paintOffOpacity : shared.paintOnOpacity });
 
-    addMaskButton (holder, *this, "fillButton" + n, "Fill", "Use this to quickly restore the layer.",
+    addMaskButton (holder, layer, "fillButton" + n, "Fill", "Use this to quickly restore the layer.",
                    maskLabelId + ".right + 1, 5, left + 55, top+20");
-    addMaskButton (holder, *this, "clearButton" + n, "Clear", "Clears entire layer.",
+    addMaskButton (holder, layer, "clearButton" + n, "Clear", "Clears entire layer.",
                    "fillButton" + n + ".right + 7, 5, left + 55, top+20");
-    addMaskButton (holder, *this, "invertButton" + n, "Invert",
+    addMaskButton (holder, layer, "invertButton" + n, "Invert",
                    "Flips the current brushed areas on the image. What was on will be cleared and what was cleared "
                    "will be shown.",
                    "clearButton" + n + ".right + 7, 5, left + 55, top+20");
@@ -165,14 +165,14 @@ void StudioBaseEffect::buildBrushOptions (SxBrushLineTool& tool, bool erase)
     (erase ? paintOffOpacitySlider : paintOnOpacitySlider) = sliders.second;
 }
 
-void StudioBaseEffect::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
+void StudioBaseEffectPanel::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
 {
     auto& holder = *tool.getControlHolder();
-    const auto& shared = getSharedSettings();
+    const auto& shared = StudioBaseEffect::getSharedSettings();
     const juce::String maskLabelId = restore ? "strokesLabel22" : "strokesLabel12";
     const juce::String resetName = restore ? "resetToolButton22" : "resetToolButton21";
 
-    const auto sliders = addBrushSliders (holder, *this, { "2", restore ? "brushOpacityLabel22" : "brushOpacityLabel123",
+    const auto sliders = addBrushSliders (holder, layer, { "2", restore ? "brushOpacityLabel22" : "brushOpacityLabel123",
                                                            restore ? "manualBrushOpacitySliderPaintOff2"
                                                                    : "manualBrushOpacitySliderPaintOn2",
                                                            maskLabelId, 150, 220, 5,
@@ -183,7 +183,7 @@ void StudioBaseEffect::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
     setButtonImages (*reset, UiImageTable::getImage ("tool_brush-reset"), UiImageTable::getImage ("tool_brush-reset-hover"),
                      UiImageTable::getImage ("tool_brush-reset-active"));
     reset->setTooltip ("Erase all the smudging done to this layer.");
-    reset->addListener (this);
+    reset->addListener (&layer);
     holder.addAndMakeVisible (reset);
     sx::setBounds (*reset, maskLabelId + ".right + 5, 3, left + 24, top + 24");
 
@@ -192,7 +192,7 @@ void StudioBaseEffect::buildSmudgeOptions (SxBrushLineTool& tool, bool restore)
 }
 
 //==============================================================================
-void StudioBaseEffect::setUpAdjustPage (SxMainTabComponent& page)
+void StudioBaseEffectPanel::setUpAdjustPage (SxMainTabComponent& page)
 {
     page.rebuild (5, 3);
     page.setName ("Adjust");
@@ -211,26 +211,26 @@ void StudioBaseEffect::setUpAdjustPage (SxMainTabComponent& page)
     page.rebuild (-3, 3);
 }
 
-SxLabelSlider* StudioBaseEffect::makeLabelSlider (const juce::String& componentName, const juce::String& labelText,
-                                                  float* field, const juce::String& tooltip)
+SxLabelSlider* StudioBaseEffectPanel::makeLabelSlider (const juce::String& componentName, const juce::String& labelText,
+                                                       float* field, const juce::String& tooltip)
 {
     auto* row = new SxLabelSlider (componentName, nullptr, labelText, false);
     row->getSlider().setRange (0.0, 1.0, 0.01);
     row->bindFloat (field);
-    row->addSliderListener (this);
+    row->addSliderListener (&layer);
     row->getSlider().setTooltip (tooltip);
     row->refreshFromModel();
     return row;
 }
 
-SxLabelSegmentController* StudioBaseEffect::makeSegmentRow (const juce::String& componentName,
-                                                            const juce::String& labelText, int* field, int width,
-                                                            const juce::StringArray& captions,
-                                                            const juce::StringArray& tooltips,
-                                                            const juce::String& defaultTooltip)
+SxLabelSegmentController* StudioBaseEffectPanel::makeSegmentRow (const juce::String& componentName,
+                                                                 const juce::String& labelText, int* field, int width,
+                                                                 const juce::StringArray& captions,
+                                                                 const juce::StringArray& tooltips,
+                                                                 const juce::String& defaultTooltip)
 {
     auto* row = new SxLabelSegmentController (componentName, labelText, field, false, false);
-    row->listener = this;
+    row->listener = &layer;
     row->setSize (width, 53);
     row->setDefaultTooltip (defaultTooltip);
 
@@ -245,16 +245,16 @@ SxLabelSegmentController* StudioBaseEffect::makeSegmentRow (const juce::String& 
     return row;
 }
 
-SxLabelSlider* StudioBaseEffect::addLayerOpacityRow (SxLayoutComponent& page)
+SxLabelSlider* StudioBaseEffectPanel::addLayerOpacityRow (SxLayoutComponent& page)
 {
-    auto* row = makeLabelSlider ("layerOpacitySlider", "Layer Opacity", &opacity,
+    auto* row = makeLabelSlider ("layerOpacitySlider", "Layer Opacity", &medium.opacity,
                                  "The overall strength of the layer. Move this to the left to make this layer more "
                                  "transparent and show the layers below. Great for blending layers together.");
     page.addFullWidthControl (row);
     return row;
 }
 
-void StudioBaseEffect::addStrokeSizeRow (SxLayoutComponent& page, float* strokeSize, float* strokeVolume)
+void StudioBaseEffectPanel::addStrokeSizeRow (SxLayoutComponent& page, float* strokeSize, float* strokeVolume)
 {
     page.addControlPair (makeLabelSlider ("brushSizeSlider", "Stroke Size", strokeSize,
                                           "Move left for small detailed strokes and right for large thick strokes. "
@@ -263,7 +263,7 @@ void StudioBaseEffect::addStrokeSizeRow (SxLayoutComponent& page, float* strokeS
                                           "Adjusts the overall thickness of the strokes."));
 }
 
-SxLabelSlider* StudioBaseEffect::makeSeedSlider (float* seed)
+SxLabelSlider* StudioBaseEffectPanel::makeSeedSlider (float* seed)
 {
     auto* row = makeLabelSlider ("seedSlider", "Stroke Variation", seed,
                                  "Move left to give the strokes an overall different look.");
@@ -272,13 +272,13 @@ SxLabelSlider* StudioBaseEffect::makeSeedSlider (float* seed)
     return row;
 }
 
-SxLabelSlider* StudioBaseEffect::makeColorShiftSlider (float* shift)
+SxLabelSlider* StudioBaseEffectPanel::makeColorShiftSlider (float* shift)
 {
     return makeLabelSlider ("strokeColorVariationSlider", "Stroke Color Shift", shift,
                             "Controls how much the strokes will vary their overall hue.");
 }
 
-SxLabelSlider* StudioBaseEffect::makePressureSlider (float* pressure)
+SxLabelSlider* StudioBaseEffectPanel::makePressureSlider (float* pressure)
 {
     return makeLabelSlider ("bristleStrengthSlider", "Pressure", pressure,
                             "Controls the amount of pressure put into each stroke. More pressure shows less texture "
@@ -286,9 +286,9 @@ SxLabelSlider* StudioBaseEffect::makePressureSlider (float* pressure)
                             "lightly.");
 }
 
-SxMainTabComponent* StudioBaseEffect::beginAdjustPage()
+SxMainTabComponent* StudioBaseEffectPanel::beginAdjustPage()
 {
-    Layer::buildAdjustPanel();
+    LayerControlsBase::buildAdjustPanel();
 
     auto* page = getAdjustPage();
 
@@ -298,7 +298,7 @@ SxMainTabComponent* StudioBaseEffect::beginAdjustPage()
     return page;
 }
 
-SxLayoutComponent* StudioBaseEffect::makeRowHolder (SxLayoutComponent& page, int height)
+SxLayoutComponent* StudioBaseEffectPanel::makeRowHolder (SxLayoutComponent& page, int height)
 {
     auto* holder = new SxLayoutComponent (true, false);
     sx::setBounds (*holder, "0, 0, left + parent.width, top + " + juce::String (height));
@@ -306,42 +306,42 @@ SxLayoutComponent* StudioBaseEffect::makeRowHolder (SxLayoutComponent& page, int
     return holder;
 }
 
-SxMainTabComponent* StudioBaseEffect::getAdjustPage()
+SxMainTabComponent* StudioBaseEffectPanel::getAdjustPage()
 {
     return tabPages.isEmpty() ? nullptr : tabPages.getFirst();
 }
 
-void StudioBaseEffect::addColorEnhanceRow (SxLayoutComponent& page)
+void StudioBaseEffectPanel::addColorEnhanceRow (SxLayoutComponent& page)
 {
     auto* holder = makeRowHolder (page, 48);
     holder->setName ("canvasStrengthHolder");
 
-    auto* slider = makeLabelSlider ("colorEnhanceSlider", "Color Enhance", &colorEnhance,
+    auto* slider = makeLabelSlider ("colorEnhanceSlider", "Color Enhance", &medium.colorEnhance,
                                     "Increases the contrast and color on the strokes, helping to make the drawing "
                                     "more contrasted and colorful.");
     holder->addAndMakeVisible (slider);
     sx::setBounds (*slider, "0, 0, parent.width - 32, top + 40");
 
-    colorEnhanceLinkButton = addLinkButton (*holder, *this, "colorEnhanceLinkButton");
+    colorEnhanceLinkButton = addLinkButton (*holder, layer, "colorEnhanceLinkButton");
     colorEnhanceSlider = &slider->getSlider();
     colorEnhanceHolder = holder;
     page.addControl (holder);
 }
 
-void StudioBaseEffect::addArtisticFinishRow (SxLayoutComponent& page)
+void StudioBaseEffectPanel::addArtisticFinishRow (SxLayoutComponent& page)
 {
     auto* holder = makeRowHolder (page, 52);
     holder->setName ("canvasStrengthHolder");
 
-    auto* slider = makeLabelSlider ("artisticFinishStrengthSlider", "Artistic Finish", &overlayStrength,
+    auto* slider = makeLabelSlider ("artisticFinishStrengthSlider", "Artistic Finish", &medium.overlayStrength,
                                     "Adds mottled light and color to the strokes in the drawing.");
     holder->addAndMakeVisible (slider);
     sx::setBounds (*slider, "0, 4, left + parent.width - 88, top + 40");
 
-    finishLinkButton = addLinkButton (*holder, *this, "artisticFinishLinkButton");
+    finishLinkButton = addLinkButton (*holder, layer, "artisticFinishLinkButton");
 
     auto* list = new GenericImageList (false, false, {}, false);
-    list->callback = this;
+    list->callback = &layer;
     list->setImageCategory ("Thumbnail_Artistic_Overlay");
     list->title = "Artistic Finish";
     list->columns = 3;
@@ -361,14 +361,15 @@ void StudioBaseEffect::addArtisticFinishRow (SxLayoutComponent& page)
     page.addControl (holder);
 }
 
-void StudioBaseEffect::refreshFinishGroup()
+void StudioBaseEffectPanel::refreshFinishGroup()
 {
-    auto& shared = getSharedSettings();
+    auto& shared = StudioBaseEffect::getSharedSettings();
     const bool colourLinked = shared.colorEnhanceLinked;
     const bool finishLinked = shared.finishLinked;
 
     if (overlayImageList != nullptr)
-        overlayImageList->selectImageByName (finishLinked ? getSharedOverlayName() : getOverlayTextureFileName());
+        overlayImageList->selectImageByName (finishLinked ? StudioBaseEffect::getSharedOverlayName()
+                                                          : medium.getOverlayTextureFileName());
 
     showLinkState (colorEnhanceLinkButton, colourLinked);
     showLinkState (finishLinkButton, finishLinked);
@@ -376,13 +377,13 @@ void StudioBaseEffect::refreshFinishGroup()
     // The sliders show the shared value while linked, the layer's own otherwise.
     if (auto* slider = dynamic_cast<SxSliderBase*> (colorEnhanceSlider))
     {
-        slider->bindFloat (colourLinked ? &shared.colorEnhance : &colorEnhance);
+        slider->bindFloat (colourLinked ? &shared.colorEnhance : &medium.colorEnhance);
         slider->refreshFromModel();
     }
 
     if (auto* slider = dynamic_cast<SxSliderBase*> (finishStrengthSlider))
     {
-        slider->bindFloat (finishLinked ? &shared.finishStrength : &overlayStrength);
+        slider->bindFloat (finishLinked ? &shared.finishStrength : &medium.overlayStrength);
         slider->refreshFromModel();
     }
 }

@@ -1,6 +1,8 @@
 #include "layers/drawing/StudioBaseEffect.h"
 #include "layers/drawing/StudioMaskBuffers.h"
 #include "layers/drawing/SxBrush.h"
+#include "layers/stack/LayerControls.h"
+#include "layers/stack/LayerManager.h"
 #include "document/SxBrushLineTool.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/FloatToInt.h"
@@ -12,7 +14,8 @@
 #include <cstring>
 
 // Editing the masks: the brush tools' strokes, fill, clear and invert, and
-// the strokes' rescale when the working image changes size.
+// the strokes' rescale when the working image changes size; and the settings
+// changes of the layer's controls.
 using namespace studiomask;
 
 //==============================================================================
@@ -27,25 +30,42 @@ void StudioBaseEffect::invertMask()
     ++maskGeneration;
 }
 
-StudioBaseEffect::MaskTool StudioBaseEffect::classifyTool (SxBrushLineTool* tool, bool eraseFlag) const noexcept
+StudioBaseEffect::MaskTool StudioBaseEffect::classifyTool (const SxBrushLineTool* tool, bool eraseFlag) const noexcept
 {
-    if (tool != nullptr && tool == smudgeTool)
-        return MaskTool::smudge;
+    MaskTool kind;
 
-    if (tool != nullptr && tool == smudgeRestoreTool)
-        return MaskTool::smudgeRestore;
-
-    if (tool != nullptr && tool == restoreTool)
-        return MaskTool::restore;
-
-    if (tool != nullptr && tool == eraseTool)
-        return MaskTool::erase;
+    if (auto* panel = dynamic_cast<const BrushToolPanel*> (findLayerControls()))
+        if (tool != nullptr && panel->findMaskTool (tool, kind))
+            return kind;
 
     return eraseFlag ? MaskTool::erase : MaskTool::restore;
 }
 
+bool StudioBaseEffect::isSmudging() const
+{
+    const auto kind = (MaskTool) paintingTool.load();
+
+    if (painting && (kind == MaskTool::smudge || kind == MaskTool::smudgeRestore))
+        return true;
+
+    auto* panel = dynamic_cast<const BrushToolPanel*> (findLayerControls());
+    return panel != nullptr && panel->isSmudgeToolCurrent();
+}
+
 void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<float> point, juce::Point<float>,
                                          SxBrush*, bool erase)
+{
+    paintMaskDab (classifyTool (tool, erase), point);
+}
+
+void StudioBaseEffect::brushLineFinished (SxBrushLineTool* tool, const juce::Array<juce::Point<float>>& points)
+{
+    // Without a tool, the stroke is of the kind its dabs were painted as.
+    finishMaskStroke (tool != nullptr ? classifyTool (tool, tool->isEraseMode()) : (MaskTool) paintingTool.load(),
+                      points);
+}
+
+void StudioBaseEffect::paintMaskDab (MaskTool kind, juce::Point<float> point)
 {
     const int width = renderedWidth, height = renderedHeight;
 
@@ -70,9 +90,9 @@ void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<floa
     }
 
     if (! painting)
-        paintingTool = (int) classifyTool (tool, tool != nullptr ? tool->isEraseMode() : erase);
+        paintingTool = (int) kind;
 
-    const auto kind = (MaskTool) paintingTool.load();
+    kind = (MaskTool) paintingTool.load();
 
     if (kind == MaskTool::smudge || kind == MaskTool::smudgeRestore)
         prepareSmudgeImage();
@@ -99,7 +119,7 @@ void StudioBaseEffect::drawBrushSegment (SxBrushLineTool* tool, juce::Point<floa
     renderRegionNow (box, true);
 }
 
-void StudioBaseEffect::brushLineFinished (SxBrushLineTool* tool, const juce::Array<juce::Point<float>>& points)
+void StudioBaseEffect::finishMaskStroke (MaskTool kind, const juce::Array<juce::Point<float>>& points)
 {
     painting = false;
     const int width = renderedWidth, height = renderedHeight;
@@ -108,8 +128,6 @@ void StudioBaseEffect::brushLineFinished (SxBrushLineTool* tool, const juce::Arr
         return;
 
     const auto& shared = getSharedSettings();
-    // Without a tool, the stroke is of the kind its dabs were painted as.
-    const auto kind = tool != nullptr ? classifyTool (tool, tool->isEraseMode()) : (MaskTool) paintingTool.load();
     const bool addsCoverage = kind == MaskTool::restore || kind == MaskTool::smudge;
     const bool toSmudge = kind == MaskTool::smudge || kind == MaskTool::smudgeRestore;
 
@@ -164,6 +182,21 @@ void StudioBaseEffect::fillMask (bool shown)
         initialFill = shown;
         strokes.clear();
         ++maskGeneration;
+    }
+
+    renderAllNow (true);
+    addUndoState();
+}
+
+void StudioBaseEffect::invertWholeMask()
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock (maskLock);
+
+        if (mask != nullptr)
+            mask->invert();
+
+        invertMask();
     }
 
     renderAllNow (true);
@@ -231,4 +264,38 @@ void StudioBaseEffect::rescaleStrokesInverse (SxImageRgbaBytes* a, SxImageRgbaBy
 
     if (a != nullptr && b != nullptr)
         rescaleAllStrokes ({ (float) b->width, (float) b->height }, { (float) a->width, (float) a->height });
+}
+
+//==============================================================================
+void StudioBaseEffect::finishControlChange()
+{
+    refreshControls();
+    addUndoState();
+    requestRender (nullptr);
+}
+
+void StudioBaseEffect::setLinkState (bool colourEnhanceLink, bool linked)
+{
+    auto& shared = getSharedSettings();
+
+    if (colourEnhanceLink)
+    {
+        shared.colorEnhanceLinked = linked;
+
+        if (linked)
+            shared.colorEnhance = colorEnhance;
+    }
+    else
+    {
+        shared.finishLinked = linked;
+
+        if (linked)
+        {
+            shared.finishStrength = overlayStrength;
+            setSharedOverlayName (getOverlayTextureFileName());
+        }
+    }
+
+    if (layerManager != nullptr)
+        layerManager->markAllLayersDirty();
 }

@@ -1,11 +1,10 @@
-#include "layers/drawing/StudioBaseEffect.h"
+#include "layers/drawing/StudioBaseEffectPanel.h"
 #include "layers/stack/LayerManager.h"
 #include "document/SxBrushLineTool.h"
 #include "foundation/FloatToInt.h"
-#include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
 #include "foundation/UiImageTable.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "platform/SxResourcePack.h"
 #include "ui/SxComponentAdditions.h"
 
 // The brush tools of the tool strip, and what the layer's controls and keys do.
@@ -35,7 +34,17 @@ namespace
 }
 
 //==============================================================================
-void StudioBaseEffect::deleteCreatedTools()
+StudioBaseEffectPanel::StudioBaseEffectPanel (StudioBaseEffect& layer)
+    : LayerControlsBase (layer), medium (layer)
+{
+}
+
+StudioBaseEffectPanel::~StudioBaseEffectPanel()
+{
+    deleteCreatedTools();
+}
+
+void StudioBaseEffectPanel::deleteCreatedTools()
 {
     auto* app = getAppComponent();
 
@@ -60,9 +69,9 @@ void StudioBaseEffect::deleteCreatedTools()
     restoreTool = eraseTool = smudgeTool = smudgeRestoreTool = nullptr;
 }
 
-SxComponent* StudioBaseEffect::buildToolPanel()
+SxComponent* StudioBaseEffectPanel::buildToolPanel()
 {
-    Layer::buildToolPanel();
+    LayerControlsBase::buildToolPanel();
 
     // The tools of an earlier panel: building the Adjust panel drops them
     // from the tool list without destroying them.
@@ -74,7 +83,7 @@ SxComponent* StudioBaseEffect::buildToolPanel()
         const auto normal = UiImageTable::getImage (icon);
         auto* tool = new SxBrushLineTool (toolName, erase, normal, normal, UiImageTable::getImage (activeIcon));
         tool->setSoftness (0.2f);
-        tool->setCallback (this);
+        tool->setCallback (&medium);
         sx::setBounds (*tool, bounds);
         tool->setTooltip (tooltip);
         addTool (tool);
@@ -89,7 +98,7 @@ SxComponent* StudioBaseEffect::buildToolPanel()
     buildBrushOptions (*restoreTool, false);
     buildBrushOptions (*eraseTool, true);
 
-    if (hasSmudgeMask())
+    if (medium.hasSmudgeMask())
     {
         smudgeTool = makeTool ("brushOnTool2", false, "icon_Mtab_smudge", "icon_Mtab_smudge-active",
                                "0, 0, left + 24, top + 24",
@@ -116,7 +125,7 @@ SxComponent* StudioBaseEffect::buildToolPanel()
     makeCurrent (eraseTool);
     currentTool = eraseTool;
 
-    const auto& shared = getSharedSettings();
+    const auto& shared = StudioBaseEffect::getSharedSettings();
     SxBrushLineTool* remembered = nullptr;
 
     if (shared.restoreToolRemembered)              remembered = restoreTool;
@@ -134,13 +143,24 @@ SxComponent* StudioBaseEffect::buildToolPanel()
     return nullptr;
 }
 
-bool StudioBaseEffect::isSmudging() const
+bool StudioBaseEffectPanel::findMaskTool (const SxBrushLineTool* tool, StudioBaseEffect::MaskTool& kind) const
 {
-    const auto kind = (MaskTool) paintingTool.load();
+    using MaskTool = StudioBaseEffect::MaskTool;
 
-    if (painting && (kind == MaskTool::smudge || kind == MaskTool::smudgeRestore))
-        return true;
+    if (tool == nullptr)
+        return false;
 
+    if (tool == smudgeTool.getComponent())              kind = MaskTool::smudge;
+    else if (tool == smudgeRestoreTool.getComponent())  kind = MaskTool::smudgeRestore;
+    else if (tool == restoreTool.getComponent())        kind = MaskTool::restore;
+    else if (tool == eraseTool.getComponent())          kind = MaskTool::erase;
+    else                                                return false;
+
+    return true;
+}
+
+bool StudioBaseEffectPanel::isSmudgeToolCurrent() const
+{
     auto* app = getAppComponent();
     auto* current = app != nullptr ? app->getCurrentTool() : nullptr;
     return current != nullptr && (current == smudgeTool.getComponent() || current == smudgeRestoreTool.getComponent());
@@ -148,19 +168,17 @@ bool StudioBaseEffect::isSmudging() const
 
 // Asked as the tool is about to become current: a smudge image left out by
 // the last render is made now, so the first dab shows the smudge at once.
-bool StudioBaseEffect::acceptsTool (SxTool* tool)
+bool StudioBaseEffectPanel::acceptsTool (SxTool* tool)
 {
     if (tool != nullptr && (tool == smudgeTool.getComponent() || tool == smudgeRestoreTool.getComponent()))
-        prepareSmudgeImage();
+        medium.prepareSmudgeImage();
 
-    return Layer::acceptsTool (tool);
+    return LayerControlsBase::acceptsTool (tool);
 }
 
-void StudioBaseEffect::prepareSmudgeImage() {}
-
-void StudioBaseEffect::syncBrushToolSettings()
+void StudioBaseEffectPanel::syncBrushToolSettings()
 {
-    const auto& shared = getSharedSettings();
+    const auto& shared = StudioBaseEffect::getSharedSettings();
 
     for (SxBrushLineTool* tool : { restoreTool.getComponent(), eraseTool.getComponent(),
                                    smudgeTool.getComponent(), smudgeRestoreTool.getComponent() })
@@ -185,16 +203,16 @@ void StudioBaseEffect::syncBrushToolSettings()
             slider->setValue (shared.paintOffOpacity, juce::dontSendNotification);
 }
 
-void StudioBaseEffect::refreshControls()
+void StudioBaseEffectPanel::refreshControls()
 {
     refreshFinishGroup();
     syncBrushToolSettings();
-    Layer::refreshControls();
+    LayerControlsBase::refreshControls();
 }
 
-void StudioBaseEffect::releaseControls()
+void StudioBaseEffectPanel::releaseControls()
 {
-    auto& shared = getSharedSettings();
+    auto& shared = StudioBaseEffect::getSharedSettings();
 
     if (restoreTool != nullptr)       shared.restoreToolRemembered = restoreTool->isActive();
     if (eraseTool != nullptr)         shared.eraseToolRemembered = eraseTool->isActive();
@@ -204,7 +222,7 @@ void StudioBaseEffect::releaseControls()
     const bool anyMain = shared.restoreToolRemembered || shared.eraseToolRemembered;
     const bool anySmudge = shared.smudgeToolRemembered || shared.smudgeRestoreToolRemembered;
 
-    if (hasSmudgeMask() ? ! (anyMain || anySmudge) : ! anyMain)
+    if (medium.hasSmudgeMask() ? ! (anyMain || anySmudge) : ! anyMain)
         shared.eraseToolRemembered = true;
 
     restoreTool = eraseTool = smudgeTool = smudgeRestoreTool = nullptr;
@@ -215,46 +233,14 @@ void StudioBaseEffect::releaseControls()
     colorEnhanceLinkButton = finishLinkButton = nullptr;
     overlayImageList = nullptr;
 
-    Layer::releaseControls();
+    LayerControlsBase::releaseControls();
 }
 
 //==============================================================================
-void StudioBaseEffect::finishControlChange()
+void StudioBaseEffectPanel::controlChanged (juce::Component* sender)
 {
-    refreshControls();
-    addUndoState();
-    requestRender (nullptr);
-}
-
-void StudioBaseEffect::setLinkState (bool colourEnhanceLink, bool linked)
-{
-    auto& shared = getSharedSettings();
-
-    if (colourEnhanceLink)
-    {
-        shared.colorEnhanceLinked = linked;
-
-        if (linked)
-            shared.colorEnhance = colorEnhance;
-    }
-    else
-    {
-        shared.finishLinked = linked;
-
-        if (linked)
-        {
-            shared.finishStrength = overlayStrength;
-            setSharedOverlayName (getOverlayTextureFileName());
-        }
-    }
-
-    if (layerManager != nullptr)
-        layerManager->markAllLayersDirty();
-}
-
-void StudioBaseEffect::controlChanged (juce::Component* sender)
-{
-    auto& shared = getSharedSettings();
+    auto& shared = StudioBaseEffect::getSharedSettings();
+    auto* layerManager = medium.getLayerManager();
 
     auto valueOf = [] (juce::Component* c) { return (float) static_cast<juce::Slider*> (c)->getValue(); };
 
@@ -283,42 +269,32 @@ void StudioBaseEffect::controlChanged (juce::Component* sender)
 
     if (hasName (sender, "fillButton1") || hasName (sender, "fillButton2"))
     {
-        fillMask (true);
+        medium.fillMask (true);
         return;
     }
 
     if (hasName (sender, "clearButton1") || hasName (sender, "clearButton2"))
     {
-        fillMask (false);
+        medium.fillMask (false);
         return;
     }
 
     if (hasName (sender, "invertButton1") || hasName (sender, "invertButton2"))
     {
-        {
-            const std::lock_guard<std::recursive_mutex> lock (maskLock);
-
-            if (mask != nullptr)
-                mask->invert();
-
-            invertMask();
-        }
-
-        renderAllNow (true);
-        addUndoState();
+        medium.invertWholeMask();
         return;
     }
 
     if (hasName (sender, "layerOpacitySlider"))
     {
-        renderAllNow (true);
-        addUndoState();
+        medium.renderAllNow (true);
+        medium.addUndoState();
         return;
     }
 
     if (hasName (sender, "resetToolButton21") || hasName (sender, "resetToolButton22"))
     {
-        clearSmudgeMask();
+        medium.clearSmudgeMask();
         return;
     }
 
@@ -329,7 +305,7 @@ void StudioBaseEffect::controlChanged (juce::Component* sender)
     }
     else if (isControl (sender, colorEnhanceLinkButton, "colorEnhanceLinkButton"))
     {
-        setLinkState (true, ! shared.colorEnhanceLinked);
+        medium.setLinkState (true, ! shared.colorEnhanceLinked);
     }
     else if (isControl (sender, finishStrengthSlider, "artisticFinishStrengthSlider"))
     {
@@ -338,17 +314,17 @@ void StudioBaseEffect::controlChanged (juce::Component* sender)
     }
     else if (isControl (sender, finishLinkButton, "artisticFinishLinkButton"))
     {
-        setLinkState (false, ! shared.finishLinked);
+        medium.setLinkState (false, ! shared.finishLinked);
     }
     else
     {
-        Layer::controlChanged (sender);
+        LayerControlsBase::controlChanged (sender);
     }
 
-    finishControlChange();
+    medium.finishControlChange();
 }
 
-void StudioBaseEffect::imageChosen (GenericImageList* list, int index)
+void StudioBaseEffectPanel::imageChosen (GenericImageList* list, int index)
 {
     if (list != nullptr && list == overlayImageList)
     {
@@ -356,34 +332,34 @@ void StudioBaseEffect::imageChosen (GenericImageList* list, int index)
 
         if (juce::isPositiveAndBelow (index, names.size()))
         {
-            if (getSharedSettings().finishLinked)
+            if (StudioBaseEffect::getSharedSettings().finishLinked)
             {
-                setSharedOverlayName (names[index]);
+                StudioBaseEffect::setSharedOverlayName (names[index]);
 
-                if (layerManager != nullptr)
+                if (auto* layerManager = medium.getLayerManager())
                     layerManager->markAllLayersDirty();
             }
             else
             {
-                setOverlayTextureFileName (names[index]);
+                medium.setOverlayTextureFileName (names[index]);
             }
         }
     }
 
-    addUndoState();
-    requestRender (nullptr);
+    medium.addUndoState();
+    medium.requestRender (nullptr);
 }
 
-void StudioBaseEffect::applyBrushKeyChange (float newSize)
+void StudioBaseEffectPanel::applyBrushKeyChange (float newSize)
 {
-    getSharedSettings().brushSize = newSize;
+    StudioBaseEffect::getSharedSettings().brushSize = newSize;
     syncBrushToolSettings();
-    addUndoState();
+    medium.addUndoState();
 }
 
-bool StudioBaseEffect::keyPressed (const juce::KeyPress& key)
+bool StudioBaseEffectPanel::keyPressed (const juce::KeyPress& key)
 {
-    if (painting || restoreTool == nullptr || eraseTool == nullptr)
+    if (medium.isPainting() || restoreTool == nullptr || eraseTool == nullptr)
         return false;
 
     const auto character = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
@@ -401,10 +377,12 @@ bool StudioBaseEffect::keyPressed (const juce::KeyPress& key)
     if (character != ']' && character != '[')
         return false;
 
-    const float lowest = restoreSizeSlider != nullptr ? (float) restoreSizeSlider->getMinimum() : minimumBrushSize;
-    const float highest = restoreSizeSlider != nullptr ? (float) restoreSizeSlider->getMaximum() : maximumBrushSize;
+    const float lowest = restoreSizeSlider != nullptr ? (float) restoreSizeSlider->getMinimum()
+                                                      : StudioBaseEffect::minimumBrushSize;
+    const float highest = restoreSizeSlider != nullptr ? (float) restoreSizeSlider->getMaximum()
+                                                       : StudioBaseEffect::maximumBrushSize;
     const float step = (float) truncToInt (highest * 0.05f);
-    const float size = getSharedSettings().brushSize;
+    const float size = StudioBaseEffect::getSharedSettings().brushSize;
 
     if (character == ']')
     {

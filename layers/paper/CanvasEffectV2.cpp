@@ -8,7 +8,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GLLock.h"
 #include <cmath>
@@ -55,12 +55,6 @@ CanvasEffectV2::~CanvasEffectV2()
 Layer* CanvasEffectV2::createInstance()
 {
     return new CanvasEffectV2();
-}
-
-void CanvasEffectV2::releaseControls()
-{
-    controls = {};
-    Layer::releaseControls();
 }
 
 void CanvasEffectV2::resetToDefaults()
@@ -113,30 +107,6 @@ bool CanvasEffectV2::tabPagesScrollable()
 int CanvasEffectV2::getTabPageCount()
 {
     return 1;
-}
-
-void CanvasEffectV2::controlChanged (juce::Component* sender)
-{
-    Layer::controlChanged (sender);
-
-    const auto senderName = sender != nullptr ? sender->getName() : juce::String();
-
-    if (senderName == "resetImageToolButton")
-    {
-        if (layerCallback != nullptr)
-            placeEdgeOver (layerCallback->getWorkingImage());
-    }
-    else if (senderName == "canvasStyleSegment" || senderName == "canvasSlider" || senderName == "canvasScaleSlider")
-    {
-        // The layers above read the published values.
-        if (layerManager != nullptr)
-            layerManager->markAllLayersDirty();
-    }
-
-    publish();
-    refreshControls();
-    addUndoState();
-    requestRender (nullptr);
 }
 
 void CanvasEffectV2::chooseEdgeImage (int index)

@@ -5,16 +5,9 @@
 #include "layers/stack/Layer.h"
 #include "foundation/PackedColor.h"
 #include "foundation/SxPlacement.h"
-#include "document/SxPlacementToolCallback.h"
 #include <atomic>
 
 class SxImageAlphaByte;
-class SxLabelSegmentController;
-class SxLabelImageList;
-class SxLabelImageListSlider;
-class SxColorChipSelectionSlider;
-class SxLabelSlider;
-class SxOffsetControl;
 
 // The Paper layer ("Paper"). It sits directly above the base image. In the
 // first pass of composition it hands the layers above an empty, transparent
@@ -23,33 +16,27 @@ class SxOffsetControl;
 // and an optional painted-edge mask from an edge picture and charcoal strokes.
 // In the second pass it lays the finished drawing onto the paper, through the
 // edge mask when there is one. Its style, depth and scale are published in
-// the manager's settings dictionary for the layers above.
+// the manager's settings dictionary for the layers above. Its page and the
+// painted edge's placement tool are its panel's (CanvasEffectV2Panel).
 //
 // Threads: the settings are written on the message thread; the strings and
 // the placement are read by renders through a copy taken under settingsLock.
 // The caches (edge picture, edge mask, paper, drag preview) belong to the
 // composing thread; the message thread frees them only where its caller
 // holds the manager's stack-change lock (loading, a new source image).
-class CanvasEffectV2 : public Layer,
-                       public SxPlacementToolCallback
+class CanvasEffectV2 : public Layer
 {
 public:
     CanvasEffectV2();
     ~CanvasEffectV2() override;
 
     //==============================================================================
-    void imageChosen (GenericImageList* list, int index) override;
     Layer* createInstance() override;
-    void releaseControls() override;
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    SxComponent* buildToolPanel() override;
-    void buildAdjustPanel() override;
     bool tabPagesScrollable() override;
     int getTabPageCount() override;
-    void controlChanged (juce::Component* sender) override;
-    void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void sourceImageChanged (SxImageRgbaBytes* workingImage, bool flag) override;
@@ -64,15 +51,6 @@ public:
     SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context) override;
 
     //==============================================================================
-    void updateControlLayout() override;
-    // The painted edge's placement tool: a drag shows a quick preview, the
-    // end of the edit records an undo state and renders.
-    void placementChanged (SxPlacementTool* tool, SxPlacement* placement, const SxPlacement& before,
-                           bool finished) override;
-    // The tool edits a copy on the message thread; every reported change is
-    // written back under the lock, so a render never reads half an edit.
-    juce::Array<SxPlacement*> getPlacements (SxPlacementTool*) override;
-    void placementSelected (SxPlacementTool*, SxPlacement*) override;
     virtual juce::Array<SxPlacement*> getPlacements();
     virtual bool reservedEdgeQuery();
     virtual void loadEdgeImage (const LayerRenderContext& context);
@@ -178,22 +156,9 @@ public:
 
     static constexpr const char* noEdgeName = "aNone";
 
-    // The panel's controls while the page and the tool strip exist.
-    struct Controls
-    {
-        juce::Component::SafePointer<SxLabelSegmentController> styleRow, backgroundRow;
-        juce::Component::SafePointer<SxLabelImageList> paperList;
-        juce::Component::SafePointer<SxColorChipSelectionSlider> colorChip;
-        juce::Component::SafePointer<SxLabelImageListSlider> edgeList;
-        juce::Component::SafePointer<SxLabelSlider> strokeSizeSlider;
-        juce::Component::SafePointer<SxComponent> directionRow;
-        juce::Component::SafePointer<SxOffsetControl> directionKnob;
-        juce::Component::SafePointer<juce::Component> placementTool;
-    };
-
-    const Controls& getControls() const noexcept   { return controls; }
-
 private:
+    friend class CanvasEffectV2Panel;
+
     // Writes "canvasStyle", "canvasDepth" and "canvasScale" into the manager's settings.
     void publish();
     PaperSettings takePaperSettings() const;
@@ -204,11 +169,6 @@ private:
     void mapPlacement (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
     void drawEdgeStrokes (const LayerRenderContext& context, float strokeSize, float strokeDirection);
 
-    void buildPaperRows (SxMainTabComponent& page);
-    void buildEdgeRows (SxMainTabComponent& page);
-
-    Controls controls;
-    SxPlacement editedPlacement;    // the tool's copy, message thread only
     mutable juce::CriticalSection settingsLock;
     juce::String canvasImageName { "Lumivale_01" };
     juce::String edgeImageName { noEdgeName };

@@ -1,7 +1,7 @@
-// The Paper layer's Adjust page, its tool strip with the painted edge's
-// placement tool, and the callbacks of both.
-#include "layers/paper/CanvasEffectV2.h"
+#include "layers/paper/CanvasEffectV2Panel.h"
 #include "layers/stack/AdjustPage.h"
+#include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxPlacementTool.h"
 #include "foundation/UiImageTable.h"
@@ -24,36 +24,49 @@ namespace
 }
 
 //==============================================================================
-void CanvasEffectV2::imageChosen (GenericImageList* list, int index)
+CanvasEffectV2Panel::CanvasEffectV2Panel (CanvasEffectV2& layer)
+    : LayerControlsBase (layer), paper (layer)
+{
+}
+
+CanvasEffectV2Panel::~CanvasEffectV2Panel() = default;
+
+void CanvasEffectV2Panel::imageChosen (GenericImageList* list, int index)
 {
     const auto listName = list != nullptr ? list->getName() : juce::String();
 
     if (listName == "edgeImageList")
-        chooseEdgeImage (index);
+        paper.chooseEdgeImage (index);
     else if (listName == "canvasImageList")
-        choosePaperImage (index);
+        paper.choosePaperImage (index);
 }
 
-SxComponent* CanvasEffectV2::buildToolPanel()
+void CanvasEffectV2Panel::releaseControls()
 {
-    Layer::buildToolPanel();
+    controls = {};
+    LayerControlsBase::releaseControls();
+}
+
+SxComponent* CanvasEffectV2Panel::buildToolPanel()
+{
+    LayerControlsBase::buildToolPanel();
 
     auto* tool = adjustpage::makePlacementTool<SxPlacementTool>();
-    adjustpage::addPlacementTool (*this, *tool, *this);
+    adjustpage::addPlacementTool (layer, *tool, *this);
     controls.placementTool = tool;
 
     {
-        const juce::ScopedLock sl (settingsLock);
-        edgePlacement.isSelected = true;
+        const juce::ScopedLock sl (paper.settingsLock);
+        paper.edgePlacement.isSelected = true;
     }
 
-    refreshControls();
+    layer.refreshControls();
     return toolStrip.getComponent();
 }
 
-void CanvasEffectV2::buildAdjustPanel()
+void CanvasEffectV2Panel::buildAdjustPanel()
 {
-    Layer::buildAdjustPanel();
+    LayerControlsBase::buildAdjustPanel();
     auto* page = tabPages.getFirst();
 
     if (page == nullptr)
@@ -63,27 +76,51 @@ void CanvasEffectV2::buildAdjustPanel()
     buildPaperRows (*page);
     buildEdgeRows (*page);
     adjustpage::finish (*page);
-    refreshControls();
+    layer.refreshControls();
 }
 
-void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
+void CanvasEffectV2Panel::controlChanged (juce::Component* sender)
 {
-    auto* style = new SxLabelSegmentController ("canvasStyleSegment", "Paper Style", &canvasStyle, false, false);
+    LayerControlsBase::controlChanged (sender);
+
+    const auto senderName = sender != nullptr ? sender->getName() : juce::String();
+
+    if (senderName == "resetImageToolButton")
+    {
+        if (auto* host = paper.getLayerCallback())
+            paper.placeEdgeOver (host->getWorkingImage());
+    }
+    else if (senderName == "canvasStyleSegment" || senderName == "canvasSlider" || senderName == "canvasScaleSlider")
+    {
+        // The layers above read the published values.
+        if (auto* layerManager = paper.getLayerManager())
+            layerManager->markAllLayersDirty();
+    }
+
+    paper.publish();
+    paper.refreshControls();
+    paper.addUndoState();
+    paper.requestRender (nullptr);
+}
+
+void CanvasEffectV2Panel::buildPaperRows (SxMainTabComponent& page)
+{
+    auto* style = new SxLabelSegmentController ("canvasStyleSegment", "Paper Style", &paper.canvasStyle, false, false);
     // Segments take the row's size when they are built: the page's full width.
     style->setSize (227, 53);
     page.addFullWidthControl (style);
-    style->addSegments ({}, numPaperStyles);
+    style->addSegments ({}, CanvasEffectV2::numPaperStyles);
 
     for (auto* name : styleNames)
         style->addSegmentTooltip (name);
 
     style->rebuildSegments();
-    style->listener = this;
+    style->listener = &layer;
     controls.styleRow = style;
 
-    page.addControlPair (adjustpage::makeSlider (*this, "canvasSlider", "Texture Strength", &canvasDepth,
+    page.addControlPair (adjustpage::makeSlider (layer, "canvasSlider", "Texture Strength", &paper.canvasDepth,
                                      "Controls how strong the paper texture is."),
-                         adjustpage::makeSlider (*this, "canvasScaleSlider", "Texture Scale", &canvasScale,
+                         adjustpage::makeSlider (layer, "canvasScaleSlider", "Texture Scale", &paper.canvasScale,
                                      "Controls the overall size of the texture."));
 
     auto* backgroundRow = new SxComponent ("paperBackgroundRow");
@@ -91,53 +128,54 @@ void CanvasEffectV2::buildPaperRows (SxMainTabComponent& page)
     backgroundRow->setSize (227, 60);
 
     auto* background = new SxLabelSegmentController ("imageStyleSegmentController", "Paper Background",
-                                                     &imageStyleMode, false, false);
+                                                     &paper.imageStyleMode, false, false);
     background->setSize (180, 53);
     background->addSegments ("Color", 1);
     background->addSegments ("Paper", 1);
     background->addSegmentTooltip ("Changes the background to a solid color.");
     background->addSegmentTooltip ("Changes the background to paper.");
     background->rebuildSegments();
-    background->listener = this;
+    background->listener = &layer;
     backgroundRow->addAndMakeVisible (background);
     background->setBounds (0, 0, 180, 53);
     controls.backgroundRow = background;
 
-    auto* paper = new SxLabelImageList ("canvasImageList", {}, "GessoroStudio_Thumbnail_CanvasPapers",
-                                        "Select a Background Paper", false, true, {}, false, true);
-    paper->getPicker().setName ("canvasImageList");
-    paper->getPicker().callback = this;
-    backgroundRow->addAndMakeVisible (paper);
-    sx::setBounds (*paper, "parent.width - 50, 8, left + 50, top + 49");
+    auto* paperList = new SxLabelImageList ("canvasImageList", {}, "GessoroStudio_Thumbnail_CanvasPapers",
+                                            "Select a Background Paper", false, true, {}, false, true);
+    paperList->getPicker().setName ("canvasImageList");
+    paperList->getPicker().callback = &layer;
+    backgroundRow->addAndMakeVisible (paperList);
+    sx::setBounds (*paperList, "parent.width - 50, 8, left + 50, top + 49");
     // The row keeps its picker where a full-width row would have it, which this small box cut off.
-    sx::setBounds (paper->getPicker(), "0, 0, left + parent.width, top + parent.height");
-    controls.paperList = paper;
+    sx::setBounds (paperList->getPicker(), "0, 0, left + parent.width, top + parent.height");
+    controls.paperList = paperList;
     page.addFullWidthControl (backgroundRow, true);
 
-    auto* chip = new SxColorChipSelectionSlider ("canvasColorPicker", nullptr, "Paper Color", &canvasColor, false, false);
-    chip->bindFloat (&canvasColorStrength);
-    chip->addSliderListener (this);
-    chip->listener = this;
+    auto* chip = new SxColorChipSelectionSlider ("canvasColorPicker", nullptr, "Paper Color", &paper.canvasColor,
+                                                 false, false);
+    chip->bindFloat (&paper.canvasColorStrength);
+    chip->addSliderListener (&layer);
+    chip->listener = &layer;
     chip->getSlider().setTooltip ("Change the color or tint of your background paper.");
     page.addFullWidthControl (chip);
     controls.colorChip = chip;
 }
 
-void CanvasEffectV2::buildEdgeRows (SxMainTabComponent& page)
+void CanvasEffectV2Panel::buildEdgeRows (SxMainTabComponent& page)
 {
     auto* edges = new SxLabelImageListSlider ("edgeImageList", nullptr, "Edge Blend", "Thumbnail_Edges",
                                               "Select a painted edge", false, true, {}, false, true, false);
-    edges->bindFloat (&canvasBlendStrength);
-    edges->addSliderListener (this);
+    edges->bindFloat (&paper.canvasBlendStrength);
+    edges->addSliderListener (&layer);
     edges->getSlider().setTooltip ("Add brushstrokes to the edge or your drawing.");
 
     if (auto* picker = edges->getPicker())
-        picker->callback = this;
+        picker->callback = &layer;
 
     page.addFullWidthControl (edges);
     controls.edgeList = edges;
 
-    auto* strokeSize = adjustpage::makeSlider (*this, "strokeSizeSlider", "Edge Stroke Size", &strokeSizeStrength,
+    auto* strokeSize = adjustpage::makeSlider (layer, "strokeSizeSlider", "Edge Stroke Size", &paper.strokeSizeStrength,
                                    "Move left for small detailed strokes and right for large thick strokes.");
     page.addFullWidthControl (strokeSize);
     controls.strokeSizeSlider = strokeSize;
@@ -154,9 +192,9 @@ void CanvasEffectV2::buildEdgeRows (SxMainTabComponent& page)
 
     auto* knob = new SxOffsetControl();
     knob->setName ("directionSlider");
-    knob->bindAngle (&direction);
-    knob->bindDistance (&knobDistance);
-    knob->listener = this;
+    knob->bindAngle (&paper.direction);
+    knob->bindDistance (&paper.knobDistance);
+    knob->listener = &layer;
     knob->setTooltip ("Controls the overall direction of the strokes on the edge.");
     directionRow->addAndMakeVisible (knob);
     knob->setBounds (100, 0, 54, 54);
@@ -166,13 +204,13 @@ void CanvasEffectV2::buildEdgeRows (SxMainTabComponent& page)
 }
 
 //==============================================================================
-void CanvasEffectV2::refreshControls()
+void CanvasEffectV2Panel::refreshControls()
 {
-    Layer::refreshControls();
+    LayerControlsBase::refreshControls();
 
-    const auto edgeName = getEdgeImageName();
-    const bool hasEdge = edgeName != noEdgeName;
-    const bool paperMode = imageStyleMode == 1;
+    const auto edgeName = paper.getEdgeImageName();
+    const bool hasEdge = edgeName != CanvasEffectV2::noEdgeName;
+    const bool paperMode = paper.imageStyleMode == 1;
 
     if (auto* edges = controls.edgeList.getComponent())
     {
@@ -182,16 +220,16 @@ void CanvasEffectV2::refreshControls()
             label->setText (hasEdge ? "Edge Blend" : "Artistic Edges", juce::dontSendNotification);
     }
 
-    if (auto* paper = controls.paperList.getComponent())
+    if (auto* paperList = controls.paperList.getComponent())
     {
-        paper->selectImageByName (getCanvasImageName());
-        paper->setVisible (paperMode);
+        paperList->selectImageByName (paper.getCanvasImageName());
+        paperList->setVisible (paperMode);
     }
 
     if (auto* chip = controls.colorChip.getComponent())
     {
-        chip->bindColor (paperMode ? &tintColor : &canvasColor);
-        chip->bindFloat (paperMode ? &tintColorStrength : &canvasColorStrength);
+        chip->bindColor (paperMode ? &paper.tintColor : &paper.canvasColor);
+        chip->bindFloat (paperMode ? &paper.tintColorStrength : &paper.canvasColorStrength);
         chip->getLabel().setText (paperMode ? "Paper Tint" : "Paper Color", juce::dontSendNotification);
         chip->refreshFromModel();
     }
@@ -199,7 +237,8 @@ void CanvasEffectV2::refreshControls()
     if (auto* style = controls.styleRow.getComponent())
     {
         style->refreshFromModel();
-        style->setLabelText (juce::String ("Paper Style: ") + styleNames[juce::jlimit (0, numPaperStyles - 1, canvasStyle)]);
+        style->setLabelText (juce::String ("Paper Style: ")
+                             + styleNames[juce::jlimit (0, CanvasEffectV2::numPaperStyles - 1, paper.canvasStyle)]);
     }
 
     if (auto* background = controls.backgroundRow.getComponent())
@@ -215,7 +254,7 @@ void CanvasEffectV2::refreshControls()
     }
 }
 
-void CanvasEffectV2::updateControlLayout()
+void CanvasEffectV2Panel::updateControlLayout()
 {
     auto* page = tabPages.getFirst();
     auto* controller = page != nullptr ? page->getController() : nullptr;
@@ -223,7 +262,7 @@ void CanvasEffectV2::updateControlLayout()
     if (controller == nullptr)
         return;
 
-    const bool hasEdge = getEdgeImageName() != noEdgeName;
+    const bool hasEdge = paper.getEdgeImageName() != CanvasEffectV2::noEdgeName;
 
     if (auto* row = controls.directionRow.getComponent())
         controller->registerControl (row, hasEdge);
@@ -236,21 +275,22 @@ void CanvasEffectV2::updateControlLayout()
 }
 
 //==============================================================================
-juce::Array<SxPlacement*> CanvasEffectV2::getPlacements (SxPlacementTool*)
+juce::Array<SxPlacement*> CanvasEffectV2Panel::getPlacements (SxPlacementTool*)
 {
-    editedPlacement = getEdgePlacement();
+    editedPlacement = paper.getEdgePlacement();
     return { &editedPlacement };
 }
 
-void CanvasEffectV2::placementSelected (SxPlacementTool*, SxPlacement*)
+void CanvasEffectV2Panel::placementSelected (SxPlacementTool*, SxPlacement*)
 {
-    setEdgePlacement (editedPlacement);
+    paper.setEdgePlacement (editedPlacement);
 }
 
-void CanvasEffectV2::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&, bool finished)
+void CanvasEffectV2Panel::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&,
+                                            bool finished)
 {
     if (changed == &editedPlacement)
-        setEdgePlacement (editedPlacement);
+        paper.setEdgePlacement (editedPlacement);
 
     auto* view = tool != nullptr ? tool->getDocumentView() : nullptr;
 
@@ -259,16 +299,16 @@ void CanvasEffectV2::placementChanged (SxPlacementTool* tool, SxPlacement* chang
         if (view != nullptr)
             view->setOverlayImage (nullptr);
 
-        refreshControls();
-        addUndoState();
-        requestRender (nullptr);
+        paper.refreshControls();
+        paper.addUndoState();
+        paper.requestRender (nullptr);
         return;
     }
 
     if (tool == nullptr || tool != controls.placementTool.getComponent())
         return;
 
-    if (auto* preview = updateDragPreview())
+    if (auto* preview = paper.updateDragPreview())
         if (view != nullptr)
             view->setOverlayImage (preview);
 }

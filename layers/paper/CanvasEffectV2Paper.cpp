@@ -5,8 +5,8 @@
 #include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/PaperGrainTiling.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/PaperGrainTiling.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/TiledImageJobs.h"
 #include <cmath>
 #include <cstring>

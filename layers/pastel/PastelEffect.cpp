@@ -1,7 +1,4 @@
 #include "layers/pastel/PastelEffect.h"
-#include "ui/SxLabelSlider.h"
-#include "ui/SxLayoutComponent.h"
-#include "ui/SxMainTabComponent.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
@@ -49,41 +46,6 @@ void PastelEffect::randomizeSettings()
     mVariation = nextSystemRandom() * 0.35f + 0.25f;
     seed = nextSystemRandom() * 100.0f;
     StudioBaseEffect::randomizeSettings();
-}
-
-//==============================================================================
-void PastelEffect::imageChosen (GenericImageList* list, int index)
-{
-    StudioBaseEffect::imageChosen (list, index);
-}
-
-void PastelEffect::buildAdjustPanel()
-{
-    auto* page = beginAdjustPage();
-
-    if (page == nullptr)
-        return;
-
-    addLayerOpacityRow (*page);
-    addStrokeSizeRow (*page, &mBrushSize, &brushThickness);
-    page->addFullWidthControl (makeSeedSlider (&seed));
-    addColorEnhanceRow (*page);
-    page->addFullWidthControl (makeColorShiftSlider (&strokeColorShift));
-    addArtisticFinishRow (*page);
-
-    page->layoutControls();
-    page->relayoutAnimated (0, false);
-    refreshControls();
-}
-
-void PastelEffect::controlChanged (juce::Component* sender)
-{
-    StudioBaseEffect::controlChanged (sender);
-}
-
-void PastelEffect::refreshControls()
-{
-    StudioBaseEffect::refreshControls();
 }
 
 //==============================================================================

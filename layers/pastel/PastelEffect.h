@@ -17,14 +17,10 @@ public:
     PastelEffect();
     ~PastelEffect() override;
 
-    void imageChosen (GenericImageList* list, int index) override;
     Layer* createInstance() override;
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    void buildAdjustPanel() override;
-    void controlChanged (juce::Component* sender) override;
-    void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void render (LayerRenderContext& context) override;

@@ -1,10 +1,9 @@
 #include "layers/signature/SignatureLayer.h"
-#include "document/SxDrawCanvasDialogComponent.h"
-#include "ui/SxComboBox.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/drawing/MaskStroke.h"
+#include "foundation/PlacementGeometry.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -55,17 +54,9 @@ SignatureLayer::SignatureLayer()
 
 SignatureLayer::~SignatureLayer()
 {
-    // An open editor puts the pad mask back before the mask goes.
-    drawDialog.reset();
-
-    if (auto* holder = controls.typeHolder.getComponent())
-    {
-        auto& fontBox = getSharedFontBox();
-        fontBox.removeListener (this);
-
-        if (fontBox.getParentComponent() == holder)
-            holder->removeChildComponent (&fontBox);
-    }
+    // An open editor puts the pad mask back before the mask goes, and the
+    // page gives back the shared font box.
+    destroyControls();
 
     releaseImages();
     releaseAndClear (signaturePadMask);
@@ -88,17 +79,6 @@ void SignatureLayer::releaseControls()
 {
     releaseAndClear (placementSizeMask);
     releaseAndClear (dragPreview);
-
-    // The shared font box outlives this page.
-    auto& fontBox = getSharedFontBox();
-    fontBox.removeListener (this);
-
-    if (auto* holder = controls.typeHolder.getComponent())
-        if (fontBox.getParentComponent() == holder)
-            holder->removeChildComponent (&fontBox);
-
-    controls = {};
-    drawDialog.reset();
     textChangePending = false;
     Layer::releaseControls();
 }
@@ -153,18 +133,33 @@ int SignatureLayer::getTabPageCount()
     return 1;
 }
 
-void SignatureLayer::updateControlLayout() {}
 void SignatureLayer::layoutHookA() {}
 void SignatureLayer::layoutHookB() {}
 
-void SignatureLayer::textEdited (const juce::String& newText, SxTextEditSimpleDialog*)
+juce::Font SignatureLayer::getFontForId (int id)
 {
-    setText (newText);
+    const auto& fonts = getInstalledFonts();
+    return (id >= 1 && id <= fonts.size() ? fonts.getReference (id - 1) : juce::Font()).withHeight (16.0f);
+}
 
-    if (auto* editor = controls.textEditor.getComponent())
-        editor->setText (newText, true);
+SxImageRgbaBytes* SignatureLayer::stepDragPreview (bool redraw)
+{
+    if (dragPreview == nullptr && outputImage != nullptr)
+        dragPreview = new SxImageRgbaBytes ((int) ((float) outputImage->width * 0.25f),
+                                            (int) ((float) outputImage->height * 0.25f));
 
-    controlChanged (nullptr);
+    if (placementSizeMask == nullptr || ! redraw)
+        return nullptr;
+
+    if (dragPreview != nullptr)
+        drawPlacedSilhouette (*dragPreview, getPlacement(), 0.25f, *placementSizeMask, 155);
+
+    return dragPreview != nullptr && dragPreview->hasPixels() ? dragPreview : nullptr;
+}
+
+void SignatureLayer::releaseDragPreview()
+{
+    releaseAndClear (dragPreview);
 }
 
 //==============================================================================

@@ -4,36 +4,20 @@
 #include "foundation/PackedColor.h"
 #include "foundation/SxPlacement.h"
 #include "document/DrawnStroke.h"
-#include "document/SxDrawCanvasDialogCallback.h"
-#include "document/SxDrawOnCanvasComponentCallback.h"
-#include "document/SxPlacementToolCallback.h"
-#include "ui/SxTextEditSimpleDialogCallback.h"
 #include <vector>
 
 class SxImageAlphaByte;
-class SxComboBox;
-class SxColorChipSelectionSlider;
-class SxDrawCanvasDialogComponent;
-class SxDrawOnCanvasComponent;
-class SxLabelSegmentController;
-class SegmentController;
-class SxThreeImageButton;
-
 
 // The Signature layer ("Signature"): a typed text in an installed font, or a
 // hand-drawn signature, laid out in a placement rectangle and drawn on top of
-// the layers below as charcoal strokes in one colour over a paper grain.
+// the layers below as charcoal strokes in one colour over a paper grain. Its
+// page, the paint editor and the placement tool are its panel's
+// (SignatureLayerPanel).
 //
 // Threads: the plain-number settings are read by renders without a lock; the
 // text, the draw lists and the placement are guarded by contentLock and a
 // render works from a copy taken when it starts.
-class SignatureLayer : public Layer,
-                       public SxDrawOnCanvasComponentCallback,
-                       public SxDrawCanvasDialogCallback,
-                       public SxPlacementToolCallback,
-                       public juce::ComboBox::Listener,
-                       public juce::TextEditor::Listener,
-                       public SxTextEditSimpleDialogCallback
+class SignatureLayer : public Layer
 {
 public:
     SignatureLayer();
@@ -45,13 +29,8 @@ public:
     void resetToDefaults() override;
     void randomizeSettings() override;
     juce::String getDisplayName() override;
-    SxComponent* buildToolPanel() override;
-    void buildAdjustPanel() override;
     bool tabPagesScrollable() override;
     int getTabPageCount() override;
-    void controlChanged (juce::Component* sender) override;
-    void segmentSelected (int index, SegmentController* row) override;
-    void refreshControls() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void sourceImageChanged (SxImageRgbaBytes* workingImage, bool flag) override;
@@ -62,48 +41,19 @@ public:
     SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override;
 
     //==============================================================================
-    void updateControlLayout() override;
     virtual void layoutHookA();
     virtual void layoutHookB();
 
-    void textEdited (const juce::String& newText, SxTextEditSimpleDialog* sender) override;
-
-    void drawingApplied (SxDrawCanvasDialogComponent* dialog, const DrawnStrokes& strokes) override;
-    // finished false: the signature's silhouette as the view's overlay at a
-    // quarter of the picture's size; finished true: undo state and render.
-    void placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement& before,
-                           bool finished) override;
-    // The tool edits a copy on the message thread; every reported change is
-    // written back under the lock, so a render never reads half an edit.
-    juce::Array<SxPlacement*> getPlacements (SxPlacementTool* tool) override;
-    void placementSelected (SxPlacementTool*, SxPlacement*) override;
-    void comboBoxChanged (juce::ComboBox* box) override;
-    void textEditorTextChanged (juce::TextEditor& editor) override;
-    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
-    void textEditorFocusLost (juce::TextEditor& editor) override;
-
-    // The one font box that every Signature page borrows; made on first use.
-    static SxComboBox& getSharedFontBox();
     // The installed font of a font box id (1 ... n), else the default font; 16 high.
     static juce::Font getFontForId (int id);
 
-    // The panel's controls while the page and the tool strip exist.
-    struct Controls
-    {
-        juce::Component::SafePointer<juce::Component> placementTool;
-        juce::Component::SafePointer<SxLabelSegmentController> textureRow, styleRow;
-        juce::Component::SafePointer<SxComponent> paintHolder, typeHolder;
-        juce::Component::SafePointer<SxDrawOnCanvasComponent> pad;
-        juce::Component::SafePointer<juce::Button> editButton;
-        juce::Component::SafePointer<juce::TextEditor> textEditor;
-        juce::Component::SafePointer<SxColorChipSelectionSlider> paintChip, textChip;
-        juce::Component::SafePointer<SegmentController> spacingRow, alignRow;
-        juce::Component::SafePointer<SxThreeImageButton> applyTextButton;
-    };
-
-    const Controls& getControls() const noexcept                    { return controls; }
-    SxDrawCanvasDialogComponent* getDrawDialog() const noexcept      { return drawDialog.get(); }
     SxImageRgbaBytes* getDragPreview() const noexcept                { return dragPreview; }
+    // A step of a placement drag: the quarter-size preview is made on the
+    // first step and, when redraw is set, the signature's silhouette is drawn
+    // into it through the placement; null while there is nothing to show.
+    SxImageRgbaBytes* stepDragPreview (bool redraw);
+    // The drag has ended.
+    void releaseDragPreview();
 
     //==============================================================================
     // What the mask is built from; a copy taken under the lock.
@@ -178,14 +128,7 @@ public:
     static constexpr int maximumTextLength = 2000;
 
 private:
-    void buildPaintHolder (SxComponent& container);
-    void buildTypeHolder (SxComponent& container);
-    void applyTextFromEditor (juce::TextEditor& editor);
-    void updateDragPreview();
-
-    Controls controls;
-    std::unique_ptr<SxDrawCanvasDialogComponent> drawDialog;
-    SxPlacement editedPlacement;    // the tool's copy, message thread only
+    friend class SignatureLayerPanel;
 
     void drawStrokes (const LayerRenderContext& context, const SxImageAlphaByte& coverage);
     void mapPlacement (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);

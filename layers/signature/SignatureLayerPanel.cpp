@@ -1,13 +1,10 @@
-// The Signature layer's Adjust page (Type and Paint controls), its tool strip
-// with the signature's placement tool, the paint editor and the drag preview.
-#include "layers/signature/SignatureLayer.h"
+#include "layers/signature/SignatureLayerPanel.h"
 #include "layers/stack/AdjustPage.h"
 #include "layers/stack/LayerCallback.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxCenterResizePlacementTool.h"
 #include "document/SxDrawCanvasDialogComponent.h"
 #include "document/SxDrawOnCanvasComponent.h"
-#include "foundation/PlacementGeometry.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/UiImageTable.h"
@@ -89,47 +86,78 @@ namespace
     }
 }
 
-SxComboBox& SignatureLayer::getSharedFontBox()
+SxComboBox& SignatureLayerPanel::getSharedFontBox()
 {
     return SharedFontBox::getInstance()->box;
 }
 
-juce::Font SignatureLayer::getFontForId (int id)
+//==============================================================================
+SignatureLayerPanel::SignatureLayerPanel (SignatureLayer& layer)
+    : LayerControlsBase (layer), signature (layer)
 {
-    const auto& fonts = getInstalledFonts();
-    return (id >= 1 && id <= fonts.size() ? fonts.getReference (id - 1) : juce::Font()).withHeight (16.0f);
 }
 
-//==============================================================================
-SxComponent* SignatureLayer::buildToolPanel()
+SignatureLayerPanel::~SignatureLayerPanel()
 {
-    Layer::buildToolPanel();
+    // An open editor puts the pad mask back before the mask goes.
+    drawDialog.reset();
+
+    if (auto* holder = controls.typeHolder.getComponent())
+    {
+        auto& fontBox = getSharedFontBox();
+        fontBox.removeListener (this);
+
+        if (fontBox.getParentComponent() == holder)
+            holder->removeChildComponent (&fontBox);
+    }
+}
+
+void SignatureLayerPanel::releaseControls()
+{
+    // The shared font box outlives this page.
+    auto& fontBox = getSharedFontBox();
+    fontBox.removeListener (this);
+
+    if (auto* holder = controls.typeHolder.getComponent())
+        if (fontBox.getParentComponent() == holder)
+            holder->removeChildComponent (&fontBox);
+
+    controls = {};
+    drawDialog.reset();
+    LayerControlsBase::releaseControls();
+}
+
+SxComponent* SignatureLayerPanel::buildToolPanel()
+{
+    LayerControlsBase::buildToolPanel();
 
     auto* tool = adjustpage::makePlacementTool<SxCenterResizePlacementTool>();
-    adjustpage::addPlacementTool (*this, *tool, *this);
+    adjustpage::addPlacementTool (layer, *tool, *this);
     tool->reportSteps = true;
     controls.placementTool = tool;
 
     {
-        const juce::ScopedLock sl (contentLock);
-        placement.isSelected = true;
+        const juce::ScopedLock sl (signature.contentLock);
+        signature.placement.isSelected = true;
     }
 
-    refreshControls();
+    layer.refreshControls();
     return toolStrip.getComponent();
 }
 
-void SignatureLayer::buildAdjustPanel()
+void SignatureLayerPanel::buildAdjustPanel()
 {
-    if (signaturePadMask == nullptr)
-    {
-        signaturePadMask = new SxImageAlphaByte (padMaskWidth, padMaskHeight);
+    auto*& padMask = signature.signaturePadMask;
 
-        if (signaturePadMask->hasPixels())
-            std::fill (signaturePadMask->pixels, signaturePadMask->pixels + signaturePadMask->getNumBytes(), (uint8_t) 255);
+    if (padMask == nullptr)
+    {
+        padMask = new SxImageAlphaByte (SignatureLayer::padMaskWidth, SignatureLayer::padMaskHeight);
+
+        if (padMask->hasPixels())
+            std::fill (padMask->pixels, padMask->pixels + padMask->getNumBytes(), (uint8_t) 255);
     }
 
-    Layer::buildAdjustPanel();
+    LayerControlsBase::buildAdjustPanel();
     auto* page = tabPages.getFirst();
 
     if (page == nullptr)
@@ -137,16 +165,16 @@ void SignatureLayer::buildAdjustPanel()
 
     adjustpage::prepare (*page);
 
-    auto* opacitySlider = adjustpage::makeSlider (*this, "layerOpacitySlider", "Layer Opacity", &opacity,
+    auto* opacitySlider = adjustpage::makeSlider (layer, "layerOpacitySlider", "Layer Opacity", &signature.opacity,
                                       "The overall strength of the layer. Move this to the left to make this layer more "
                                       "transparent and show the layers below. Great for blending layers together.");
     page->addFullWidthControl (opacitySlider);
     page->setSpacingAfter (opacitySlider, -10);
 
-    page->addControlPair (adjustpage::makeSlider (*this, "brushSizeSlider", "Stroke Size", &mBrushSize,
+    page->addControlPair (adjustpage::makeSlider (layer, "brushSizeSlider", "Stroke Size", &signature.mBrushSize,
                                       "Move left for small detailed strokes and right for large thick strokes. "
                                       "The smaller the strokes the more accurate the drawing."),
-                          adjustpage::makeSlider (*this, "brushThicknessSlider", "Stroke Volume", &brushThickness,
+                          adjustpage::makeSlider (layer, "brushThicknessSlider", "Stroke Volume", &signature.brushThickness,
                                       "Adjusts the overall thickness of the strokes."));
 
     auto* container = new SxLayoutComponent (true, false);
@@ -154,25 +182,26 @@ void SignatureLayer::buildAdjustPanel()
     container->setSize (227, 343);
     page->addControl (container, false);
 
-    auto* texture = new SxLabelSegmentController ("v", "Texture Size", &textureSize, false, false);
+    auto* texture = new SxLabelSegmentController ("v", "Texture Size", &signature.textureSize, false, false);
     // Segments take the row's size when they are built.
     texture->setSize (container->getWidth(), 53);
     texture->addSegments ("Large", 1);
     texture->addSegments ("Small", 1);
     texture->rebuildSegments();
-    texture->listener = this;
+    texture->listener = &layer;
     container->addAndMakeVisible (texture);
     texture->setBounds (0, 0, container->getWidth(), 53);
     controls.textureRow = texture;
 
-    auto* style = new SxLabelSegmentController ("sigStyleSegmentController", "Signature Style", &sigStyle, false, false);
+    auto* style = new SxLabelSegmentController ("sigStyleSegmentController", "Signature Style", &signature.sigStyle,
+                                                false, false);
     style->setSize (container->getWidth(), 53);
     style->addSegments ("Type", 1);
     style->addSegments ("Paint", 1);
     style->addSegmentTooltip ("Sign using keyboard and fonts installed on your device.");
     style->addSegmentTooltip ("Manually sign using a paint editor.");
     style->rebuildSegments();
-    style->listener = this;
+    style->listener = &layer;
     container->addAndMakeVisible (style);
     style->setBounds (0, 53, container->getWidth(), 53);
     controls.styleRow = style;
@@ -181,11 +210,11 @@ void SignatureLayer::buildAdjustPanel()
     buildTypeHolder (*container);
 
     adjustpage::finish (*page);
-    layoutHookA();
-    refreshControls();
+    signature.layoutHookA();
+    layer.refreshControls();
 }
 
-void SignatureLayer::buildPaintHolder (SxComponent& container)
+void SignatureLayerPanel::buildPaintHolder (SxComponent& container)
 {
     auto* holder = new ColorComponent();
     container.addAndMakeVisible (holder);
@@ -198,31 +227,31 @@ void SignatureLayer::buildPaintHolder (SxComponent& container)
     holder->addAndMakeVisible (pad);
     pad->setBounds (5, 20, holder->getWidth() - 10, 90);
     pad->drawingEnabled = false;
-    pad->setStrokes (getDrawLists());
-    pad->setTargetMask (signaturePadMask);
+    pad->setStrokes (signature.getDrawLists());
+    pad->setTargetMask (signature.signaturePadMask);
     pad->setBrushSize (20.0f);
     pad->redrawStrokes();
     controls.pad = pad;
 
     auto* padButton = new SxColorButton ("sigEditColorButton", juce::Colours::transparentBlack, juce::Colours::black, false);
-    padButton->addListener (this);
+    padButton->addListener (&layer);
     padButton->setTooltip ("Select this box to open paint editor");
     holder->addAndMakeVisible (padButton);
     padButton->setBounds (pad->getBounds());
 
     // Right-aligned so the button stays whole in the 227-pixel holder.
-    controls.editButton = makeButton (*this, *holder, "editSigButton", "Edit",
+    controls.editButton = makeButton (layer, *holder, "editSigButton", "Edit",
                                       "Open paint editor to change or redo signature.",
                                       { holder->getWidth() - 75, 121, 72, 26 });
     drawDialog = std::make_unique<SxDrawCanvasDialogComponent> ("drawDialog", this);
 
-    auto* chip = makeChip (*this, "Paint Color", &sigColor, &sigColorStrength);
+    auto* chip = makeChip (layer, "Paint Color", &signature.sigColor, &signature.sigColorStrength);
     holder->addAndMakeVisible (chip);
     sx::setBounds (*chip, "0, 150, left + parent.width - 3, top + 45");
     controls.paintChip = chip;
 }
 
-void SignatureLayer::buildTypeHolder (SxComponent& container)
+void SignatureLayerPanel::buildTypeHolder (SxComponent& container)
 {
     auto* holder = new ColorComponent();
     container.addAndMakeVisible (holder);
@@ -238,7 +267,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     spacing->addSegments ("Double", 1);
     spacing->defaultTooltip = "Switch between single and doubled spacing between lines of text";
     spacing->rebuildSegments();
-    spacing->listener = this;
+    spacing->listener = &layer;
     holder->addAndMakeVisible (spacing);
     spacing->setBounds (2, 18, 90, 27);
     controls.spacingRow = spacing;
@@ -251,7 +280,7 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     align->defaultTooltip = "Aligns the on-document text to the left, center or right "
                             "(does not show change in the text editor)";
     align->rebuildSegments();
-    align->listener = this;
+    align->listener = &layer;
     holder->addAndMakeVisible (align);
     align->setBounds (width - 126, 18, 122, 27);
     controls.alignRow = align;
@@ -273,13 +302,13 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     editor->setMultiLine (true, true);
     editor->setReturnKeyStartsNewLine (true);
     editor->setScrollBarThickness (10);
-    editor->setText (getText(), false);
+    editor->setText (signature.getText(), false);
     editor->addListener (this);
     holder->addAndMakeVisible (editor);
     editor->setBounds (5, 53, width - 10, 86);
     controls.textEditor = editor;
 
-    controls.applyTextButton = makeButton (*this, *holder, "ripTextItemApplyButton", "Apply Text",
+    controls.applyTextButton = makeButton (layer, *holder, "ripTextItemApplyButton", "Apply Text",
                                            "Use this to update signature changes.", { width - 75, 147, 72, 26 });
 
     auto& fontBox = getSharedFontBox();
@@ -287,9 +316,9 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
     fontBox.setTooltip ("Browse through the font styles installed on your computer.");
     holder->addAndMakeVisible (fontBox);
     fontBox.setBounds (4, 147, 146, 26);
-    editor->applyFontToAllText (getFontForId (fontBox.getSelectedId()));
+    editor->applyFontToAllText (SignatureLayer::getFontForId (fontBox.getSelectedId()));
 
-    auto* chip = makeChip (*this, "Text Color", &sigColor, &sigColorStrength);
+    auto* chip = makeChip (layer, "Text Color", &signature.sigColor, &signature.sigColorStrength);
     holder->addAndMakeVisible (chip);
     sx::setBounds (*chip, "0, 175, left + parent.width - 3, top + 45");
     controls.textChip = chip;
@@ -300,17 +329,17 @@ void SignatureLayer::buildTypeHolder (SxComponent& container)
         paintChip->refreshFromModel();
 
     if (auto* pad = controls.pad.getComponent())
-        pad->setStrokes (getDrawLists());
+        pad->setStrokes (signature.getDrawLists());
 }
 
 //==============================================================================
-void SignatureLayer::refreshControls()
+void SignatureLayerPanel::refreshControls()
 {
-    Layer::refreshControls();
+    LayerControlsBase::refreshControls();
 
     if (controls.styleRow != nullptr)
     {
-        const bool paint = sigStyle != 0;
+        const bool paint = signature.sigStyle != 0;
         controls.styleRow->refreshFromModel();
 
         for (auto* holder : { controls.typeHolder.getComponent(), controls.paintHolder.getComponent() })
@@ -329,24 +358,24 @@ void SignatureLayer::refreshControls()
         controls.textureRow->refreshFromModel();
 
     if (auto* spacing = controls.spacingRow.getComponent())
-        spacing->setSelectedIndex (textSpacingMode != 0 ? 1 : 0);
+        spacing->setSelectedIndex (signature.textSpacingMode != 0 ? 1 : 0);
 
     if (auto* align = controls.alignRow.getComponent())
     {
         if (auto* apply = controls.applyTextButton.getComponent())
-            apply->setEnabled (textChangePending);
+            apply->setEnabled (signature.textChangePending);
 
-        align->setSelectedIndex (juce::jlimit (0, 2, alignmentMode));
+        align->setSelectedIndex (juce::jlimit (0, 2, signature.alignmentMode));
 
         // The editor shows the stored text; only typing marks a change as pending.
         if (auto* editor = controls.textEditor.getComponent())
         {
-            if (editor->getText() != getText())
-                editor->setText (getText(), false);
+            if (editor->getText() != signature.getText())
+                editor->setText (signature.getText(), false);
 
             auto& fontBox = getSharedFontBox();
-            fontBox.selectItemId (currentSelectedFont, juce::dontSendNotification);
-            editor->applyFontToAllText (getFontForId (fontBox.getSelectedId()));
+            fontBox.selectItemId (signature.currentSelectedFont, juce::dontSendNotification);
+            editor->applyFontToAllText (SignatureLayer::getFontForId (fontBox.getSelectedId()));
         }
     }
 
@@ -359,71 +388,83 @@ void SignatureLayer::refreshControls()
         if (auto* controller = page->getController())
             controller->clearRegisteredControls();
 
-        layoutHookA();
+        signature.layoutHookA();
         page->relayoutAnimated (400, false);
     }
 }
 
-void SignatureLayer::controlChanged (juce::Component* sender)
+void SignatureLayerPanel::controlChanged (juce::Component* sender)
 {
-    Layer::controlChanged (sender);
+    LayerControlsBase::controlChanged (sender);
     const auto name = sender != nullptr ? sender->getName() : juce::String();
 
     if (name == "editSigButton" || name == "sigEditColorButton")
     {
         if (drawDialog != nullptr)
         {
-            drawDialog->buildDialog (controls.editButton.getComponent(), getDrawLists(), signaturePadMask, "Signature Editor");
+            drawDialog->buildDialog (controls.editButton.getComponent(), signature.getDrawLists(),
+                                     signature.signaturePadMask, "Signature Editor");
             drawDialog->setBrushSize (20.0f);
         }
         return;
     }
 
-    if (name == "resetImageToolButton" && layerCallback != nullptr)
-        placeDefault (layerCallback->getWorkingImage());
+    if (name == "resetImageToolButton")
+        if (auto* host = signature.getLayerCallback())
+            signature.placeDefault (host->getWorkingImage());
 
-    textChangePending = false;
-    refreshControls();
-    addUndoState();
-    requestRender (nullptr);
+    signature.textChangePending = false;
+    signature.refreshControls();
+    signature.addUndoState();
+    signature.requestRender (nullptr);
 }
 
-void SignatureLayer::segmentSelected (int index, SegmentController* row)
+void SignatureLayerPanel::segmentSelected (int index, SegmentController* row)
 {
     if (row == nullptr)
         return;
 
     if (row == controls.alignRow.getComponent())
-        alignmentMode = index;
+        signature.alignmentMode = index;
     else if (row->getName() == "lineSpacingSegmentController")
-        textSpacingMode = index;
+        signature.textSpacingMode = index;
 
-    controlChanged (row);
+    signature.controlChanged (row);
+}
+
+void SignatureLayerPanel::textEdited (const juce::String& newText, SxTextEditSimpleDialog*)
+{
+    signature.setText (newText);
+
+    if (auto* editor = controls.textEditor.getComponent())
+        editor->setText (newText, true);
+
+    signature.controlChanged (nullptr);
 }
 
 //==============================================================================
-void SignatureLayer::applyTextFromEditor (juce::TextEditor& editor)
+void SignatureLayerPanel::applyTextFromEditor (juce::TextEditor& editor)
 {
-    setText (editor.getText().substring (0, maximumTextLength));
-    textChangePending = true;
-    refreshControls();
+    signature.setText (editor.getText().substring (0, SignatureLayer::maximumTextLength));
+    signature.textChangePending = true;
+    signature.refreshControls();
 }
 
-void SignatureLayer::textEditorTextChanged (juce::TextEditor& editor)        { applyTextFromEditor (editor); }
-void SignatureLayer::textEditorReturnKeyPressed (juce::TextEditor& editor)   { applyTextFromEditor (editor); }
-void SignatureLayer::textEditorFocusLost (juce::TextEditor& editor)          { applyTextFromEditor (editor); }
+void SignatureLayerPanel::textEditorTextChanged (juce::TextEditor& editor)        { applyTextFromEditor (editor); }
+void SignatureLayerPanel::textEditorReturnKeyPressed (juce::TextEditor& editor)   { applyTextFromEditor (editor); }
+void SignatureLayerPanel::textEditorFocusLost (juce::TextEditor& editor)          { applyTextFromEditor (editor); }
 
-void SignatureLayer::comboBoxChanged (juce::ComboBox* box)
+void SignatureLayerPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == nullptr)
         return;
 
-    currentSelectedFont = box->getSelectedId();
+    signature.currentSelectedFont = box->getSelectedId();
 
     if (auto* editor = controls.textEditor.getComponent())
     {
-        editor->setFont (getFontForId (currentSelectedFont));
-        editor->applyFontToAllText (getFontForId (currentSelectedFont));
+        editor->setFont (SignatureLayer::getFontForId (signature.currentSelectedFont));
+        editor->applyFontToAllText (SignatureLayer::getFontForId (signature.currentSelectedFont));
     }
 
     // The box keeps the keys after its menu closes: handing them back lets
@@ -433,39 +474,40 @@ void SignatureLayer::comboBoxChanged (juce::ComboBox* box)
     if (auto* app = getAppComponent())
         app->grabKeyboardFocusFromLayer();
 
-    textChangePending = true;
-    requestRender (nullptr);
+    signature.textChangePending = true;
+    signature.requestRender (nullptr);
 }
 
-void SignatureLayer::drawingApplied (SxDrawCanvasDialogComponent* dialog, const DrawnStrokes& strokes)
+void SignatureLayerPanel::drawingApplied (SxDrawCanvasDialogComponent* dialog, const DrawnStrokes& strokes)
 {
     auto* pad = controls.pad.getComponent();
 
     if (pad == nullptr)
         return;
 
-    setDrawLists (strokes);
+    signature.setDrawLists (strokes);
     pad->setStrokes (strokes);
     pad->refreshFromMask();
-    controlChanged (dialog);
+    signature.controlChanged (dialog);
 }
 
 //==============================================================================
-juce::Array<SxPlacement*> SignatureLayer::getPlacements (SxPlacementTool*)
+juce::Array<SxPlacement*> SignatureLayerPanel::getPlacements (SxPlacementTool*)
 {
-    editedPlacement = getPlacement();
+    editedPlacement = signature.getPlacement();
     return { &editedPlacement };
 }
 
-void SignatureLayer::placementSelected (SxPlacementTool*, SxPlacement*)
+void SignatureLayerPanel::placementSelected (SxPlacementTool*, SxPlacement*)
 {
-    setPlacement (editedPlacement);
+    signature.setPlacement (editedPlacement);
 }
 
-void SignatureLayer::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&, bool finished)
+void SignatureLayerPanel::placementChanged (SxPlacementTool* tool, SxPlacement* changed, const SxPlacement&,
+                                            bool finished)
 {
     if (changed == &editedPlacement)
-        setPlacement (editedPlacement);
+        signature.setPlacement (editedPlacement);
 
     auto* view = tool != nullptr ? tool->getDocumentView() : nullptr;
 
@@ -474,28 +516,15 @@ void SignatureLayer::placementChanged (SxPlacementTool* tool, SxPlacement* chang
         if (view != nullptr)
             view->setOverlayImage (nullptr);
 
-        releaseAndClear (dragPreview);
-        refreshControls();
-        addUndoState();
-        requestRender (nullptr);
+        signature.releaseDragPreview();
+        signature.refreshControls();
+        signature.addUndoState();
+        signature.requestRender (nullptr);
         return;
     }
 
-    if (dragPreview == nullptr && outputImage != nullptr)
-        dragPreview = new SxImageRgbaBytes ((int) ((float) outputImage->width * 0.25f),
-                                            (int) ((float) outputImage->height * 0.25f));
+    auto* preview = signature.stepDragPreview (tool == controls.placementTool.getComponent());
 
-    if (placementSizeMask == nullptr || tool != controls.placementTool.getComponent())
-        return;
-
-    updateDragPreview();
-
-    if (view != nullptr && dragPreview != nullptr && dragPreview->hasPixels())
-        view->setOverlayImage (dragPreview);
-}
-
-void SignatureLayer::updateDragPreview()
-{
-    if (dragPreview != nullptr && placementSizeMask != nullptr)
-        drawPlacedSilhouette (*dragPreview, getPlacement(), 0.25f, *placementSizeMask, 155);
+    if (view != nullptr && preview != nullptr)
+        view->setOverlayImage (preview);
 }

@@ -1,17 +1,15 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerAttachedComponent.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerControls.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
+#include "layers/stack/LayerServices.h"
 #include "layers/stack/SubLayer.h"
-#include "document/SxTool.h"
 #include "foundation/PlatformHelpers.h"
+#include "foundation/ProductNames.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "layerpanel/LayerItem.h"
-#include "maincomponent/GenericAppComponent.h"
-#include "ui/SxComponent.h"
-#include "ui/SxMainTabComponent.h"
 #include <cmath>
 
 namespace
@@ -44,10 +42,7 @@ namespace
     }
 }
 
-Layer::Layer()
-    : toolStrip (new SxComponent())
-{
-}
+Layer::Layer() = default;
 
 Layer::~Layer()
 {
@@ -59,16 +54,7 @@ Layer::~Layer()
         delete component;
     attachedComponents.clear();
 
-    Layer::deleteUiComponents();
-
-    for (auto* page : tabPages)
-    {
-        page->deleteAllChildren();
-        delete page;
-    }
-    tabPages.clear();
-
-    deleteToolStripUnlessHandedOver();
+    destroyControls();
 
     // Nothing else holds a layer's sub-layers once it is gone.
     for (auto* subLayer : subLayers)
@@ -76,34 +62,59 @@ Layer::~Layer()
     subLayers.clear();
 }
 
-void Layer::deleteToolStripUnlessHandedOver()
+LayerControls* Layer::getLayerControls()
 {
-    // Once placed in the main component's tool area the strip belongs there.
-    if (auto* strip = toolStrip.getComponent())
-        if (strip->getParentComponent() == nullptr)
-            delete strip;
+    if (auto* existing = controls.load())
+        return existing;
 
-    toolStrip = nullptr;
+    auto* factory = getLayerControlsFactory();
+
+    if (factory == nullptr)
+        return nullptr;
+
+    auto made = factory->createControls (*this);
+    controls.store (made.get());
+    return made.release();
 }
 
-void Layer::imageChosen (GenericImageList*, int) {}
+void Layer::destroyControls()
+{
+    std::unique_ptr<LayerControls> owned (controls.exchange (nullptr));
+
+    if (owned != nullptr)
+        owned->deleteUiComponents();
+}
+
+juce::Array<SxTool*> Layer::getTools() const
+{
+    if (auto* c = findLayerControls())
+        return c->getTools();
+
+    return {};
+}
+
+SxComponent* Layer::getToolStrip() const
+{
+    auto* c = findLayerControls();
+    return c != nullptr ? c->getToolStrip() : nullptr;
+}
+
+void Layer::forwardControlChange (juce::Component* sender)
+{
+    for (auto* component : attachedComponents)
+        component->controlChanged (sender);
+}
+
+void Layer::imageChosen (GenericImageList* list, int index)
+{
+    if (auto* c = findLayerControls())
+        c->imageChosen (list, index);
+}
 
 void Layer::deleteUiComponents()
 {
-    auto* app = getAppComponent();
-
-    for (auto* tool : tools)
-    {
-        if (app != nullptr && app->getCurrentTool() == tool)
-            app->clearCurrentToolPointers();
-
-        if (currentTool == tool)
-            currentTool = nullptr;
-
-        delete tool;
-    }
-
-    tools.clear();
+    if (auto* c = findLayerControls())
+        c->deleteUiComponents();
 }
 
 Layer* Layer::createInstance()
@@ -167,39 +178,30 @@ void Layer::copyFrom (Layer* source)
 
 LayerItem* Layer::createLayerItem()
 {
-    auto* item = new LayerItem (this);
-
-    if (rendersWhenHidden())
-        item->setVisibilityButtonHidden (true);
-
-    return item;
+    auto* factory = getLayerControlsFactory();
+    return factory != nullptr ? factory->createLayerItem (*this) : nullptr;
 }
 
-void Layer::updateControlLayout() {}
+void Layer::updateControlLayout()
+{
+    if (auto* c = findLayerControls())
+        c->updateControlLayout();
+}
 
 void Layer::releaseControls()
 {
     for (auto* component : attachedComponents)
         component->releaseControls();
 
-    if (auto* app = getAppComponent())
-        if (app->usesLayerTools())
-            for (auto* tool : tools)
-                if (app->getCurrentTool() == tool)
-                    app->setCurrentTool (nullptr);
-
-    for (auto* page : tabPages)
-    {
-        page->deleteAllChildren();
-        delete page;
-    }
-
-    tabPages.clear();
-    refreshList.clear();
-    deleteToolStripUnlessHandedOver();
+    if (auto* c = findLayerControls())
+        c->releaseControls();
 }
 
-void Layer::prepareControls() {}
+void Layer::prepareControls()
+{
+    if (auto* c = findLayerControls())
+        c->prepareControls();
+}
 
 bool Layer::hasOpacityControl()
 {
@@ -227,27 +229,26 @@ juce::String Layer::getLayerName()
 
 void Layer::addTool (SxTool* tool)
 {
-    tools.add (tool);
-    currentTool = tools.getFirst();
+    if (auto* c = getLayerControls())
+        c->addTool (tool);
 }
 
 void Layer::removeTool (SxTool* tool)
 {
-    if (tools.isEmpty())
-        return;
-
-    tools.removeAllInstancesOf (tool);
-    currentTool = tools.isEmpty() ? nullptr : tools.getFirst();
+    if (auto* c = findLayerControls())
+        c->removeTool (tool);
 }
 
 SxTool* Layer::getCurrentTool()
 {
-    return currentTool;
+    auto* c = findLayerControls();
+    return c != nullptr ? c->getCurrentTool() : nullptr;
 }
 
 bool Layer::hasTools()
 {
-    return ! tools.isEmpty();
+    auto* c = findLayerControls();
+    return c != nullptr && c->hasTools();
 }
 
 void Layer::reservedHook2() {}
@@ -257,21 +258,20 @@ SxComponent* Layer::buildToolPanel()
     for (auto* component : attachedComponents)
         component->buildToolPanel (this);
 
-    return nullptr;
+    auto* c = getLayerControls();
+    return c != nullptr ? c->buildToolPanel() : nullptr;
 }
 
-bool Layer::acceptsTool (SxTool*)
+bool Layer::acceptsTool (SxTool* tool)
 {
-    return true;
+    auto* c = findLayerControls();
+    return c == nullptr || c->acceptsTool (tool);
 }
 
 void Layer::activateTool (SxTool* tool)
 {
-    if (tool != nullptr && ! tool->isActive())
-        if (auto* app = getAppComponent())
-            app->setCurrentTool (tool);
-
-    currentTool = tool;
+    if (auto* c = findLayerControls())
+        c->activateTool (tool);
 }
 
 void Layer::reservedHook3() {}
@@ -288,11 +288,15 @@ void Layer::detachComponent (LayerAttachedComponent* component)
 
 void Layer::buildAdjustPanel()
 {
-    tools.clear();
-    createTabPages();
+    if (auto* c = getLayerControls())
+        c->buildAdjustPanel();
 }
 
-void Layer::controlsShown() {}
+void Layer::controlsShown()
+{
+    if (auto* c = findLayerControls())
+        c->controlsShown();
+}
 
 bool Layer::tabPagesScrollable()
 {
@@ -301,16 +305,8 @@ bool Layer::tabPagesScrollable()
 
 void Layer::createTabPages()
 {
-    const int count = juce::jmax (1, getTabPageCount());
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto* page = new SxMainTabComponent (false, tabPagesScrollable());
-        page->setName (juce::String (i));
-        tabPages.add (page);
-        page->setBounds (0, 0, 256, 1000);
-        page->setVisible (i == 0);
-    }
+    if (auto* c = getLayerControls())
+        c->createTabPages();
 }
 
 int Layer::getTabPageCount()
@@ -320,8 +316,11 @@ int Layer::getTabPageCount()
 
 void Layer::controlChanged (juce::Component* sender)
 {
-    for (auto* component : attachedComponents)
-        component->controlChanged (sender);
+    // Widgets outside the layer's panel (its row in the layer panel) report here too.
+    if (auto* c = getLayerControls())
+        c->controlChanged (sender);
+    else
+        forwardControlChange (sender);
 }
 
 void Layer::timerCallback (int timerId)
@@ -329,7 +328,11 @@ void Layer::timerCallback (int timerId)
     stopTimer (timerId);
 }
 
-void Layer::segmentSelected (int, SegmentController*) {}
+void Layer::segmentSelected (int index, SegmentController* row)
+{
+    if (auto* c = findLayerControls())
+        c->segmentSelected (index, row);
+}
 
 void Layer::buttonClicked (juce::Button* button)
 {
@@ -343,11 +346,8 @@ void Layer::sliderValueChanged (juce::Slider* slider)
 
 void Layer::refreshControls()
 {
-    for (auto* page : tabPages)
-        page->refreshFromModel();
-
-    for (auto* control : refreshList)
-        control->refreshFromModel();
+    if (auto* c = findLayerControls())
+        c->refreshControls();
 
     for (auto* component : attachedComponents)
         component->refreshControls();
@@ -361,13 +361,16 @@ void Layer::addUndoState()
 
 juce::Array<SxMainTabComponent*> Layer::getTabPages()
 {
-    return tabPages;
+    if (auto* c = findLayerControls())
+        return c->getTabPages();
+
+    return {};
 }
 
 SxTool* Layer::getDefaultTool()
 {
-    auto* app = getAppComponent();
-    return app != nullptr ? app->getPanTool() : nullptr;
+    auto* services = getLayerServices();
+    return services != nullptr ? services->getPanTool() : nullptr;
 }
 
 void* Layer::reservedQuery()
@@ -377,11 +380,8 @@ void* Layer::reservedQuery()
 
 juce::File Layer::getEffectPresetsFolder()
 {
-    auto* app = getAppComponent();
-    const juce::String product = app != nullptr ? app->getProductName() : juce::String ("Lumivale");
-
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile (product)
+               .getChildFile (getProductNames().getProductName())
                .getChildFile ("EffectPresets")
                .getChildFile (getPresetFolderName());
 }
@@ -605,14 +605,16 @@ SxImageRgbaBytes* Layer::postProcessComposition (LayerRenderContext&)
 
 void Layer::paintDocumentOverlay (juce::Graphics&, GenericAppDocument*, const juce::Rectangle<int>&) {}
 
-bool Layer::keyPressed (const juce::KeyPress&)
+bool Layer::keyPressed (const juce::KeyPress& key)
 {
-    return false;
+    auto* c = findLayerControls();
+    return c != nullptr && c->keyPressed (key);
 }
 
-bool Layer::keyStateChanged (bool)
+bool Layer::keyStateChanged (bool isKeyDown)
 {
-    return false;
+    auto* c = findLayerControls();
+    return c != nullptr && c->keyStateChanged (isKeyDown);
 }
 
 float Layer::getRenderScale()
@@ -622,8 +624,8 @@ float Layer::getRenderScale()
 
 void Layer::renderRegionNow (const ImageRegion& region, bool interactive)
 {
-    if (auto* app = getAppComponent())
-        app->renderArea (region, interactive);
+    if (auto* services = getLayerServices())
+        services->renderArea (region, interactive);
 }
 
 void Layer::renderAllNow (bool interactive)

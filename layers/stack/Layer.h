@@ -6,19 +6,20 @@
 #include "ui/SegmentControllerCallback.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxMainTabComponentCallback.h"
-#include "ui/SxComponent.h"
+#include "ui/SxTabPageOwner.h"
 #include "layers/stack/LayerRenderContext.h"
 #include "layers/stack/LayerStateOptions.h"
 
 class SxPropertySet;
 class SxImageRgbaBytes;
+class SxComponent;
 class SxMainTabComponent;
-class SxUpdateComponent;
 class SxTool;
 class LayerItem;
 class LayerManager;
 class LayerCallback;
 class LayerAttachedComponent;
+class LayerControls;
 class SubLayer;
 class GenericAppDocument;
 
@@ -31,13 +32,20 @@ class GenericAppDocument;
 // Everything runs on the message thread except rendering (getRenderedImage,
 // render, the allocations, postProcessComposition), which runs on the thread
 // composing the stack.
+//
+// The widgets (tab pages, tool strip, canvas tools, the row of the layer
+// panel) are the layer's controls, which a library of their own builds: the
+// panel operations below hand over to them (LayerControls). Where no controls
+// factory is installed (headless programs) a layer has no widgets and those
+// operations do nothing.
 class Layer : public GenericImageListCallback,
               public SegmentControllerCallback,
               public juce::Button::Listener,
               public SxControlChangedCallback,
               public juce::Slider::Listener,
               public juce::MultiTimer,
-              public SxMainTabComponentCallback
+              public SxMainTabComponentCallback,
+              public SxTabPageOwner
 {
 public:
     Layer();
@@ -155,7 +163,7 @@ public:
     void setOpacity (float newOpacity) noexcept             { opacity = newOpacity; }
 
     // Written by the main component's tab controller.
-    void setSelectedTabPage (int index) noexcept            { selectedTabPage = index; }
+    void setSelectedTabPage (int index) override            { selectedTabPage = index; }
 
     SxImageRgbaBytes* getOutputImage() const noexcept       { return outputImage; }
     SxImageRgbaBytes* getSecondImage() const noexcept       { return secondImage; }
@@ -172,9 +180,18 @@ public:
     Layer* getParentLayer() const noexcept                  { return parentLayer; }
     void setParentLayer (Layer* parent) noexcept            { parentLayer = parent; }
 
-    const juce::Array<SxTool*>& getTools() const noexcept   { return tools; }
-    SxComponent* getToolStrip() const noexcept              { return toolStrip.getComponent(); }
-    void addToRefreshList (SxUpdateComponent* control)      { refreshList.addIfNotAlreadyThere (control); }
+    // The canvas tools and the tool strip of the layer's controls; none without them.
+    juce::Array<SxTool*> getTools() const;
+    SxComponent* getToolStrip() const;
+
+    // The layer's controls, made by the installed factory when first asked
+    // for (message thread); null when no factory is installed.
+    LayerControls* getLayerControls();
+    // The controls made so far, or null; safe on any thread.
+    LayerControls* findLayerControls() const noexcept     { return controls.load(); }
+
+    // What the base layer does with a control change: it tells the attached components.
+    void forwardControlChange (juce::Component* sender);
 
     // ~/.config/<product>/EffectPresets/<preset folder name>/
     juce::File getEffectPresetsFolder();
@@ -186,15 +203,15 @@ public:
     bool subLayersExpanded = true;
 
 protected:
+    // Destroys the controls (and with them every widget of the layer); a kind
+    // whose widgets report to it calls this first in its destructor.
+    void destroyControls();
+
     float opacity = 1.0f;
     bool opacityControl = false;
     juce::String name;
 
-    SxTool* currentTool = nullptr;
-    juce::Array<SxTool*> tools;                                 // owned
     juce::Array<LayerAttachedComponent*> attachedComponents;    // owned
-    juce::Array<SxMainTabComponent*> tabPages;                  // owned
-    juce::Array<SxUpdateComponent*> refreshList;                // owned by the pages
     int selectedTabPage = -1;
 
     SxImageRgbaBytes* outputImage = nullptr;
@@ -210,14 +227,12 @@ protected:
     std::atomic<bool> visible { true };
     std::atomic<bool> dirty { true };
 
-    // Owned by the layer until it is placed in the main component's tool area.
-    juce::Component::SafePointer<SxComponent> toolStrip;
-
     juce::Array<SubLayer*> subLayers;   // owned
     Layer* parentLayer = nullptr;
 
 private:
-    void deleteToolStripUnlessHandedOver();
+    // Owned; made on the message thread, read by the render's tool queries.
+    std::atomic<LayerControls*> controls { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE (Layer)
 };

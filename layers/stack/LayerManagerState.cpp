@@ -1,9 +1,10 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManagerCallback.h"
 #include "layers/stack/LayerRegistry.h"
 #include "layers/stack/SubLayer.h"
-#include "maincomponent/GenericAppComponent.h"
+#include "layers/stack/LayerServices.h"
 #include <map>
 
 // The stack's dictionaries: its saved state, undo steps and layer presets.
@@ -13,8 +14,8 @@ namespace
 
     int getMaximumLayerCount()
     {
-        auto* app = getAppComponent();
-        return app != nullptr ? app->getMaximumLayerCount() : -1;
+        auto* services = getLayerServices();
+        return services != nullptr ? services->getMaximumLayerCount() : -1;
     }
 
     // Counts and indices come from files. The loops below visit only the
@@ -215,8 +216,8 @@ bool LayerManager::tryUndoFastPath (const SxPropertySet& dictionary, int layerCo
 
     if (callback != nullptr)
     {
-        auto* app = getAppComponent();
-        callback->renderRequested (app != nullptr ? app->showsProgressAfterStackRestore() : true, nullptr);
+        auto* services = getLayerServices();
+        callback->renderRequested (services != nullptr ? services->showsProgressAfterStackRestore() : true, nullptr);
     }
 
     return true;

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
-#include "foundation/PaperGrainTiling.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/paper/CanvasEffectV2.h"
 #include "layers/stack/LayerCallback.h"

@@ -3,9 +3,9 @@
 #include "document/SxDrawCanvasDialogComponent.h"
 #include "document/SxDrawOnCanvasComponent.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
-#include "layers/paper/CanvasEffectV2.h"
-#include "layers/signature/SignatureLayer.h"
+#include "platform/SxResourcePack.h"
+#include "layers/paper/CanvasEffectV2Panel.h"
+#include "layers/signature/SignatureLayerPanel.h"
 #include "layers/stack/LayerCallback.h"
 #include "ui/GenericImageList.h"
 #include "ui/SegmentController.h"
@@ -81,7 +81,7 @@ TEST_F (LayerPanelTest, ThePaperPageChoosesEdgesAndPapersThroughThePicker)
     paper.buildAdjustPanel();
     runPendingMessages();
 
-    const auto& c = paper.getControls();
+    const auto& c = dynamic_cast<CanvasEffectV2Panel&> (*paper.getLayerControls()).getControls();
     ASSERT_NE (c.edgeList.getComponent(), nullptr);
     ASSERT_NE (c.paperList.getComponent(), nullptr);
     EXPECT_EQ (paper.getTabPages().getFirst()->getName(), "Adjust");
@@ -118,7 +118,8 @@ TEST_F (LayerPanelTest, ThePaperEdgeMovesWithThePlacementToolAsOneUndoStep)
     CanvasEffectV2 paper;
     attach (paper);
     paper.buildToolPanel();
-    auto* tool = dynamic_cast<SxPlacementTool*> (paper.getControls().placementTool.getComponent());
+    auto& panel = dynamic_cast<CanvasEffectV2Panel&> (*paper.getLayerControls());
+    auto* tool = dynamic_cast<SxPlacementTool*> (panel.getControls().placementTool.getComponent());
     ASSERT_NE (tool, nullptr);
     docApp->setCurrentTool (tool);
 
@@ -152,11 +153,12 @@ TEST_F (LayerPanelTest, TheSignaturePageSwitchesStylesAppliesTextAndStoresAPaint
     attach (signature);
     signature.sigStyle = 0;
     signature.buildAdjustPanel();
-    const auto& c = signature.getControls();
+    auto& panel = dynamic_cast<SignatureLayerPanel&> (*signature.getLayerControls());
+    const auto& c = panel.getControls();
     ASSERT_NE (c.styleRow.getComponent(), nullptr);
     EXPECT_EQ (c.typeHolder->getAlpha(), 1.0f);
     EXPECT_EQ (c.paintHolder->getAlpha(), 0.0f);
-    EXPECT_EQ (SignatureLayer::getSharedFontBox().getParentComponent(), c.typeHolder.getComponent());
+    EXPECT_EQ (SignatureLayerPanel::getSharedFontBox().getParentComponent(), c.typeHolder.getComponent());
 
     // Typing marks the text pending; Apply Text renders it and clears the mark.
     c.textEditor->setText ("Jane Doe", true);
@@ -183,7 +185,7 @@ TEST_F (LayerPanelTest, TheSignaturePageSwitchesStylesAppliesTextAndStoresAPaint
     {
         c.editButton->triggerClick();
         runPendingMessages();
-        auto* dialog = signature.getDrawDialog();
+        auto* dialog = panel.getDrawDialog();
         ASSERT_TRUE (dialog->isOpen());
         auto& pad = *dialog->getPad();
         pad.mouseDown (eventAt (pad, { 100, 100 }));
@@ -216,7 +218,7 @@ TEST_F (LayerPanelTest, TheSignaturePageSwitchesStylesAppliesTextAndStoresAPaint
     EXPECT_EQ (c.pad->getStrokes()[0].padSize, juce::Point<float> ((float) c.pad->getWidth(), (float) c.pad->getHeight()));
 
     signature.releaseControls();
-    EXPECT_EQ (SignatureLayer::getSharedFontBox().getParentComponent(), nullptr);
+    EXPECT_EQ (SignatureLayerPanel::getSharedFontBox().getParentComponent(), nullptr);
 }
 
 TEST_F (LayerPanelTest, ATypedSignatureUsesAnInstalledFont)
@@ -229,7 +231,7 @@ TEST_F (LayerPanelTest, ATypedSignatureUsesAnInstalledFont)
     SignatureLayer signature;
     attach (signature);
     signature.buildAdjustPanel();
-    auto& box = SignatureLayer::getSharedFontBox();
+    auto& box = SignatureLayerPanel::getSharedFontBox();
     box.setSelectedId (id, juce::sendNotificationSync);
     EXPECT_EQ (signature.currentSelectedFont, id);
     EXPECT_TRUE (signature.isDirty());

@@ -6,7 +6,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/PixelBlocks.h"
-#include "platform/SxBitmapImageRep.h"
+#include "foundation/SxBitmapImageRep.h"
 
 namespace
 {

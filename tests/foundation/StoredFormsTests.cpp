@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include "foundation/ProductNames.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageStoredForms.h"
 #include "foundation/SxPropertySet.h"
-#include "maincomponent/GenericAppComponent.h"
 
 namespace
 {
@@ -216,13 +216,7 @@ TEST (StoredForms, LegacyChunk)
     }
 }
 
-class SwapFiles : public ::testing::Test
-{
-protected:
-    HeadlessAppComponent app;
-};
-
-TEST_F (SwapFiles, WriteAndRead)
+TEST (SwapFiles, WriteAndRead)
 {
     SxImageRgbaBytes image (3, 2);
     image.fill (0x01020304);
@@ -240,7 +234,23 @@ TEST_F (SwapFiles, WriteAndRead)
     EXPECT_FALSE (getSwapFile ("test.tmp").exists());
 }
 
-TEST_F (SwapFiles, MissingOrDamagedFilesFail)
+TEST (SwapFiles, LiveInTheRegisteredProductsFolder)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    EXPECT_EQ (getSwapFile ("a.tmp"), base.getChildFile ("Lumivale/a.tmp"));
+
+    struct OtherProduct : ProductNames
+    {
+        juce::String getProductName() const override { return "Other"; }
+    } other;
+
+    setProductNames (&other);
+    EXPECT_EQ (getSwapFile ("a.tmp"), base.getChildFile ("Other/a.tmp"));
+    setProductNames (nullptr);
+    EXPECT_EQ (getSwapFile ("a.tmp"), base.getChildFile ("Lumivale/a.tmp"));
+}
+
+TEST (SwapFiles, MissingOrDamagedFilesFail)
 {
     SxImageRgbaBytes image (2, 2);
     EXPECT_FALSE (image.readSwapFile ("missing.tmp", false));
@@ -258,7 +268,7 @@ TEST_F (SwapFiles, MissingOrDamagedFilesFail)
     }
 }
 
-TEST_F (SwapFiles, RefusedWriteKeepsTheOldCopy)
+TEST (SwapFiles, RefusedWriteKeepsTheOldCopy)
 {
     SxImageRgbaBytes image (1, 1);
     image.fill (0xaabbccdd);

@@ -1,5 +1,5 @@
 // The resource pack as it lies on disk: header, index and entry ranges.
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

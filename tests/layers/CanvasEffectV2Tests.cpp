@@ -5,7 +5,7 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/SxImageAlphaByte.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "resources/ResourcePackWriter.h"

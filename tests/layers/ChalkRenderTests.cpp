@@ -3,6 +3,7 @@
 #include "layers/chalk/ChalkSmudgeEffect.h"
 #include "layers/chalk/CharcoalEffect.h"
 #include "layers/chalk/CrayonEffect.h"
+#include "layers/stack/LayerControls.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -77,29 +78,52 @@ namespace
             const std::lock_guard<std::recursive_mutex> lock (maskLock);
             smudgeStrokes.push_back (stroke);
         }
-
-        SxBrushLineTool* getEraseTool() const          { return eraseTool; }
-        SxBrushLineTool* getSmudgeTool() const         { return smudgeTool; }
-        SxBrushLineTool* getSmudgeRestoreTool() const  { return smudgeRestoreTool; }
     };
 
-    // Keeps a current tool, asking the layer first as the application does.
-    class ToolKeepingApp : public SmallAppComponent
+    using MaskTool = StudioBaseEffect::MaskTool;
+
+    // Stands in for a drawing layer's panel and the application's current
+    // tool: a smudge tool about to become current first gets the smudge image
+    // a render left out, as the real panel does.
+    class ToolPanel : public LayerControls,
+                      public StudioBaseEffect::BrushToolPanel
     {
     public:
-        ToolKeepingApp (int workingSide, Layer& toolLayer) : SmallAppComponent (workingSide), layer (toolLayer) {}
+        explicit ToolPanel (StudioBaseEffect& owner) : layer (owner) {}
 
-        void setCurrentTool (SxTool* tool) override
+        bool findMaskTool (const SxBrushLineTool*, MaskTool&) const override  { return false; }
+        bool isSmudgeToolCurrent() const override  { return isSmudge (current); }
+
+        void choose (MaskTool tool)
         {
-            if (tool == nullptr || layer.acceptsTool (tool))
-                current = tool;
+            if (isSmudge (tool))
+                layer.prepareSmudgeImage();
+
+            current = tool;
         }
 
-        SxTool* getCurrentTool() const override  { return current; }
-
     private:
-        Layer& layer;
-        SxTool* current = nullptr;
+        static bool isSmudge (MaskTool tool)  { return tool == MaskTool::smudge || tool == MaskTool::smudgeRestore; }
+
+        StudioBaseEffect& layer;
+        MaskTool current = MaskTool::erase;
+    };
+
+    // Gives the drawing layers a ToolPanel while it is installed.
+    class ToolPanels : public LayerControlsFactory
+    {
+    public:
+        ToolPanels()   { setLayerControlsFactory (this); }
+        ~ToolPanels() override  { setLayerControlsFactory (nullptr); }
+
+        std::unique_ptr<LayerControls> createControls (Layer& layer) override
+        {
+            return std::make_unique<ToolPanel> (dynamic_cast<StudioBaseEffect&> (layer));
+        }
+
+        LayerItem* createLayerItem (Layer&) override  { return nullptr; }
+
+        static ToolPanel& of (StudioBaseEffect& layer)  { return dynamic_cast<ToolPanel&> (*layer.getLayerControls()); }
     };
 
     std::vector<uint8_t> bytesOf (const SxImageRgbaBytes* image)
@@ -362,10 +386,9 @@ TEST_F (ChalkRenderTest, NewFillBrushShowsNothingAndStaysOutOfLayerPresets)
 
 TEST_F (ChalkRenderTest, SmudgeImageIsMadeOnlyOnceASmudgeCanShow)
 {
+    ToolPanels panels;
     auto* chalk = addMedium<SmudgedChalk>();
-    ToolKeepingApp tools (160, *chalk);
-    chalk->buildToolPanel();
-    ASSERT_NE (chalk->getSmudgeTool(), nullptr);
+    auto& tools = ToolPanels::of (*chalk);
 
     enum class Then { nothing, smudgeTool, smudgeRestoreTool, smudgeDab, eraseDab };
 
@@ -398,12 +421,12 @@ TEST_F (ChalkRenderTest, SmudgeImageIsMadeOnlyOnceASmudgeCanShow)
         chalk->backgroundStrength = c.background;
 
         // The smudge image every render made before: with the smudge tool on.
-        tools.setCurrentTool (chalk->getSmudgeTool());
+        tools.choose (MaskTool::smudge);
         renderStrokes (*chalk);
         const auto expected = bytesOf (chalk->getSmudgeImage());
         ASSERT_FALSE (expected.empty()) << c.what;
 
-        tools.setCurrentTool (c.smudgeToolAtRender ? chalk->getSmudgeTool() : chalk->getEraseTool());
+        tools.choose (c.smudgeToolAtRender ? MaskTool::smudge : MaskTool::erase);
         renderStrokes (*chalk);
 
         const juce::Point<float> middle { 96.0f, 64.0f };
@@ -411,10 +434,10 @@ TEST_F (ChalkRenderTest, SmudgeImageIsMadeOnlyOnceASmudgeCanShow)
         switch (c.then)
         {
             case Then::nothing:           break;
-            case Then::smudgeTool:        tools.setCurrentTool (chalk->getSmudgeTool()); break;
-            case Then::smudgeRestoreTool: tools.setCurrentTool (chalk->getSmudgeRestoreTool()); break;
-            case Then::smudgeDab:         chalk->drawBrushSegment (chalk->getSmudgeTool(), middle, middle, nullptr, false); break;
-            case Then::eraseDab:          chalk->drawBrushSegment (chalk->getEraseTool(), middle, middle, nullptr, true); break;
+            case Then::smudgeTool:        tools.choose (MaskTool::smudge); break;
+            case Then::smudgeRestoreTool: tools.choose (MaskTool::smudgeRestore); break;
+            case Then::smudgeDab:         chalk->paintMaskDab (MaskTool::smudge, middle); break;
+            case Then::eraseDab:          chalk->paintMaskDab (MaskTool::erase, middle); break;
         }
 
         if (c.made)
@@ -445,24 +468,23 @@ TEST_F (ChalkRenderTest, SmudgeStrokeLooksTheSameWhetherTheRenderMadeTheSmudgeIm
 
     for (bool smudgeToolAtRender : { true, false })
     {
+        ToolPanels panels;
         auto* chalk = addMedium<SmudgedChalk>();
-        ToolKeepingApp tools (160, *chalk);
-        chalk->buildToolPanel();
-        tools.setCurrentTool (smudgeToolAtRender ? chalk->getSmudgeTool() : chalk->getEraseTool());
+        ToolPanels::of (*chalk).choose (smudgeToolAtRender ? MaskTool::smudge : MaskTool::erase);
         renderStrokes (*chalk);
         const auto unsmudged = compose();
         juce::Array<juce::Point<float>> points;
 
         for (float x = 20.0f; x < 180.0f; x += 10.0f)
         {
-            chalk->drawBrushSegment (chalk->getSmudgeTool(), { x, 64.0f }, { x, 64.0f }, nullptr, false);
+            chalk->paintMaskDab (MaskTool::smudge, { x, 64.0f });
             points.add ({ x, 64.0f });
         }
 
         live[smudgeToolAtRender] = compose();
         EXPECT_NE (live[smudgeToolAtRender], unsmudged) << smudgeToolAtRender;
 
-        chalk->brushLineFinished (chalk->getSmudgeTool(), points);
+        chalk->finishMaskStroke (MaskTool::smudge, points);
         EXPECT_EQ (chalk->getSmudgeStrokes().size(), 1u);
         finished[smudgeToolAtRender] = compose();
         manager.deleteLayer (chalk);

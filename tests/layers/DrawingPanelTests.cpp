@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "LayerControlsTestSupport.h"
 #include "TestDrawingLayers.h"
 #include "layers/chalk/ChalkSmudgeEffect.h"
 #include "layers/chalk/CharcoalEffect.h"
@@ -12,7 +13,7 @@
 #include "document/SxBrushLineTool.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "ui/GenericImageList.h"
 #include "ui/SxColorPicker.h"
 #include "ui/SxLabel.h"
@@ -436,9 +437,9 @@ TEST_F (DrawingPanelTest, ToolStripSlidersShareOneBrush)
     chalk.withSmudge = true;
     chalk.buildToolPanel();
 
-    auto* restore = chalk.getRestoreTool();
-    auto* erase = chalk.getEraseTool();
-    auto* smudge = chalk.getSmudgeTool();
+    auto* restore = brushPanelOf (chalk).getRestoreTool();
+    auto* erase = brushPanelOf (chalk).getEraseTool();
+    auto* smudge = brushPanelOf (chalk).getSmudgeTool();
     ASSERT_NE (smudge, nullptr);
 
     auto sizeSliderOf = [] (SxTool* tool, const char* name) { return findNamed<SxSliderBase> (*tool->getControlHolder(), name); };

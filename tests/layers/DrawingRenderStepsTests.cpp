@@ -4,7 +4,7 @@
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ImageBlurs.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include <cstring>
 
 TEST (DrawingRenderSteps, FittedWorkingSize)

@@ -5,6 +5,7 @@
 namespace
 {
     using OwnedMask = SxOwned<SxImageAlphaByte>;
+    using MaskTool = StudioBaseEffect::MaskTool;
 
     void expectSameMask (const OwnedMask& a, const OwnedMask& b, const char* what)
     {
@@ -37,22 +38,17 @@ namespace
             layer.getRenderedImage (context);
         }
 
-        // Paints the points as the brush tool reports them: one dab each, then the stroke.
-        void paint (TestMedium& layer, SxBrushLineTool* tool, const std::vector<juce::Point<float>>& list)
+        // Paints the points as a brush tool of that kind reports them: one dab each, then the stroke.
+        void paint (TestMedium& layer, MaskTool kind, const std::vector<juce::Point<float>>& list)
         {
             juce::Array<juce::Point<float>> points;
             for (auto p : list)
                 points.add (p);
 
-            auto previous = points.getFirst();
-
             for (auto p : points)
-            {
-                layer.drawBrushSegment (tool, p, previous, nullptr, tool->isEraseMode());
-                previous = p;
-            }
+                layer.paintMaskDab (kind, p);
 
-            layer.brushLineFinished (tool, points);
+            layer.finishMaskStroke (kind, points);
         }
 
         OwnedMask mask (TestMedium& layer, bool smudge = false) { return OwnedMask (layer.copyMask (smudge)); }
@@ -104,19 +100,18 @@ TEST_F (MaskTest, PaintedStrokesGiveTheMaskTheirReplayAndTheirDictionaryGive)
     TestMedium layer;
     layer.withSmudge = true;
     prepare (layer);
-    layer.buildToolPanel();
 
     auto& shared = StudioBaseEffect::getSharedSettings();
-    struct Step { SxBrushLineTool* tool; float size, on, off; std::vector<juce::Point<float>> points; };
+    struct Step { MaskTool tool; float size, on, off; std::vector<juce::Point<float>> points; };
 
     const Step steps[] = {
-        { layer.getEraseTool(), 30, 0.75f, 1.0f, { { 10, 10 }, { 16.5f, 12 }, { 23, 14.25f }, { 29.5f, 16 } } },
-        { layer.getRestoreTool(), 12, 0.75f, 1.0f, { { 20, 12 }, { 22.4f, 12.4f }, { 24.8f, 12.8f } } },
-        { layer.getEraseTool(), 21, 0.3f, 0.45f, { { 40, 30 }, { 44, 30 }, { 48, 31 }, { 60, 47 } } },
-        { layer.getRestoreTool(), 57, 0.2f, 1.0f, { { 42, 28 } } },
-        { layer.getSmudgeTool(), 25, 0.8f, 1.0f, { { 5, 40 }, { 10, 40 }, { 15, 41 } } },
-        { layer.getSmudgeRestoreTool(), 14, 0.8f, 0.65f, { { 10, 40 }, { 12, 44 } } },
-        { layer.getSmudgeTool(), 10, 0.5f, 1.0f, { { -3, -2 }, { 63.5f, 47.5f } } },
+        { MaskTool::erase, 30, 0.75f, 1.0f, { { 10, 10 }, { 16.5f, 12 }, { 23, 14.25f }, { 29.5f, 16 } } },
+        { MaskTool::restore, 12, 0.75f, 1.0f, { { 20, 12 }, { 22.4f, 12.4f }, { 24.8f, 12.8f } } },
+        { MaskTool::erase, 21, 0.3f, 0.45f, { { 40, 30 }, { 44, 30 }, { 48, 31 }, { 60, 47 } } },
+        { MaskTool::restore, 57, 0.2f, 1.0f, { { 42, 28 } } },
+        { MaskTool::smudge, 25, 0.8f, 1.0f, { { 5, 40 }, { 10, 40 }, { 15, 41 } } },
+        { MaskTool::smudgeRestore, 14, 0.8f, 0.65f, { { 10, 40 }, { 12, 44 } } },
+        { MaskTool::smudge, 10, 0.5f, 1.0f, { { -3, -2 }, { 63.5f, 47.5f } } },
     };
 
     for (const auto& step : steps)
@@ -205,9 +200,8 @@ TEST_F (MaskTest, FillClearAndInvertEachAddOneUndoStep)
     TestMedium layer;
     layer.withSmudge = true;
     prepare (layer);
-    layer.buildToolPanel();
-    paint (layer, layer.getEraseTool(), { { 20, 20 } });
-    paint (layer, layer.getSmudgeTool(), { { 30, 20 } });
+    paint (layer, MaskTool::erase, { { 20, 20 } });
+    paint (layer, MaskTool::smudge, { { 30, 20 } });
     host.undoStates = 0;
 
     auto allBytes = [] (const OwnedMask& m, int value)
@@ -218,31 +212,29 @@ TEST_F (MaskTest, FillClearAndInvertEachAddOneUndoStep)
         return true;
     };
 
-    juce::Component fill ("fillButton1"), clear ("clearButton2"), invert ("invertButton1"), smudgeReset ("resetToolButton21");
-
-    layer.controlChanged (&clear);
+    layer.fillMask (false);
     EXPECT_TRUE (allBytes (mask (layer), 0));
     EXPECT_FALSE (layer.getInitialFill());
     EXPECT_TRUE (layer.getStrokes().empty());
     EXPECT_EQ (host.undoStates, 1);
 
-    layer.controlChanged (&fill);
+    layer.fillMask (true);
     EXPECT_TRUE (allBytes (mask (layer), 255));
     EXPECT_TRUE (layer.getInitialFill());
     EXPECT_EQ (host.undoStates, 2);
 
-    paint (layer, layer.getEraseTool(), { { 20, 20 } });
-    paint (layer, layer.getRestoreTool(), { { 22, 20 } });
+    paint (layer, MaskTool::erase, { { 20, 20 } });
+    paint (layer, MaskTool::restore, { { 22, 20 } });
     host.undoStates = 0;
     const auto before = mask (layer);
 
-    layer.controlChanged (&invert);
+    layer.invertWholeMask();
     EXPECT_EQ (byteAt (mask (layer), 20, 20), 255 - byteAt (before, 20, 20));
     EXPECT_FALSE (layer.getInitialFill());
     EXPECT_FALSE (layer.getStrokes()[0].erase);
     EXPECT_TRUE (layer.getStrokes()[1].erase);
 
-    layer.controlChanged (&invert);
+    layer.invertWholeMask();
     expectSameMask (mask (layer), before, "inverted twice");
     EXPECT_TRUE (layer.getInitialFill());
     EXPECT_TRUE (layer.getStrokes()[0].erase);
@@ -251,7 +243,7 @@ TEST_F (MaskTest, FillClearAndInvertEachAddOneUndoStep)
 
     // The smudge reset takes no undo step.
     EXPECT_FALSE (layer.getSmudgeStrokes().empty());
-    layer.controlChanged (&smudgeReset);
+    layer.clearSmudgeMask();
     EXPECT_TRUE (allBytes (mask (layer, true), 0));
     EXPECT_TRUE (layer.getSmudgeStrokes().empty());
     EXPECT_EQ (host.undoStates, 2);
@@ -265,10 +257,9 @@ TEST_F (MaskTest, BeforeTheFirstRenderTheButtonsChangeOnlyWhatTheMaskIsBuiltFrom
 {
     TestMedium layer;
     layer.setLayerCallback (&host);
-    juce::Component clear ("clearButton1"), invert ("invertButton2");
 
-    layer.controlChanged (&clear);
-    layer.controlChanged (&invert);
+    layer.fillMask (false);
+    layer.invertWholeMask();
     EXPECT_TRUE (layer.getInitialFill());
     EXPECT_EQ (layer.copyMask (false), nullptr);
 
@@ -356,7 +347,6 @@ TEST_F (MaskTest, ReplayRacingWithPaintingEndsWithTheMaskOfEveryStroke)
 {
     TestMedium layer;
     prepare (layer);
-    layer.buildToolPanel();
     StudioBaseEffect::getSharedSettings().brushSize = 10.0f;
 
     std::atomic<bool> done { false };
@@ -374,7 +364,7 @@ TEST_F (MaskTest, ReplayRacingWithPaintingEndsWithTheMaskOfEveryStroke)
     for (int i = 0; i < 60; ++i)
     {
         const juce::Point<float> p ((float) (i * 7 % 64), (float) (i * 5 % 48));
-        paint (layer, i % 3 == 0 ? layer.getRestoreTool() : layer.getEraseTool(), { p, p + juce::Point<float> (2, 1) });
+        paint (layer, i % 3 == 0 ? MaskTool::restore : MaskTool::erase, { p, p + juce::Point<float> (2, 1) });
     }
 
     done = true;

@@ -78,8 +78,8 @@ TEST_F (DrawingLayerTest, WhatItSavesLoadsBackUnchanged)
     LayerRenderContext context;
     context.inputImage = context.baseImage = working.get();
     layer.getRenderedImage (context);
-    layer.buildToolPanel();
 
+    using MaskTool = StudioBaseEffect::MaskTool;
     auto& shared = StudioBaseEffect::getSharedSettings();
     const float sizes[] = { 10.0f, 33.5f, 120.0f };
 
@@ -88,17 +88,17 @@ TEST_F (DrawingLayerTest, WhatItSavesLoadsBackUnchanged)
     for (int i = 0; i < 23; ++i)
     {
         shared.brushSize = sizes[i % 3];
-        auto* tool = i % 2 == 0 ? layer.getEraseTool() : layer.getRestoreTool();
+        const auto tool = i % 2 == 0 ? MaskTool::erase : MaskTool::restore;
         const juce::Point<float> p ((float) (i * 13 % 300) + 0.25f, (float) (i * 7 % 200));
-        layer.drawBrushSegment (tool, p, p, nullptr, tool->isEraseMode());
-        layer.brushLineFinished (tool, pointsOf ({ p, p + juce::Point<float> (1.5f, 0.0f) }));
+        layer.paintMaskDab (tool, p);
+        layer.finishMaskStroke (tool, pointsOf ({ p, p + juce::Point<float> (1.5f, 0.0f) }));
     }
 
-    for (auto* tool : { layer.getSmudgeTool(), layer.getSmudgeRestoreTool(), layer.getSmudgeTool() })
+    for (auto tool : { MaskTool::smudge, MaskTool::smudgeRestore, MaskTool::smudge })
     {
         shared.brushSize = 40.0f;
-        layer.drawBrushSegment (tool, { 3, 3 }, { 3, 3 }, nullptr, tool->isEraseMode());
-        layer.brushLineFinished (tool, pointsOf ({ { 3, 3 }, { 4, 4 } }));
+        layer.paintMaskDab (tool, { 3, 3 });
+        layer.finishMaskStroke (tool, pointsOf ({ { 3, 3 }, { 4, 4 } }));
     }
 
     const auto saved = savedState (layer);

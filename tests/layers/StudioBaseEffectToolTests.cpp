@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "DrawingLayerTest.h"
+#include "LayerControlsTestSupport.h"
 
 // The brush keys, and which brush tool the next tool panel selects.
 
@@ -25,15 +26,15 @@ TEST_F (DrawingLayerTest, BracketKeysStepTheSharedBrushWithinTheSliderRange)
         const int undoBefore = host.undoStates;
         EXPECT_EQ (layer.keyPressed (juce::KeyPress (c.key, 0, (juce::juce_wchar) c.key)), c.consumed) << c.before << c.key;
         EXPECT_EQ (shared.brushSize, c.after) << c.before << c.key;
-        EXPECT_EQ (layer.getRestoreTool()->getBrushSize(), c.after);
-        EXPECT_EQ (layer.getEraseTool()->getBrushSize(), c.after);
+        EXPECT_EQ (brushPanelOf (layer).getRestoreTool()->getBrushSize(), c.after);
+        EXPECT_EQ (brushPanelOf (layer).getEraseTool()->getBrushSize(), c.after);
         EXPECT_EQ (host.undoStates - undoBefore, c.consumed ? 1 : 0);
     }
 
     // Another drawing layer's tools take the same brush.
     TestMedium other;
     other.buildToolPanel();
-    EXPECT_EQ (other.getEraseTool()->getBrushSize(), 100.0f);
+    EXPECT_EQ (brushPanelOf (other).getEraseTool()->getBrushSize(), 100.0f);
 }
 
 TEST_F (DrawingLayerTest, LetterKeysSwitchBrushToolsWithoutConsumingTheKey)
@@ -43,26 +44,26 @@ TEST_F (DrawingLayerTest, LetterKeysSwitchBrushToolsWithoutConsumingTheKey)
     EXPECT_FALSE (layer.keyPressed (juce::KeyPress ('b', 0, 'b'))) << "no tool panel";
 
     layer.buildToolPanel();
-    ASSERT_EQ (app.currentTool, layer.getEraseTool());
+    ASSERT_EQ (app.currentTool, brushPanelOf (layer).getEraseTool());
 
     EXPECT_FALSE (layer.keyPressed (juce::KeyPress ('b', 0, 'b')));
-    EXPECT_EQ (app.currentTool, layer.getRestoreTool());
+    EXPECT_EQ (app.currentTool, brushPanelOf (layer).getRestoreTool());
 
     const int switches = app.toolSwitches;
     EXPECT_FALSE (layer.keyPressed (juce::KeyPress ('B', juce::ModifierKeys::shiftModifier, 'B')));
     EXPECT_EQ (app.toolSwitches, switches) << "the restore tool is already on";
 
     EXPECT_FALSE (layer.keyPressed (juce::KeyPress ('e', 0, 'e')));
-    EXPECT_EQ (app.currentTool, layer.getEraseTool());
+    EXPECT_EQ (app.currentTool, brushPanelOf (layer).getEraseTool());
 
     // While a stroke is painted the keys are left alone.
     auto context = firstLayerContext();
     layer.getRenderedImage (context);
-    layer.drawBrushSegment (layer.getEraseTool(), { 2, 2 }, { 2, 2 }, nullptr, true);
+    layer.drawBrushSegment (brushPanelOf (layer).getEraseTool(), { 2, 2 }, { 2, 2 }, nullptr, true);
     StudioBaseEffect::getSharedSettings().brushSize = 120;
     EXPECT_FALSE (layer.keyPressed (juce::KeyPress (']', 0, ']')));
     EXPECT_EQ (StudioBaseEffect::getSharedSettings().brushSize, 120.0f);
-    layer.brushLineFinished (layer.getEraseTool(), pointsOf ({ { 2, 2 } }));
+    layer.brushLineFinished (brushPanelOf (layer).getEraseTool(), pointsOf ({ { 2, 2 } }));
 }
 
 TEST_F (DrawingLayerTest, TheNextToolPanelSelectsTheRememberedKindOfTool)
@@ -110,7 +111,7 @@ TEST_F (DrawingLayerTest, ReleasingTheControlsRemembersTheToolThatWasOn)
     TestMedium chalkLike;
     chalkLike.withSmudge = true;
     chalkLike.buildToolPanel();
-    app.setCurrentTool (chalkLike.getSmudgeRestoreTool());
+    app.setCurrentTool (brushPanelOf (chalkLike).getSmudgeRestoreTool());
     chalkLike.releaseControls();
     EXPECT_FALSE (shared.restoreToolRemembered);
     EXPECT_FALSE (shared.eraseToolRemembered);

@@ -60,11 +60,6 @@ public:
         initialFill = fill;
     }
 
-    SxBrushLineTool* getRestoreTool() const       { return restoreTool; }
-    SxBrushLineTool* getEraseTool() const         { return eraseTool; }
-    SxBrushLineTool* getSmudgeTool() const        { return smudgeTool; }
-    SxBrushLineTool* getSmudgeRestoreTool() const { return smudgeRestoreTool; }
-
     bool withSmudge = false;
     PackedColor strokeColour = packed::make (255, 255, 0, 0);
     PackedColor smudgeColour = packed::make (255, 0, 0, 255);

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "TestProduct.h"
 #include "document/GenericAppDocument.h"
-#include "maincomponent/ThreadedActivityWindow.h"
+#include "ui/ThreadedActivityWindow.h"
 #include "ui/SxActivityContainer.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
-#include "foundation/PlatformHelpers.h"
+#include "maincomponent/ImageOpenPanel.h"
 #include "maincomponent/PhotoOpening.h"
 
 using namespace photoopening;

@@ -10,6 +10,8 @@ using ProductConfiguration = lumivale::test::ProductTest;
 TEST_F (ProductConfiguration, AnswersTheProductsNamesAndLimits)
 {
     EXPECT_EQ (getAppComponent(), product.get());
+    // The rooms below ask the installed product.
+    EXPECT_EQ (&getProductNames(), product.get());
     EXPECT_EQ (product->getProductName(), "Lumivale");
     EXPECT_EQ (product->getBundleIdentifier(), "com.korvane.Lumivale");
     EXPECT_EQ (product->getMaximumLayerCount(), 10);

@@ -3,7 +3,7 @@
 #include "TestProduct.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxPlacementTool.h"
-#include "layers/signature/SignatureLayer.h"
+#include "layers/signature/SignatureLayerPanel.h"
 #include "layerpanel/LayerController.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponentPresets.h"
@@ -76,6 +76,13 @@ namespace
             if (signature != nullptr)
             {
                 signature->setText (text);
+                // A new layer draws its font, alignment and brush at random, and a
+                // symbol font draws nothing for these letters: fixed, centred, bold.
+                signature->currentSelectedFont = 0;
+                signature->alignmentMode = 1;
+                signature->textureSize = 0;
+                signature->mBrushSize = 0.375f;
+                signature->brushThickness = 0.75f;
                 signature->sigColor = packed::make (255, 20, 20, 20);
                 signature->sigColorStrength = 1.0f;
                 SxPlacement placement;
@@ -194,15 +201,16 @@ TEST_F (SignatureWorkspace, PickingAFontGivesTheArrowKeysBackToThePlacement)
 {
     auto* signature = addDarkSignature ("Ann Lee");
     ASSERT_NE (signature, nullptr);
-    ASSERT_NE (signature->getControls().placementTool.getComponent(), nullptr);
+    auto& panel = dynamic_cast<SignatureLayerPanel&> (*signature->getLayerControls());
+    ASSERT_NE (panel.getControls().placementTool.getComponent(), nullptr);
 
-    auto& box = SignatureLayer::getSharedFontBox();
+    auto& box = SignatureLayerPanel::getSharedFontBox();
     ASSERT_TRUE (box.isShowing());
     box.grabKeyboardFocus();
     ASSERT_TRUE (box.hasKeyboardFocus (true));
     const int fontId = box.getSelectedId();
 
-    signature->comboBoxChanged (&box);
+    panel.comboBoxChanged (&box);
 
     EXPECT_FALSE (box.hasKeyboardFocus (true));
     EXPECT_TRUE (product->hasKeyboardFocus (false));
@@ -221,7 +229,7 @@ TEST_F (SignatureWorkspace, PickingAFontGivesTheArrowKeysBackToThePlacement)
     EXPECT_EQ (box.getSelectedId(), fontId) << "the arrow did not go to the font box";
 
     // Letting the key go ends the nudge (after a pause, here at once): one undo step for the move.
-    auto* tool = dynamic_cast<SxPlacementTool*> (signature->getControls().placementTool.getComponent());
+    auto* tool = dynamic_cast<SxPlacementTool*> (panel.getControls().placementTool.getComponent());
     ASSERT_NE (tool, nullptr);
     ASSERT_TRUE (tool->isNudging());
     const int undoTop = product->getUndoHistory().getTopIndex();

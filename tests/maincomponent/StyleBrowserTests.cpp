@@ -4,7 +4,7 @@
 #include "../platform/PictureFixtures.h"
 #include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
-#include "maincomponent/EffectCategory.h"
+#include "presets/EffectCategory.h"
 #include "maincomponent/GenericAppComponentPresets.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFile.h"

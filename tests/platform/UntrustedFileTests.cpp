@@ -1,5 +1,5 @@
 #include "platform/ImageFileReader.h"
-#include "platform/UntrustedFileInputStream.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,12 +1,11 @@
 // The pack the build draws (build/bin/Lumivale.bin, found beside this program).
 #include <gtest/gtest.h>
-#include "foundation/PaperGrainTiling.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "gpu/SpriteSheet.h"
-#include "maincomponent/GenericAppComponent.h"
 #include <set>
 
 namespace
@@ -19,8 +18,6 @@ namespace
             resourcepack::setPackFile (juce::File());
             ASSERT_TRUE (resourcepack::findPackFile().existsAsFile()) << "the build draws the pack into the programs' folder";
         }
-
-        HeadlessAppComponent app;
     };
 
     const char* const grainNames[] = { "Charcoal_Uneven_t", "SketchPaper_t", "Canvas_2_Large_t", "Parchment_t",

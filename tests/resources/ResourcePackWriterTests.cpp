@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "resources/ResourcePackWriter.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxPropertySet.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "UiTestFixture.h"
 #include "TestEnvironment.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "resources/ResourcePackWriter.h"
 #include "ui/GenericImageList.h"
 #include "ui/SxCheckbox.h"

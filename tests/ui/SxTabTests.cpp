@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include "UiTestFixture.h"
-#include "layers/stack/Layer.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabComponent.h"
 #include "ui/SxMainTabController.h"
@@ -112,7 +111,11 @@ TEST_F (SxTabTest, ThreeTabsMakeACentredRowWithTheFirstSelected)
 TEST_F (SxTabTest, ClickingATabShowsItsBubbleAndItsPage)
 {
     showInWindow();
-    Layer layer;
+    struct PageMemory : SxTabPageOwner
+    {
+        void setSelectedTabPage (int index) override { remembered = index; }
+        int remembered = -1;
+    } layer;
     pageController->linkedLayer = &layer;
     addPage ("Strokes");
     auto* second = addPage ("Colour");
@@ -128,7 +131,7 @@ TEST_F (SxTabTest, ClickingATabShowsItsBubbleAndItsPage)
     click (*other, { 12, 12 });
     EXPECT_EQ (pageController->getSelectedIndex(), 1);
     EXPECT_EQ (second->getAlpha(), 1.0f);
-    EXPECT_EQ (layer.getSelectedTabPage(), 1);
+    EXPECT_EQ (layer.remembered, 1);
     EXPECT_EQ (row->getCurrentButton(), other);
 
     const auto bubbles = bubblesOnMainComponent();

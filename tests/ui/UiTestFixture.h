@@ -23,6 +23,7 @@ namespace lumivale::test
         bool isQuitRequested() const override             { return quitRequested; }
         void controlChanged (juce::Component* sender) override;
         juce::ApplicationProperties* getSettings() override { return &settings; }
+        juce::Component* getMainComponent() override      { return this; }
         // Like the product: a layered picture, so cropping resets the layers.
         bool supportsLayers() const override              { return true; }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include "UiTestFixture.h"
 #include "document/SxTool.h"
+#include "document/SxToolTabController.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "ui/SxImageComponent.h"
-#include "ui/SxToolTabController.h"
 
 namespace
 {

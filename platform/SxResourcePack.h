@@ -90,7 +90,7 @@ namespace resourcepack
     // Where the pack is looked for, first match wins: the file given to
     // setPackFile; the file named by LUMIVALE_RESOURCE_PACK; "<name>.bin" next to the
     // executable; then in ../share/lumivale/ and ../share/<name>/ from the
-    // executable's folder. <name> is getAppComponent()->getResourcePackName().
+    // executable's folder. <name> is the product's resource pack name (ProductNames).
     juce::File findPackFile();
 
     // Points the reader at another pack and forgets the loaded index and the

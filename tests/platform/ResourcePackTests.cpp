@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
-#include "foundation/SxResourcePack.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "maincomponent/GenericAppComponent.h"
 #include <cstdlib>
 
 namespace
@@ -118,7 +117,6 @@ namespace
             return Bytes (data.get(), data.get() + size);
         }
 
-        HeadlessAppComponent app;
         juce::File folder = lumivale::test::scratchFolder().getNonexistentChildFile ("lumivale-pack-test", "", false);
     };
 

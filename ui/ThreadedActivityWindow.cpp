@@ -1,13 +1,13 @@
 #include "ThreadedActivityWindow.h"
-#include "GenericAppComponentLayers.h"
-#include "document/GenericAppDocument.h"
-#include "ui/SxActivityContainer.h"
+#include "SxActivityContainer.h"
+#include "maincomponent/GenericAppComponent.h"
 
 namespace
 {
-    GenericAppComponentLayers* getWorkspace()
+    juce::Component* prepareOverlayParent()
     {
-        return dynamic_cast<GenericAppComponentLayers*> (getAppComponent());
+        auto* app = getAppComponent();
+        return app != nullptr ? app->prepareActivityOverlay() : nullptr;
     }
 }
 
@@ -16,24 +16,19 @@ ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, int ti
 {
     overlay = std::make_unique<SxActivityContainer>();
 
-    if (auto* workspace = getWorkspace())
+    auto* parent = prepareOverlayParent();
+
+    if (parent != nullptr)
     {
-        workspace->removeActivityOverlay();
-
-        juce::Component* parent = workspace->getDocumentView();
-
-        if (parent == nullptr)
-            parent = workspace;
-
         parent->addAndMakeVisible (overlay.get());
         overlay->setCentreRelative (0.5f, 0.5f);
     }
 
     setStatusMessage (text);
 
-    if (auto* workspace = getWorkspace())
+    if (parent != nullptr)
     {
-        workspace->enterModalPanel (overlay.get(), true);
+        getAppComponent()->enterModalPanel (overlay.get(), true);
         overlayModal = true;
     }
 }
@@ -102,8 +97,8 @@ void ThreadedActivityWindow::closeOverlay()
     {
         overlayModal = false;
 
-        if (auto* workspace = getWorkspace())
-            workspace->exitModalPanel (overlay.get());
+        if (auto* app = getAppComponent())
+            app->exitModalPanel (overlay.get());
     }
 
     if (overlay->isCurrentlyModal (false))

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "foundation/PaperGrainTiling.h"
+#include "platform/PaperGrainTiling.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <algorithm>
 #include <cmath>

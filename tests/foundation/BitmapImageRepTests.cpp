@@ -1,5 +1,5 @@
 #include "foundation/SxImageRgbaBytes.h"
-#include "platform/SxBitmapImageRep.h"
+#include "foundation/SxBitmapImageRep.h"
 #include <gtest/gtest.h>
 
 TEST (BitmapImageRep, TakesToolkitImagesPremultipliedAlphaFirst)

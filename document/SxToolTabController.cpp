@@ -1,11 +1,11 @@
 #include "SxToolTabController.h"
-#include "SxImageComponent.h"
-#include "SxComponentAdditions.h"
-#include "document/SxTool.h"
+#include "SxTool.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "foundation/UiImageTable.h"
+#include "ui/SxComponentAdditions.h"
+#include "ui/SxImageComponent.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "SxResourcePack.h"
-#include "InstalledData.h"
-#include "SxImageAlphaByte.h"
-#include "SxImageRgbaBytes.h"
-#include "SxPropertySet.h"
-#include "SxXmlReader.h"
-#include "maincomponent/GenericAppComponent.h"
-#include "platform/ImageFileReader.h"
+#include "ImageFileReader.h"
+#include "foundation/InstalledData.h"
+#include "foundation/ProductNames.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "foundation/SxPropertySet.h"
+#include "foundation/SxXmlReader.h"
 #include <cstdlib>
 #include <unordered_map>
 
@@ -379,8 +379,7 @@ namespace resourcepack
             if (*fromEnvironment != 0)
                 return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
 
-        auto* app = getAppComponent();
-        const auto name = juce::File::createLegalFileName (app != nullptr ? app->getResourcePackName() : juce::String ("Lumivale"));
+        const auto name = juce::File::createLegalFileName (getProductNames().getResourcePackName());
         const auto fileName = name + ".bin";
         const auto folder = InstalledData::getProgramFolder();
         auto candidates = InstalledData::getCandidates (fileName, folder);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SxComponent.h"
-#include "SxControlChangedCallback.h"
-#include "SxToolCallback.h"
-#include "SxMainTabControllerCallback.h"
-#include "document/SxTool.h"
+#include "SxTool.h"
+#include "ui/SxComponent.h"
+#include "ui/SxControlChangedCallback.h"
+#include "ui/SxMainTabControllerCallback.h"
+#include "ui/SxToolCallback.h"
 
 class LayerManager;
 class SxImageComponent;

@@ -1,6 +1,6 @@
 #include "PaperGrainTiling.h"
-#include "ParallelRows.h"
-#include "SxImageAlphaByte.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
 #include "SxResourcePack.h"
 #include <algorithm>
 #include <array>

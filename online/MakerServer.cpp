@@ -1,0 +1,6 @@
+#include "MakerServer.h"
+
+juce::String getMakerServer()
+{
+    return "https://www.korvane.com";
+}

@@ -1,0 +1,11 @@
+#include "LayerControlsTestSupport.h"
+#include "layerpanel/LayerKindControls.h"
+
+namespace
+{
+    const bool controlsInstalled = []
+    {
+        installLayerKindControls();
+        return true;
+    }();
+}
