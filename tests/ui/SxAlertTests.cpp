@@ -57,8 +57,9 @@ TEST_F (SxAlertTest, ReturnOrEscapePressOk)
     // The program is the active one, as when the user caused the alert.
     app->toFront (true);
 
-    for (int i = 0; i < 50 && ! juce::Process::isForegroundProcess(); ++i)
-        runPendingMessages();
+    // A loaded display server may take a while to hand over the focus.
+    for (int i = 0; i < 250 && ! juce::Process::isForegroundProcess(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     ASSERT_TRUE (juce::Process::isForegroundProcess());
 
