@@ -1,5 +1,4 @@
 #include "GPUImageFractionalBoxBlurFilter.h"
-#include "GLProgram.h"
 
 juce::String GPUImageFractionalBoxBlurFilter::vertexText()
 {
@@ -41,30 +40,5 @@ void main()
 
 void GPUImageFractionalBoxBlurFilter::initialize()
 {
-    initWithShaders (vertexText(), fragmentText(), vertexText(), fragmentText());
-
-    if (program != nullptr && secondProgram != nullptr)
-    {
-        verticalPassSizeUniform = program->uniformIndex ("blurSize");
-        horizontalPassSizeUniform = secondProgram->uniformIndex ("blurSize");
-    }
-
-    setBlurSize (1.0f);
-}
-
-void GPUImageFractionalBoxBlurFilter::setBlurSize (float value)
-{
-    blurSize = value;
-    setFloatUniform ("blurSize", value);
-    setSecondFloatUniform ("blurSize", value);
-}
-
-void GPUImageFractionalBoxBlurFilter::setPasses (int count)
-{
-    passes = count;
-}
-
-void GPUImageFractionalBoxBlurFilter::renderToTexture (const float* vertices, const float* textureCoords, uint32_t sourceTexture)
-{
-    renderRepeated (vertices, textureCoords, sourceTexture, passes, true);
+    initWithText (vertexText(), fragmentText());
 }

@@ -1,22 +1,19 @@
 #pragma once
 
-#include "GPUImageTwoPassTextureSamplingFilter.h"
+#include "GPUImageScaledTapBlurFilter.h"
 
 // A light three-tap blur at +-"blurSize" texels, 0.2 / 0.4 / 0.4, all four
 // channels alike; the Gaussian blur's choice for small radii.
-class GPUImageFractionalBoxBlurFilter : public GPUImageTwoPassTextureSamplingFilter
+class GPUImageFractionalBoxBlurFilter : public GPUImageScaledTapBlurFilter
 {
 public:
-    void initialize() override;
-    void renderToTexture (const float* vertices, const float* textureCoords, uint32_t sourceTexture) override;
+    GPUImageFractionalBoxBlurFilter() : GPUImageScaledTapBlurFilter ("blurSize") {}
 
-    virtual void setBlurSize (float value);
-    virtual void setPasses (int count);
+    void initialize() override;
+
+    void setBlurSize (float value) { setTapScale (value); }
+    float blurSize() const { return tapScale; }
 
     static juce::String vertexText();
     static juce::String fragmentText();
-
-    int verticalPassSizeUniform = -1, horizontalPassSizeUniform = -1;
-    float blurSize = 1.0f;
-    int passes = 1;
 };

@@ -73,7 +73,7 @@ TEST_F (ImageFilters, GaussianBlurChoosesItsChainByRadius)
         if (auto* f = dynamic_cast<GPUImageFractionalBoxBlurFilter*> (first))
         {
             EXPECT_EQ (f->passes, c.firstPasses);
-            EXPECT_FLOAT_EQ (f->blurSize, c.firstSpread);
+            EXPECT_FLOAT_EQ (f->blurSize(), c.firstSpread);
         }
         else if (auto* b = dynamic_cast<GPUImageBoxBlur*> (first))
         {
@@ -83,10 +83,10 @@ TEST_F (ImageFilters, GaussianBlurChoosesItsChainByRadius)
         else if (auto* b8 = dynamic_cast<GPUImageBox8BlurFilter*> (first))
         {
             EXPECT_EQ (b8->passes, c.firstPasses) << c.radius;
-            EXPECT_NEAR (b8->blurSpread, c.firstSpread, 1e-5) << c.radius;
+            EXPECT_NEAR (b8->blurSpread(), c.firstSpread, 1e-5) << c.radius;
             auto* terminal = dynamic_cast<GPUImageBox4BlurFilter*> (blur.terminalFilter);
             EXPECT_EQ (terminal->passes, c.radius > 175.0f ? 3 : 2);
-            EXPECT_FLOAT_EQ (terminal->blurSpread, 1.0f);
+            EXPECT_FLOAT_EQ (terminal->blurSpread(), 1.0f);
             EXPECT_EQ (first->targets, std::vector<GPUImageInput*> { terminal });
         }
     }
