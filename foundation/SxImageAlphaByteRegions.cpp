@@ -1,6 +1,7 @@
 // Fills, copies, resampling and resizing of single-channel images, and the
 // real-position sampler shared by the resampler and the placement warp.
 #include "SxImageAlphaByte.h"
+#include "AreaAverageRows.h"
 #include "ParallelRows.h"
 #include "PixelBlocks.h"
 #include "RegionSpan.h"
@@ -195,74 +196,12 @@ namespace
         if (mode != 3)
             return;
 
+        // Area average over whole source bytes only.
         const float targetWidth = d.right - d.left, targetHeight = d.bottom - d.top;
-        std::vector<AreaSpan> columnSpans ((size_t) numColumns);
-        int firstColumn = INT_MAX, lastColumn = INT_MIN;
-
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            const float a = (float) (x - d.left) * sourceWidth / targetWidth + s.left;
-            const float b = (float) (x + 1 - d.left) * sourceWidth / targetWidth + s.left;
-            auto cs = AreaSpan::of (a, b, source.width);
-            cs.start = std::max (cs.start, 0);   // only whole source bytes count
-            columnSpans[(size_t) (x - span.x0)] = cs;
-
-            if (cs.count() > 0)
-            {
-                firstColumn = std::min (firstColumn, cs.start);
-                lastColumn = std::max (lastColumn, cs.end - 1);
-            }
-        }
-
-        const int sumColumns = lastColumn >= firstColumn ? lastColumn - firstColumn + 1 : 0;
-
-        parallelForRows (span.y1 - span.y0 + 1, std::max (numColumns, sumColumns), [&] (int begin, int end)
-        {
-            std::vector<uint32_t> columnSums ((size_t) sumColumns);
-
-            for (int y = span.y0 + begin; y < span.y0 + end; ++y)
-            {
-                const float a = (float) (y - d.top) * sourceHeight / targetHeight + s.top;
-                const float b = (float) (y + 1 - d.top) * sourceHeight / targetHeight + s.top;
-                const auto rs = AreaSpan::of (a, b, source.height);
-
-                // A row whose span holds no source row keeps what it had.
-                if (rs.count() == 0)
-                    continue;
-
-                const int firstRow = std::max (rs.start, 0);
-                const int rows = rs.end > firstRow ? rs.end - firstRow : 0;
-                std::fill (columnSums.begin(), columnSums.end(), 0u);
-
-                for (int r = firstRow; r < rs.end && sumColumns > 0; ++r)
-                {
-                    const uint8_t* in = source.row (r) + firstColumn;
-
-                    for (int i = 0; i < sumColumns; ++i)
-                        columnSums[(size_t) i] += in[i];
-                }
-
-                uint8_t* out = target.row (y) + span.x0;
-
-                for (int i = 0; i < numColumns; ++i)
-                {
-                    const auto& cs = columnSpans[(size_t) i];
-                    const int64_t count = (int64_t) cs.count() * rows;
-
-                    if (count == 0)
-                    {
-                        out[i] = 0;
-                        continue;
-                    }
-
-                    uint64_t sum = 0;
-                    for (int c = cs.start; c < cs.end; ++c)
-                        sum += columnSums[(size_t) (c - firstColumn)];
-
-                    out[i] = (uint8_t) clampToByte ((float) sum * (1.0f / (float) count));
-                }
-            }
-        });
+        areaaverage::resample<1> (target.pixels, target.width, source.pixels, source.width, source.height, span,
+                                  [&] (int x) { return (float) (x - d.left) * sourceWidth / targetWidth + s.left; },
+                                  [&] (int y) { return (float) (y - d.top) * sourceHeight / targetHeight + s.top; },
+                                  areaaverage::Outside::isIgnored);
     }
 }
 

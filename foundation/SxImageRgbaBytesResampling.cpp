@@ -1,6 +1,7 @@
 // Region copies, resampling, resizing, cover-fit crops and the copy into a
 // toolkit image. Target rows are independent, so large jobs run in bands.
 #include "SxImageRgbaBytes.h"
+#include "AreaAverageRows.h"
 #include "PlacementGeometry.h"
 #include "ParallelRows.h"
 #include "PixelBlocks.h"
@@ -245,77 +246,10 @@ namespace
             return;
 
         // Area average: whole source pixels, positions outside the source count but add 0.
-        std::vector<AreaSpan> columnSpans ((size_t) numColumns);
-        int firstColumn = INT_MAX, lastColumn = INT_MIN;
-
-        for (int x = span.x0; x <= span.x1; ++x)
-        {
-            const float a = ((float) x - d.left) * kx + s.left;
-            const float b = ((float) (x + 1) - d.left) * kx + s.left;
-            const auto cs = AreaSpan::of (a, b, source.width);
-            columnSpans[(size_t) (x - span.x0)] = cs;
-
-            if (cs.end > std::max (cs.start, 0))
-            {
-                firstColumn = std::min (firstColumn, std::max (cs.start, 0));
-                lastColumn = std::max (lastColumn, cs.end - 1);
-            }
-        }
-
-        const int sumColumns = lastColumn >= firstColumn ? lastColumn - firstColumn + 1 : 0;
-
-        parallelForRows (span.y1 - span.y0 + 1, std::max (numColumns, sumColumns) * 4, [&] (int begin, int end)
-        {
-            // Per source column, the channel sums over the target row's source rows.
-            std::vector<uint32_t> columnSums ((size_t) sumColumns * 4);
-
-            for (int y = span.y0 + begin; y < span.y0 + end; ++y)
-            {
-                const float a = ((float) y - d.top) * ky + s.top;
-                const float b = ((float) (y + 1) - d.top) * ky + s.top;
-                const auto rs = AreaSpan::of (a, b, source.height);
-                uint8_t* out = target.row (y) + (size_t) span.x0 * 4;
-
-                if (rs.count() == 0)
-                {
-                    std::memset (out, 0, (size_t) numColumns * 4);
-                    continue;
-                }
-
-                std::fill (columnSums.begin(), columnSums.end(), 0u);
-
-                for (int r = std::max (rs.start, 0); r < rs.end && sumColumns > 0; ++r)
-                {
-                    const uint8_t* in = source.row (r) + (size_t) firstColumn * 4;
-
-                    for (int i = 0; i < sumColumns * 4; ++i)
-                        columnSums[(size_t) i] += in[i];
-                }
-
-                for (int i = 0; i < numColumns; ++i, out += 4)
-                {
-                    const auto& cs = columnSpans[(size_t) i];
-                    const int64_t count = (int64_t) cs.count() * rs.count();
-
-                    if (count == 0)
-                    {
-                        std::memset (out, 0, 4);
-                        continue;
-                    }
-
-                    uint64_t sum[4] = { 0, 0, 0, 0 };
-
-                    for (int c = std::max (cs.start, 0); c < cs.end; ++c)
-                        for (int k = 0; k < 4; ++k)
-                            sum[k] += columnSums[(size_t) (c - firstColumn) * 4 + (size_t) k];
-
-                    const float inv = 1.0f / (float) count;
-
-                    for (int k = 0; k < 4; ++k)
-                        out[k] = (uint8_t) clampToByte ((float) sum[k] * inv);
-                }
-            }
-        });
+        areaaverage::resample<4> (target.pixels, target.width, source.pixels, source.width, source.height, span,
+                                  [&] (int x) { return ((float) x - d.left) * kx + s.left; },
+                                  [&] (int y) { return ((float) y - d.top) * ky + s.top; },
+                                  areaaverage::Outside::countsAsZero);
     }
 }
 
