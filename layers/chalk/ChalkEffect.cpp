@@ -33,12 +33,7 @@ Layer* ChalkEffect::createInstance()
 
 void ChalkEffect::setDefaultStrokeSettings()
 {
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 0;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    strokeColorShift = 0.0f;
+    chalksettings::setCommonStrokeDefaults (*this, 0);
     bristleStrength = 0.35f;
     backgroundStrength = 0.0f;
     spill = 0.35f;
@@ -51,17 +46,12 @@ void ChalkEffect::setDefaultStrokeSettings()
 void ChalkEffect::resetToDefaults()
 {
     setDefaultStrokeSettings();
-    opacity = 1.0f;
-    overlayStrength = 0.0f;
-    setOverlayTextureFileName ("Artistic_01");
-    StudioBaseEffect::randomizeSettings();
+    resetFinishKeepingStrokes();
 }
 
 void ChalkEffect::randomizeStrokeSettings()
 {
-    mBrushSize = nextSystemRandom() * 0.35f + 0.25f;
-    brushThickness = nextSystemRandom() * 0.5f + 0.5f;
-    mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    chalksettings::randomizeCommonStrokeShape (*this);
     bristleStrength = nextSystemRandom() * 0.75f + 0.25f;
     seed = nextSystemRandom() * 100.0f;
     backgroundStrength = nextSystemRandom() * 0.35f + 0.65f;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "foundation/PackedColor.h"
+#include "foundation/StrokeRandom.h"
 
 class SxPropertySet;
 class SxImageRgbaBytes;
@@ -11,6 +12,29 @@ struct LayerRenderContext;
 // Helpers of the chalk family and the pastel for reading settings and resources.
 namespace chalksettings
 {
+    // The stroke settings chalk and pastel have in common, at a new layer's
+    // values; only the stamp style differs between them.
+    template <typename Effect>
+    void setCommonStrokeDefaults (Effect& effect, int brushStyle)
+    {
+        effect.mBrushSize = 0.25f;
+        effect.brushThickness = 0.75f;
+        effect.brushStyle = brushStyle;
+        effect.mVariation = 0.125f;
+        effect.seed = 0.0f;
+        effect.strokeColorShift = 0.0f;
+    }
+
+    // The randomise ranges of stroke size, volume and size variation that
+    // both draw first, in this order, from the system generator.
+    template <typename Effect>
+    void randomizeCommonStrokeShape (Effect& effect)
+    {
+        effect.mBrushSize = nextSystemRandom() * 0.35f + 0.25f;
+        effect.brushThickness = nextSystemRandom() * 0.5f + 0.5f;
+        effect.mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    }
+
     // An integer setting: a missing key, or text that is not an integer,
     // gives the default.
     int readInt (const SxPropertySet& dictionary, const juce::String& key, int missingDefault);

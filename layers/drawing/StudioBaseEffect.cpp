@@ -303,6 +303,14 @@ void StudioBaseEffect::resetToDefaults()
     randomizeSettings();
 }
 
+void StudioBaseEffect::resetFinishKeepingStrokes()
+{
+    opacity = 1.0f;
+    overlayStrength = 0.0f;
+    setOverlayTextureFileName ("Artistic_01");
+    StudioBaseEffect::randomizeSettings();
+}
+
 void StudioBaseEffect::randomizeSettings()
 {
     colorEnhance = nextSystemRandom() * 0.35f;

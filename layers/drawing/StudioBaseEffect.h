@@ -193,6 +193,11 @@ public:
 protected:
     friend class StudioBaseEffectPanel;
 
+    // A medium's reset after its own stroke defaults: full opacity, no
+    // overlay, the first overlay texture, then the finish randomised as
+    // here, without the medium's stroke randomising.
+    void resetFinishKeepingStrokes();
+
     MaskTool classifyTool (const SxBrushLineTool* tool, bool eraseFlag) const noexcept;
     // Whether a smudge or smudge-restore stroke is being painted, or one of
     // those tools of this layer is the current tool.

@@ -22,28 +22,18 @@ juce::String PastelEffect::getDisplayName()
 
 void PastelEffect::setDefaultStrokeSettings()
 {
-    mBrushSize = 0.25f;
-    brushThickness = 0.75f;
-    brushStyle = 1;
-    mVariation = 0.125f;
-    seed = 0.0f;
-    strokeColorShift = 0.0f;
+    chalksettings::setCommonStrokeDefaults (*this, 1);
 }
 
 void PastelEffect::resetToDefaults()
 {
     setDefaultStrokeSettings();
-    opacity = 1.0f;
-    overlayStrength = 0.0f;
-    setOverlayTextureFileName ("Artistic_01");
-    StudioBaseEffect::randomizeSettings();
+    resetFinishKeepingStrokes();
 }
 
 void PastelEffect::randomizeSettings()
 {
-    mBrushSize = nextSystemRandom() * 0.35f + 0.25f;
-    brushThickness = nextSystemRandom() * 0.5f + 0.5f;
-    mVariation = nextSystemRandom() * 0.35f + 0.25f;
+    chalksettings::randomizeCommonStrokeShape (*this);
     seed = nextSystemRandom() * 100.0f;
     StudioBaseEffect::randomizeSettings();
 }
