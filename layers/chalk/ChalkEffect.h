@@ -68,6 +68,9 @@ public:
                                       SxImageRgbaBytes& background);
     virtual void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
     virtual void buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
+    // The strokes the settings pick (by drawType here), drawn by render
+    // under glLock with the GPU context current.
+    virtual void renderChosenStrokes (const LayerRenderContext& context);
     virtual void renderFillStrokes (const LayerRenderContext& context);
     virtual void renderDetailStrokes (const LayerRenderContext& context);
     virtual void renderHatchStrokes (const LayerRenderContext& context);

@@ -69,14 +69,18 @@ void ChalkEffect::render (LayerRenderContext& context)
     if (! GPUImageOpenGLESContext::useContext())
         return dropStrokeImages();
 
+    renderChosenStrokes (context);
+    GPUImageOpenGLESContext::useContext();
+}
+
+void ChalkEffect::renderChosenStrokes (const LayerRenderContext& context)
+{
     if (drawType == 0)
         renderFillStrokes (context);
     else if (drawType == 1)
         renderDetailStrokes (context);
     else
         renderHatchStrokes (context);
-
-    GPUImageOpenGLESContext::useContext();
 }
 
 SxImageRgbaBytes* ChalkEffect::makeStrokeImage (const LayerRenderContext& context, bool withInputColours)

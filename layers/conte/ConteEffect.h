@@ -24,7 +24,6 @@ public:
     juce::String getDisplayName() override;
     void saveState (SxPropertySet& dictionary, const LayerStateOptions& options) override;
     void loadState (const SxPropertySet& dictionary, const LayerStateOptions& options) override;
-    void render (LayerRenderContext& context) override;
     SxImageRgbaBytes* createStrokeAtlas (float& density, float& sizeFactor, float& pressureFactor,
                                          juce::String& description, const LayerRenderContext& context,
                                          float& atlasScale) override;
@@ -32,6 +31,8 @@ public:
     void colorPicked (SxColorPicker* picker, PackedColor color) override;
     float getStrokeDensity() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
+    // By shade style: fill strokes, or one of the hatchings.
+    void renderChosenStrokes (const LayerRenderContext& context) override;
     void renderFillStrokes (const LayerRenderContext& context) override;
     void renderHatchStrokes (const LayerRenderContext& context) override;
 

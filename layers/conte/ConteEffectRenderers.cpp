@@ -3,31 +3,19 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "gpu/GLLock.h"
-#include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 #include <memory>
 
 using namespace drawingsteps;
 
 //==============================================================================
-void ConteEffect::render (LayerRenderContext& context)
+void ConteEffect::renderChosenStrokes (const LayerRenderContext& context)
 {
-    StudioBaseEffect::render (context);
-
-    const GLLock::ScopedLockType lock (glLock);
-
-    // Without a GPU nothing can be drawn: the layer passes the picture below on.
-    if (! GPUImageOpenGLESContext::useContext())
-        return dropStrokeImages();
-
     // Texture Size never picks the renderer.
     if (shadeStyle == fill)
         renderFillStrokes (context);
     else
         renderHatchStrokes (context);
-
-    GPUImageOpenGLESContext::useContext();
 }
 
 void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
