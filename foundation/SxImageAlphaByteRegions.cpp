@@ -5,6 +5,7 @@
 #include "ParallelRows.h"
 #include "PixelBlocks.h"
 #include "RegionSpan.h"
+#include "ResampleOpening.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -132,23 +133,12 @@ namespace
     // Regions already truncated to whole numbers.
     void resampleRegionBlock (const ByteBlock& target, const ByteBlock& source, const ImageRegion& s, const ImageRegion& d, int mode)
     {
-        if (target.pixels == nullptr || source.pixels == nullptr)
+        const auto opened = openResample (target, source, s, d, mode, copyRegionBlock);
+
+        if (! opened)
             return;
 
-        if (truncToInt (s.right - s.left) == truncToInt (d.right - d.left)
-             && truncToInt (s.bottom - s.top) == truncToInt (d.bottom - d.top))
-        {
-            copyRegionBlock (target, source, s, { d.left, d.top });
-            return;
-        }
-
-        const auto span = RegionSpan::of (d, target.width, target.height);
-
-        if (span.isEmpty())
-            return;
-
-        if (mode == 4)
-            mode = d.right - d.left <= s.right - s.left ? 3 : 1;
+        const auto& span = *opened;
 
         const int numColumns = span.getWidth();
         const float sourceWidth = s.right - s.left, sourceHeight = s.bottom - s.top;

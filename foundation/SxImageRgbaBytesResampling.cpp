@@ -6,6 +6,7 @@
 #include "ParallelRows.h"
 #include "PixelBlocks.h"
 #include "RegionSpan.h"
+#include "ResampleOpening.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -112,24 +113,14 @@ namespace
     void resampleRegionBlock (const RgbaBlock& target, const RgbaBlock& source,
                               const ImageRegion& s, const ImageRegion& d, int mode)
     {
-        if (target.pixels == nullptr || source.pixels == nullptr)
+        const auto opened = openResample (target, source, s, d, mode, copyRegionBlock);
+
+        if (! opened)
             return;
 
-        if (truncToInt (s.right - s.left) == truncToInt (d.right - d.left)
-             && truncToInt (s.bottom - s.top) == truncToInt (d.bottom - d.top))
-        {
-            copyRegionBlock (target, source, s, { d.left, d.top });
-            return;
-        }
+        const auto& span = *opened;
 
-        const auto span = RegionSpan::of (d, target.width, target.height);
-
-        if (span.isEmpty())
-            return;
-
-        if (mode == 4)
-            mode = d.right - d.left <= s.right - s.left ? 3 : 1;
-        else if (mode == 2)
+        if (mode == 2)
             mode = 1;
 
         const int sourceColumns = truncToInt (s.right - s.left + 1.0f);
