@@ -247,7 +247,7 @@ namespace
             // Sanguine lines.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.65f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
