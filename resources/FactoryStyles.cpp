@@ -266,7 +266,7 @@ namespace
             // Black lines and tone on grey.
             { onSheet (charcoalPaper, greySheet, 6, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
             // Bistre lines.
-            { onSheet (coldPress, creamSheet, 0, 0.35f),   { lines, 0.20f, 0.55f, 0.4f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted.
             { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
             // Green-black on sage, a finish over it.
