@@ -362,7 +362,7 @@ namespace
             // Bistre and white on a warm mid-brown.
             { onColour (charcoalPaper, 0xff9a7a5c, 4, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Bistre lines, grey-blue hatching on grey.
-            { onSheet (coldPress, greySheet, 0, 0.4f),    { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
+            { onSheet (coldPress, greySheet, 0, 0.3f),    { lines, 0.45f, 0.80f, 0.8f, 0.4f, 0.8f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
         };
 
         const auto& r = rows[i];
