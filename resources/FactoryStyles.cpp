@@ -161,7 +161,8 @@ namespace
                            greyPaper = 0xffb8b6b0, bluePaper = 0xff9fb3c8, sandPaper = 0xffd9c49c, rosePaper = 0xffe8c9c0,
                            sage = 0xffb9c4a6, umber = 0xff3a2a20;
     constexpr juce::uint32 charcoalBlack = 0xff1c1c1e, sepia = 0xff5b3a23, sanguine = 0xff9a3b26, indigo = 0xff24304f,
-                           chalkWhite = 0xfff2f0ea, graphite = 0xff3c3d40, bistre = 0xff4a3826, softGraphite = 0xff2a2b2e;
+                           chalkWhite = 0xfff2f0ea, graphite = 0xff3c3d40, bistre = 0xff4a3826, softGraphite = 0xff2a2b2e,
+                           darkGraphite = 0xff1a1a1c;
 
     int seedFor (int folder, int preset, int layer) { return 1000 * (folder + 1) + 17 * preset + 101 * layer + 3; }
 
@@ -247,7 +248,7 @@ namespace
             // Sanguine lines.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.65f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
@@ -265,7 +266,7 @@ namespace
             // Black lines and tone on grey.
             { onSheet (charcoalPaper, greySheet, 6, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
             // Bistre lines.
-            { onSheet (coldPress, creamSheet, 0, 0.35f),   { lines, 0.20f, 0.55f, 0.4f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted.
             { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
             // Green-black on sage, a finish over it.
@@ -361,7 +362,7 @@ namespace
             // Bistre and white on a warm mid-brown.
             { onColour (charcoalPaper, 0xff9a7a5c, 4, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Bistre lines, grey-blue hatching on grey.
-            { onSheet (coldPress, greySheet, 0, 0.4f),    { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
+            { onSheet (coldPress, greySheet, 0, 0.3f),    { lines, 0.45f, 0.80f, 0.8f, 0.4f, 0.8f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
         };
 
         const auto& r = rows[i];
@@ -458,7 +459,7 @@ namespace
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
             // Rough lines on grey, the shadows laid in soft tone.
-            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.6f, 0.3f, 0.75f, 0.45f, 0.4f, 0xff1a1a1c, crossed, dirUp, 1 } },
+            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.6f, 0.3f, 0.75f, 0.45f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
             // A warm sketching pencil.
@@ -499,9 +500,10 @@ namespace
         const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
         const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
         // Pencil and coloured pencil lines accurate rather than rough: a rough
-        // line costs several times as much to draw, and over a ground the extra
-        // pressure carries it.
-        const Strokes pencilLines { lines, 0.25f, 0.80f, 0.6f, 0.3f, 0.2f, 0.35f, 0.3f, graphite, crossed, dirDiag, 0, 0.0f, 0.85f };
+        // line costs several times as much to draw. Over a ground the pencil
+        // needs its darkest lead and a firm hand to read as a drawn line; drawn
+        // that way fewer lines carry the drawing, and the ground gives the tone.
+        const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         const Strokes smudge { fill, 0.65f, 0.45f, 0.15f, 0.3f, 0.2f, 0.5f, 0.5f };
@@ -525,7 +527,7 @@ namespace
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over grey-blue conte on blue paper.
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 3, 1, 0, dirDiag, 0.45f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 3, 1, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
