@@ -356,7 +356,7 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     layerManager->invalidateFrom (layer, invalidate);
 
     // An unattended host run shows no controls: it only writes its result.
-    if (hostActionLength != 0)
+    if (hostRun.isUnattended())
         return;
 
     showLayerControls (layer);
