@@ -9,6 +9,7 @@
 #include "OnlineContent.h"
 #include "OpenedPhoto.h"
 #include "PictureOutput.h"
+#include "StyleCategories.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "ImageSavePanel.h"
@@ -113,14 +114,14 @@ public:
     //==============================================================================
     // Style categories and the layers made from them.
     const EffectCategory* getCurrentCategory() const override;
-    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
+    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return styleCategories.getAll(); }
     void addCategory (const juce::String& name, const juce::Image& icon);
     void addLayerPrototype (Layer* prototype);
     // A layer the layer panel's add pop-up offers after the current
     // category's, without joining the category (random styles and effect
     // indices count only the category's prototypes). Takes ownership.
     void addAddableLayerPrototype (Layer* prototype);
-    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return addableLayerPrototypes; }
+    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return styleCategories.getAddablePrototypes(); }
     Layer* createLayerFromPrototype (Layer* prototype);
     Layer* addLayer (Layer* layer, bool notify);
     void selectEffect (int index, bool invalidate) override;
@@ -352,7 +353,7 @@ public:
     void randomizeEffect() override;
     void chooseCategory (int index, int effectIndex, bool invalidate);
     void chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate);
-    int getCurrentCategoryIndex() const noexcept  { return currentCategory; }
+    int getCurrentCategoryIndex() const noexcept  { return styleCategories.getCurrentIndex(); }
     // What the strip reports to and what the preset steps run on.
     GenericAppComponentPresets& getPresetOperations();
     // The style browser strip, when the product made one.
@@ -422,9 +423,7 @@ protected:
     LayerManager* layerManager = nullptr;              // lives until the process ends
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     SxUndo undoHistory;
-    juce::OwnedArray<EffectCategory> categories;
-    int currentCategory = 0;
-    juce::OwnedArray<Layer> addableLayerPrototypes;
+    StyleCategories styleCategories;
 
     SxOwned<SxImageRgbaBytes> sourcePhoto;
     SxOwned<SxImageRgbaBytes> workingImage;

@@ -179,12 +179,7 @@ void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> f
     if (auto* presets = getPresetManager())
         presets->leaveDeleteMode();
 
-    for (auto* category : categories)
-        for (auto* prototype : category->prototypes)
-            prototype->setLayerCallback (this);
-
-    for (auto* prototype : addableLayerPrototypes)
-        prototype->setLayerCallback (this);
+    styleCategories.forEachPrototype ([this] (Layer& prototype) { prototype.setLayerCallback (this); });
 
     if (view != nullptr)
     {
