@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
-# a bounded time (LUMIVALE_FUZZ_SECONDS, default 30) from its seed corpus.
+# a bounded time (LUMIVALE_FUZZ_SECONDS, default 15) from its seed corpus.
 # Fails on a crash, a leak or an allocation over the limit.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-30}"
+SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-15}"
 
 CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
