@@ -1,5 +1,6 @@
 #include "PictureMetadata.h"
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,6 +132,100 @@ namespace
         return false;
     }
 
+    // Exiv2 reads a Canon CRW file's directories as a tree, though every
+    // entry of a directory may point at the same bytes: a file of a few
+    // hundred bytes then unfolds into millions of directories, minutes and
+    // gigabytes. The tree is walked here first, as Exiv2 walks it, and
+    // counted; real files hold a few dozen directories.
+    constexpr int maximumCiffDirectories = 1024;
+
+    struct CiffBytes
+    {
+        bool little;
+
+        uint32_t get (const uint8_t* p, int bytes) const
+        {
+            uint32_t value = 0;
+
+            for (int i = 0; i < bytes; ++i)
+                value |= (uint32_t) p[little ? i : bytes - 1 - i] << (8 * i);
+
+            return value;
+        }
+    };
+
+    bool isCrw (const uint8_t* data, size_t size)
+    {
+        return size >= 14 && (data[0] == 'I' || data[0] == 'M') && data[1] == data[0]
+                && std::memcmp (data + 6, "HEAPCCDR", 8) == 0;
+    }
+
+    // False once the walk passes the bound. A damaged entry ends the walk
+    // there, as it ends Exiv2's.
+    bool walkCiffDirectory (const uint8_t* data, uint32_t size, CiffBytes bytes, int& directories)
+    {
+        if (++directories > maximumCiffDirectories)
+            return false;
+
+        if (size < 4)
+            return true;
+
+        uint32_t at = bytes.get (data + size - 4, 4);
+
+        if (at > size - 2)
+            return true;
+
+        const uint32_t count = bytes.get (data + at, 2);
+        at += 2;
+
+        if ((uint64_t) count * 10 > size - at)
+            return true;
+
+        for (uint32_t i = 0; i < count; ++i, at += 10)
+        {
+            const uint32_t tag = bytes.get (data + at, 2);
+            const uint32_t type = tag & 0x3800;
+
+            if (type != 0x2800 && type != 0x3000)
+                continue;
+
+            uint64_t length = 8, offset = at + 2;   // a directory inside its entry
+
+            if ((tag & 0xc000) == 0)
+            {
+                length = bytes.get (data + at + 2, 4);
+                offset = bytes.get (data + at + 6, 4);
+
+                if (offset < at ? length > at - offset : offset < at + 10 || length > size - offset)
+                    return true;
+            }
+            else if ((tag & 0xc000) != 0x4000)
+            {
+                return true;
+            }
+
+            if (offset + length > size)
+                return true;
+
+            if (! walkCiffDirectory (data + offset, (uint32_t) length, bytes, directories))
+                return false;
+        }
+
+        return true;
+    }
+
+    bool hasFewCiffDirectories (const uint8_t* data, size_t size)
+    {
+        const CiffBytes bytes { data[0] == 'I' };
+        const uint32_t header = bytes.get (data + 2, 4);
+
+        if (size > std::numeric_limits<uint32_t>::max() || header < 14 || header > size)
+            return true;
+
+        int directories = 0;
+        return walkCiffDirectory (data + header, (uint32_t) (size - header), bytes, directories);
+    }
+
     // A PNG of the header and the chunks that may carry EXIF, no more than
     // a megabyte of them: what Exiv2 needs, and a bound on its work.
     std::vector<uint8_t> pngMetadataOnly (const uint8_t* data, size_t size)
@@ -215,6 +310,9 @@ PictureMetadata::Found PictureMetadata::read (const uint8_t* data, size_t size)
         }
         else
         {
+            if (isCrw (data, size) && ! hasFewCiffDirectories (data, size))
+                return found;
+
             const auto bounded = isPng (data, size) ? pngMetadataOnly (data, size) : std::vector<uint8_t>();
             auto image = bounded.empty() ? Exiv2::ImageFactory::open (data, (long) size)
                                          : Exiv2::ImageFactory::open (bounded.data(), (long) bounded.size());

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
 # a bounded time (LUMIVALE_FUZZ_SECONDS, default 15) from its seed corpus.
-# Fails on a crash, a leak or an allocation over the limit.
+# Fails on a crash, a leak, an allocation over the limit or a slow input.
+#
+# By default the run is reproducible: a fixed seed (LUMIVALE_FUZZ_SEED) and
+# only the stored seed corpus, so what fails on one machine fails on the next
+# and a slower machine tries a prefix of what a faster one tried. To explore,
+# set LUMIVALE_FUZZ_SEED=0 (a random seed); the inputs found are then kept in
+# build-fuzz/corpus/ for the next exploring run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-15}"
+SEED="${LUMIVALE_FUZZ_SEED:-20261214}"
 
 CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
@@ -17,8 +24,12 @@ for fuzzer in "$FUZZ_BUILD_DIR"/bin/fuzz_*; do
   name="$(basename "$fuzzer")"
   seeds="$REPO_ROOT/tests/fuzz/corpus/$name"
   work="$FUZZ_BUILD_DIR/corpus/$name"
+  if [ "$SEED" != "0" ]; then
+    work="$FUZZ_BUILD_DIR/corpus-seeded/$name"
+    rm -rf "$work"
+  fi
   mkdir -p "$work"
-  args=(-max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10
+  args=(-seed="$SEED" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10
         -print_final_stats=0 -artifact_prefix="$FUZZ_BUILD_DIR/$name-")
   [ -d "$seeds" ] && args+=("$work" "$seeds") || args+=("$work")
   echo "== $name (${SECONDS_EACH}s)"

@@ -2,7 +2,10 @@
 #include "FormatFixtures.h"
 #include "platform/ImageFileReader.h"
 #include "platform/PictureMetadata.h"
+#include <algorithm>
+#include <array>
 #include <png.h>
+#include <vector>
 
 using namespace fixtures;
 
@@ -96,4 +99,72 @@ TEST (PictureCost, ExifIsFoundBehindManyColourProfileChunks)
     // Segments that end beyond the file, or no EXIF at all: nothing, quietly.
     for (const auto& broken : { cutAfter (file, 5000), withColourProfileChunks (makeJpeg (8, 8, JpegInk::rgb, 1, 2, 3), 3, 10) })
         EXPECT_EQ (PictureMetadata::read (broken.data(), broken.size()).exif.getSize(), 0u);
+}
+
+namespace
+{
+    void appendLittle (Bytes& out, uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back ((uint8_t) (value >> (8 * i)));
+    }
+
+    // A CRW directory: what its entries point at, then the entries, then
+    // where they start.
+    Bytes ciffDirectory (const Bytes& contents, const std::vector<std::array<uint32_t, 3>>& entries)
+    {
+        Bytes out (contents);
+        appendLittle (out, (uint32_t) entries.size(), 2);
+
+        for (const auto& entry : entries)
+        {
+            appendLittle (out, entry[0], 2);   // tag
+            appendLittle (out, entry[1], 4);   // length
+            appendLittle (out, entry[2], 4);   // offset
+        }
+
+        appendLittle (out, (uint32_t) contents.size(), 4);
+        return out;
+    }
+
+    Bytes ciffFile (const Bytes& root)
+    {
+        static const uint8_t header[] = { 'I', 'I', 14, 0, 0, 0, 'H', 'E', 'A', 'P', 'C', 'C', 'D', 'R' };
+        Bytes out (sizeof (header) + root.size());
+        std::copy (std::begin (header), std::end (header), out.begin());
+        std::copy (root.begin(), root.end(), out.begin() + sizeof (header));
+        return out;
+    }
+}
+
+TEST (PictureCost, ACrwWhoseDirectoriesUnfoldIntoMillionsReadsAsNoExif)
+{
+    // The camera's name in its own directory, as Canon writes it.
+    const Bytes names { 'C', 'a', 'n', 'o', 'n', 0, 'E', 'O', 'S', 0 };
+    const auto camera = ciffDirectory (names, { { 0x080a, (uint32_t) names.size(), 0 } });
+    const auto cameraEntry = std::array<uint32_t, 3> { 0x2807, (uint32_t) camera.size(), 0 };
+
+    // Each level's two entries point at the same level below: 2^22 paths
+    // to the camera's name from a file of under a kilobyte.
+    Bytes unfolding = ciffDirectory (camera, { cameraEntry, cameraEntry });
+
+    for (int level = 1; level < 22; ++level)
+    {
+        const auto below = (uint32_t) unfolding.size();
+        unfolding = ciffDirectory (unfolding, { { 0x280a, below, 0 }, { 0x280a, below, 0 } });
+    }
+
+    struct Case { const char* what; Bytes file; bool exif; };
+    const Case cases[] = {
+        { "directories that unfold", ciffFile (unfolding), false },
+        { "a camera's name", ciffFile (ciffDirectory (camera, { cameraEntry })), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto found = PictureMetadata::read (c.file.data(), c.file.size());
+        EXPECT_EQ (found.exif.getSize() > 0, c.exif);
+        EXPECT_EQ (found.orientation, 1);
+    }
 }
