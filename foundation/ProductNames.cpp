@@ -1,19 +1,19 @@
 #include "ProductNames.h"
-#include <atomic>
+#include "InstalledPointer.h"
 
 namespace
 {
-    std::atomic<const ProductNames*> registeredNames { nullptr };
+    InstalledPointer<const ProductNames> registeredNames;
 }
 
 const ProductNames& getProductNames()
 {
     static const ProductNames genericNames;
-    const auto* names = registeredNames.load();
+    const auto* names = registeredNames.get();
     return names != nullptr ? *names : genericNames;
 }
 
 void setProductNames (const ProductNames* names)
 {
-    registeredNames.store (names);
+    registeredNames.install (names);
 }

@@ -1,20 +1,20 @@
 #include "GenericAppComponent.h"
+#include "foundation/InstalledPointer.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include <atomic>
 
 namespace
 {
-    std::atomic<GenericAppComponent*> currentAppComponent { nullptr };
+    InstalledPointer<GenericAppComponent> currentAppComponent;
 }
 
 GenericAppComponent* getAppComponent()
 {
-    return currentAppComponent.load();
+    return currentAppComponent.get();
 }
 
 void setAppComponent (GenericAppComponent* component)
 {
-    currentAppComponent.store (component);
+    currentAppComponent.install (component);
     setProductNames (component);
     setLayerServices (component);
 }

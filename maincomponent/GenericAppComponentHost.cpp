@@ -9,12 +9,6 @@
 #include "ui/SxAlertComponent.h"
 #include "ui/SxPluginAlertComponent.h"
 
-namespace
-{
-    // The settings a host stores for an unattended run are small; a larger file is not one.
-    constexpr juce::int64 maxActionDataBytes = 16 * 1024 * 1024;
-}
-
 //==============================================================================
 juce::String GenericAppComponentLayers::getParentIdentity() const
 {
@@ -36,12 +30,7 @@ exchangefolder::Environment GenericAppComponentLayers::getExchangeEnvironment() 
 
 void GenericAppComponentLayers::setExchangeFolder (const juce::String& folder)
 {
-    // Without a folder the names stay relative to the working folder.
-    const auto base = folder.isNotEmpty() ? folder : juce::File::getCurrentWorkingDirectory().getFullPathName();
-    exchangeImagePath      = exchangefolder::join (base, exchangefolder::imageFileName);
-    exchangeFlagPath       = exchangefolder::join (base, exchangefolder::flagFileName);
-    exchangeDataPath       = exchangefolder::join (base, exchangefolder::dataFileName);
-    exchangeActionDataPath = exchangefolder::join (base, exchangefolder::actionDataFileName);
+    hostRun.setFolder (folder);
 }
 
 void GenericAppComponentLayers::locateExchangeFolder()
@@ -50,27 +39,20 @@ void GenericAppComponentLayers::locateExchangeFolder()
         return;
 
     // The plug-in is still writing its files when it starts us.
-    if (exchangeStartDelayMs > 0)
-        juce::Thread::sleep (exchangeStartDelayMs);
+    if (hostRun.getStartDelay() > 0)
+        juce::Thread::sleep (hostRun.getStartDelay());
 
     setExchangeFolder (exchangefolder::locate (getExchangeEnvironment()));
 }
 
 bool GenericAppComponentLayers::readExchangeStart()
 {
-    auto start = exchangeimage::read (juce::File (exchangeImagePath), true);
-
-    if (! start.isValid())
-        return false;
-
-    hostPresetName = start.presetName;
-    hostActionLength = start.actionLength;
-    return true;
+    return hostRun.readStart();
 }
 
 void GenericAppComponentLayers::readExchangeHeader()
 {
-    if (! isHostMode (1) || hostRunEnded)
+    if (! isHostMode (1) || hostRun.hasEnded())
         return;
 
     if (getParentIdentity().containsIgnoreCase ("com.adobe.lightroom"))
@@ -79,23 +61,13 @@ void GenericAppComponentLayers::readExchangeHeader()
     if (! isHostMode (2))
         return;
 
-    ExchangeFile flag;
-
-    if (! juce::File::isAbsolutePath (exchangeFlagPath) || ! flag.open (exchangeFlagPath, "r+b"))
-    {
-        endHostRun (174);
-        return;
-    }
-
-    flag.close();
-
-    if (! readExchangeStart())
+    if (! hostRun.hasFlagFile() || ! readExchangeStart())
         endHostRun (174);
 }
 
 void GenericAppComponentLayers::startHostExchange()
 {
-    if (! isHostMode (1) || hostRunEnded)
+    if (! isHostMode (1) || hostRun.hasEnded())
         return;
 
     if (isHostMode (2) && ! readExchangeStart())
@@ -110,7 +82,7 @@ void GenericAppComponentLayers::startHostExchange()
 void GenericAppComponentLayers::endHostRun (int exitCode)
 {
     // Nothing more of the exchange runs; the host learns the outcome from the exit code.
-    hostRunEnded = true;
+    hostRun.markEnded();
 
     if (auto* application = juce::JUCEApplicationBase::getInstance())
     {
@@ -121,7 +93,7 @@ void GenericAppComponentLayers::endHostRun (int exitCode)
 
 void GenericAppComponentLayers::finishHostRun()
 {
-    hostRunEnded = true;
+    hostRun.markEnded();
 
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->quit();
@@ -130,22 +102,22 @@ void GenericAppComponentLayers::finishHostRun()
 //==============================================================================
 void GenericAppComponentLayers::loadHostImage()
 {
-    if (! isHostMode (1) || hostRunEnded)
+    if (! isHostMode (1) || hostRun.hasEnded())
         return;
 
     if (isHostMode (2))
     {
-        if (! juce::File (exchangeImagePath).existsAsFile())
+        if (! juce::File (getExchangeImagePath()).existsAsFile())
         {
             endHostRun (174);
             return;
         }
 
-        if (! readExchangeImage (exchangeImagePath, false))
+        if (! readExchangeImage (getExchangeImagePath(), false))
             return;
     }
 
-    if (hostActionLength == 0)
+    if (! hostRun.isUnattended())
         if (auto* view = getDocumentView())
             view->fitToView (false);
 }
@@ -160,8 +132,7 @@ bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, boo
         return false;
     }
 
-    hostPresetName = image.presetName;
-    hostActionLength = image.actionLength;
+    hostRun.takeStart (image);
 
     if (headerOnly)
         return true;
@@ -169,11 +140,9 @@ bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, boo
     stopPreviewRender();
     closeCropPanel();
     cropOriginal.reset();
-    workingMask.reset();
 
-    exchangeHeader = image.header;
+    hostRun.takeSelection (image);
     sourcePhoto = std::move (image.picture);
-    hostMask = std::move (image.mask);
 
     // The crop panel reads the photo back from its swap copy.
     sourcePhoto->writeSwapFile (swapFileName);
@@ -187,7 +156,7 @@ bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, boo
 
 void GenericAppComponentLayers::showHostFileFailure (const juce::String& reason)
 {
-    hostRunEnded = true;
+    hostRun.markEnded();
 
     // The host is told by the exit code once the user has read why (handleControl).
     new SxAlertComponent ("HostFileAlert", "Cannot Read the Picture",
@@ -196,7 +165,7 @@ void GenericAppComponentLayers::showHostFileFailure (const juce::String& reason)
 
 void GenericAppComponentLayers::applyHostAction()
 {
-    if (hostActionLength == 0)
+    if (! hostRun.isUnattended())
     {
         createWorkspace();
         resumeWorkspace();
@@ -210,14 +179,7 @@ void GenericAppComponentLayers::applyHostAction()
     if (layerManager == nullptr || workingImage == nullptr)
         return;
 
-    SxPropertySet settings;
-
-    juce::File actionData (exchangeActionDataPath);
-
-    if (juce::File::isAbsolutePath (exchangeActionDataPath) && actionData.existsAsFile()
-        && actionData.getSize() <= maxActionDataBytes)
-        if (auto xml = juce::XmlDocument::parse (actionData.loadFileAsString()))
-            settings.loadFromPlist (*xml);
+    const auto settings = hostRun.readActionSettings();
 
     if (settings.getAllProperties().size() > 0)
     {
@@ -273,20 +235,20 @@ void GenericAppComponentLayers::writeBackToHost()
         return;
     }
 
-    if (hostMask != nullptr && sourcePhoto != nullptr)
+    if (auto* hostMask = hostRun.getHostMask(); hostMask != nullptr && sourcePhoto != nullptr)
     {
         SxImageAlphaByte mask (*hostMask);
         mask.resize (sourcePhoto->width, sourcePhoto->height, 1);
         applyHostMask (*picture, *sourcePhoto, mask);
     }
 
-    const auto pixels = exchangeimage::convertForHost (*picture, exchangeHeader);
+    const auto pixels = exchangeimage::convertForHost (*picture, hostRun.getHeader());
     picture.reset();
 
-    auto problem = exchangeimage::writeImageFile (juce::File (exchangeImagePath), getProductName(), getSettingsText(), pixels);
+    auto problem = exchangeimage::writeImageFile (juce::File (getExchangeImagePath()), getProductName(), getSettingsText(), pixels);
 
     if (problem.isEmpty())
-        problem = exchangeimage::writeDataFile (juce::File (exchangeDataPath));
+        problem = exchangeimage::writeDataFile (juce::File (getExchangeDataPath()));
 
     if (problem.isNotEmpty())
     {
@@ -300,7 +262,7 @@ void GenericAppComponentLayers::writeBackToHost()
 
 void GenericAppComponentLayers::overwriteHostFile()
 {
-    const auto target = currentPhotoFile;
+    const auto target = openedPhoto.getFile();
 
     if (target == juce::File())
     {
@@ -322,8 +284,7 @@ void GenericAppComponentLayers::overwriteHostFile()
         picture->flattenOntoColor (0xffffffff);
 
     PictureWriteOptions options;
-    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
-    options.exif = photoExif;
+    openedPhoto.fillWriteOptions (options);
 
     auto problem = ImageFileWriter::writePictureFileAs (*picture, target, jpeg ? "jpg" : "tif", options);
     picture.reset();
@@ -371,7 +332,7 @@ juce::String GenericAppComponentLayers::writePhotosSettings()
 //==============================================================================
 bool GenericAppComponentLayers::canQuit()
 {
-    if (! isHostMode (1) || hostRunEnded)
+    if (! isHostMode (1) || hostRun.hasEnded())
         return true;
 
     if (quitAlert == nullptr)

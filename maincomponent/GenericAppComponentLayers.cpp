@@ -202,20 +202,17 @@ bool GenericAppComponentLayers::isHostMode (int mode) const
 //==============================================================================
 const EffectCategory* GenericAppComponentLayers::getCurrentCategory() const
 {
-    return categories[currentCategory];
+    return styleCategories.getCurrent();
 }
 
 void GenericAppComponentLayers::addCategory (const juce::String& name, const juce::Image& icon)
 {
-    auto* category = categories.add (new EffectCategory());
-    category->name = name;
-    category->icon = icon;
-    currentCategory = categories.size() - 1;
+    styleCategories.add (name, icon);
 }
 
 void GenericAppComponentLayers::addLayerPrototype (Layer* prototype)
 {
-    if (categories.isEmpty())
+    if (styleCategories.getAll().isEmpty())
     {
         auto icon = UiImageTable::getImage ("icon_png");
 
@@ -225,13 +222,12 @@ void GenericAppComponentLayers::addLayerPrototype (Layer* prototype)
         addCategory (getProductName(), icon);
     }
 
-    categories[currentCategory]->prototypes.add (prototype);
+    styleCategories.addPrototype (prototype);
 }
 
 void GenericAppComponentLayers::addAddableLayerPrototype (Layer* prototype)
 {
-    if (prototype != nullptr)
-        addableLayerPrototypes.add (prototype);
+    styleCategories.addAddablePrototype (prototype);
 }
 
 Layer* GenericAppComponentLayers::createLayerFromPrototype (Layer* prototype)
@@ -277,29 +273,22 @@ void GenericAppComponentLayers::layerSelectionChanged (Layer* layer)
 
 void GenericAppComponentLayers::fillAddLayerPopover (SxPopoverComboBox* popover)
 {
-    if (auto* category = categories[currentCategory]; category != nullptr && popover != nullptr)
+    if (auto* category = styleCategories.getCurrent(); category != nullptr && popover != nullptr)
     {
         for (auto* prototype : category->prototypes)
             popover->addItem (prototype->getDisplayName());
 
-        for (auto* prototype : addableLayerPrototypes)
+        for (auto* prototype : styleCategories.getAddablePrototypes())
             popover->addItem (prototype->getDisplayName());
     }
 }
 
 void GenericAppComponentLayers::addChosenLayer (SxPopoverComboBox*, int index)
 {
-    auto* category = categories[currentCategory];
     auto* panel = layerController.getComponent();
+    auto* prototype = styleCategories.getOfferedPrototype (index);
 
-    if (category == nullptr || panel == nullptr || index < 0)
-        return;
-
-    // The pop-up lists the category's layers, then the addable ones.
-    const int count = category->prototypes.size();
-    auto* prototype = index < count ? category->prototypes[index] : addableLayerPrototypes[index - count];
-
-    if (prototype == nullptr)
+    if (panel == nullptr || prototype == nullptr)
         return;
 
     auto* layer = createLayerFromPrototype (prototype);
@@ -330,7 +319,7 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
          || dynamic_cast<StaticImageLayer*> (layerManager->getLayer (0)) == nullptr)
         return;
 
-    auto* category = categories[currentCategory];
+    auto* category = styleCategories.getCurrent();
 
     if (category == nullptr || ! juce::isPositiveAndBelow (index, category->prototypes.size()))
         return;
@@ -338,7 +327,7 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     if (auto* selected = layerManager->getSelectedLayer())
         selected->releaseControls();
 
-    for (auto* each : categories)
+    for (auto* each : styleCategories.getAll())
         for (auto* prototype : each->prototypes)
             prototype->releaseCaches();
 
@@ -356,7 +345,7 @@ void GenericAppComponentLayers::selectEffect (int index, bool invalidate)
     layerManager->invalidateFrom (layer, invalidate);
 
     // An unattended host run shows no controls: it only writes its result.
-    if (hostActionLength != 0)
+    if (hostRun.isUnattended())
         return;
 
     showLayerControls (layer);

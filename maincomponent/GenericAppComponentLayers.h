@@ -5,6 +5,11 @@
 #include "ExchangeHeader.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "GenericAppComponent.h"
+#include "HostRun.h"
+#include "OnlineContent.h"
+#include "OpenedPhoto.h"
+#include "PictureOutput.h"
+#include "StyleCategories.h"
 #include "SxUndo.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "ImageSavePanel.h"
@@ -109,14 +114,14 @@ public:
     //==============================================================================
     // Style categories and the layers made from them.
     const EffectCategory* getCurrentCategory() const override;
-    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return categories; }
+    const juce::OwnedArray<EffectCategory>& getCategories() const noexcept  { return styleCategories.getAll(); }
     void addCategory (const juce::String& name, const juce::Image& icon);
     void addLayerPrototype (Layer* prototype);
     // A layer the layer panel's add pop-up offers after the current
     // category's, without joining the category (random styles and effect
     // indices count only the category's prototypes). Takes ownership.
     void addAddableLayerPrototype (Layer* prototype);
-    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return addableLayerPrototypes; }
+    const juce::OwnedArray<Layer>& getAddableLayerPrototypes() const noexcept  { return styleCategories.getAddablePrototypes(); }
     Layer* createLayerFromPrototype (Layer* prototype);
     Layer* addLayer (Layer* layer, bool notify);
     void selectEffect (int index, bool invalidate) override;
@@ -229,7 +234,7 @@ public:
     SxProShareController* getSharePanel() const noexcept  { return sharePanel.get(); }
     // The applications the picture can be sent to (made by the post-initialisation).
     SxProShareSendToAppController* getShareHolder() const noexcept  { return shareHolder.get(); }
-    juce::File getCurrentPictureFile() const override  { return currentPhotoFile; }
+    juce::File getCurrentPictureFile() const override  { return openedPhoto.getFile(); }
     // The support mail's subject, and the mail opened in the user's mail program.
     juce::String getSupportMailSubject() const;
     virtual void sendSupportMail();
@@ -258,8 +263,8 @@ public:
     void setNewsBadge (bool show, int count);
     void newsCountChanged (int itemCount, int unreadCount) override;
     void showNews (juce::Component* sender) override;
-    SxAdvertisementClass* getNoticePanel() const noexcept   { return noticePanel; }
-    SxNewsController* getNewsController() const noexcept    { return newsController; }
+    SxAdvertisementClass* getNoticePanel() const noexcept   { return onlineContent.getNoticePanel(); }
+    SxNewsController* getNewsController() const noexcept    { return onlineContent.getNewsController(); }
 
     //==============================================================================
     // Menus and commands.
@@ -295,9 +300,9 @@ public:
     void enterPhotosMode();
     virtual juce::String getProjectExtension() const    { return "khp"; }
     virtual bool usesAreaAverageResampling() const       { return false; }
-    const juce::File& getCurrentPhotoFile() const noexcept  { return currentPhotoFile; }
-    juce::Point<float> getPhotoResolution() const noexcept  { return photoResolution; }
-    const juce::MemoryBlock& getPhotoExif() const noexcept  { return photoExif; }
+    const juce::File& getCurrentPhotoFile() const noexcept  { return openedPhoto.getFile(); }
+    juce::Point<float> getPhotoResolution() const noexcept  { return openedPhoto.getResolution(); }
+    const juce::MemoryBlock& getPhotoExif() const noexcept  { return openedPhoto.getExif(); }
     static constexpr const char* swapFileName = "origBeforeEdit.tmp";
 
     //==============================================================================
@@ -348,7 +353,7 @@ public:
     void randomizeEffect() override;
     void chooseCategory (int index, int effectIndex, bool invalidate);
     void chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate);
-    int getCurrentCategoryIndex() const noexcept  { return currentCategory; }
+    int getCurrentCategoryIndex() const noexcept  { return styleCategories.getCurrentIndex(); }
     // What the strip reports to and what the preset steps run on.
     GenericAppComponentPresets& getPresetOperations();
     // The style browser strip, when the product made one.
@@ -386,19 +391,19 @@ public:
     juce::String getSettingsText();
     // The exchange files relative to the folder; the working folder when empty.
     void setExchangeFolder (const juce::String& folder);
-    const juce::String& getExchangeImagePath() const noexcept       { return exchangeImagePath; }
-    const juce::String& getExchangeFlagPath() const noexcept        { return exchangeFlagPath; }
-    const juce::String& getExchangeDataPath() const noexcept        { return exchangeDataPath; }
-    const juce::String& getExchangeActionDataPath() const noexcept  { return exchangeActionDataPath; }
-    const juce::String& getHostPresetName() const noexcept          { return hostPresetName; }
-    int32_t getHostActionLength() const noexcept                    { return hostActionLength; }
-    const ExchangeHeader& getExchangeHeader() const noexcept        { return exchangeHeader; }
-    SxImageAlphaByte* getHostMask() const noexcept                  { return hostMask.get(); }
-    SxImageAlphaByte* getWorkingMask() const noexcept               { return workingMask.get(); }
+    const juce::String& getExchangeImagePath() const noexcept       { return hostRun.getImagePath(); }
+    const juce::String& getExchangeFlagPath() const noexcept        { return hostRun.getFlagPath(); }
+    const juce::String& getExchangeDataPath() const noexcept        { return hostRun.getDataPath(); }
+    const juce::String& getExchangeActionDataPath() const noexcept  { return hostRun.getActionDataPath(); }
+    const juce::String& getHostPresetName() const noexcept          { return hostRun.getPresetName(); }
+    int32_t getHostActionLength() const noexcept                    { return hostRun.getActionLength(); }
+    const ExchangeHeader& getExchangeHeader() const noexcept        { return hostRun.getHeader(); }
+    SxImageAlphaByte* getHostMask() const noexcept                  { return hostRun.getHostMask(); }
+    SxImageAlphaByte* getWorkingMask() const noexcept               { return hostRun.getWorkingMask(); }
     juce::Component* getQuitAlert() const noexcept;
-    bool hasHostRunEnded() const noexcept                           { return hostRunEnded; }
+    bool hasHostRunEnded() const noexcept                           { return hostRun.hasEnded(); }
     // The wait for the plug-in's files at start-up; tests set 0.
-    void setExchangeStartDelay (int milliseconds) noexcept          { exchangeStartDelayMs = milliseconds; }
+    void setExchangeStartDelay (int milliseconds) noexcept          { hostRun.setStartDelay (milliseconds); }
 
 protected:
     // The stack dictionary of the workspace, as undo snapshots hold it.
@@ -418,9 +423,7 @@ protected:
     LayerManager* layerManager = nullptr;              // lives until the process ends
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     SxUndo undoHistory;
-    juce::OwnedArray<EffectCategory> categories;
-    int currentCategory = 0;
-    juce::OwnedArray<Layer> addableLayerPrototypes;
+    StyleCategories styleCategories;
 
     SxOwned<SxImageRgbaBytes> sourcePhoto;
     SxOwned<SxImageRgbaBytes> workingImage;
@@ -475,8 +478,7 @@ protected:
     std::unique_ptr<SxProShareSendToAppController> shareHolder;
     SxCallOutBox* shareCallOut = nullptr;
 
-    SxAdvertisementClass* noticePanel = nullptr;     // a child, deleted with this component
-    SxNewsController* newsController = nullptr;      // a child, deleted with this component
+    OnlineContent onlineContent;
 
     // Opening photos.
     virtual void resumeWorkspace();
@@ -491,9 +493,7 @@ protected:
     void makeWorkingMask();
     // In the Photoshop mode the photo shows through where the host's selection leaves it.
     void showHostSelection (const ImageRegion* area);
-    juce::File currentPhotoFile;
-    juce::Point<float> photoResolution { 72.0f, 72.0f };
-    juce::MemoryBlock photoExif;
+    OpenedPhoto openedPhoto;
     bool firstWorkspaceDone = false;
     juce::Button* photosSaveButton = nullptr;
     juce::File photosSettingsFile;
@@ -532,15 +532,8 @@ protected:
     bool readExchangeStart();
     void showHostFileFailure (const juce::String& reason);
 
-    juce::String exchangeImagePath, exchangeFlagPath, exchangeDataPath, exchangeActionDataPath;
-    juce::String hostPresetName;
-    int32_t hostActionLength = 0;
-    ExchangeHeader exchangeHeader;
-    SxOwned<SxImageAlphaByte> hostMask;
-    SxOwned<SxImageAlphaByte> workingMask;
+    HostRun hostRun;
     juce::Component::SafePointer<juce::Component> quitAlert;
-    int exchangeStartDelayMs = 500;
-    bool hostRunEnded = false;
 
 private:
     void finishImageSave (ImageSavePanel& panel, std::shared_ptr<SxImageRgbaBytes> picture);
@@ -551,9 +544,7 @@ private:
     void markWorkSaved();
     void openWaitingFile();
 
-    SxDispatchQueue saveQueue;
-    // Shared with a print job still under way on the save queue.
-    std::shared_ptr<PhotoPrinter> printer;
+    PictureOutput pictureOutput;
     std::unique_ptr<juce::FileChooser> projectChooser;
     juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
     // The menu bar reports a closed menu a message after the press that closed it.

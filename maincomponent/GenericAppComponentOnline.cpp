@@ -1,38 +1,19 @@
 #include "GenericAppComponentLayers.h"
-#include "online/SxAdvertisementClass.h"
-#include "online/SxNewsController.h"
-#include "ui/SxComponentAdditions.h"
 #include "ui/SxNotifyButton.h"
 
 void GenericAppComponentLayers::createOnlineContent()
 {
-    const auto server = getOnlineContentServer();
-
-    noticePanel = new SxAdvertisementClass();
-    addChildComponent (noticePanel);
-    noticePanel->callback = this;
-    noticePanel->setServerAddress (server);
-    sx::setBounds (*noticePanel, "0, 0, 0, 0");
-
-    newsController = new SxNewsController();
-    addChildComponent (newsController);
-    newsController->callback = this;
-    newsController->setServerAddress (server);
-    sx::setBounds (*newsController, "0, 0, 0, 0");
-
-    startNews();
+    onlineContent.create (*this, getOnlineContentServer(), this, this);
 }
 
 void GenericAppComponentLayers::checkNotice()
 {
-    if (noticePanel != nullptr)
-        noticePanel->checkForNotice();
+    onlineContent.checkNotice();
 }
 
 void GenericAppComponentLayers::startNews()
 {
-    if (newsController != nullptr)
-        newsController->startNewsDownload();
+    onlineContent.startNews();
 }
 
 void GenericAppComponentLayers::setNewsBadge (bool show, int count)
@@ -51,6 +32,5 @@ void GenericAppComponentLayers::newsCountChanged (int itemCount, int unreadCount
 
 void GenericAppComponentLayers::showNews (juce::Component* sender)
 {
-    if (newsController != nullptr && sender != nullptr)
-        newsController->showNewsPopover (sender);
+    onlineContent.showNews (sender);
 }

@@ -60,14 +60,10 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
         userSettings->setValue ("NeedsToLoadImagePath", juce::String());
     }
 
-    currentPhotoFile = file;
+    openedPhoto.take (file, picture);
 
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
         window->setName (file.getFileName());
-
-    photoResolution = { picture.dotsPerInchX > 0.0 ? (float) picture.dotsPerInchX : 72.0f,
-                        picture.dotsPerInchY > 0.0 ? (float) picture.dotsPerInchY : 72.0f };
-    photoExif = picture.exif;
 
     sourcePhoto = std::move (picture.image);
 
@@ -102,7 +98,7 @@ void GenericAppComponentLayers::createWorkspace (bool fresh)
 
     if (fitted == nullptr)
     {
-        showOpenFailure (currentPhotoFile, "there is not enough memory for its working copy");
+        showOpenFailure (openedPhoto.getFile(), "there is not enough memory for its working copy");
         return;
     }
 
@@ -147,23 +143,10 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::makeWorkingImage (const SxI
 
 void GenericAppComponentLayers::makeWorkingMask()
 {
-    workingMask.reset();
-
-    if (! isHostMode (1) || hostMask == nullptr || workingImage == nullptr)
-        return;
-
-    workingMask.reset (new SxImageAlphaByte (workingImage->width, workingImage->height));
-
-    if (! workingMask->hasPixels())
-    {
-        workingMask.reset();
-        return;
-    }
-
-    workingMask->resampleRegion (*hostMask,
-                                 ImageRegion::of (0.0f, 0.0f, (float) hostMask->width - 1.0f, (float) hostMask->height - 1.0f),
-                                 ImageRegion::of (0.0f, 0.0f, (float) workingMask->width - 1.0f, (float) workingMask->height - 1.0f),
-                                 1);
+    if (isHostMode (1))
+        hostRun.fitMaskTo (workingImage.get());
+    else
+        hostRun.dropWorkingMask();
 }
 
 void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> fitted)
@@ -196,12 +179,7 @@ void GenericAppComponentLayers::installWorkingImage (SxOwned<SxImageRgbaBytes> f
     if (auto* presets = getPresetManager())
         presets->leaveDeleteMode();
 
-    for (auto* category : categories)
-        for (auto* prototype : category->prototypes)
-            prototype->setLayerCallback (this);
-
-    for (auto* prototype : addableLayerPrototypes)
-        prototype->setLayerCallback (this);
+    styleCategories.forEachPrototype ([this] (Layer& prototype) { prototype.setLayerCallback (this); });
 
     if (view != nullptr)
     {

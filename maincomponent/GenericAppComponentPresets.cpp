@@ -430,17 +430,15 @@ void GenericAppComponentLayers::rebuildStyleBrowser()
 
 void GenericAppComponentLayers::chooseCategory (int index, int effectIndex, bool invalidate)
 {
-    if (index == currentCategory || categories.isEmpty())
+    if (! styleCategories.choose (index))
         return;
 
-    currentCategory = juce::jlimit (0, categories.size() - 1, index);
-
     if (auto* userSettings = getUserSettings())
-        userSettings->setValue ("LastCategory", currentCategory);
+        userSettings->setValue ("LastCategory", styleCategories.getCurrentIndex());
 
     if (auto* strip = getPresetManager())
     {
-        strip->setTitleText (categories[currentCategory]->name);
+        strip->setTitleText (styleCategories.getCurrent()->name);
         strip->buildCategoryController();
     }
 
@@ -449,16 +447,5 @@ void GenericAppComponentLayers::chooseCategory (int index, int effectIndex, bool
 
 void GenericAppComponentLayers::chooseCategoryByName (const juce::String& name, int effectIndex, bool invalidate)
 {
-    int index = 0;
-
-    for (int i = 0; i < categories.size(); ++i)
-    {
-        if (categories[i]->name.equalsIgnoreCase (name))
-        {
-            index = i;
-            break;
-        }
-    }
-
-    chooseCategory (index, effectIndex, invalidate);
+    chooseCategory (styleCategories.indexOf (name), effectIndex, invalidate);
 }

@@ -140,6 +140,8 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
 
 void GenericAppComponentLayers::showHostSelection (const ImageRegion* area)
 {
+    auto* workingMask = hostRun.getWorkingMask();
+
     if (! isHostMode (2) || composedImage == nullptr || workingImage == nullptr || workingMask == nullptr)
         return;
 

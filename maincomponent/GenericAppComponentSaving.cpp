@@ -50,7 +50,7 @@ void GenericAppComponentLayers::savePhoto()
             startFolder = juce::File (last);
     }
 
-    const auto photoFile = currentPhotoFile;
+    const auto photoFile = openedPhoto.getFile();
 
     if (useImageLocation && photoFile != juce::File())
         startFolder = photoFile.getParentDirectory();
@@ -99,30 +99,22 @@ void GenericAppComponentLayers::finishImageSave (ImageSavePanel& panel, std::sha
 
     PictureWriteOptions options;
     panel.fillImageProperties (options);
-    options.dotsPerInch = photoResolution.x > 0.0f ? photoResolution.x : 72.0f;
-    options.exif = photoExif;
+    openedPhoto.fillWriteOptions (options);
 
-    // Encoded and written off the message thread; the workspace is usable at once.
     juce::Component::SafePointer<GenericAppComponentLayers> self (this);
 
-    saveQueue.dispatchAsync ([self, picture, target, options]
+    pictureOutput.writePicture (picture, target, options, [self, target] (const juce::String& problem)
     {
-        const auto problem = ImageFileWriter::writePictureFile (*picture, target, options);
-
-        if (problem.isNotEmpty())
-            juce::MessageManager::callAsync ([self, problem, target]
-            {
-                if (self != nullptr)
-                    self->showFileAlert ("SaveFailedAlert", "Could Not Save",
-                                         "\"" + target.getFileName() + "\" was not saved: " + withoutFinalStop (problem)
-                                             + ". A file of that name was left as it was.");
-            });
+        if (self != nullptr)
+            self->showFileAlert ("SaveFailedAlert", "Could Not Save",
+                                 "\"" + target.getFileName() + "\" was not saved: " + withoutFinalStop (problem)
+                                     + ". A file of that name was left as it was.");
     });
 }
 
 void GenericAppComponentLayers::finishBackgroundWrites()
 {
-    saveQueue.waitUntilEmpty();
+    pictureOutput.finishWrites();
 }
 
 void GenericAppComponentLayers::showFileAlert (const juce::String& componentName, const juce::String& title,
@@ -135,17 +127,14 @@ void GenericAppComponentLayers::showFileAlert (const juce::String& componentName
 //==============================================================================
 void GenericAppComponentLayers::setPrinter (std::unique_ptr<PhotoPrinter> newPrinter)
 {
-    printer = std::move (newPrinter);
+    pictureOutput.setPrinter (std::move (newPrinter));
 }
 
 void GenericAppComponentLayers::printPhoto()
 {
-    if (printer == nullptr)
-        printer = PhotoPrinter::createSystemPrinter();
-
     // Asked before the long full-size render, which would be for nothing without a printer.
     juce::String whyNone;
-    const auto destinations = printer->getDestinationNames (whyNone);
+    const auto destinations = pictureOutput.getPrinter().getDestinationNames (whyNone);
 
     if (destinations.isEmpty())
     {
@@ -179,7 +168,7 @@ void GenericAppComponentLayers::printPhoto()
     window->setComponentID ("printPanel");
     window->addComboBox ("printer", destinations, "Printer");
     auto* choice = window->getComboBoxComponent ("printer");
-    choice->setSelectedItemIndex (juce::jmax (0, destinations.indexOf (printer->getDefaultDestinationName())),
+    choice->setSelectedItemIndex (juce::jmax (0, destinations.indexOf (pictureOutput.getPrinter().getDefaultDestinationName())),
                                   juce::dontSendNotification);
     window->addButton ("Print", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -205,19 +194,11 @@ void GenericAppComponentLayers::printPhoto()
 void GenericAppComponentLayers::printOnDestination (std::shared_ptr<SxImageRgbaBytes> picture, const juce::String& destination)
 {
     juce::Component::SafePointer<GenericAppComponentLayers> self (this);
-    const auto jobTitle = getProductName() + " picture";
 
-    // A full-size page takes seconds to write: the panel must not stay frozen on the window meanwhile.
-    saveQueue.dispatchAsync ([self, usedPrinter = printer, picture, destination, jobTitle]
+    pictureOutput.print (picture, destination, getProductName() + " picture", [self, destination] (const juce::String& problem)
     {
-        const auto problem = usedPrinter->printPicture (*picture, destination, jobTitle);
-
-        if (problem.isNotEmpty())
-            juce::MessageManager::callAsync ([self, problem, destination]
-            {
-                if (self != nullptr)
-                    self->showFileAlert ("PrintFailedAlert", "Could Not Print",
-                                         "The picture was not sent to " + destination + ": " + withoutFinalStop (problem) + ".");
-            });
+        if (self != nullptr)
+            self->showFileAlert ("PrintFailedAlert", "Could Not Print",
+                                 "The picture was not sent to " + destination + ": " + withoutFinalStop (problem) + ".");
     });
 }

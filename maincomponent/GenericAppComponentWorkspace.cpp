@@ -176,7 +176,7 @@ void GenericAppComponentLayers::buildWorkspace()
 
     styleBrowser->setComponentID ("presetControlComponent");
     addAndMakeVisible (styleBrowser);
-    const bool tallBrowser = categories.size() > 1 && hostMode != 2;
+    const bool tallBrowser = styleCategories.getAll().size() > 1 && hostMode != 2;
     sx::setBounds (*styleBrowser, tallBrowser ? "0, parent.height, left + parent.width, top + 170"
                                               : "0, parent.height, left + parent.width, top + 140");
 

@@ -1,17 +1,17 @@
 #include "LayerControls.h"
-#include <atomic>
+#include "foundation/InstalledPointer.h"
 
 namespace
 {
-    std::atomic<LayerControlsFactory*> installedFactory { nullptr };
+    InstalledPointer<LayerControlsFactory> installedFactory;
 }
 
 LayerControlsFactory* getLayerControlsFactory()
 {
-    return installedFactory.load();
+    return installedFactory.get();
 }
 
 void setLayerControlsFactory (LayerControlsFactory* factory)
 {
-    installedFactory.store (factory);
+    installedFactory.install (factory);
 }

@@ -1,17 +1,17 @@
 #include "LayerServices.h"
-#include <atomic>
+#include "foundation/InstalledPointer.h"
 
 namespace
 {
-    std::atomic<LayerServices*> registeredServices { nullptr };
+    InstalledPointer<LayerServices> registeredServices;
 }
 
 LayerServices* getLayerServices()
 {
-    return registeredServices.load();
+    return registeredServices.get();
 }
 
 void setLayerServices (LayerServices* services)
 {
-    registeredServices.store (services);
+    registeredServices.install (services);
 }

@@ -19,8 +19,8 @@ namespace
     public:
         juce::String getParentIdentity() const override                     { return parentIdentity; }
         exchangefolder::Environment getExchangeEnvironment() const override  { return environment; }
-        void endHostRun (int code) override   { hostRunEnded = true; exitCode = code; }
-        void finishHostRun() override         { hostRunEnded = true; ++finishes; }
+        void endHostRun (int code) override   { hostRun.markEnded(); exitCode = code; }
+        void finishHostRun() override         { hostRun.markEnded(); ++finishes; }
         void saveGuardedPhoto() override      { GenericAppComponentLayers::savePhoto(); }
         ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 40, 40); }
 

@@ -80,9 +80,7 @@ namespace lumivale::test
 
         void setPhotoDetails (const juce::File& file, juce::Point<float> resolution, const juce::MemoryBlock& exif)
         {
-            currentPhotoFile = file;
-            photoResolution = resolution;
-            photoExif = exif;
+            openedPhoto.take (file, resolution, exif);
         }
 
         void showFileAlert (const juce::String& name, const juce::String& title, const juce::String& message) override
