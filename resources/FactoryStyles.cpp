@@ -216,7 +216,9 @@ namespace
             { onColour (coldPress, board, 5, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
         };
 
-        // Filled chalk lets the board breathe through, its sticks a little varied.
+        // Filled chalk lets the board breathe through, its sticks a little
+        // varied; its strokes run over the small forms' edges instead of
+        // conforming to every one, as a photo's would.
         const auto& r = rows[i];
         Strokes k = r.k;
 
@@ -224,6 +226,7 @@ namespace
         {
             k.opacity = 0.85f;
             k.colourShift = 0.25f;
+            k.spill = 0.2f;
         }
 
         return stack (r.paper, { strokeLayer ("ChalkEffect", k, seedFor (0, i, 1)) });
@@ -400,10 +403,14 @@ namespace
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
+        // Coloured fills: broad wax that runs over the small forms' edges.
         Strokes k = rows[i].k;
 
         if (k.kind == fill && k.stick == 0)
+        {
             k.colourShift = 0.2f;
+            k.spill = 0.2f;
+        }
 
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
     }

@@ -197,11 +197,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
 
     // The stamps take the colours as pastel works them: masses blocked in,
-    // faint variations dropped, marked forms and textures kept.
+    // all but the strongly marked forms and textures dropped. A soft stick
+    // is broad: a chalk keeps more of the small forms than it does.
     OwnedRgba blockedColours (underpainting ? underpainting->clone() : nullptr);
 
     if (blockedColours)
-        keepMarkedDetail (*blockedColours, *colours);
+        keepMarkedDetail (*blockedColours, *colours, 48);
 
     const SxImageRgbaBytes& stampColours = blockedColours && blockedColours->width == colours->width
                                             && blockedColours->height == colours->height ? *blockedColours : *colours;
@@ -282,7 +283,11 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
-    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 1.0f,
+    // The stamps conform to the colours below them only a little: they run
+    // over the smaller forms' edges, losing some, as a stick's side does.
+    // Fully conformed they vanished wherever they crossed an edge, and the
+    // underpainting showed the photo's every edge through them.
+    drawSprites (*strokes, sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 0.3f,
                  1.0f, strokes);
 
     blockedColours.reset();

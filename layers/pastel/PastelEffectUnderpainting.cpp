@@ -433,12 +433,8 @@ SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
     return underpainting.release();
 }
 
-void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours)
+void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours, int faintDetail)
 {
-    // Variations of up to this many levels a channel are dropped; larger
-    // ones keep what exceeds it.
-    constexpr int faintDetail = 16;
-
     if (! underpainting.hasPixels() || underpainting.width != colours.width || underpainting.height != colours.height)
         return;
 

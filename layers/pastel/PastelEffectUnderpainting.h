@@ -31,6 +31,7 @@ SxImageRgbaBytes* makeUnderpainting (const SxImageRgbaBytes& colours, bool keep)
 // The colours as a stick of colour works them: broad areas blocked in, their
 // small, faint variations dropped, their marked forms, edges and textures
 // kept. `underpainting` (the colours' underpainting, of their size) becomes
-// it: of the detail its smoothing took away, what stands more than a few
-// levels out is given back. Alpha becomes the colours' own.
-void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours);
+// it: of the detail its smoothing took away, what stands more than
+// faintDetail levels a channel out is given back, less those levels. Alpha
+// becomes the colours' own.
+void keepMarkedDetail (SxImageRgbaBytes& underpainting, const SxImageRgbaBytes& colours, int faintDetail = 16);

@@ -393,4 +393,11 @@ TEST (PastelUnderpainting, BlockedColoursDropFaintDetailAndKeepMarkedForms)
     EXPECT_EQ (underpainting.getPixel (1, 0), packed::make (255, 144, 56, 100));
     EXPECT_EQ (underpainting.getPixel (2, 0), packed::make (255, 100, 100, 101));
     EXPECT_EQ (underpainting.getPixel (3, 0), packed::make (0, 239, 16, 100)) << "the colours' alpha";
+
+    // A broader stick drops more: what stays is what exceeds its wider limit.
+    underpainting.fill (packed::make (255, 100, 100, 100));
+    keepMarkedDetail (underpainting, colours, 48);
+
+    EXPECT_EQ (underpainting.getPixel (1, 0), packed::make (255, 112, 88, 100));
+    EXPECT_EQ (underpainting.getPixel (2, 0), packed::make (255, 100, 100, 100));
 }
