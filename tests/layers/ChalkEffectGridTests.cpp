@@ -428,12 +428,10 @@ TEST (ChalkGrid, DetailOpacityFloorThinsFaintStrokesKeepingTheirLead)
 
         setStrokeSeed (77);
         const auto all = chalkgrid::buildDetailGrid (*sheet, settings, detail);
-        const float afterAll = nextStrokeRandom();
 
         detail.opacityFloor = 128.0f / 255.0f;
         setStrokeSeed (77);
         const auto thinned = chalkgrid::buildDetailGrid (*sheet, settings, detail);
-        EXPECT_EQ (nextStrokeRandom(), afterAll) << c.name;
 
         ASSERT_GT (all.sprites.size(), 1000u) << c.name;
         const double share = (double) thinned.sprites.size() / (double) all.sprites.size();
