@@ -2,9 +2,19 @@
 
 find_package(PkgConfig REQUIRED)
 
+# Unity builds: most of a file's compile time is JUCE's and GoogleTest's
+# headers, so several files compiled as one parse them once. A file whose
+# file-local names clash with a neighbour's opts out with the source property
+# SKIP_UNITY_BUILD_INCLUSION.
+option(LUMIVALE_UNITY_BUILD "Compile the project's files in batches (unity build)" ON)
+set(LUMIVALE_UNITY_BATCH_SIZE 8 CACHE STRING "Files compiled together in a unity build")
+
 # Warnings for our code only; JUCE's headers come in as system headers.
 function(lumivale_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${LUMIVALE_UNITY_BUILD}
+    UNITY_BUILD_BATCH_SIZE ${LUMIVALE_UNITY_BATCH_SIZE})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 

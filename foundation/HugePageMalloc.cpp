@@ -36,3 +36,10 @@ void keepLargeBlocksOutOfTheHeap()
     mallopt (M_MMAP_THRESHOLD, 8 << 20);
     mallopt (M_TRIM_THRESHOLD, 128 << 20);
 }
+
+void keepHeapSmallForOneRender()
+{
+    mallopt (M_MMAP_THRESHOLD, 2 << 20);
+    mallopt (M_TRIM_THRESHOLD, 1 << 20);
+    mallopt (M_ARENA_MAX, 1);
+}

@@ -18,3 +18,11 @@ void restartWithHugePageMalloc (char** argv);
 // (glibc would hand back all but 128 KB, to be faulted in and zeroed again by
 // the next render).
 void keepLargeBlocksOutOfTheHeap();
+
+// For a process that renders one full-size picture and ends: blocks of 2 MB
+// or more get their own mappings, freed memory goes back to the system as
+// soon as 1 MB lies free at the heap's top, and every thread shares one heap.
+// Nothing is rendered again for the retained memory to spare faults for, and
+// what the heaps keep would sit beside the picture at the render's peak.
+// Called after keepLargeBlocksOutOfTheHeap(), whose limits it replaces.
+void keepHeapSmallForOneRender();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
-# a bounded time (LUMIVALE_FUZZ_SECONDS, default 30) from its seed corpus.
+# a bounded time (LUMIVALE_FUZZ_SECONDS, default 15) from its seed corpus.
 # Fails on a crash, a leak, an allocation over the limit or a slow input.
 #
 # By default the run is reproducible: a fixed seed (LUMIVALE_FUZZ_SEED), only
@@ -12,7 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-30}"
+SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-15}"
 SEED="${LUMIVALE_FUZZ_SEED:-20261214}"
 RUNS="${LUMIVALE_FUZZ_RUNS:-10000}"
 

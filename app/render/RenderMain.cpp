@@ -21,6 +21,10 @@ int main (int argc, char** argv)
     restartWithHugePageMalloc (argv);
     keepLargeBlocksOutOfTheHeap();
 
+    // Working-size renders keep the application's heap, which a re-render reuses.
+    if (! options.working && options.renders == 1)
+        keepHeapSmallForOneRender();
+
     // Layers own components (their tool strips); no window is ever made.
     juce::ScopedJuceInitialiser_GUI juce;
     HeadlessAppComponent appComponent;

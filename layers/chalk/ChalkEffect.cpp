@@ -183,6 +183,11 @@ float ChalkEffect::getStrokeLengthFactor()
     return 1.0f;
 }
 
+float ChalkEffect::getDetailOpacityFloor()
+{
+    return 0.0f;
+}
+
 void ChalkEffect::jitterStrokeColor (PackedColor& color)
 {
     if (effectStyleType == 1)

@@ -44,6 +44,8 @@ public:
     virtual float getStrokePressure (float bristle);
     // Multiplies the fitted sprite width only.
     virtual float getStrokeLengthFactor();
+    // Line strokes fainter than this are thinned out and the rest laid at it (0: none).
+    virtual float getDetailOpacityFloor();
     // Called only when strokeColorShift is not 0; draws from the stroke generator.
     virtual void jitterStrokeColor (PackedColor& color);
     // The paper grain (owned by the caller) and its scales; the callers preset

@@ -25,6 +25,12 @@ namespace chalkgrid
 
         float rand() { return nextStrokeRandom(); }
 
+        // A sprite of a grid's block: the block lets go of its memory at once.
+        struct BlockSprite final : public Sprite
+        {
+            static void operator delete (void*) noexcept {}
+        };
+
         void centreOn (Sprite& sprite, int x, int y) noexcept
         {
             sprite.setPosition ((float) x - sprite.size[0] * 0.5f, (float) y - sprite.size[1] * 0.5f);
@@ -93,24 +99,26 @@ namespace chalkgrid
 
         // One sprite a cell over (rows + 1) x (cols + 1) cells, rows outer:
         // makeCell (sprite, row, c, draws) makes it and says whether it shows;
-        // those that do not are left out of the list.
-        // extraRoom: sprites the block is to hold after the cells', at
-        // indices from the cell count on.
+        // those that do not are left out of the list. Each is made aside and
+        // only those that show go into the block: a grid of thin strokes has
+        // many times more cells than strokes that show, and a block for every
+        // cell was most of such a render's time.
+        // extraRoom: sprites the block is to hold after the cells' (from
+        // index grid.sprites.size() on).
         template <typename MakeCell>
         void buildCells (Grid& grid, const GridSize& size, const Settings& settings, float stepY, MakeCell&& makeCell,
                          size_t extraRoom = 0)
         {
             const size_t cols = (size_t) size.cols + 1;
             const size_t count = cols * ((size_t) size.rows + 1);
-
-            grid.block.allocate (grid.sprites, count + extraRoom);
+            std::vector<std::vector<BlockSprite>> shownRows ((size_t) size.rows + 1);
 
             const auto make = [&] (size_t index, const float* r)
             {
-                auto* sprite = grid.block.make (index);
+                BlockSprite sprite;
 
-                if (makeCell (*sprite, (int) (index / cols), (int) (index % cols), r))
-                    grid.sprites[index].reset (sprite);
+                if (makeCell (sprite, (int) (index / cols), (int) (index % cols), r))
+                    shownRows[index / cols].push_back (sprite);
             };
 
             if (settings.jitter)
@@ -154,17 +162,28 @@ namespace chalkgrid
                 });
             }
 
-            grid.sprites.erase (std::remove (grid.sprites.begin(), grid.sprites.end(), nullptr), grid.sprites.end());
+            size_t shown = 0;
+
+            for (const auto& row : shownRows)
+                shown += row.size();
+
+            grid.block.allocate (grid.sprites, shown + extraRoom);
+            grid.sprites.resize (shown);
+            size_t index = 0;
+
+            for (auto& row : shownRows)
+            {
+                for (const auto& sprite : row)
+                {
+                    grid.sprites[index].reset (grid.block.make (index, sprite));
+                    ++index;
+                }
+
+                std::vector<BlockSprite>().swap (row);
+            }
         }
     }
 
-    namespace
-    {
-        struct BlockSprite final : public Sprite
-        {
-            static void operator delete (void*) noexcept {}
-        };
-    }
 
     namespace
     {
@@ -183,6 +202,13 @@ namespace chalkgrid
     Sprite* SpriteBlock::make (size_t index)
     {
         return new (memory.get() + index * sizeof (BlockSprite)) BlockSprite();
+    }
+
+    Sprite* SpriteBlock::make (size_t index, const Sprite& from)
+    {
+        auto* sprite = make (index);
+        static_cast<Sprite&> (*sprite) = from;
+        return sprite;
     }
 
     void SpriteBlock::release (SpriteList& sprites) noexcept
@@ -413,7 +439,7 @@ namespace chalkgrid
         shuffleSprites (grid.sprites);
 
         if (settings.lines != nullptr)
-            addThinLineStrokes (grid.block, cellCount (size), grid.sprites, sheet, settings, size, stepX, stepY);
+            addThinLineStrokes (grid.block, grid.sprites, sheet, settings, size, stepX, stepY);
 
         return grid;
     }
@@ -484,6 +510,15 @@ namespace chalkgrid
             else
             {
                 sprite.setOpacity ((float) e / 255.0f);
+            }
+
+            if (sprite.opacity < detail.opacityFloor)
+            {
+                // Kept in the share its opacity is of the floor.
+                if (cellValue (settings.seed, row, c, 0) * detail.opacityFloor >= sprite.opacity)
+                    return false;
+
+                sprite.setOpacity (detail.opacityFloor);
             }
 
             return turnAndShows (sprite, settings, x, y);

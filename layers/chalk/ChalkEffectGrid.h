@@ -67,6 +67,8 @@ namespace chalkgrid
 
         // Makes the sprite at index in the block; the caller hands it to the list.
         Sprite* make (size_t index);
+        // ... as a copy of from.
+        Sprite* make (size_t index, const Sprite& from);
 
         // Lets go of the list's sprites (those in the block without ending
         // each one) and then of the block.
@@ -168,6 +170,10 @@ namespace chalkgrid
         bool useMediaColour = false;
         PackedColor mediaColour = 255;
         bool darkOpacity = false;
+        // Strokes fainter than this are thinned out and the rest drawn at it,
+        // so that as much lead lies on the paper from far fewer strokes
+        // (0: every stroke at its own opacity).
+        float opacityFloor = 0.0f;
     };
     Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail);
 

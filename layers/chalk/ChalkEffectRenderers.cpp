@@ -472,6 +472,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     detail.useMediaColour = effectStyleType == 1;
     detail.mediaColour = charcoalColor;
     detail.darkOpacity = effectStyleType != 0;
+    detail.opacityFloor = getDetailOpacityFloor();
 
     auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
     edges.reset();

@@ -77,6 +77,14 @@ float ColoredPencilEffect::getStrokeLengthFactor()
     return drawType == 1 && brushStyle == 1 ? 2.0f : 1.0f;
 }
 
+// The rough line's thin strokes lie so close that most of them, far from the
+// photo's edges, are nearly clear; drawing every one cost more than the rest
+// of the render. Fewer faint ones at a firmer touch lay as much lead.
+float ColoredPencilEffect::getDetailOpacityFloor()
+{
+    return drawType == 1 && brushStyle == 1 ? 0.5f : 0.0f;
+}
+
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

@@ -20,5 +20,6 @@ public:
                                          float& atlasScale) override;
     float getStrokeDensity() override;
     float getStrokeLengthFactor() override;
+    float getDetailOpacityFloor() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
 };

@@ -36,13 +36,14 @@ namespace chalkgrid
         return juce::jmax (2, (int) (strokeSize * 0.2f));
     }
 
-    void addThinLineStrokes (SpriteBlock& block, size_t first, SpriteList& sprites, const SpriteSheet& sheet,
+    void addThinLineStrokes (SpriteBlock& block, SpriteList& sprites, const SpriteSheet& sheet,
                              const Settings& settings, const GridSize& size, float stepX, float stepY)
     {
         const auto& lines = *settings.lines;
         const float k = settings.colours.k;
         const int halfSide = juce::jmax (1, (int) std::ceil (0.5f * juce::jmax (stepX, stepY) * k));
         const int reach = juce::jmax (2, (int) std::lround (0.25f * settings.spriteSize * k));
+        const size_t first = sprites.size();
         size_t made = 0;
 
         for (int row = 0; row <= size.rows; ++row)

@@ -16,10 +16,10 @@ namespace chalkgrid
     // on some way either side along the stroke direction (a speck is no line)
     // and stands alone across it (in a texture every pixel has lines beside
     // it), gets a thin stroke of its own colour laid along it. The strokes
-    // are made in the block from index `first` on (it holds room for one a
+    // are made in the block from the list's size on (it holds room for one a
     // cell there) and appended to the list, over the grid's strokes. Reads
     // the settings' size, stroke size, length factor, colours, directions,
     // lines and line contrast; takes no draws from the stroke generator.
-    void addThinLineStrokes (SpriteBlock& block, size_t first, SpriteList& sprites, const SpriteSheet& sheet,
+    void addThinLineStrokes (SpriteBlock& block, SpriteList& sprites, const SpriteSheet& sheet,
                              const Settings& settings, const GridSize& size, float stepX, float stepY);
 }

@@ -159,8 +159,7 @@ namespace pastel
         lineSettings.lines = settings.lines;
         lineSettings.lineContrast = settings.lineContrast;
 
-        const size_t count = ((size_t) grid.rows + 1) * ((size_t) grid.cols + 1);
-        chalkgrid::addThinLineStrokes (grid.block, count, grid.sprites, sheet, lineSettings, { grid.cols, grid.rows },
+        chalkgrid::addThinLineStrokes (grid.block, grid.sprites, sheet, lineSettings, { grid.cols, grid.rows },
                                        settings.width / (float) grid.cols, settings.height / (float) grid.rows);
     }
 

@@ -395,6 +395,65 @@ TEST (ChalkGrid, DetailOffsetContinuesThePreviousSequenceAndEdgesDropSprites)
     EXPECT_EQ (grid.sprites.front()->color, packed::make (255, 34, 34, 34));
 }
 
+// Strokes fainter than the floor are thinned out in proportion and the rest
+// laid at the floor: far fewer strokes, about as much lead, and strokes at
+// or above the floor as they were.
+TEST (ChalkGrid, DetailOpacityFloorThinsFaintStrokesKeepingTheirLead)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    SxImageRgbaBytes colours (400, 200);
+    colours.fill (packed::make (255, 255, 255, 255));
+    SxImageAlphaByte edges (400, 200);
+
+    struct Case { const char* name; uint8_t edge; float keptShare; };
+    const Case cases[] = {
+        { "a tenth of the floor",   13,  0.1f },
+        { "a half of the floor",    64,  0.5f },
+        { "at the floor",          128,  1.0f },
+        { "above the floor",       230,  1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int y = 0; y < 200; ++y)
+            std::memset (edges.getRow (y), c.edge, 400);
+
+        auto settings = smallSettings (8);
+        settings.width = 400.0f;
+        settings.height = 200.0f;
+        settings.colours = { &colours, 1.0f };
+
+        chalkgrid::DetailSettings detail;
+        detail.edges = &edges;
+
+        setStrokeSeed (77);
+        const auto all = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+        const float afterAll = nextStrokeRandom();
+
+        detail.opacityFloor = 128.0f / 255.0f;
+        setStrokeSeed (77);
+        const auto thinned = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+        EXPECT_EQ (nextStrokeRandom(), afterAll) << c.name;
+
+        ASSERT_GT (all.sprites.size(), 1000u) << c.name;
+        const double share = (double) thinned.sprites.size() / (double) all.sprites.size();
+        EXPECT_NEAR (share, c.keptShare, 0.05) << c.name;
+
+        double leadAll = 0.0, leadThinned = 0.0;
+
+        for (const auto& sprite : all.sprites)
+            leadAll += sprite->opacity;
+
+        for (const auto& sprite : thinned.sprites)
+        {
+            EXPECT_GE (sprite->opacity, detail.opacityFloor - 1.0e-6f) << c.name;
+            leadThinned += sprite->opacity;
+        }
+
+        EXPECT_NEAR (leadThinned / leadAll, 1.0, 0.1) << c.name;
+    }
+}
+
 TEST (ChalkGrid, HatchSpacingAndCrossHatching)
 {
     auto sheet = makeSheet ({ { 10, 10 } });
