@@ -8,7 +8,8 @@ namespace chalkgrid
 {
     namespace
     {
-        constexpr double quarterTurn = 1.5707963267948966;
+        // A stroke lies a quarter turn from the direction map's angle.
+        constexpr double alongLine = 1.5707963267948966;
 
         // Whether a line found at (x, y) runs on along `along` for twice the
         // reach either way and stands alone across it.
@@ -58,7 +59,7 @@ namespace chalkgrid
 
                 const int x = truncToInt ((double) ((float) lx / k)), y = truncToInt ((double) ((float) ly / k));
                 const float along = settings.directions.angleAt (x, y, settings.width, settings.height)
-                                    + (float) quarterTurn;
+                                    + (float) alongLine;
                 if (! runsAlone (lines, lx, ly, along, reach, settings.lineContrast / 2))
                     continue;
 
