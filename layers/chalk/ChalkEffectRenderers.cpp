@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/drawing/DrawingRenderSteps.h"
@@ -340,7 +341,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     else
     {
         // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
-        const ThinLines lines (*colours, juce::jmax (2, (int) (settings.spriteSize * k * 0.2f)));
+        const ThinLines lines (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k));
         settings.lines = &lines;
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }

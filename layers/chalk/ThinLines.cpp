@@ -9,45 +9,84 @@ namespace
 
     // The largest (or smallest) value within r of each pixel along rows, then
     // along columns: a square's dilation (or erosion), clamped at the borders.
+    // Runs within blocks of the window's width, forwards and backwards, give
+    // each window from two of them (van Herk): a few comparisons a pixel
+    // whatever the width, as a broad stroke asks for a wide one.
     template <bool largest>
     Plane extremes (const Plane& in, int w, int h, int r)
     {
         Plane across (in.size()), out (in.size());
         auto pick = [] (unsigned char a, unsigned char b) { return largest ? std::max (a, b) : std::min (a, b); };
+        const unsigned char none = largest ? 0 : 255;
+        const int k = 2 * r + 1;
 
-        parallelForRows (h, (int64_t) w * (2 * r + 1), [&] (int begin, int end)
+        // Positions along a line of n pixels, padded by r either side with
+        // values that never win and rounded up to whole blocks.
+        const auto paddedLength = [k, r] (int n) { return (n + 2 * r + k - 1) / k * k; };
+
+        // Forward and backward runs over `lanes` lines side by side; value
+        // (i, lane) is the padded line's position i.
+        const auto runs = [&] (int n, int lanes, std::vector<unsigned char>& forward, std::vector<unsigned char>& backward,
+                               auto&& value)
         {
+            const int length = paddedLength (n);
+            forward.resize ((size_t) length * (size_t) lanes);
+            backward.resize (forward.size());
+
+            for (int i = 0; i < length; ++i)
+            {
+                unsigned char* f = forward.data() + (size_t) i * (size_t) lanes;
+
+                for (int lane = 0; lane < lanes; ++lane)
+                {
+                    const unsigned char v = i - r >= 0 && i - r < n ? value (i - r, lane) : none;
+                    f[lane] = i % k == 0 ? v : pick (f[lane - lanes], v);
+                }
+            }
+
+            for (int i = length - 1; i >= 0; --i)
+            {
+                unsigned char* b = backward.data() + (size_t) i * (size_t) lanes;
+
+                for (int lane = 0; lane < lanes; ++lane)
+                {
+                    const unsigned char v = i - r >= 0 && i - r < n ? value (i - r, lane) : none;
+                    b[lane] = i % k == k - 1 ? v : pick (b[lane + lanes], v);
+                }
+            }
+        };
+
+        parallelForRows (h, (int64_t) w * 6, [&] (int begin, int end)
+        {
+            std::vector<unsigned char> forward, backward;
+
             for (int y = begin; y < end; ++y)
             {
                 const unsigned char* row = in.data() + (size_t) y * (size_t) w;
+                runs (w, 1, forward, backward, [row] (int x, int) { return row[x]; });
                 unsigned char* to = across.data() + (size_t) y * (size_t) w;
 
                 for (int x = 0; x < w; ++x)
-                {
-                    unsigned char v = row[x];
-
-                    for (int d = std::max (0, x - r), e = std::min (w - 1, x + r); d <= e; ++d)
-                        v = pick (v, row[d]);
-
-                    to[x] = v;
-                }
+                    to[x] = pick (backward[(size_t) x], forward[(size_t) (x + k - 1)]);
             }
         });
 
-        parallelForRows (h, (int64_t) w * (2 * r + 1), [&] (int begin, int end)
+        // Columns in strips, side by side.
+        parallelForRows (w, (int64_t) h * 6, [&] (int begin, int end)
         {
-            for (int y = begin; y < end; ++y)
+            std::vector<unsigned char> forward, backward;
+            const int lanes = end - begin;
+            runs (h, lanes, forward, backward,
+                  [&] (int y, int lane) { return across[(size_t) y * (size_t) w + (size_t) (begin + lane)]; });
+
+            for (int y = 0; y < h; ++y)
             {
-                unsigned char* to = out.data() + (size_t) y * (size_t) w;
-                std::copy_n (across.data() + (size_t) y * (size_t) w, (size_t) w, to);
+                const unsigned char* b = backward.data() + (size_t) y * (size_t) lanes;
+                const unsigned char* f = forward.data() + (size_t) (y + k - 1) * (size_t) lanes;
+                unsigned char* to = out.data() + (size_t) y * (size_t) w + (size_t) begin;
 
-                for (int d = std::max (0, y - r), e = std::min (h - 1, y + r); d <= e; ++d)
-                {
-                    const unsigned char* row = across.data() + (size_t) d * (size_t) w;
-
-                    for (int x = 0; x < w; ++x)
-                        to[x] = pick (to[x], row[x]);
-                }
+                for (int lane = 0; lane < lanes; ++lane)
+                    to[lane] = pick (b[lane], f[lane]);
             }
         });
 

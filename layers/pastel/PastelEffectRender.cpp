@@ -1,6 +1,8 @@
 #include "layers/pastel/PastelEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/chalk/ThinLineStrokes.h"
+#include "layers/chalk/ThinLines.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/pastel/PastelEffectStamps.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
@@ -278,8 +280,14 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     settings.directionRatioX = directions.mx;
     settings.directionRatioY = directions.my;
 
+    // Lines narrower than a fifth of a stamp are carried through by strokes of their own.
+    const ThinLines lines (*colours, chalkgrid::thinLineWidthFor (T * colourRatio));
+    settings.lines = &lines;
+    settings.lineColours = colours.get();
+
     auto grid = pastel::buildStampGrid (sheet, settings);
     chalkgrid::shuffleSprites (grid.sprites);
+    pastel::addThinLineStrokes (grid, sheet, settings);
 
     strokes->multiplyAlphaByImageAlpha (*base);
 

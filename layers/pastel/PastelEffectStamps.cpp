@@ -1,5 +1,6 @@
 #include "layers/pastel/PastelEffectStamps.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/ThinLineStrokes.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
@@ -81,7 +82,8 @@ namespace pastel
         const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
         const size_t count = ((size_t) rows + 1) * ((size_t) cols + 1);
-        grid.block.allocate (grid.sprites, count);
+        grid.block.allocate (grid.sprites, settings.lines != nullptr ? 2 * count : count);
+        grid.sprites.resize (count);
 
         // Every draw is made first, in the grid's order; the stamps are
         // then made from them over bands of rows.
@@ -140,6 +142,25 @@ namespace pastel
         });
 
         return grid;
+    }
+
+    void addThinLineStrokes (StampGrid& grid, const SpriteSheet& sheet, const StampSettings& settings)
+    {
+        if (settings.lines == nullptr || settings.lineColours == nullptr || grid.cols == 0 || grid.rows == 0)
+            return;
+
+        chalkgrid::Settings lineSettings;
+        lineSettings.width = settings.width;
+        lineSettings.height = settings.height;
+        lineSettings.spriteSize = settings.stampSize;
+        lineSettings.lengthFactor = settings.lengthFactor;
+        lineSettings.colours = { settings.lineColours, settings.colourRatio };
+        lineSettings.directions = { settings.directions, settings.directionRatioX, settings.directionRatioY };
+        lineSettings.lines = settings.lines;
+        lineSettings.lineContrast = settings.lineContrast;
+
+        chalkgrid::addThinLineStrokes (grid.block, grid.sprites, sheet, lineSettings, { grid.cols, grid.rows },
+                                       settings.width / (float) grid.cols, settings.height / (float) grid.rows);
     }
 
     PaperChoice readPublishedPaper (const SxPropertySet& settings)

@@ -7,6 +7,7 @@
 
 class SpriteSheet;
 class SxImageRgbaBytes;
+class ThinLines;
 class SxPropertySet;
 
 // The parts of the pastel render that need no GPU: the stamp grid, the paper
@@ -36,6 +37,13 @@ namespace pastel
 
         const SxImageRgbaBytes* directions = nullptr;
         float directionRatioX = 1.0f, directionRatioY = 1.0f;
+
+        // Thin lines to carry through, found in and coloured from lineColours
+        // (the colours' size): the stamps take blocked-in colours, which
+        // drop most of a faint wire.
+        const ThinLines* lines = nullptr;
+        const SxImageRgbaBytes* lineColours = nullptr;
+        int lineContrast = 40;
     };
 
     struct StampGrid
@@ -61,7 +69,13 @@ namespace pastel
     // frame, the size variation, the texture strength and, when colorShift is
     // not 0, the hue shift. A sheet without frames, or a grid that cannot be
     // sized, gives no stamps and draws nothing.
+    // With lines, the block keeps room for addThinLineStrokes.
     StampGrid buildStampGrid (const SpriteSheet& sheet, const StampSettings& settings);
+
+    // Appends the thin-line strokes (chalkgrid::addThinLineStrokes) of a
+    // grid built with the same settings, over its stamps; none without lines.
+    // Takes no draws: the shuffle of the stamps comes before.
+    void addThinLineStrokes (StampGrid& grid, const SpriteSheet& sheet, const StampSettings& settings);
 
     //==============================================================================
     // The paper the stamps and the relief follow.

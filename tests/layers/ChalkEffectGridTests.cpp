@@ -616,6 +616,57 @@ TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
     EXPECT_EQ (chalkgrid::buildFillGrid (*sheet, settings).sprites.size(), plain.sprites.size());
 }
 
+TEST (ChalkGrid, ThinLineStrengthIsTheClosingOrOpeningOverTheSquare)
+{
+    // Noise against the plain definition: the square's extremes, clamped at
+    // the borders, for widths narrower than, about and wider than the image.
+    const int w = 23, h = 17;
+    SxImageRgbaBytes colours (w, h);
+    uint32_t state = 12345;
+    std::vector<int> grey ((size_t) (w * h));
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            const auto v = (uint8_t) (state >> 24);
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+            grey[(size_t) (y * w + x)] = (v * 77 + v * 150 + v * 29) >> 8;
+        }
+
+    for (int lineWidth : { 2, 5, 12, 40 })
+    {
+        const int r = std::max (1, (lineWidth + 1) / 2);
+        const auto square = [&] (const std::vector<int>& in, bool largest)
+        {
+            std::vector<int> out (in.size());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    int v = in[(size_t) (y * w + x)];
+                    for (int v2 = std::max (0, y - r); v2 <= std::min (h - 1, y + r); ++v2)
+                        for (int u = std::max (0, x - r); u <= std::min (w - 1, x + r); ++u)
+                            v = largest ? std::max (v, in[(size_t) (v2 * w + u)]) : std::min (v, in[(size_t) (v2 * w + u)]);
+                    out[(size_t) (y * w + x)] = v;
+                }
+            return out;
+        };
+
+        const auto closed = square (square (grey, true), false), opened = square (square (grey, false), true);
+        const ThinLines lines (colours, lineWidth);
+        int lx = 0, ly = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = (size_t) (y * w + x);
+                const int strength = std::max (closed[i] - grey[i], grey[i] - opened[i]);
+                ASSERT_TRUE (lines.strongestNear (x, y, 0, strength, lx, ly)) << lineWidth << " " << x << "," << y;
+                ASSERT_FALSE (lines.strongestNear (x, y, 0, strength + 1, lx, ly)) << lineWidth << " " << x << "," << y;
+            }
+    }
+}
+
 TEST (ChalkGrid, DigestTellsPhotosApart)
 {
     auto photo = [] (int w, int h)

@@ -5,6 +5,7 @@
 #include "layers/stack/LayerStateOptions.h"
 #include "layers/pastel/PastelEffect.h"
 #include "layers/pastel/PastelEffectStamps.h"
+#include "layers/chalk/ThinLines.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/PlatformHelpers.h"
@@ -458,6 +459,53 @@ TEST (PastelStamps, AGridMadeOverSeveralThreadsIsTheGridMadeOnOne)
 
     for (size_t k = 0; k < one.sprites.size(); ++k)
         ASSERT_TRUE (sameSprite (*one.sprites[k], *several.sprites[k])) << k;
+}
+
+TEST (PastelStamps, AThinLineGetsStrokesOverTheStampsWhichStayAsTheyWere)
+{
+    // The photo: light grey with a dark line one pixel wide down column 30;
+    // the stamps' blocked-in colours have lost it.
+    SxImageRgbaBytes photo (60, 60), blocked (60, 60);
+    photo.fill (packed::make (255, 200, 200, 200));
+    blocked.fill (packed::make (255, 200, 200, 200));
+    for (int y = 0; y < 60; ++y)
+        photo.setPixel (packed::make (255, 60, 60, 60), 30, y);
+
+    SpriteSheet sheet;
+    loadTwoFrameSheet (sheet);
+    auto settings = smallGridSettings();
+    settings.width = settings.height = 60.0f;
+    settings.colours = &blocked;
+
+    const auto build = [&]
+    {
+        setStrokeSeed (5);
+        auto grid = pastel::buildStampGrid (sheet, settings);
+        pastel::addThinLineStrokes (grid, sheet, settings);
+        return std::make_pair (std::move (grid), nextStrokeRandom());
+    };
+
+    const auto [plain, afterPlain] = build();
+    const ThinLines lines (photo, 3);
+    settings.lines = &lines;
+    settings.lineColours = &photo;
+    const auto [withLines, afterLines] = build();
+
+    EXPECT_EQ (afterLines, afterPlain) << "the strokes take no draws";
+    ASSERT_GT (withLines.sprites.size(), plain.sprites.size());
+
+    for (size_t k = 0; k < plain.sprites.size(); ++k)
+        ASSERT_TRUE (sameSprite (*plain.sprites[k], *withLines.sprites[k])) << k;
+
+    // No map: the strokes lie at a quarter turn, down the line, in its colour.
+    for (size_t k = plain.sprites.size(); k < withLines.sprites.size(); ++k)
+    {
+        const auto& sprite = *withLines.sprites[k];
+        EXPECT_EQ ((int) std::lround (sprite.position[0] + sprite.size[0] * 0.5f), 30);
+        EXPECT_FLOAT_EQ (sprite.rotation, 1.5707964f);
+        EXPECT_EQ (sprite.color, packed::make (255, 60, 60, 60));
+        EXPECT_LT (sprite.size[1], sprite.size[0]);
+    }
 }
 
 TEST (PastelStamps, NoFramesMeansNoStampsAndNoDraws)
