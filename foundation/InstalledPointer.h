@@ -4,8 +4,8 @@
 
 // The one object of a kind that a higher room installs at start-up for a
 // lower one to reach (the main component, the layer services, the panel
-// factory). Readers run on render threads too, hence the atomic; the owner
-// installs null again before it goes.
+// factory, the product's names). Readers run on render threads too, hence
+// the atomic; the owner installs null again before it goes.
 template <typename Type>
 class InstalledPointer
 {
