@@ -299,7 +299,7 @@ namespace
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.4f, 0.7f, 0.30f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
             // A limited-palette line drawing in blue.
-            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.80f, 0.8f, 0.4f, 0.6f, 0.30f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.80f, 0.8f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
             { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.25f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
