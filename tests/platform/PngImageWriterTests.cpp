@@ -55,6 +55,7 @@ TEST (PngImageWriter, PiecesJoinIntoOneStreamThatReadsBackExactly)
         { 333, 41, 1 },      // a piece a row, three rounds of pieces
         { 9000, 6, 1 },       // rows longer than the 32 KB a piece is primed with
         { 640, 480, PngImageWriter::defaultPieceBytes },
+        { 2000, 300, 20000 },  // ten rounds of pieces, deflated on several threads
     };
 
     for (const auto& c : cases)
