@@ -282,7 +282,7 @@ namespace
 
     //==========================================================================
     // Coloured pencil: fine, waxy colour on white and tinted papers, the
-    // paper sparkling through light pressure.
+    // paper sparkling through light pressure. Rough lines as the pencil's.
     FactoryStack colouredPencil (int i)
     {
         struct Row { Paper paper; Strokes k; };
@@ -299,9 +299,9 @@ namespace
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.4f, 0.7f, 0.30f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
             // A limited-palette line drawing in blue.
-            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.80f, 0.7f, 0.4f, 0.6f, 0.40f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
-            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.85f, 0.8f, 0.5f, 0.6f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 6, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.7f, 0.4f, 0.5f, 0.25f, 0.2f, 0, crossed, dirDiag, 1 } },
@@ -309,7 +309,7 @@ namespace
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 3, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
-            { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
             { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
@@ -449,7 +449,9 @@ namespace
 
     //==========================================================================
     // Pencil: graphite on white, cream and light grey papers, from line work
-    // to deep shading; the lights are left as paper.
+    // to deep shading; the lights are left as paper. A rough line's cost is
+    // its strokes that show: its narrower outlines, pressed firmer, draw the
+    // same drawing with fewer strokes.
     FactoryStack pencil (int i)
     {
         struct Row { Paper paper; Strokes k; };
@@ -462,11 +464,11 @@ namespace
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
-            { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.80f, 0.5f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
             // Rough lines on grey, the shadows laid in soft tone.
-            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.6f, 0.3f, 0.75f, 0.45f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
+            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
             // A warm sketching pencil.
@@ -476,9 +478,9 @@ namespace
             // Crossed hatching, flat.
             { onSheet (coldPress, ivorySheet, 5, 0.2f),   { hatch, 0.35f, 0.45f, 0.5f, 0.35f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
             // Blue-grey pencil, rough lines.
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.80f, 0.5f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
             // Sepia sketching pencil on sand.
-            { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.5f, 0.4f, 0.5f, 0.45f, 0.3f, sepia, crossed, dirDiag, 1 } },
+            { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
             { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
             // Fine lines with a finish.
@@ -488,7 +490,7 @@ namespace
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
             // Rough lines with a finish.
-            { onSheet (sketchFibres, ivorySheet, 3, 0.2f), { lines, 0.25f, 0.75f, 0.5f, 0.4f, 0.6f, 0.35f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
+            { onSheet (sketchFibres, ivorySheet, 3, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
         };
 
         const auto& r = rows[i];

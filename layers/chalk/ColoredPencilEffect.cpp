@@ -79,10 +79,11 @@ float ColoredPencilEffect::getStrokeLengthFactor()
 
 // The rough line's thin strokes lie so close that most of them, far from the
 // photo's edges, are nearly clear; drawing every one cost more than the rest
-// of the render. Fewer faint ones at a firmer touch lay as much lead.
+// of the render. Fewer faint ones at a firmer touch lay as much lead; at
+// three quarters the faintest tones still read as strokes, not as dashes.
 float ColoredPencilEffect::getDetailOpacityFloor()
 {
-    return drawType == 1 && brushStyle == 1 ? 0.5f : 0.0f;
+    return drawType == 1 && brushStyle == 1 ? 0.75f : 0.0f;
 }
 
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
