@@ -185,7 +185,7 @@ namespace
             // Soft, pastel-like chalk on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
             // Cream chalk hatching on a board, the lights built up.
-            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.80f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.65f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
             // Vivid chalk on aubergine.
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
             // Chalk on grey paper.
@@ -193,13 +193,13 @@ namespace
             // Broad side strokes on slate.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
             // Fine colour chalk lines on black.
-            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.70f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
+            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.80f, 0.8f, 0.8f, 0.3f, 0.50f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
             // Warm chalk on brown, a finish over it.
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
             // Bold colour chalk lines on a board.
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.75f, 0.5f, 0.6f, 0.0f, 0.60f, 0.3f } },
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
@@ -207,7 +207,7 @@ namespace
             // Chalk on sand paper.
             { onColour (coldPress, sandPaper, 3, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
             // Pale blue chalk hatching on black.
-            { onColour (charcoalPaper, black, 0, 0.3f),    { hatch, 0.30f, 0.85f, 0.45f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
+            { onColour (charcoalPaper, black, 0, 0.3f),    { hatch, 0.30f, 0.70f, 0.45f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
             // Chalk on olive.
             { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
             // Chalk on slate, a finish over it.
@@ -273,7 +273,7 @@ namespace
             // Vine charcoal, the lights lifted.
             { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
             // Green-black on sage, a finish over it.
-            { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.5f, 0.3f, 0.45f, 0.5f, 0xff203a2a, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
+            { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.65f, 0.45f, 0.1f, 0.6f, 0.0f, 0.50f, 0.5f, 0xff222826, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -289,14 +289,14 @@ namespace
         const Row rows[] =
         {
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
-            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.7f, 0.5f, 0.70f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
-            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.7f, 0.6f, 0.80f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
             { onSheet (coldPress, blueGreySheet, 3, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             { onSheet (coldPress, creamSheet, 4, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.4f, 0.7f, 0.30f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
             // A limited-palette line drawing in blue.
             { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.80f, 0.7f, 0.4f, 0.6f, 0.40f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
@@ -304,7 +304,7 @@ namespace
             { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.85f, 0.8f, 0.5f, 0.6f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 6, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.7f, 0.4f, 0.5f, 0.25f, 0.2f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 3, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
@@ -314,8 +314,20 @@ namespace
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
+        // Coloured fills: short strokes laid lighter and looser than a filter
+        // would, the white of the paper sparkling between them, each stroke's
+        // hue a little off its neighbour's as layered pencils are.
         const auto& r = rows[i];
-        return stack (r.paper, { strokeLayer ("ColoredPencilEffect", r.k, seedFor (2, i, 1)) });
+        Strokes k = r.k;
+
+        if (k.kind == fill && k.stick == 0)
+        {
+            k.density *= 0.7f;
+            k.pressure *= 0.7f;
+            k.colourShift = juce::jmax (k.colourShift, 0.35f);
+        }
+
+        return stack (r.paper, { strokeLayer ("ColoredPencilEffect", k, seedFor (2, i, 1)) });
     }
 
     //==========================================================================
@@ -406,37 +418,45 @@ namespace
         // Coloured fills: broad wax that runs over the small forms' edges.
         Strokes k = rows[i].k;
 
+        // Bright, flat wax in thick strokes; the deeper tooth shows through it.
+        Paper paper = rows[i].paper;
+
         if (k.kind == fill && k.stick == 0)
         {
             k.colourShift = 0.2f;
             k.spill = 0.2f;
+            k.enhance = juce::jmax (k.enhance, 0.9f);
+            k.size = juce::jmin (k.size + 0.1f, 0.95f);
+            k.density *= 0.75f;
+            paper.depth = juce::jmin (paper.depth + 0.2f, 0.7f);
         }
 
-        return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
+        return stack (paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
     }
 
     //==========================================================================
     // Pastel: soft, full colour on toned pastel papers, the paper's tone
-    // showing through the strokes.
+    // showing through the strokes. Broad strokes and colour a little paler
+    // than the photo's: powdery, not a painted copy.
     FactoryStack pastel (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
             // Soft blended portrait style on sand.
-            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.55f, 0.60f, 0.3f, 0.35f } },
+            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.70f, 0.60f, 0.3f, 0.25f } },
             // Vivid impressionist strokes on blue paper.
-            { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.45f, 0.55f, 0.3f, 0.55f } },
+            { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.60f, 0.55f, 0.3f, 0.40f } },
             // Broad strokes on cream.
             { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f } },
             // Pastel on slate.
-            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.55f, 0.55f, 0.3f, 0.6f } },
+            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
             // Small strokes on rose with a finish.
-            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.35f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas.
-            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.45f } },
+            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.85f, 0.50f, 0.3f, 0.32f } },
             // Broken colour on sage.
-            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.60f, 0.55f, 0.3f, 0.65f } },
+            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
         };
 
         // Broken colour, more of it the further down the list, over the toned paper.
