@@ -553,8 +553,9 @@ namespace
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Pencil lines over grey-blue conte on blue paper.
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 3, 1, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Pencil lines over white conte lights on blue paper (grey-blue
+            // conte all but vanished into the paper).
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
