@@ -206,8 +206,9 @@ namespace
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             // Chalk on sand paper.
             { onColour (coldPress, sandPaper, 3, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
-            // Pale blue chalk hatching on black.
-            { onColour (charcoalPaper, black, 0, 0.3f),    { hatch, 0.30f, 0.70f, 0.45f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
+            // Pale blue chalk on black, the tooth breaking it up (hatched, the
+            // light stick laid one-angle dashes over a whole bright sky).
+            { onColour (charcoalPaper, black, 0, 0.3f),    { fill, 0.50f, 0.55f, 0.25f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
             // Chalk on olive.
             { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
             // Chalk on slate, a finish over it.
@@ -291,7 +292,7 @@ namespace
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
             { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.7f, 0.5f, 0.70f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
-            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.7f, 0.6f, 0.80f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
             { onSheet (coldPress, blueGreySheet, 3, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
@@ -314,16 +315,15 @@ namespace
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
-        // Coloured fills: short strokes laid lighter and looser than a filter
-        // would, the white of the paper sparkling between them, each stroke's
-        // hue a little off its neighbour's as layered pencils are.
+        // Coloured fills: short strokes laid looser than a filter would, the
+        // white of the paper sparkling between them, each stroke's hue a
+        // little off its neighbour's as layered pencils are.
         const auto& r = rows[i];
         Strokes k = r.k;
 
         if (k.kind == fill && k.stick == 0)
         {
-            k.density *= 0.7f;
-            k.pressure *= 0.7f;
+            k.density *= 0.85f;
             k.colourShift = juce::jmax (k.colourShift, 0.35f);
         }
 
@@ -418,7 +418,7 @@ namespace
         // Coloured fills: broad wax that runs over the small forms' edges.
         Strokes k = rows[i].k;
 
-        // Bright, flat wax in thick strokes; the deeper tooth shows through it.
+        // Bright, flat wax; the deeper tooth shows through it.
         Paper paper = rows[i].paper;
 
         if (k.kind == fill && k.stick == 0)
@@ -426,8 +426,6 @@ namespace
             k.colourShift = 0.2f;
             k.spill = 0.2f;
             k.enhance = juce::jmax (k.enhance, 0.9f);
-            k.size = juce::jmin (k.size + 0.1f, 0.95f);
-            k.density *= 0.75f;
             paper.depth = juce::jmin (paper.depth + 0.2f, 0.7f);
         }
 
