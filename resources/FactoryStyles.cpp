@@ -315,17 +315,13 @@ namespace
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
-        // Coloured fills: short strokes laid looser than a filter would, the
-        // white of the paper sparkling between them, each stroke's hue a
-        // little off its neighbour's as layered pencils are.
+        // Coloured fills: each stroke's hue a little off its neighbour's, as
+        // layered pencils are, not the photo's colour copied.
         const auto& r = rows[i];
         Strokes k = r.k;
 
         if (k.kind == fill && k.stick == 0)
-        {
-            k.density *= 0.85f;
             k.colourShift = juce::jmax (k.colourShift, 0.35f);
-        }
 
         return stack (r.paper, { strokeLayer ("ColoredPencilEffect", k, seedFor (2, i, 1)) });
     }
@@ -415,21 +411,18 @@ namespace
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
-        // Coloured fills: broad wax that runs over the small forms' edges.
+        // Coloured fills: broad, bright, flat wax that runs over the small
+        // forms' edges.
         Strokes k = rows[i].k;
-
-        // Bright, flat wax; the deeper tooth shows through it.
-        Paper paper = rows[i].paper;
 
         if (k.kind == fill && k.stick == 0)
         {
             k.colourShift = 0.2f;
             k.spill = 0.2f;
             k.enhance = juce::jmax (k.enhance, 0.9f);
-            paper.depth = juce::jmin (paper.depth + 0.2f, 0.7f);
         }
 
-        return stack (paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
+        return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
     }
 
     //==========================================================================
