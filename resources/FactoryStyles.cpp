@@ -290,7 +290,7 @@ namespace
         const Row rows[] =
         {
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
-            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.7f, 0.5f, 0.70f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
             { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
