@@ -193,7 +193,7 @@ namespace
             // Broad side strokes on slate.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
             // Fine colour chalk lines on black.
-            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.80f, 0.8f, 0.8f, 0.3f, 0.50f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
+            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.70f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
             // Warm chalk on brown, a finish over it.
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
@@ -445,7 +445,7 @@ namespace
             // Small strokes on rose with a finish.
             { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas.
-            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.85f, 0.50f, 0.3f, 0.32f } },
+            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
             // Broken colour on sage.
             { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
         };
