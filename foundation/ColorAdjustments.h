@@ -41,6 +41,10 @@ void adjustSaturation (const SxImageRgbaBytes& source, SxImageRgbaBytes& target,
 // ones towards white), mixed in by the factor; alpha untouched.
 void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std::optional<ImageRegion>& region, float factor);
 
+// Each pixel's red, green and blue scaled by 1 - depth x its luminance
+// (0..1): the hue kept, light colours deepened the most; alpha untouched.
+void deepenLightColours (SxImageRgbaBytes& image, float depth);
+
 // target = source with its colours multiplied by the grey image, mixed in by the factor.
 void multiplyByGrayImage (SxImageRgbaBytes& target, const SxImageRgbaBytes& source, const SxImageAlphaByte& gray, float factor);
 

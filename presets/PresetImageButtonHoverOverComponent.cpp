@@ -18,7 +18,7 @@ PresetImageButtonHoverOverComponent::PresetImageButtonHoverOverComponent (const 
     sx::setBounds (*background, "0, 0, left + parent.width, top + parent.height");
 
     auto* picture = new SxImageComponent();
-    picture->setImage (button != nullptr ? button->getNormalImage() : juce::Image(), juce::RectanglePlacement::stretchToFit);
+    picture->setImage (button != nullptr ? button->picture : juce::Image(), juce::RectanglePlacement::stretchToFit);
     picture->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (picture);
     sx::setBounds (*picture, "0, 22, parent.width, parent.height");

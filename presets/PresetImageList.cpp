@@ -4,6 +4,7 @@
 #include "PresetImageListButton.h"
 #include "PresetNames.h"
 #include "document/GenericAppDocument.h"
+#include "foundation/SxImageRgbaBytes.h"
 #include "foundation/UiImageTable.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
@@ -41,6 +42,26 @@ namespace
     void setSameImage (juce::ImageButton& button, const juce::Image& image)
     {
         button.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {}, 0.0f);
+    }
+
+    // Drawn at strip size straight from a picture five times larger, the
+    // renderer would sample a few of its pixels and drop thin lines (a line
+    // drawing's thumbnail all but vanished): the strip shows it reduced with
+    // every pixel averaged in. Its shorter side becomes the shown size in
+    // the owner's physical pixels.
+    juce::Image reducedForStrip (const juce::Image& picture, float size, const juce::Component& owner)
+    {
+        const int side = juce::roundToInt (size * juce::Component::getApproximateScaleFactorForComponent (&owner));
+        const int shorter = juce::jmin (picture.getWidth(), picture.getHeight());
+
+        if (picture.isNull() || side <= 0 || shorter <= side)
+            return picture;
+
+        SxImageRgbaBytes pixels (picture);
+        const double k = (double) side / (double) shorter;
+        pixels.resize (juce::jmax (side, juce::roundToInt (picture.getWidth() * k)),
+                       juce::jmax (side, juce::roundToInt (picture.getHeight() * k)), 3);
+        return pixels.hasPixels() ? pixels.createJuceImage() : picture;
     }
 
     // Only a ".jpg" thumbnail or an embedded one is decoded, through our own
@@ -365,8 +386,9 @@ void PresetImageList::createThumbnail (int index, int x, int y)
     button->list = this;
     button->nameLabel = label;
     button->presetFile = file.getFullPathName();
-    const auto picture = findPicture (file);
-    button->setImages (true, true, true, picture, 0.9f, {}, picture, 1.0f, {}, picture, 1.0f, {}, 0.0f);
+    button->picture = findPicture (file);
+    const auto shown = reducedForStrip (button->picture, thumbnailSize, *this);
+    button->setImages (true, true, true, shown, 0.9f, {}, shown, 1.0f, {}, shown, 1.0f, {}, 0.0f);
     button->setBounds (x, y, size, size);
     button->addListener (this);
     button->setBufferedToImage (true);
@@ -450,8 +472,10 @@ void PresetImageList::setRenderedPreview (const juce::File& preset, const SxImag
         if (juce::File (button->presetFile) != preset)
             continue;
 
+        button->picture = picture;
+        const auto shown = reducedForStrip (picture, thumbnailSize, *this);
         button->setBufferedToImage (false);
-        button->setImages (false, true, false, picture, 0.9f, {}, picture, 1.0f, {}, picture, 1.0f, {}, 0.0f);
+        button->setImages (false, true, false, shown, 0.9f, {}, shown, 1.0f, {}, shown, 1.0f, {}, 0.0f);
     }
 }
 

@@ -32,6 +32,9 @@ public:
     PresetImageList* list = nullptr;
     juce::Label* nameLabel = nullptr;
     juce::String presetFile;
+    // The preset's picture at its own size, for the larger preview; the
+    // button shows it reduced to its own size.
+    juce::Image picture;
 
 private:
     void openHoverCallOut();

@@ -185,7 +185,7 @@ namespace
             // Soft, pastel-like chalk on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
             // Cream chalk hatching on a board, the lights built up.
-            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.80f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.65f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
             // Vivid chalk on aubergine.
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
             // Chalk on grey paper.
@@ -199,15 +199,16 @@ namespace
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
             // Bold colour chalk lines on a board.
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.75f, 0.5f, 0.6f, 0.0f, 0.60f, 0.3f } },
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             // Chalk on sand paper.
             { onColour (coldPress, sandPaper, 3, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
-            // Pale blue chalk hatching on black.
-            { onColour (charcoalPaper, black, 0, 0.3f),    { hatch, 0.30f, 0.85f, 0.45f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
+            // Pale blue chalk on black, the tooth breaking it up (hatched, the
+            // light stick laid one-angle dashes over a whole bright sky).
+            { onColour (charcoalPaper, black, 0, 0.3f),    { fill, 0.50f, 0.55f, 0.25f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
             // Chalk on olive.
             { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
             // Chalk on slate, a finish over it.
@@ -273,7 +274,7 @@ namespace
             // Vine charcoal, the lights lifted.
             { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
             // Green-black on sage, a finish over it.
-            { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.5f, 0.3f, 0.45f, 0.5f, 0xff203a2a, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
+            { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.65f, 0.45f, 0.1f, 0.6f, 0.0f, 0.50f, 0.5f, 0xff222826, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -296,7 +297,7 @@ namespace
             { onSheet (coldPress, blueGreySheet, 3, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             { onSheet (coldPress, creamSheet, 4, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.4f, 0.7f, 0.30f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
             // A limited-palette line drawing in blue.
             { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
@@ -304,7 +305,7 @@ namespace
             { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 6, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.7f, 0.4f, 0.5f, 0.25f, 0.2f, 0, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 3, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
@@ -314,8 +315,15 @@ namespace
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
+        // Coloured fills: each stroke's hue a little off its neighbour's, as
+        // layered pencils are, not the photo's colour copied.
         const auto& r = rows[i];
-        return stack (r.paper, { strokeLayer ("ColoredPencilEffect", r.k, seedFor (2, i, 1)) });
+        Strokes k = r.k;
+
+        if (k.kind == fill && k.stick == 0)
+            k.colourShift = juce::jmax (k.colourShift, 0.35f);
+
+        return stack (r.paper, { strokeLayer ("ColoredPencilEffect", k, seedFor (2, i, 1)) });
     }
 
     //==========================================================================
@@ -403,13 +411,15 @@ namespace
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
-        // Coloured fills: broad wax that runs over the small forms' edges.
+        // Coloured fills: broad, bright, flat wax that runs over the small
+        // forms' edges.
         Strokes k = rows[i].k;
 
         if (k.kind == fill && k.stick == 0)
         {
             k.colourShift = 0.2f;
             k.spill = 0.2f;
+            k.enhance = juce::jmax (k.enhance, 0.9f);
         }
 
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
@@ -417,26 +427,27 @@ namespace
 
     //==========================================================================
     // Pastel: soft, full colour on toned pastel papers, the paper's tone
-    // showing through the strokes.
+    // showing through the strokes. Broad strokes and colour a little paler
+    // than the photo's: powdery, not a painted copy.
     FactoryStack pastel (int i)
     {
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
             // Soft blended portrait style on sand.
-            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.55f, 0.60f, 0.3f, 0.35f } },
+            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.70f, 0.60f, 0.3f, 0.25f } },
             // Vivid impressionist strokes on blue paper.
-            { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.45f, 0.55f, 0.3f, 0.55f } },
+            { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.60f, 0.55f, 0.3f, 0.40f } },
             // Broad strokes on cream.
             { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f } },
             // Pastel on slate.
-            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.55f, 0.55f, 0.3f, 0.6f } },
+            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
             // Small strokes on rose with a finish.
-            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.35f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas.
-            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.45f } },
+            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
             // Broken colour on sage.
-            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.60f, 0.55f, 0.3f, 0.65f } },
+            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
         };
 
         // Broken colour, more of it the further down the list, over the toned paper.
@@ -535,8 +546,9 @@ namespace
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Pencil lines over grey-blue conte on blue paper.
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 3, 1, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Pencil lines over white conte lights on blue paper (grey-blue
+            // conte all but vanished into the paper).
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.

@@ -188,6 +188,11 @@ float ChalkEffect::getDetailOpacityFloor()
     return 0.0f;
 }
 
+float ChalkEffect::getLineColourDepth()
+{
+    return 0.0f;
+}
+
 void ChalkEffect::jitterStrokeColor (PackedColor& color)
 {
     if (effectStyleType == 1)

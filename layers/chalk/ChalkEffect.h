@@ -46,6 +46,9 @@ public:
     virtual float getStrokeLengthFactor();
     // Line strokes fainter than this are thinned out and the rest laid at it (0: none).
     virtual float getDetailOpacityFloor();
+    // How far line strokes in the photo's own colours are deepened, light
+    // colours the most (0: drawn as they are).
+    virtual float getLineColourDepth();
     // Called only when strokeColorShift is not 0; draws from the stroke generator.
     virtual void jitterStrokeColor (PackedColor& color);
     // The paper grain (owned by the caller) and its scales; the callers preset

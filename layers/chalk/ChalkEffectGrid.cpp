@@ -562,16 +562,17 @@ namespace chalkgrid
             return (float) ((double) direction + quarterTurn + extra);
         };
 
-        // How dark the photo is under a stroke: a tonal hatch keeps a stroke
-        // when a value of its own (from the seed and its cell, not from the
-        // generator, whose sequence stays as it was) lies below the tone's share.
+        // How much the stick marks under a stroke (the photo's darkness, or its
+        // lightness for a light stick): a tonal hatch keeps a stroke when a
+        // value of its own (from the seed and its cell, not from the generator,
+        // whose sequence stays as it was) lies below that share.
         auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer, float from, float to)
         {
             if (! hatch.tonal)
                 return true;
 
-            const float darkness = 1.0f - sprite.options[0];
-            return cellValue (settings.seed, row, c, layer) < smoothStep (from, to, darkness);
+            const float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
+            return cellValue (settings.seed, row, c, layer) < smoothStep (from, to, marked);
         };
 
         for (int row = 0; row <= size.rows; ++row)

@@ -183,12 +183,15 @@ namespace chalkgrid
     // where it is not). Tonal hatching, of a dark medium on light paper,
     // leaves light parts of the photo bare: fewer strokes the lighter the
     // colour under them, and the crossing strokes only in the darker tones.
+    // A light stick on dark paper is the other way round: it marks the
+    // lights and leaves the darks to the paper.
     struct HatchSettings
     {
         int shadeStyle = 0;
         float shadeDirection = 0.0f;
         const HatchDirections* directions = nullptr;
         bool tonal = false;
+        bool lightStick = false;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }

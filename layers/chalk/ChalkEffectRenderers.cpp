@@ -334,8 +334,10 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         hatch.shadeStyle = shadeStyle;
         hatch.shadeDirection = shadeDirection;
         hatch.directions = &field;
-        // A medium of one colour is a dark stick on light paper: its hatching leaves the lights bare.
+        // A medium of one colour hatches by tone: a dark stick leaves the
+        // lights bare, a light one (chalk on a board) the darks.
         hatch.tonal = effectStyleType == 1;
+        hatch.lightStick = chalkgrid::brightnessOf (charcoalColor) > 0.5f;
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
     else
@@ -447,6 +449,9 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         composeBackground (background, *strokes, backgroundStrength);
         return;
     }
+
+    // After the background, which keeps the photo's colours.
+    deepenLightColours (*colours, getLineColourDepth());
 
     auto directions = getDirectionMap (base);
 

@@ -86,6 +86,13 @@ float ColoredPencilEffect::getDetailOpacityFloor()
     return drawType == 1 && brushStyle == 1 ? 0.75f : 0.0f;
 }
 
+// A coloured pencil line is drawn with a deeper pencil than the area it
+// bounds: in a light area's own colour it would barely show.
+float ColoredPencilEffect::getLineColourDepth()
+{
+    return drawType == 1 && effectStyleType == 0 ? 0.45f : 0.0f;
+}
+
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

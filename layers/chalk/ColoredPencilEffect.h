@@ -21,5 +21,6 @@ public:
     float getStrokeDensity() override;
     float getStrokeLengthFactor() override;
     float getDetailOpacityFloor() override;
+    float getLineColourDepth() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
 };

@@ -166,6 +166,33 @@ TEST (ColorAdjustments, ColorizeByLuminance)
     EXPECT_EQ (pixelAt (image, 4, 0), (Argb { 255, 215, 194, 183 }));
 }
 
+TEST (ColorAdjustments, DeepenLightColours)
+{
+    // White, black, a light green (alpha 30) and a dark blue; each channel
+    // within a level of its value x (1 - 0.4 x luminance).
+    auto image = rgbaImage (4, 1, { { 255, 255, 255, 255 }, { 255, 0, 0, 0 }, { 30, 200, 240, 160 }, { 255, 0, 0, 100 } });
+    const auto before = image;
+    deepenLightColours (image, 0.0f);
+
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ (pixelAt (image, x, 0), pixelAt (before, x, 0)) << "depth 0 leaves pixel " << x;
+
+    deepenLightColours (image, 0.4f);
+    const Argb expected[] = { { 255, 153, 153, 153 },   // white the most, to a mid-light grey
+                              { 255, 0, 0, 0 },         // black stays black
+                              { 30, 129, 155, 103 },    // the hue kept, alpha untouched
+                              { 255, 0, 0, 99 } };      // dark colours barely change
+
+    for (int x = 0; x < 4; ++x)
+    {
+        const auto p = pixelAt (image, x, 0);
+        EXPECT_EQ (p.a, expected[x].a) << "pixel " << x;
+        EXPECT_NEAR (p.r, expected[x].r, 1) << "pixel " << x;
+        EXPECT_NEAR (p.g, expected[x].g, 1) << "pixel " << x;
+        EXPECT_NEAR (p.b, expected[x].b, 1) << "pixel " << x;
+    }
+}
+
 TEST (ColorAdjustments, MultiplyByGrayImage)
 {
     const auto source = rgbaImage (2, 1, { { 100, 200, 255, 0 }, { 255, 10, 20, 30 } });

@@ -490,7 +490,7 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
     EXPECT_EQ (turned, 18);
 }
 
-TEST (ChalkGrid, TonalHatchingLeavesTheLightsBareAndCrossesOnlyTheDarks)
+TEST (ChalkGrid, TonalHatchingLeavesBareWhatTheStickCannotMarkAndCrossesOnlyTheDeepestTones)
 {
     auto sheet = makeSheet ({ { 10, 10 } });
     auto settings = smallSettings (11);
@@ -498,7 +498,8 @@ TEST (ChalkGrid, TonalHatchingLeavesTheLightsBareAndCrossesOnlyTheDarks)
     settings.height = 60.0f;
 
     // White on the left, black from column 45 on, at the stroke image's size;
-    // the cells lie at columns 0, 30, 60, 90 and 120.
+    // the cells lie at columns 0, 30, 60, 90 and 120 (two on white, three on
+    // black), in three rows.
     SxImageRgbaBytes colours (120, 60);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x)
@@ -512,24 +513,30 @@ TEST (ChalkGrid, TonalHatchingLeavesTheLightsBareAndCrossesOnlyTheDarks)
     // A coloured medium keeps every stroke, as before.
     EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 30);
 
-    hatch.tonal = true;
-    const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-    int onWhite = 0, first = 0, crossing = 0;
+    // A dark stick marks the black and leaves the white bare; a light one
+    // (chalk on a board) the other way round. Both strokes of a cell stay
+    // where the stick marks fully.
+    const struct { bool lightStick; int onWhite, onBlack; } cases[] = { { false, 0, 9 }, { true, 6, 0 } };
 
-    for (const auto& sprite : grid.sprites)
+    for (const auto& c : cases)
     {
-        if (centreOf (*sprite).first < 45)
-            ++onWhite;
-        else if (sprite->rotation == (float) (0.25 + quarterTurn))
-            ++first;
-        else
-            ++crossing;
-    }
+        hatch.tonal = true;
+        hatch.lightStick = c.lightStick;
+        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+        int first[2] = {}, crossing[2] = {};
 
-    // The cells on black (three columns, three rows) keep both strokes.
-    EXPECT_EQ (onWhite, 0);
-    EXPECT_EQ (first, 9);
-    EXPECT_EQ (crossing, 9);
+        for (const auto& sprite : grid.sprites)
+        {
+            const int side = centreOf (*sprite).first < 45 ? 0 : 1;
+            (sprite->rotation == (float) (0.25 + quarterTurn) ? first : crossing)[side]++;
+        }
+
+        SCOPED_TRACE (c.lightStick ? "light stick" : "dark stick");
+        EXPECT_EQ (first[0], c.onWhite);
+        EXPECT_EQ (crossing[0], c.onWhite);
+        EXPECT_EQ (first[1], c.onBlack);
+        EXPECT_EQ (crossing[1], c.onBlack);
+    }
 }
 
 TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFlat)

@@ -167,7 +167,7 @@ TEST_F (StyleBrowser, TilesAreTheCategoryFoldersAndAChosenPresetReplacesTheStack
     EXPECT_EQ (list->folderName, "Chalk");
     EXPECT_EQ (list->getThumbnails().size(), FactoryPresets::getFolders()[0].presetNames.size());
     EXPECT_EQ (list->getThumbnailSize(), 76.0f);
-    EXPECT_TRUE (list->getThumbnails().getFirst()->getNormalImage().isValid());   // the ".jpg" beside it
+    EXPECT_TRUE (list->getThumbnails().getFirst()->picture.isValid());   // the ".jpg" beside it
 
     chooseTile ("Pastel");
     EXPECT_EQ (list->folderName, "Pastel");
@@ -498,15 +498,46 @@ TEST_F (StyleBrowser, ARenderedPreviewIsCachedOnceAndWinsOverTheJpg)
     strip->setRenderedPreview (preset, &second);
     ASSERT_EQ (list->renderedPreviews.size(), 1);
     EXPECT_EQ (list->renderedPreviews[0]->image.getWidth(), 50);
-    EXPECT_EQ (thumbnail->getNormalImage().getWidth(), 50);
+    EXPECT_EQ (thumbnail->picture.getWidth(), 50);
 
     // A rebuild keeps the preview in front of the ".jpg"; a new photo empties the cache.
     strip->buildPanel();
-    EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 50);
+    EXPECT_EQ (list->getThumbnails()[0]->picture.getWidth(), 50);
     strip->leaveDeleteMode();
     EXPECT_TRUE (list->renderedPreviews.isEmpty());
     strip->buildPanel();
-    EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), 400);
+    EXPECT_EQ (list->getThumbnails()[0]->picture.getWidth(), 400);
+}
+
+TEST_F (StyleBrowser, AThumbnailIsShownReducedWithEveryPixelAveragedSoThinLinesStay)
+{
+    // A white picture with a one-pixel black line every five columns: a fifth
+    // of it dark. Sampled down to the strip a column would come out all white
+    // or all black; averaged, every pixel keeps some of the lines' darkness.
+    juce::Image lines (juce::Image::ARGB, 400, 400, false);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            lines.setPixelAt (x, y, x % 5 == 0 ? juce::Colours::black : juce::Colours::white);
+
+    auto* thumbnail = list->getThumbnails()[0];
+    const juce::File preset (thumbnail->presetFile);
+    SxImageRgbaBytes picture (lines);
+    strip->setRenderedPreview (preset, &picture);
+    thumbnail = list->getThumbnails()[0];
+
+    const auto shown = thumbnail->getNormalImage();
+    EXPECT_EQ (thumbnail->picture.getWidth(), 400);
+    ASSERT_EQ (shown.getWidth(), 76);
+    ASSERT_EQ (shown.getHeight(), 76);
+
+    // 400 / 76 columns a pixel hold one line or two: 206 or 158 levels.
+    int outside = 0;
+    for (int y = 0; y < 76; ++y)
+        for (int x = 0; x < 76; ++x)
+            if (const int v = shown.getPixelAt (x, y).getRed(); v < 140 || v > 220)
+                ++outside;
+
+    EXPECT_EQ (outside, 0) << "of 76 x 76 pixels outside 140..220";
 }
 
 TEST_F (StyleBrowser, AThumbnailCostsWhatATileShows)
@@ -517,7 +548,7 @@ TEST_F (StyleBrowser, AThumbnailCostsWhatATileShows)
     const auto small = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50);
     const auto progressive = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50, true);
 
-    struct Case { const char* what; fixtures::Bytes file; int shownWidth; };
+    struct Case { const char* what; fixtures::Bytes file; int pictureWidth; };
     const Case cases[] = {
         { "4096 x 4096, decoded at an eighth", fixtures::withStatedSize (small, 4096, 4096), 512 },
         // Refused: the picture inside the preset file shows instead.
@@ -529,7 +560,7 @@ TEST_F (StyleBrowser, AThumbnailCostsWhatATileShows)
         SCOPED_TRACE (c.what);
         fixtures::writeFile (thumbnail, c.file);
         strip->buildPanel();
-        EXPECT_EQ (list->getThumbnails()[0]->getNormalImage().getWidth(), c.shownWidth);
+        EXPECT_EQ (list->getThumbnails()[0]->picture.getWidth(), c.pictureWidth);
     }
 }
 
