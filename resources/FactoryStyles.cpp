@@ -255,7 +255,7 @@ namespace
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
-            { onColour (charcoalPaper, white, 4, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
+            { onColour (charcoalPaper, white, 2, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
             // Charcoal with a finish.
             { onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.55f, 0.4f, 0.50f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
             // Crossed sepia hatching.
