@@ -43,3 +43,8 @@ void keepHeapSmallForOneRender()
     mallopt (M_TRIM_THRESHOLD, 1 << 20);
     mallopt (M_ARENA_MAX, 1);
 }
+
+void returnFreedHeapPages()
+{
+    malloc_trim (0);
+}

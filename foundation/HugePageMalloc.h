@@ -26,3 +26,7 @@ void keepLargeBlocksOutOfTheHeap();
 // what the heaps keep would sit beside the picture at the render's peak.
 // Called after keepLargeBlocksOutOfTheHeap(), whose limits it replaces.
 void keepHeapSmallForOneRender();
+
+// Hands the pages of freed heap blocks back to the system, wherever they lie
+// in the heap (the trim limit above only reaches its top).
+void returnFreedHeapPages();

@@ -103,11 +103,15 @@ void PixelBlockPool::unmap (const Block& block) noexcept
 bool PixelBlockPool::takeKept (size_t capacity, Block& found) noexcept
 {
     // The smallest that fits, and not twice as large: a much larger block
-    // serves a later, larger request better.
+    // serves a later, larger request better. Of equal ones, the last given
+    // back: its pages are the likeliest to be in memory still, and one never
+    // written is left to cost nothing.
     auto best = kept.end();
 
     for (auto i = kept.begin(); i != kept.end(); ++i)
-        if (i->capacity >= capacity && i->capacity / 2 < capacity && (best == kept.end() || i->capacity < best->capacity))
+        if (i->capacity >= capacity && i->capacity / 2 < capacity
+             && (best == kept.end() || i->capacity < best->capacity
+                 || (i->capacity == best->capacity && i->lastUse > best->lastUse)))
             best = i;
 
     if (best == kept.end())

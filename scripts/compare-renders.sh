@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders one photo through many stacks and seeds with two lumivale-render
 # programs and compares the written files byte for byte: a check that a
-# change to the render code leaves every picture as it was.
+# change to the render code leaves every picture as it was. Files whose
+# bytes differ but whose decoded pixels agree (a change to the PNG writer's
+# compression) count as the same and are listed as such.
 # Usage: scripts/compare-renders.sh OLD-RENDER NEW-RENDER [photo]
 # LUMIVALE_COMPARE_FULL=1 adds full-size renders of a 2400-pixel copy.
 set -euo pipefail
@@ -70,6 +72,8 @@ for k in "${!runs[@]}"; do
   "$new" "${args[@]}" "$input" "$out/new.png" >/dev/null
   if cmp -s "$out/old.png" "$out/new.png"; then
     echo "same    ${runs[$k]}"
+  elif cmp -s <(convert "$out/old.png" -depth 8 rgba:-) <(convert "$out/new.png" -depth 8 rgba:-); then
+    echo "pixels  ${runs[$k]}  (same pixels, other file bytes)"
   else
     echo "DIFFER  ${runs[$k]}"
     differ=$((differ + 1))

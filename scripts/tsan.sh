@@ -14,18 +14,19 @@ PACK="$BUILD_DIR/bin/Lumivale.bin"
 CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$TSAN_BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DLUMIVALE_TSAN=ON $(cmake_launcher_args) >/dev/null
-cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests gpu_tests layers_tests app_tests
+cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests platform_tests gpu_tests layers_tests app_tests
 
 export LUMIVALE_RESOURCE_PACK="$PACK"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 export TSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/tsan-suppressions.txt halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 # The tests whose work runs on more than one thread: row-parallel image
-# operations, the pool of pixel blocks, the GPU context handed between
-# threads, tiled GPU jobs, layer renders and the composition a stack change
-# waits for, the render tool.
+# operations, the pool of pixel blocks, the PNG writer's pieces, the GPU
+# context handed between threads, tiled GPU jobs, layer renders and the
+# composition a stack change waits for, the render tool.
 runs=(
   "foundation_tests:ParallelRows*:PixelBlockPool*:ImageBlur*:ImageCompositing*:ColorAdjustment*"
+  "platform_tests:PngImageWriter*"
   "gpu_tests:Context*:TiledJob*"
   "layers_tests:LayerManager*:StackDictionary*:ChalkRender*:PastelRender*:ConteRender*:Mask*"
   "app_tests:RenderToolTest.WritesTheComposedPictureAtEitherSize:RenderToolTest.RendersOddButValidInputs"

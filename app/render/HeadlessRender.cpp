@@ -1,6 +1,7 @@
 #include "HeadlessRender.h"
 #include "RenderPreset.h"
 #include "foundation/AtomicFileWriter.h"
+#include "foundation/HugePageMalloc.h"
 #include "platform/AvailableMemory.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -48,9 +49,26 @@ namespace
             return (float) juce::jmax (base->width, base->height) / 1024.0f;
         }
 
+        // A one-off full-size render frees the photo once the layers are drawn.
+        void dropBaseImage() override
+        {
+            if (droppablePhoto == nullptr || *droppablePhoto == nullptr || baseLayer == nullptr
+                 || baseLayer->getImage() != droppablePhoto->get())
+                return;
+
+            baseLayer->setImage (nullptr);
+            sourceImage = nullptr;
+            droppablePhoto->reset();
+            droppablePhoto = nullptr;
+
+            // With what the heap freed on the way: both would sit beside the picture.
+            returnFreedHeapPages();
+        }
+
         SxImageRgbaBytes* workingImage = nullptr;
         SxImageRgbaBytes* sourceImage = nullptr;
         StaticImageLayer* baseLayer = nullptr;
+        SxOwned<SxImageRgbaBytes>* droppablePhoto = nullptr;
     };
 
     // When each layer starts rendering; a layer's time runs to the start of
@@ -370,6 +388,9 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     manager->setReleaseBuffers (! options.working);
 
+    if (! options.working && options.renders == 1)
+        host.droppablePhoto = &photo;
+
     // Made above; taken on this thread before the clock starts, or the first
     // layer's time would include it.
     GPUImageOpenGLESContext::maxTextureSize();
@@ -423,6 +444,8 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     outcome.width = picture->width;
     outcome.height = picture->height;
+
+
     outcome.error = writePicture (*picture, options.output);
     return outcome;
 }

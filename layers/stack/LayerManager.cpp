@@ -121,6 +121,24 @@ const SxImageRgbaBytes* LayerManager::getBaseImageForRegion (LayerRenderContext&
     return base->getRenderedImage (context);
 }
 
+void LayerManager::offerBaseImage (const LayerRenderContext& context)
+{
+    // Only a base nothing holds as its picture: the composition reads on from
+    // the layers' outputs, and their release below compares them with it.
+    if (callback == nullptr || context.baseImage == nullptr || context.inputImage == context.baseImage)
+        return;
+
+    for (int j = 1; j < layers.size(); ++j)
+    {
+        auto* layer = layers.getUnchecked (j);
+
+        if (layer->getOutputImage() == context.baseImage || layer->getSecondImage() == context.baseImage)
+            return;
+    }
+
+    callback->dropBaseImage();
+}
+
 SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool interactive, bool copyResult)
 {
     const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
@@ -197,6 +215,9 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
 
     if (secondPass)
     {
+        if (releaseBuffers)
+            offerBaseImage (context);
+
         for (int j = 1; j < layers.size(); ++j)
         {
             if (compositionCancelled())

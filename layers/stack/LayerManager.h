@@ -94,6 +94,7 @@ public:
     static void noteSharedLayerSettingsChanged() noexcept;
 
 private:
+    void offerBaseImage (const LayerRenderContext& context);
     bool tryUndoFastPath (const SxPropertySet& dictionary, int layerCount, int selectedIndex,
                           const LayerStateOptions& options);
     void readSubLayers (Layer* layer, const SxPropertySet& dictionary, const juce::String& index,

@@ -13,4 +13,8 @@ public:
     // Scale of the working image, for stroke sizes.
     virtual float getRenderScale() { return 1.0f; }
     virtual void selectionChanged() {}
+    // A full-size render has drawn every layer and reads only their pictures
+    // from here on: a host that renders once may let the base image go now
+    // rather than hold it beside the finished picture.
+    virtual void dropBaseImage() {}
 };

@@ -145,6 +145,18 @@ TEST (PixelBlockPool, PicksTheSmallestKeptBlockThatFitsAndNoneTwiceTheSize)
     EXPECT_NE (d, large);
     pool.give (c);
     pool.give (d);
+
+    // Of two that fit alike, the one given back last, whose pages were written
+    // last: the other (perhaps never written) costs nothing where it lies.
+    auto* e = pool.take (2 * MB, false);
+    auto* f = pool.take (2 * MB, false);
+    pool.give (e);
+    pool.give (f);
+    EXPECT_EQ (pool.take (2 * MB, false), f);
+    EXPECT_EQ (pool.take (2 * MB, false), e);
+    pool.give (f);
+    pool.give (e);
+    EXPECT_EQ (pool.take (2 * MB, false), e);
 }
 
 TEST (PixelBlockPool, KeepsOnlyItsBudgetAtRest)

@@ -456,6 +456,23 @@ TEST_F (LayerManagerTest, FullSizeRenderFreesIntermediateOutputsButNeverTheImage
     });
 }
 
+// The host may let the photo go once every layer has drawn: only in a
+// full-size render, where the next render makes everything anew.
+TEST_F (LayerManagerTest, OffersTheBaseImageOnlyInAFullSizeRender)
+{
+    auto* a = new TintTestLayer();
+    buildStack ({ new PaperTestLayer(), a });
+
+    manager.setReleaseBuffers (false);
+    OwnedImage working (manager.composeLayers (nullptr, false, true));
+    EXPECT_EQ (host.baseImageDrops, 0);
+
+    manager.markAllLayersDirty();
+    manager.setReleaseBuffers (true);
+    OwnedImage full (manager.composeLayers (nullptr, false, true));
+    EXPECT_EQ (host.baseImageDrops, 1);
+}
+
 //==============================================================================
 TEST_F (LayerManagerTest, StackChangesWaitForTheRunningComposition)
 {

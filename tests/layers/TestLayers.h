@@ -139,10 +139,12 @@ public:
     void renderRequested (bool showProgress, const ImageRegion* region) override;
     float getRenderScale() override  { return renderScale; }
     void selectionChanged() override { ++selectionChanges; }
+    void dropBaseImage() override    { ++baseImageDrops; }
 
     std::vector<Request> requests;
     float renderScale = 1.5f;
     int selectionChanges = 0;
+    int baseImageDrops = 0;
 };
 
 class RecordingLayerCallback : public LayerCallback
