@@ -181,7 +181,7 @@ namespace
             // Bold, blocky chalk on black.
             { onColour (coldPress, black, 0, 0.3f),        { fill, 0.75f, 0.40f, 0.2f, 0.6f, 0.0f, 0.55f, 0.6f } },
             // Crossed colour hatching on denim blue.
-            { onColour (coldPress, 0xff4a6a8c, 3, 0.3f),   { hatch, 0.35f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
+            { onColour (coldPress, 0xff4a6a8c, 1, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // Soft, pastel-like chalk on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
             // Cream chalk hatching on a board, the lights built up.
@@ -205,14 +205,14 @@ namespace
             // Crossed colour hatching on dark teal.
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             // Chalk on sand paper.
-            { onColour (coldPress, sandPaper, 3, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
+            { onColour (coldPress, sandPaper, 0, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
             // Pale blue chalk on black, the tooth breaking it up (hatched, the
             // light stick laid one-angle dashes over a whole bright sky).
             { onColour (charcoalPaper, black, 0, 0.3f),    { fill, 0.50f, 0.55f, 0.25f, 0.6f, 0.0f, 0.30f, 0.5f, 0xffbfe3ff, crossed, dirSteep } },
             // Chalk on olive.
             { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
             // Chalk on slate, a finish over it.
-            { onColour (charcoalPaper, slate, 4, 0.3f),    { fill, 0.45f, 0.45f, 0.3f, 0.45f, 0.1f, 0.40f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 7, 0.4f } },
+            { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.45f, 0.45f, 0.3f, 0.45f, 0.1f, 0.40f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 7, 0.4f } },
             // Huge strokes on a board.
             { onColour (coldPress, board, 5, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
         };
@@ -244,19 +244,19 @@ namespace
             // A smoky tonal study.
             { onColour (charcoalPaper, white, 0, 0.3f),    { fill, 0.60f, 0.45f, 0.12f, 0.5f, 0.2f, 0.45f, 0.5f, charcoalBlack } },
             // Sepia lines.
-            { onSheet (coldPress, creamSheet, 2, 0.35f),   { lines, 0.35f, 0.70f, 0.5f, 0.3f, 0.9f, 0.40f, 0.3f, sepia } },
+            { onSheet (coldPress, creamSheet, 2, 0.25f),   { lines, 0.35f, 0.70f, 0.5f, 0.3f, 0.9f, 0.40f, 0.3f, sepia } },
             // Heavy, dramatic darks.
             { onColour (charcoalPaper, ivory, 0, 0.4f),    { fill, 0.75f, 0.50f, 0.25f, 0.8f, 0.6f, 0.60f, 0.6f, charcoalBlack } },
             // Crossed hatching on grey paper.
-            { onSheet (charcoalPaper, greySheet, 3, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.4f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
+            { onSheet (charcoalPaper, greySheet, 2, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.4f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
             // Sanguine lines.
-            { onSheet (coldPress, creamSheet, 0, 0.4f),    { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 1, 0.3f),        { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            { onColour (coldPress, white, 1, 0.25f),       { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
-            { onColour (charcoalPaper, white, 4, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
+            { onColour (charcoalPaper, white, 2, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
             // Charcoal with a finish.
             { onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.55f, 0.4f, 0.50f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
             // Crossed sepia hatching.
@@ -294,9 +294,9 @@ namespace
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
             { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
-            { onSheet (coldPress, blueGreySheet, 3, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
+            { onSheet (coldPress, blueGreySheet, 0, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
-            { onSheet (coldPress, creamSheet, 4, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
+            { onSheet (coldPress, creamSheet, 2, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
             // A limited-palette line drawing in blue.
@@ -304,11 +304,11 @@ namespace
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
             { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
-            { onColour (sketchFibres, rosePaper, 6, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
+            { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
-            { onSheet (coldPress, sageSheet, 3, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
+            { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
             { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
             { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
@@ -335,23 +335,23 @@ namespace
         const Row rows[] =
         {
             // Sanguine on cream, white lights.
-            { onSheet (coldPress, creamSheet, 0, 0.4f),   { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (coldPress, creamSheet, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
             // Black and white on grey.
-            { onSheet (coldPress, greySheet, 2, 0.35f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            { onSheet (coldPress, greySheet, 2, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Sepia with sanguine shadows.
             { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
             // Blue-black and grey-blue on blue paper.
-            { onSheet (coldPress, blueGreySheet, 3, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
+            { onSheet (coldPress, blueGreySheet, 1, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
             // Bistre hatched in ochre on kraft.
-            { onColour (coldPress, kraft, 0, 0.45f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
+            { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
             // Three colours on tan: sanguine lines, dark brown shadows, white lights.
-            { onSheet (coldPress, tanSheet, 1, 0.35f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (coldPress, tanSheet, 1, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia lines, grey-blue scribbled on rose.
-            { onColour (coldPress, rosePaper, 4, 0.35f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
+            { onColour (coldPress, rosePaper, 4, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
             // Indigo with white lights on sand, a finish over it.
-            { onColour (coldPress, sandPaper, 0, 0.45f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
+            { onColour (coldPress, sandPaper, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
             // Black and white on a mid grey-blue.
             { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Sanguine lines with sanguine shading on cream.
@@ -359,17 +359,17 @@ namespace
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
             // Sepia, softly blended white lights on grey.
-            { onSheet (coldPress, greySheet, 2, 0.35f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
+            { onSheet (coldPress, greySheet, 2, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
             // Blue-black and ochre on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
             // Bistre with dark brown scumbled into the shadows on ivory.
-            { onSheet (coldPress, ivorySheet, 6, 0.4f),   { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
+            { onSheet (coldPress, ivorySheet, 6, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
             // Sepia and white on sage.
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
             { onColour (charcoalPaper, sandPaper, 3, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
             // Sepia lines and dark brown crossed hatching on rose.
-            { onColour (coldPress, rosePaper, 0, 0.45f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            { onColour (coldPress, rosePaper, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Bistre and white on a warm mid-brown.
             { onColour (charcoalPaper, 0xff9a7a5c, 4, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Bistre lines, grey-blue hatching on grey.
@@ -391,23 +391,23 @@ namespace
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.5f, 0.6f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 0.8f, 0.7f, 0.0f, 0.65f, 0.6f } },
-            { onColour (coldPress, kraft, 3, 0.45f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
+            { onColour (coldPress, kraft, 3, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
             { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 1, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
             { onColour (coldPress, black, 0, 0.45f),       { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, blueGreySheet, 4, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
             { onColour (coldPress, rosePaper, 5, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
-            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, spaced, dirDiagBack } },
+            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
             { onSheet (charcoalPaper, sageSheet, 6, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.50f, 0.45f, 0.6f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 3, 0.4f),    { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onSheet (coldPress, ivorySheet, 3, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
-            { onColour (coldPress, white, 4, 0.4f),        { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
+            { onColour (coldPress, white, 4, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
@@ -441,7 +441,7 @@ namespace
             // Broad strokes on cream.
             { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f } },
             // Pastel on slate.
-            { onColour (coldPress, slate, 3, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
+            { onColour (coldPress, slate, 0, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
             // Small strokes on rose with a finish.
             { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas.
@@ -526,6 +526,8 @@ namespace
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
+        // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
+        const Strokes chalkAccents { lines, 0.30f, 0.50f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.35f };
         const Strokes smudge { fill, 0.65f, 0.45f, 0.15f, 0.3f, 0.2f, 0.5f, 0.5f };
 
         switch (i)
@@ -535,9 +537,9 @@ namespace
             // Pencil lines over crayon.
             case 1:  return stack (onColour (coldPress, white, 2, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Colour chalk on a board, white chalk lines over it.
-            case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
             // Coloured pencil lines over a smudged chalk ground.
-            case 3:  return stack (onSheet (coldPress, creamSheet, 3, 0.35f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 3:  return stack (onSheet (coldPress, creamSheet, 3, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
@@ -554,7 +556,7 @@ namespace
             // Pencil lines over coloured pencil hatching.
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
             // White chalk lines over pastel on slate.
-            case 11: return stack (onColour (coldPress, slate, 2, 0.45f),     { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            case 11: return stack (onColour (coldPress, slate, 0, 0.45f),     { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
             // Sanguine charcoal lines over crayon on rose.
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.6f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Coloured pencil lines over crayon hatching.
