@@ -444,8 +444,9 @@ namespace
             { onColour (coldPress, slate, 0, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
             // Small strokes on rose with a finish.
             { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
-            // Pastel on canvas.
-            { onColour (canvasWeave, greyPaper, 5, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
+            // Pastel on canvas, a narrow torn edge (a broad one faded a third
+            // of a full-frame photo).
+            { onColour (canvasWeave, greyPaper, 2, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
             // Broken colour on sage.
             { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
         };
@@ -454,7 +455,11 @@ namespace
         Strokes k = rows[i].k;
         k.colourShift = 0.2f + 0.1f * (float) i;
         k.opacity = 0.8f;
-        k.pencil = i % 3;
+        // The stamps: 0 broad, 1 a little smaller and denser; the third
+        // shape, many small translucent stamps, costs twice the broad to
+        // draw and is left to the slider.
+        const int stampShapes[] = { 0, 1, 0, 0, 1, 1, 0 };
+        k.pencil = stampShapes[i];
         return stack (rows[i].paper, { strokeLayer ("PastelEffect", k, seedFor (6, i, 1)) });
     }
 
