@@ -444,8 +444,6 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     outcome.width = picture->width;
     outcome.height = picture->height;
-
-
     outcome.error = writePicture (*picture, options.output);
     return outcome;
 }
