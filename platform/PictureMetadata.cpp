@@ -154,6 +154,16 @@ namespace
         }
     };
 
+    // No picture's metadata comes from a video container, and Exiv2's video
+    // parsers walk a box whose size is damaged a byte at a time, for minutes.
+    bool isVideoContainer (const uint8_t* data, size_t size)
+    {
+        // Exiv2's numbers for RIFF, Matroska, QuickTime and ASF (their own
+        // headers do not all compile on their own).
+        const int type = Exiv2::ImageFactory::getType (data, (long) size);
+        return type == 20 || type == 21 || type == 22 || type == 24;
+    }
+
     bool isCrw (const uint8_t* data, size_t size)
     {
         return size >= 14 && (data[0] == 'I' || data[0] == 'M') && data[1] == data[0]
@@ -310,7 +320,7 @@ PictureMetadata::Found PictureMetadata::read (const uint8_t* data, size_t size)
         }
         else
         {
-            if (isCrw (data, size) && ! hasFewCiffDirectories (data, size))
+            if ((isCrw (data, size) && ! hasFewCiffDirectories (data, size)) || isVideoContainer (data, size))
                 return found;
 
             const auto bounded = isPng (data, size) ? pngMetadataOnly (data, size) : std::vector<uint8_t>();
