@@ -283,19 +283,22 @@ void deepenLightColours (SxImageRgbaBytes& image, float depth)
     if (! image.hasPixels() || depth <= 0.0f)
         return;
 
-    for (int y = 0; y < image.height; ++y)
+    parallelForRows (image.height, image.width * 4, [&] (int begin, int end)
     {
-        uint8_t* p = image.getRow (y);
-
-        for (int x = 0; x < image.width; ++x, p += 4)
+        for (int y = begin; y < end; ++y)
         {
-            const float luminance = (0.2126f * p[1] + 0.7152f * p[2] + 0.0722f * p[3]) / 255.0f;
-            const float keep = 1.0f - depth * luminance;
+            uint8_t* p = image.getRow (y);
 
-            for (int k = 1; k < 4; ++k)
-                p[k] = (uint8_t) clampToByte ((float) p[k] * keep);
+            for (int x = 0; x < image.width; ++x, p += 4)
+            {
+                const float luminance = (0.2126f * p[1] + 0.7152f * p[2] + 0.0722f * p[3]) / 255.0f;
+                const float keep = 1.0f - depth * luminance;
+
+                for (int k = 1; k < 4; ++k)
+                    p[k] = (uint8_t) clampToByte ((float) p[k] * keep);
+            }
         }
-    }
+    });
 }
 
 void colorizeByLuminance (SxImageRgbaBytes& image, PackedColor color, const std::optional<ImageRegion>& region, float factor)
