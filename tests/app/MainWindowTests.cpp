@@ -153,8 +153,17 @@ TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
     auto* main = window->getMainComponent()->getMainComponent();
     juce::Component::unfocusAllComponents();
 
-    // As the system hands it back when a dialog window closes.
-    window->grabKeyboardFocus();
+    // As the system hands it back when a dialog window closes. The server may
+    // not have mapped a new window yet and then refuses it the keyboard, so it
+    // is asked again until the window is up.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! main->hasKeyboardFocus (true) && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        window->grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
     EXPECT_TRUE (main->hasKeyboardFocus (true));
 }
 
