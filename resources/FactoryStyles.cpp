@@ -400,7 +400,8 @@ namespace
             { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
             { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 1, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
-            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            // Broad, blocky wax, the colours pushed.
+            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, blueGreySheet, 4, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
             { onColour (coldPress, rosePaper, 5, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
@@ -414,7 +415,8 @@ namespace
             { onSheet (coldPress, ivorySheet, 3, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
             { onColour (coldPress, white, 4, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
-            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
+            // Open hatching on wine paper, the paper's colour left between.
+            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
         // Coloured fills: broad, bright, flat wax that runs over the small
