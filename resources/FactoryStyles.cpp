@@ -302,8 +302,7 @@ namespace
             // A limited-palette line drawing in blue.
             { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
-            // A narrow torn edge: a wide one cut into the subject's lines.
-            { onSheet (coldPress, greySheet, 2, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
