@@ -192,8 +192,9 @@ namespace
             { onColour (charcoalPaper, greyPaper, 1, 0.3f), { fill, 0.45f, 0.45f, 0.25f, 0.5f, 0.2f, 0.40f, 0.5f } },
             // Broad side strokes on slate.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
-            // Fine colour chalk lines on black.
-            { onColour (coldPress, black, 5, 0.3f),        { lines, 0.25f, 0.70f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f, 0, crossed, dirDiag, 0, 0.4f } },
+            // Fine colour chalk strokes on black, the board between them (as
+            // lines alone it left the picture black; a torn border hid more).
+            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.25f, 0.40f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f } },
             // Warm chalk on brown, a finish over it.
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
@@ -259,20 +260,23 @@ namespace
             { onColour (charcoalPaper, white, 2, 0.35f),   { fill, 0.50f, 0.55f, 0.1f, 0.4f, 0.8f, 0.45f, 0.4f, charcoalBlack } },
             // Charcoal with a finish.
             { onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { fill, 0.55f, 0.50f, 0.2f, 0.55f, 0.4f, 0.50f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
-            // Crossed sepia hatching.
-            { onSheet (coldPress, creamSheet, 5, 0.35f),   { hatch, 0.35f, 0.65f, 0.45f, 0.4f, 0.4f, 0.35f, 0.5f, sepia, crossed, dirDiagBack } },
+            // Crossed sepia hatching, no border: a torn one hid a third of a
+            // full-frame photo's subject.
+            { onSheet (coldPress, creamSheet, 0, 0.35f),   { hatch, 0.35f, 0.65f, 0.45f, 0.4f, 0.4f, 0.35f, 0.5f, sepia, crossed, dirDiagBack } },
             // Blue-black on blue paper.
             { onSheet (charcoalPaper, blueGreySheet, 0, 0.4f), { fill, 0.50f, 0.50f, 0.15f, 0.5f, 0.2f, 0.45f, 0.5f, indigo } },
             // A bold gesture in huge strokes.
             { onColour (charcoalPaper, white, 2, 0.3f),    { fill, 0.90f, 0.35f, 0.2f, 0.6f, 0.1f, 0.75f, 0.6f, charcoalBlack } },
             // Crossed sanguine hatching on rose.
             { onColour (coldPress, rosePaper, 0, 0.35f),   { hatch, 0.35f, 0.60f, 0.45f, 0.4f, 0.4f, 0.40f, 0.5f, sanguine, crossed, dirFlat } },
-            // Black lines and tone on grey.
-            { onSheet (charcoalPaper, greySheet, 6, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
+            // Black lines and tone on grey, no hatched border (it hid the
+            // subject's edges on a full-frame photo).
+            { onSheet (charcoalPaper, greySheet, 0, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
             // Bistre lines.
             { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
-            // Vine charcoal, the lights lifted.
-            { onSheet (charcoalPaper, ivorySheet, 3, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
+            // Vine charcoal, the lights lifted, no oval (it cut a third of a
+            // full-frame photo).
+            { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
             // Green-black on sage, a finish over it.
             { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.65f, 0.45f, 0.1f, 0.6f, 0.0f, 0.50f, 0.5f, 0xff222826, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
         };
@@ -340,16 +344,17 @@ namespace
             { onSheet (coldPress, greySheet, 2, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Sepia with sanguine shadows.
             { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
-            // Blue-black and grey-blue on blue paper.
-            { onSheet (coldPress, blueGreySheet, 1, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
+            // Blue-black and grey-blue on blue paper; this and the other conte
+            // styles without a border lost it where it hid a full-frame subject.
+            { onSheet (coldPress, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
             // Bistre hatched in ochre on kraft.
             { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
             // Three colours on tan: sanguine lines, dark brown shadows, white lights.
-            { onSheet (coldPress, tanSheet, 1, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia lines, grey-blue scribbled on rose.
-            { onColour (coldPress, rosePaper, 4, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
+            { onColour (coldPress, rosePaper, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
             // Indigo with white lights on sand, a finish over it.
             { onColour (coldPress, sandPaper, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
             // Black and white on a mid grey-blue.
@@ -391,10 +396,12 @@ namespace
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.5f, 0.6f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 0.8f, 0.7f, 0.0f, 0.65f, 0.6f } },
-            { onColour (coldPress, kraft, 3, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
+            // On kraft, without the oval that cut a third of a full-frame photo.
+            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
             { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 1, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
-            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            // Broad, blocky wax, the colours pushed.
+            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, blueGreySheet, 4, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
             { onColour (coldPress, rosePaper, 5, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
@@ -408,7 +415,8 @@ namespace
             { onSheet (coldPress, ivorySheet, 3, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
             { onColour (coldPress, white, 4, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
-            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.55f, 0.7f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
+            // Open hatching on wine paper, the paper's colour left between.
+            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
         // Coloured fills: broad, bright, flat wax that runs over the small
