@@ -365,11 +365,10 @@ namespace
             { onColour (coldPress, sandPaper, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
             // Black and white on a mid grey-blue.
             { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
-            // Sanguine lines with sanguine shading on cream; no border (it
-            // washed out a plain sky and lost a full-frame subject), and a
-            // charcoal paper whose tooth does not run one way over a plain sky
-            // as the sketch fibres did.
-            { onSheet (charcoalPaper, creamSheet, 0, 0.35f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 2, dirUp, 0.25f, 0.5f, 0.5f, 0.45f } },
+            // Sanguine lines with crossed sanguine shading on cream, no border
+            // (it lost a full-frame subject) and a shallower tooth: hatched one
+            // way, the shading laid one-angle dashes over a sky and a crowd.
+            { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 1, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
             // Sepia, softly blended white lights on grey.
