@@ -200,7 +200,7 @@ namespace
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
             // Bold colour chalk lines on a board.
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
+            { onColour (coldPress, 0xff587262, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
@@ -315,7 +315,7 @@ namespace
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
             { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
-            { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            { onColour (coldPress, kraft, 0, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
@@ -484,7 +484,7 @@ namespace
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
             // Clean lines.
-            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.95f, 0.45f, 0.25f, graphite } },
+            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.8f, 0.7f, 1.0f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
@@ -500,7 +500,7 @@ namespace
             // A loose architectural line sketch.
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Crossed hatching, flat.
-            { onSheet (coldPress, ivorySheet, 5, 0.2f),   { hatch, 0.35f, 0.45f, 0.5f, 0.35f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { hatch, 0.35f, 0.60f, 0.5f, 0.5f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
             // Blue-grey pencil, rough lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
             // Sepia sketching pencil on sand.
@@ -508,9 +508,9 @@ namespace
             // Soft smudged graphite.
             { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
             // Fine lines with a finish.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.6f, 0.3f, 0.95f, 0.30f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.8f, 0.7f, 1.0f, 0.40f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
             // Dark lines on blue paper.
-            { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.5f, 0.3f, 0.85f, 0.55f, 0.3f, 0xff10141f } },
+            { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.7f, 0.7f, 1.0f, 0.55f, 0.3f, 0xff10141f } },
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
             // Rough lines with a finish.
@@ -537,6 +537,9 @@ namespace
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
         // that way fewer lines carry the drawing, and the ground gives the tone.
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
+        Strokes pencilShadows = pencilLines;
+        pencilShadows.density = 0.7f;
+        pencilShadows.background = 1.0f;
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
@@ -563,7 +566,7 @@ namespace
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over white conte lights on blue paper (grey-blue
             // conte all but vanished into the paper).
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilShadows, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
