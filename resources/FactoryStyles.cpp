@@ -199,7 +199,8 @@ namespace
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
-            // Bold colour chalk lines on a board.
+            // Bold colour chalk lines on a mid-green board: on the dark one
+            // the lights of the picture stayed dark.
             { onColour (coldPress, 0xff587262, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
@@ -296,7 +297,7 @@ namespace
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
             { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
-            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
             { onSheet (coldPress, blueGreySheet, 0, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
@@ -310,13 +311,17 @@ namespace
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
-            { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            // Without the border that paled a full-frame photo; the sketch tooth
+            // tells it from the ivory fill below.
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
-            { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            // Colour on kraft, no torn border (it cut a third of a full-frame
+            // photo), shallow cold-press tooth under the strokes.
             { onColour (coldPress, kraft, 0, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
-            { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
         // Coloured fills: each stroke's hue a little off its neighbour's, as
@@ -483,7 +488,7 @@ namespace
         {
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
-            // Clean lines.
+            // Clean, firm lines, a light tone in the darks.
             { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.8f, 0.7f, 1.0f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
@@ -491,15 +496,17 @@ namespace
             { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
-            // Rough lines on grey, the shadows laid in soft tone.
-            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
+            // Rough lines on grey, the shadows laid in soft tone; a narrow
+            // torn edge (an oval one hid a full-frame subject's eyes).
+            { onSheet (coldPress, greySheet, 2, 0.2f),    { lines, 0.30f, 0.65f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
-            // A warm sketching pencil.
-            { onSheet (coldPress, creamSheet, 4, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
+            // A warm sketching pencil, no border: its vignette faded a third of a
+            // full-frame photo's subject.
+            { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
             // A loose architectural line sketch.
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
-            // Crossed hatching, flat.
+            // Crossed hatching, flat, no border (it paled a full-frame photo).
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { hatch, 0.35f, 0.60f, 0.5f, 0.5f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
             // Blue-grey pencil, rough lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
@@ -507,14 +514,14 @@ namespace
             { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
             { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
-            // Fine lines with a finish.
+            // Fine, firm lines with a finish, a light tone in the darks.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.8f, 0.7f, 1.0f, 0.40f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
-            // Dark lines on blue paper.
+            // Dark lines on blue paper, a tone in the shadows.
             { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.7f, 0.7f, 1.0f, 0.55f, 0.3f, 0xff10141f } },
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
-            // Rough lines with a finish.
-            { onSheet (sketchFibres, ivorySheet, 3, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
+            // Rough lines with a finish, no oval (it cut a full-frame photo).
+            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -537,6 +544,8 @@ namespace
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
         // that way fewer lines carry the drawing, and the ground gives the tone.
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
+        // Over white lights on toned paper the lines alone left the picture
+        // pale: denser ones with a tone in the shadows.
         Strokes pencilShadows = pencilLines;
         pencilShadows.density = 0.7f;
         pencilShadows.background = 1.0f;
@@ -554,8 +563,9 @@ namespace
             case 1:  return stack (onColour (coldPress, white, 2, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Colour chalk on a board, white chalk lines over it.
             case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
-            // Coloured pencil lines over a smudged chalk ground.
-            case 3:  return stack (onSheet (coldPress, creamSheet, 3, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Coloured pencil lines over a smudged chalk ground, no oval (it hid
+            // a full-frame subject's edges).
+            case 3:  return stack (onSheet (coldPress, creamSheet, 0, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
@@ -565,7 +575,7 @@ namespace
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over white conte lights on blue paper (grey-blue
-            // conte all but vanished into the paper).
+            // conte all but vanished into the paper; deep tooth read as rain).
             case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilShadows, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
@@ -579,14 +589,16 @@ namespace
             case 13: return stack (onColour (coldPress, white, 6, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Ochre conte hatching over smudged chalk on sage.
             case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 4, 1, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f }, s (2)) });
-            // Pencil lines over pastel on sand.
-            case 15: return stack (onSheet (coldPress, tanSheet, 3, 0.45f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Pencil lines over pastel on sand; no oval, and a shallow tooth
+            // whose relief does not read as one-angle dashes.
+            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // White chalk lines over crayon on navy.
             case 16: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.7f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Coloured pencil hatching over charcoal.
             case 17: return stack (onSheet (charcoalPaper, ivorySheet, 1, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
-            // Charcoal lines over white conte on grey.
-            case 18: return stack (onSheet (coldPress, greySheet, 4, 0.4f),   { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Charcoal lines over white conte on grey; no border, and a shallow
+            // tooth whose relief does not read as one-angle dashes.
+            case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Crayon lines over pastel on cream.
             case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.3f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
             // Smudged ground, chalk, then pencil lines on kraft.
