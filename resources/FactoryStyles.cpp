@@ -199,9 +199,9 @@ namespace
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
-            // Bold colour chalk lines on a mid-green board: on the dark one
-            // the lights of the picture stayed dark.
-            { onColour (coldPress, 0xff587262, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
+            // Bold colour chalk lines on a board a little lighter than the
+            // others: on the dark one the lights of the picture stayed dark.
+            { onColour (coldPress, 0xff43594b, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
@@ -318,9 +318,9 @@ namespace
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
-            // Colour on kraft, no torn border (it cut a third of a full-frame
-            // photo), shallow cold-press tooth under the strokes.
-            { onColour (coldPress, kraft, 0, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            // Colour on kraft, a narrow torn edge (a broad one cut a third of
+            // a full-frame photo), shallow cold-press tooth under the strokes.
+            { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
@@ -488,8 +488,8 @@ namespace
         {
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
-            // Clean, firm lines, a light tone in the darks.
-            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.8f, 0.7f, 1.0f, 0.45f, 0.25f, graphite } },
+            // Clean lines.
+            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.95f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
@@ -514,10 +514,10 @@ namespace
             { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
             { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
-            // Fine, firm lines with a finish, a light tone in the darks.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.8f, 0.7f, 1.0f, 0.40f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
-            // Dark lines on blue paper, a tone in the shadows.
-            { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.7f, 0.7f, 1.0f, 0.55f, 0.3f, 0xff10141f } },
+            // Fine lines with a finish.
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.6f, 0.3f, 0.95f, 0.30f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
+            // Dark lines on blue paper.
+            { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.5f, 0.3f, 0.85f, 0.55f, 0.3f, 0xff10141f } },
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
             // Rough lines with a finish, no oval (it cut a full-frame photo).
@@ -544,11 +544,6 @@ namespace
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
         // that way fewer lines carry the drawing, and the ground gives the tone.
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
-        // Over white lights on toned paper the lines alone left the picture
-        // pale: denser ones with a tone in the shadows.
-        Strokes pencilShadows = pencilLines;
-        pencilShadows.density = 0.7f;
-        pencilShadows.background = 1.0f;
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
@@ -576,7 +571,7 @@ namespace
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over white conte lights on blue paper (grey-blue
             // conte all but vanished into the paper; deep tooth read as rain).
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilShadows, s (2)) });
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
