@@ -199,9 +199,8 @@ namespace
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
-            // Bold colour chalk lines on a board a little lighter than the
-            // others: on the dark one the lights of the picture stayed dark.
-            { onColour (coldPress, 0xff43594b, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
+            // Bold colour chalk lines on a board.
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
