@@ -317,7 +317,9 @@ namespace
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
-            { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            // Colour on kraft, a narrow torn edge (a broad one cut a third of
+            // a full-frame photo), shallow cold-press tooth under the strokes.
+            { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
@@ -503,8 +505,8 @@ namespace
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
             // A loose architectural line sketch.
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
-            // Crossed hatching, flat.
-            { onSheet (coldPress, ivorySheet, 5, 0.2f),   { hatch, 0.35f, 0.45f, 0.5f, 0.35f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
+            // Crossed hatching, flat, no border (it paled a full-frame photo).
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { hatch, 0.35f, 0.60f, 0.5f, 0.5f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
             // Blue-grey pencil, rough lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
             // Sepia sketching pencil on sand.
@@ -567,8 +569,8 @@ namespace
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over white conte lights on blue paper (grey-blue
-            // conte all but vanished into the paper).
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // conte all but vanished into the paper; deep tooth read as rain).
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
