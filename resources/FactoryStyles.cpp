@@ -296,7 +296,7 @@ namespace
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { fill, 0.25f, 0.55f, 0.45f, 0.35f, 0.3f, 0.40f, 0.35f } },
             { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.30f, 0.60f, 0.6f, 0.6f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag } },
-            { onSheet (coldPress, ivorySheet, 1, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { fill, 0.35f, 0.50f, 0.4f, 0.5f, 0.2f, 0.50f, 0.4f } },
             { onSheet (coldPress, blueGreySheet, 0, 0.25f), { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.25f, 0.55f, 0.5f, 0.35f, 0.25f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
@@ -310,13 +310,15 @@ namespace
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
-            { onSheet (coldPress, creamSheet, 2, 0.3f),   { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            // Without the border that paled a full-frame photo; the sketch tooth
+            // tells it from the ivory fill below.
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
-            { onColour (coldPress, white, 0, 0.25f),      { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
             { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
-            { onSheet (coldPress, ivorySheet, 0, 0.3f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
         // Coloured fills: each stroke's hue a little off its neighbour's, as
@@ -491,12 +493,14 @@ namespace
             { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
-            // Rough lines on grey, the shadows laid in soft tone.
-            { onSheet (coldPress, greySheet, 3, 0.2f),    { lines, 0.30f, 0.75f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
+            // Rough lines on grey, the shadows laid in soft tone; a narrow
+            // torn edge (an oval one hid a full-frame subject's eyes).
+            { onSheet (coldPress, greySheet, 2, 0.2f),    { lines, 0.30f, 0.65f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
-            // A warm sketching pencil.
-            { onSheet (coldPress, creamSheet, 4, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
+            // A warm sketching pencil, no border: its vignette faded a third of a
+            // full-frame photo's subject.
+            { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
             // A loose architectural line sketch.
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Crossed hatching, flat.
@@ -513,8 +517,8 @@ namespace
             { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.5f, 0.3f, 0.85f, 0.55f, 0.3f, 0xff10141f } },
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
-            // Rough lines with a finish.
-            { onSheet (sketchFibres, ivorySheet, 3, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
+            // Rough lines with a finish, no oval (it cut a full-frame photo).
+            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -551,8 +555,9 @@ namespace
             case 1:  return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Colour chalk on a board, white chalk lines over it.
             case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
-            // Coloured pencil lines over a smudged chalk ground.
-            case 3:  return stack (onSheet (coldPress, creamSheet, 3, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Coloured pencil lines over a smudged chalk ground, no oval (it hid
+            // a full-frame subject's edges).
+            case 3:  return stack (onSheet (coldPress, creamSheet, 0, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
@@ -576,14 +581,16 @@ namespace
             case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Ochre conte hatching over smudged chalk on sage.
             case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 4, 1, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f }, s (2)) });
-            // Pencil lines over pastel on sand.
-            case 15: return stack (onSheet (coldPress, tanSheet, 3, 0.45f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Pencil lines over pastel on sand; no oval, and a shallow tooth
+            // whose relief does not read as one-angle dashes.
+            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // White chalk lines over crayon on navy.
             case 16: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.7f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Coloured pencil hatching over charcoal.
             case 17: return stack (onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
-            // Charcoal lines over white conte on grey.
-            case 18: return stack (onSheet (coldPress, greySheet, 4, 0.4f),   { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Charcoal lines over white conte on grey; no border, and a shallow
+            // tooth whose relief does not read as one-angle dashes.
+            case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Crayon lines over pastel on cream.
             case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.3f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
             // Smudged ground, chalk, then pencil lines on kraft.

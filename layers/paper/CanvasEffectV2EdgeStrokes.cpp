@@ -1,6 +1,7 @@
 // The painted edge's charcoal strokes: the blurred edge mask is redrawn as
 // strokes, each as light as the mask under it, so the edge looks brushed.
 #include "layers/paper/CanvasEffectV2.h"
+#include "layers/paper/EdgeStrokeCells.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -108,6 +109,9 @@ void CanvasEffectV2::drawEdgeStrokes (const LayerRenderContext& context, float s
     for (int i = 0; i < count; ++i)
         std::swap (sprites[(size_t) i], sprites[(size_t) pickIndex (nextStrokeRandom(), count)]);
 
+    EdgeStrokeCells cells (mask.width, mask.height);
+    const auto shown = cells.strokesThatShow (sprites);
+
     SxImageRgbaBytes strokes (mask.width, mask.height);
 
     if (! strokes.hasPixels())
@@ -117,11 +121,13 @@ void CanvasEffectV2::drawEdgeStrokes (const LayerRenderContext& context, float s
 
     const auto* paper = loadPaperGrainCached ("Charcoal_Uneven_t");
     SpriteRendererVBOTextured renderer (sheet.get(), paper, context.renderScale * 0.25f);
-    renderer.renderSprites (strokes, sprites, true, &strokes, true, 0.0f, 1.0f, true);
+    renderer.renderSprites (strokes, shown, true, &strokes, true, 0.0f, 1.0f, true);
 
     // The strokes' grey becomes the mask.
     const SxImageAlphaByte grey (strokes);
 
     if (grey.hasPixels())
         std::memcpy (mask.pixels, grey.pixels, mask.getNumBytes());
+
+    cells.fillWhiteCells (mask);
 }
