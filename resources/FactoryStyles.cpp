@@ -306,7 +306,7 @@ namespace
             // A limited-palette line drawing in blue.
             { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
-            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, greySheet, 0, 0.2f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
@@ -362,7 +362,7 @@ namespace
             // Black and white on a mid grey-blue.
             { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Sanguine lines with sanguine shading on cream.
-            { onSheet (sketchFibres, creamSheet, 0, 0.35f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 2, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 1, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
             // Sepia, softly blended white lights on grey.
@@ -490,7 +490,7 @@ namespace
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
-            { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
             // Rough lines on grey, the shadows laid in soft tone; a narrow
