@@ -181,15 +181,15 @@ namespace
             // Bold, blocky chalk on black.
             { onColour (coldPress, black, 0, 0.3f),        { fill, 0.75f, 0.40f, 0.2f, 0.6f, 0.0f, 0.55f, 0.6f } },
             // Crossed colour hatching on denim blue.
-            { onColour (coldPress, 0xff4a6a8c, 1, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
+            { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // Soft, pastel-like chalk on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
             // Cream chalk hatching on a board, the lights built up.
-            { onColour (coldPress, board, 4, 0.3f),        { hatch, 0.35f, 0.65f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            { onColour (coldPress, board, 0, 0.3f),        { hatch, 0.35f, 0.65f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
             // Vivid chalk on aubergine.
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
             // Chalk on grey paper.
-            { onColour (charcoalPaper, greyPaper, 1, 0.3f), { fill, 0.45f, 0.45f, 0.25f, 0.5f, 0.2f, 0.40f, 0.5f } },
+            { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.45f, 0.25f, 0.5f, 0.2f, 0.40f, 0.5f } },
             // Broad side strokes on slate.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
             // Fine colour chalk strokes on black, the board between them (as
@@ -202,7 +202,7 @@ namespace
             // Bold colour chalk lines on a board.
             { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
-            { onColour (charcoalPaper, umber, 6, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
+            { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             // Chalk on sand paper.
@@ -308,7 +308,7 @@ namespace
             // the lines read as one-angle dashes there.
             { onColour (charcoalPaper, white, 0, 0.25f),  { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
-            { onSheet (coldPress, greySheet, 1, 0.3f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
+            { onSheet (coldPress, greySheet, 0, 0.2f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
             // Fine lines drawn accurately: the rough line's faint strokes laid
@@ -321,7 +321,9 @@ namespace
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
             // Sanguine pencil lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
-            { onColour (charcoalPaper, kraft, 4, 0.35f),  { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            // Colour on kraft, a narrow torn edge (a broad one cut a third of
+            // a full-frame photo), shallow cold-press tooth under the strokes.
+            { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.50f, 0.5f, 0.6f, 0.3f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
@@ -347,7 +349,7 @@ namespace
             // Sanguine on cream, white lights.
             { onSheet (coldPress, creamSheet, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
             // Black and white on grey.
-            { onSheet (coldPress, greySheet, 2, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Sepia with sanguine shadows.
             { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
             // Blue-black and grey-blue on blue paper; this and the other conte
@@ -372,19 +374,19 @@ namespace
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
             // Sepia, softly blended white lights on grey.
-            { onSheet (coldPress, greySheet, 2, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
             // Blue-black and ochre on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
             // Bistre with dark brown scumbled into the shadows on ivory.
-            { onSheet (coldPress, ivorySheet, 6, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
             // Sepia and white on sage.
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
-            { onColour (charcoalPaper, sandPaper, 3, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
+            { onColour (charcoalPaper, sandPaper, 0, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
             // Sepia lines and dark brown crossed hatching on rose.
             { onColour (coldPress, rosePaper, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Bistre and white on a warm mid-brown.
-            { onColour (charcoalPaper, 0xff9a7a5c, 4, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
+            { onColour (charcoalPaper, 0xff9a7a5c, 0, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Bistre lines, grey-blue hatching on grey.
             { onSheet (coldPress, greySheet, 0, 0.3f),    { lines, 0.45f, 0.80f, 0.8f, 0.4f, 0.8f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
         };
@@ -407,23 +409,23 @@ namespace
             // On kraft, without the oval that cut a third of a full-frame photo.
             { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
             { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
-            { onColour (sketchFibres, white, 1, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
+            { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
             // Broad, blocky wax, the colours pushed.
             { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
             // No border: its torn edge's strokes ran one way over a plain sky.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
-            { onColour (coldPress, rosePaper, 5, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
+            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
-            { onSheet (charcoalPaper, sageSheet, 6, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
+            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.50f, 0.45f, 0.6f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 3, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
-            { onColour (coldPress, white, 4, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
+            { onColour (coldPress, white, 0, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
             // Open hatching on wine paper, the paper's colour left between.
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
@@ -497,7 +499,7 @@ namespace
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
-            { onSheet (sketchFibres, ivorySheet, 1, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
+            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.25f, 0.75f, 0.6f, 0.4f, 0.5f, 0.40f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Heavy 8B.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.25f, 0.55f, 0.3f, 0.8f, 0.6f, 0.50f, 0.5f, 0xff202024 } },
             // Rough lines on grey, the shadows laid in soft tone; a narrow
@@ -510,14 +512,14 @@ namespace
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
             // A loose architectural line sketch.
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
-            // Crossed hatching, flat.
-            { onSheet (coldPress, ivorySheet, 5, 0.2f),   { hatch, 0.35f, 0.45f, 0.5f, 0.35f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
+            // Crossed hatching, flat, no border (it paled a full-frame photo).
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { hatch, 0.35f, 0.60f, 0.5f, 0.5f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
             // Blue-grey pencil, rough lines.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
             // Sepia sketching pencil on sand.
             { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
-            { onColour (coldPress, white, 6, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
+            { onColour (coldPress, white, 0, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
             // Fine lines with a finish.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.6f, 0.3f, 0.95f, 0.30f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
             // Dark lines on blue paper.
@@ -559,7 +561,7 @@ namespace
             // Charcoal lines over a pastel ground.
             case 0:  return stack (onColour (charcoalPaper, sandPaper, 0, 0.45f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over crayon.
-            case 1:  return stack (onColour (coldPress, white, 2, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            case 1:  return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Colour chalk on a board, white chalk lines over it.
             case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
             // Coloured pencil lines over a smudged chalk ground, no oval (it hid
@@ -568,16 +570,16 @@ namespace
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
-            case 5:  return stack (onSheet (coldPress, ivorySheet, 1, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 5:  return stack (onSheet (coldPress, ivorySheet, 0, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Sepia charcoal with white chalk lights on kraft.
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Charcoal lines over bold crayon.
-            case 7:  return stack (onColour (coldPress, white, 4, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            case 7:  return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over white conte lights on blue paper (grey-blue
-            // conte all but vanished into the paper).
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.4f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // conte all but vanished into the paper; deep tooth read as rain).
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
             // Charcoal lines over smudged sepia.
-            case 9:  return stack (onSheet (charcoalPaper, creamSheet, 5, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
             // White chalk lines over pastel on slate.
@@ -585,7 +587,7 @@ namespace
             // Sanguine charcoal lines over crayon on rose.
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.6f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Coloured pencil lines over crayon hatching.
-            case 13: return stack (onColour (coldPress, white, 6, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Ochre conte hatching over smudged chalk on sage.
             case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 4, 1, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f }, s (2)) });
             // Pencil lines over pastel on sand; no oval, and a shallow tooth
@@ -594,7 +596,7 @@ namespace
             // White chalk lines over crayon on navy.
             case 16: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.7f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Coloured pencil hatching over charcoal.
-            case 17: return stack (onSheet (charcoalPaper, ivorySheet, 1, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
+            case 17: return stack (onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
             // Charcoal lines over white conte on grey; no border, and a shallow
             // tooth whose relief does not read as one-angle dashes.
             case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
