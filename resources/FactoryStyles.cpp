@@ -303,13 +303,17 @@ namespace
             { onSheet (coldPress, creamSheet, 2, 0.25f),  { hatch, 0.30f, 0.70f, 0.8f, 0.8f, 0.5f, 0.45f, 0.35f, 0, crossed, dirDiagBack } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.3f, 0.45f, 0.4f } },
-            // A limited-palette line drawing in blue.
-            { onColour (coldPress, white, 5, 0.25f),      { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
+            // A limited-palette line drawing in blue, no border (it washed out
+            // a plain sky), on a softer tooth: the cold-press relief between
+            // the lines read as one-angle dashes there.
+            { onColour (charcoalPaper, white, 0, 0.25f),  { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.4f, 0.45f, 0.3f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.3f } },
             { onSheet (coldPress, greySheet, 0, 0.2f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0, crossed, dirSteep } },
             { onColour (sketchFibres, rosePaper, 2, 0.3f), { fill, 0.30f, 0.50f, 0.45f, 0.4f, 0.25f, 0.45f, 0.4f } },
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 1 } },
+            // Fine lines drawn accurately: the rough line's faint strokes laid
+            // one-angle dashes over a plain sky.
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 0 } },
             // Without the border that paled a full-frame photo; the sketch tooth
             // tells it from the ivory fill below.
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
@@ -363,7 +367,9 @@ namespace
             { onColour (coldPress, sandPaper, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
             // Black and white on a mid grey-blue.
             { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
-            // Sanguine lines with sanguine shading on cream.
+            // Sanguine lines with crossed sanguine shading on cream, no border
+            // (it lost a full-frame subject) and a shallower tooth: hatched one
+            // way, the shading laid one-angle dashes over a sky and a crowd.
             { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 1, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
@@ -406,6 +412,7 @@ namespace
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
             // Broad, blocky wax, the colours pushed.
             { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
+            // No border: its torn edge's strokes ran one way over a plain sky.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
             { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },

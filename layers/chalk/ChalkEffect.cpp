@@ -193,6 +193,11 @@ float ChalkEffect::getLineColourDepth()
     return 0.0f;
 }
 
+float ChalkEffect::getFlatCrossing()
+{
+    return 0.0f;
+}
+
 void ChalkEffect::jitterStrokeColor (PackedColor& color)
 {
     if (effectStyleType == 1)

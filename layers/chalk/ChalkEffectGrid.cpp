@@ -70,6 +70,20 @@ namespace chalkgrid
             return (float) (h >> 8) / 16777216.0f;
         }
 
+        // Whether the photo is flat about (x, y): its brightness a stroke's
+        // half length away on either side, both ways, within a few levels.
+        bool flatAround (const Settings& settings, int x, int y, int reach) noexcept
+        {
+            constexpr float fewLevels = 12.0f / 255.0f;
+            const float b[] = { brightnessOf (settings.colours.colourAt (x - reach, y)),
+                                brightnessOf (settings.colours.colourAt (x + reach, y)),
+                                brightnessOf (settings.colours.colourAt (x, y - reach)),
+                                brightnessOf (settings.colours.colourAt (x, y + reach)),
+                                brightnessOf (settings.colours.colourAt (x, y)) };
+            const auto [low, high] = std::minmax_element (std::begin (b), std::end (b));
+            return *high - *low < fewLevels;
+        }
+
         bool shows (const Sprite& sprite) noexcept
         {
             return sprite.opacity > 0.01f && keepsShape (sprite);
@@ -82,10 +96,10 @@ namespace chalkgrid
         }
 
         // Turned along the photo's strokes at (x, y); true when it shows.
-        bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y)
+        bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y, double extra = 0.0)
         {
             const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
-            sprite.setRotation ((float) ((double) angle + quarterTurn));
+            sprite.setRotation ((float) ((double) angle + quarterTurn + extra));
             return shows (sprite);
         }
 
@@ -433,7 +447,11 @@ namespace chalkgrid
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
 
-            return turnAndShows (sprite, settings, x, y);
+            // A value of the cell's own, so the generator's sequence stays as it was.
+            const bool across = settings.flatCrossing > 0.0f
+                                 && cellValue (settings.seed, row, c, 2) < settings.flatCrossing
+                                 && flatAround (settings, x, y, truncToInt ((double) half));
+            return turnAndShows (sprite, settings, x, y, across ? quarterTurn : 0.0);
         }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);

@@ -134,6 +134,9 @@ namespace chalkgrid
         ColourJitter jitter;                 // empty when strokeColorShift is 0
         const ThinLines* lines = nullptr;    // fill strokes: thin lines to carry through
         int lineContrast = 40;               // the levels a thin line stands out by
+        // Fill strokes: the share of them turned a quarter further where the
+        // colours across a stroke's length stay within a few levels.
+        float flatCrossing = 0.0f;
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.

@@ -345,6 +345,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
         const ThinLines lines (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k));
         settings.lines = &lines;
+        settings.flatCrossing = getFlatCrossing();
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }
 

@@ -93,6 +93,13 @@ float ColoredPencilEffect::getLineColourDepth()
     return drawType == 1 && effectStyleType == 0 ? 0.45f : 0.0f;
 }
 
+// A pencil fills a plain area in layers crossing one another, not in one
+// field of parallel strokes: over a flat sky those read as driving rain.
+float ColoredPencilEffect::getFlatCrossing()
+{
+    return 0.5f;
+}
+
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

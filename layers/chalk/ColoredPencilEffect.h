@@ -22,5 +22,6 @@ public:
     float getStrokeLengthFactor() override;
     float getDetailOpacityFloor() override;
     float getLineColourDepth() override;
+    float getFlatCrossing() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
 };

@@ -623,6 +623,52 @@ TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
     EXPECT_EQ (chalkgrid::buildFillGrid (*sheet, settings).sprites.size(), plain.sprites.size());
 }
 
+TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
+{
+    // Flat grey on the left, hard stripes four pixels wide on the right.
+    SxImageRgbaBytes colours (120, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            colours.setPixel (x < 60 || ((x / 4) & 1) == 0 ? packed::make (255, 200, 200, 200)
+                                                           : packed::make (255, 40, 40, 40), x, y);
+
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (9);
+    settings.width = 120.0f;
+    settings.height = 60.0f;
+    settings.colours = { &colours, 1.0f };
+    const auto along = chalkgrid::buildFillGrid (*sheet, settings);
+
+    settings.flatCrossing = 0.5f;
+    const auto crossing = chalkgrid::buildFillGrid (*sheet, settings);
+
+    // The same strokes in the same places: only some turns differ.
+    ASSERT_EQ (crossing.sprites.size(), along.sprites.size());
+    int flat = 0, crossed = 0;
+
+    for (size_t i = 0; i < along.sprites.size(); ++i)
+    {
+        const auto& a = *along.sprites[i];
+        const auto& b = *crossing.sprites[i];
+        ASSERT_EQ (centreOf (a), centreOf (b));
+        EXPECT_FLOAT_EQ (a.rotation, (float) quarterTurn) << "no map: all along one direction";
+        const int x = centreOf (b).first;
+
+        if (x >= 62)
+            EXPECT_FLOAT_EQ (b.rotation, (float) quarterTurn) << "striped, at x " << x;
+
+        if (x <= 50)
+        {
+            ++flat;
+            crossed += std::abs (b.rotation - (float) (2.0 * quarterTurn)) < 1.0e-4f ? 1 : 0;
+        }
+    }
+
+    ASSERT_GT (flat, 20);
+    EXPECT_GT (crossed, flat / 4);
+    EXPECT_LT (crossed, flat * 3 / 4);
+}
+
 TEST (ChalkGrid, ThinLineStrengthIsTheClosingOrOpeningOverTheSquare)
 {
     // Noise against the plain definition: the square's extremes, clamped at
