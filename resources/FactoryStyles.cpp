@@ -198,7 +198,7 @@ namespace
             // Warm chalk on brown, a finish over it.
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
-            { onColour (coldPress, bluePaper, 2, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
+            { onColour (coldPress, bluePaper, 0, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
             // Bold colour chalk lines on a board.
             { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
             // Chalk on umber, a finish over it.
@@ -215,7 +215,7 @@ namespace
             // Chalk on slate, a finish over it.
             { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.45f, 0.45f, 0.3f, 0.45f, 0.1f, 0.40f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 7, 0.4f } },
             // Huge strokes on a board.
-            { onColour (coldPress, board, 5, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
+            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
         };
 
         // Filled chalk lets the board breathe through, its sticks a little
@@ -253,7 +253,7 @@ namespace
             // Sanguine lines.
             { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 1, 0.25f),       { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            { onColour (coldPress, white, 0, 0.25f),       { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
