@@ -407,7 +407,7 @@ namespace
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 0.8f, 0.7f, 0.0f, 0.65f, 0.6f } },
             // On kraft, without the oval that cut a third of a full-frame photo.
-            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.50f, 0.45f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f } },
+            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
             { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
             // Broad, blocky wax, the colours pushed.
@@ -415,7 +415,7 @@ namespace
             // No border: its torn edge's strokes ran one way over a plain sky.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
-            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.50f, 0.45f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.3f } },
+            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
             { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.50f, 0.45f, 0.6f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
@@ -423,7 +423,7 @@ namespace
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.55f, 0.45f, 0.7f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.45f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
             { onColour (coldPress, white, 0, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
             // Open hatching on wine paper, the paper's colour left between.
