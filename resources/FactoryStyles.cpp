@@ -173,7 +173,7 @@ namespace
     {
         // White chalk laid broadly into the lights under a line style, so
         // that a dark board is not left standing for them.
-        const Strokes whiteLights { fill, 0.70f, 0.25f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
+        const Strokes whiteLights { fill, 0.80f, 0.20f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
 
         struct Row { Paper paper; Strokes k; bool lightsUnder = false; };
         const Row rows[] =
@@ -206,7 +206,7 @@ namespace
             // Bold colour chalk lines over white lights on a board (lines
             // alone left the lights and a flat sky as bare board; fewer, broader
             // lines pay for the lights' layer).
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.55f, 0.45f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f }, true },
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f }, true },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
@@ -559,7 +559,7 @@ namespace
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
         // that way fewer lines carry the drawing, and the ground gives the tone.
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
-        const Strokes pencilShading { fill, 0.25f, 0.50f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
+        const Strokes pencilShading { fill, 0.35f, 0.45f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
