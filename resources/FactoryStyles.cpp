@@ -205,8 +205,9 @@ namespace
             { onColour (coldPress, bluePaper, 0, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
             // Bold colour chalk lines over white lights on a board (lines
             // alone left the lights and a flat sky as bare board; fewer, broader
-            // lines pay for the lights' layer).
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f }, true },
+            // lines and no tone under them, which the lights hide, pay for the
+            // lights' layer).
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.0f, 0.75f, 0.3f }, true },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
