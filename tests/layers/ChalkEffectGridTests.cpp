@@ -63,6 +63,16 @@ namespace
         settings.seed = seed;
         return settings;
     }
+
+    // smallSettings over the whole of a colour source of its own size.
+    chalkgrid::Settings settingsOver (const SxImageRgbaBytes& colours, int seed)
+    {
+        auto settings = smallSettings (seed);
+        settings.width = (float) colours.width;
+        settings.height = (float) colours.height;
+        settings.colours = { &colours, 1.0f };
+        return settings;
+    }
 }
 
 TEST (ChalkGrid, PicksIndicesWithinRange)
@@ -418,10 +428,7 @@ TEST (ChalkGrid, DetailOpacityFloorThinsFaintStrokesKeepingTheirLead)
         for (int y = 0; y < 200; ++y)
             std::memset (edges.getRow (y), c.edge, 400);
 
-        auto settings = smallSettings (8);
-        settings.width = 400.0f;
-        settings.height = 200.0f;
-        settings.colours = { &colours, 1.0f };
+        auto settings = settingsOver (colours, 8);
 
         chalkgrid::DetailSettings detail;
         detail.edges = &edges;
@@ -633,10 +640,7 @@ TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
                                                            : packed::make (255, 40, 40, 40), x, y);
 
     auto sheet = makeSheet ({ { 10, 10 } });
-    auto settings = smallSettings (9);
-    settings.width = 120.0f;
-    settings.height = 60.0f;
-    settings.colours = { &colours, 1.0f };
+    auto settings = settingsOver (colours, 9);
     const auto along = chalkgrid::buildFillGrid (*sheet, settings);
 
     settings.flatCrossing = 0.5f;
@@ -688,10 +692,7 @@ TEST (ChalkGrid, LineStrokesCrossOverAFaintGradientAndFollowAnEdge)
         }
 
     auto sheet = makeSheet ({ { 10, 10 } });
-    auto settings = smallSettings (21);
-    settings.width = 240.0f;
-    settings.height = 80.0f;
-    settings.colours = { &colours, 1.0f };
+    auto settings = settingsOver (colours, 21);
 
     chalkgrid::DetailSettings detail;
     detail.edges = &edges;
