@@ -171,7 +171,11 @@ namespace
     // board shows between broad, broken strokes; the lights are laid in chalk.
     FactoryStack chalk (int i)
     {
-        struct Row { Paper paper; Strokes k; };
+        // White chalk laid broadly into the lights under a line style, so
+        // that a dark board is not left standing for them.
+        const Strokes whiteLights { fill, 0.80f, 0.20f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
+
+        struct Row { Paper paper; Strokes k; bool lightsUnder = false; };
         const Row rows[] =
         {
             // Street-chalk colour on a green board.
@@ -199,8 +203,11 @@ namespace
             { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
             // Colour lines with soft tone on blue-grey paper.
             { onColour (coldPress, bluePaper, 0, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
-            // Bold colour chalk lines on a board.
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.45f, 0.80f, 0.8f, 0.7f, 0.3f, 0.75f, 0.3f } },
+            // Bold colour chalk lines over white lights on a board (lines
+            // alone left the lights and a flat sky as bare board; fewer, broader
+            // lines and no tone under them, which the lights hide, pay for the
+            // lights' layer).
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.0f, 0.75f, 0.3f }, true },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
             // Crossed colour hatching on dark teal.
@@ -230,6 +237,9 @@ namespace
             k.colourShift = 0.25f;
             k.spill = 0.2f;
         }
+
+        if (r.lightsUnder)
+            return stack (r.paper, { strokeLayer ("ChalkEffect", whiteLights, seedFor (0, i, 1)), strokeLayer ("ChalkEffect", k, seedFor (0, i, 2)) });
 
         return stack (r.paper, { strokeLayer ("ChalkEffect", k, seedFor (0, i, 1)) });
     }
@@ -550,6 +560,7 @@ namespace
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
         // that way fewer lines carry the drawing, and the ground gives the tone.
         const Strokes pencilLines { lines, 0.25f, 0.45f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
+        const Strokes pencilShading { fill, 0.35f, 0.45f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
@@ -575,9 +586,11 @@ namespace
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Charcoal lines over bold crayon.
             case 7:  return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Pencil lines over white conte lights on blue paper (grey-blue
-            // conte all but vanished into the paper; deep tooth read as rain).
-            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Graphite shading over white conte lights on blue paper, the
+            // paper left for the mid-tones (grey-blue conte all but vanished
+            // into the paper; deep tooth read as rain; pencil lines alone
+            // left the darks and a flat sky as bare paper).
+            case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilShading, s (2)) });
             // Charcoal lines over smudged sepia.
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over coloured pencil hatching.
