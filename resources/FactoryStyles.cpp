@@ -506,7 +506,7 @@ namespace
             // torn edge (an oval one hid a full-frame subject's eyes).
             { onSheet (coldPress, greySheet, 2, 0.2f),    { lines, 0.30f, 0.65f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.6f, 0.55f, 0.2f, 0xff101012 } },
             // A warm sketching pencil, no border: its vignette faded a third of a
             // full-frame photo's subject.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
