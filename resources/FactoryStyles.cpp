@@ -272,8 +272,9 @@ namespace
             // Black lines and tone on grey, no hatched border (it hid the
             // subject's edges on a full-frame photo).
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
-            // Bistre lines.
-            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
+            // Bistre lines, a light tone under them: heavier, it made a
+            // tonal study of a line drawing.
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.7f, 0.30f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted, no oval (it cut a third of a
             // full-frame photo).
             { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
@@ -378,7 +379,7 @@ namespace
             // Blue-black and ochre on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
             // Bistre with dark brown scumbled into the shadows on ivory.
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 0.9f, 0.3f, 0.50f } },
             // Sepia and white on sage.
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
@@ -495,7 +496,7 @@ namespace
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
             // Clean lines.
-            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.95f, 0.45f, 0.25f, graphite } },
+            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.8f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
