@@ -320,8 +320,9 @@ namespace
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
-            // Sanguine pencil lines.
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            // Sanguine pencil lines alone on white: the lines carry every
+            // photo, and a tone under them cost more than a tenth of the render.
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.0f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
             // Colour on kraft, a narrow torn edge (a broad one cut a third of
             // a full-frame photo), shallow cold-press tooth under the strokes.
             { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
