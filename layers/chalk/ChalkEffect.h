@@ -49,8 +49,8 @@ public:
     // How far line strokes in the photo's own colours are deepened, light
     // colours the most (0: drawn as they are).
     virtual float getLineColourDepth();
-    // The share of fill strokes laid a quarter turn across where the photo
-    // is flat under them (0: all along the direction map).
+    // The share of fill and line strokes laid a quarter turn across where
+    // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
     // Called only when strokeColorShift is not 0; draws from the stroke generator.
     virtual void jitterStrokeColor (PackedColor& color);

@@ -84,6 +84,18 @@ namespace chalkgrid
             return *high - *low < fewLevels;
         }
 
+        // The further turn of the stroke at (x, y) of a cell: a quarter in the
+        // settings' share of cells where the photo is flat about it. The share
+        // goes by a value of the cell's own, so the strokes' places and the
+        // generator's sequence stay as they were.
+        double flatCrossingTurn (const Settings& settings, int row, int c, int x, int y, int reach) noexcept
+        {
+            const bool across = settings.flatCrossing > 0.0f
+                                 && cellValue (settings.seed, row, c, 2) < settings.flatCrossing
+                                 && flatAround (settings, x, y, reach);
+            return across ? quarterTurn : 0.0;
+        }
+
         bool shows (const Sprite& sprite) noexcept
         {
             return sprite.opacity > 0.01f && keepsShape (sprite);
@@ -446,12 +458,7 @@ namespace chalkgrid
             centreOn (sprite, x, y);
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
-
-            // A value of the cell's own, so the generator's sequence stays as it was.
-            const bool across = settings.flatCrossing > 0.0f
-                                 && cellValue (settings.seed, row, c, 2) < settings.flatCrossing
-                                 && flatAround (settings, x, y, truncToInt ((double) half));
-            return turnAndShows (sprite, settings, x, y, across ? quarterTurn : 0.0);
+            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
         }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);
@@ -539,7 +546,7 @@ namespace chalkgrid
                 sprite.setOpacity (detail.opacityFloor);
             }
 
-            return turnAndShows (sprite, settings, x, y);
+            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
         });
 
         shuffleSprites (grid.sprites);

@@ -134,8 +134,8 @@ namespace chalkgrid
         ColourJitter jitter;                 // empty when strokeColorShift is 0
         const ThinLines* lines = nullptr;    // fill strokes: thin lines to carry through
         int lineContrast = 40;               // the levels a thin line stands out by
-        // Fill strokes: the share of them turned a quarter further where the
-        // colours across a stroke's length stay within a few levels.
+        // Fill and line strokes: the share of them turned a quarter further
+        // where the colours across a stroke's length stay within a few levels.
         float flatCrossing = 0.0f;
     };
 

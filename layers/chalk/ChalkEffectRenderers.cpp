@@ -472,6 +472,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     settings.seed = getSeedInteger();
     settings.colours = { colours.get(), k };
     settings.directions = directions;
+    settings.flatCrossing = getFlatCrossing();
 
     chalkgrid::DetailSettings detail;
     detail.edges = edges.get();

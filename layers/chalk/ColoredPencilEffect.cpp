@@ -94,10 +94,13 @@ float ColoredPencilEffect::getLineColourDepth()
 }
 
 // A pencil fills a plain area in layers crossing one another, not in one
-// field of parallel strokes: over a flat sky those read as driving rain.
+// field of parallel strokes: over a flat sky those read as driving rain. The
+// rough line lays strokes over plain areas too, its faint ones at a firm
+// touch, all along the sky's faint shading; the accurate line's faint strokes
+// there stay faint, and it draws little but edges.
 float ColoredPencilEffect::getFlatCrossing()
 {
-    return 0.5f;
+    return drawType == 1 && brushStyle != 1 ? 0.0f : 0.5f;
 }
 
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)

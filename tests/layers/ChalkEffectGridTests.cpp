@@ -63,6 +63,16 @@ namespace
         settings.seed = seed;
         return settings;
     }
+
+    // smallSettings over the whole of a colour source of its own size.
+    chalkgrid::Settings settingsOver (const SxImageRgbaBytes& colours, int seed)
+    {
+        auto settings = smallSettings (seed);
+        settings.width = (float) colours.width;
+        settings.height = (float) colours.height;
+        settings.colours = { &colours, 1.0f };
+        return settings;
+    }
 }
 
 TEST (ChalkGrid, PicksIndicesWithinRange)
@@ -418,10 +428,7 @@ TEST (ChalkGrid, DetailOpacityFloorThinsFaintStrokesKeepingTheirLead)
         for (int y = 0; y < 200; ++y)
             std::memset (edges.getRow (y), c.edge, 400);
 
-        auto settings = smallSettings (8);
-        settings.width = 400.0f;
-        settings.height = 200.0f;
-        settings.colours = { &colours, 1.0f };
+        auto settings = settingsOver (colours, 8);
 
         chalkgrid::DetailSettings detail;
         detail.edges = &edges;
@@ -633,10 +640,7 @@ TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
                                                            : packed::make (255, 40, 40, 40), x, y);
 
     auto sheet = makeSheet ({ { 10, 10 } });
-    auto settings = smallSettings (9);
-    settings.width = 120.0f;
-    settings.height = 60.0f;
-    settings.colours = { &colours, 1.0f };
+    auto settings = settingsOver (colours, 9);
     const auto along = chalkgrid::buildFillGrid (*sheet, settings);
 
     settings.flatCrossing = 0.5f;
@@ -667,6 +671,71 @@ TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
     ASSERT_GT (flat, 20);
     EXPECT_GT (crossed, flat / 4);
     EXPECT_LT (crossed, flat * 3 / 4);
+}
+
+// The rough line: a faint sketch value all over a sky of faint shading,
+// laid at the floor, all along the map's one direction (the rain); a hard
+// edge keeps its line along the map.
+TEST (ChalkGrid, LineStrokesCrossOverAFaintGradientAndFollowAnEdge)
+{
+    // A sky shading 8 levels over the left 120 pixels; a dark bar at x 160..167.
+    SxImageRgbaBytes colours (240, 80);
+    SxImageAlphaByte edges (240, 80);
+
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 240; ++x)
+        {
+            const auto sky = (uint8_t) (70 + x / 15);
+            const bool bar = x >= 160 && x < 168;
+            colours.setPixel (bar ? packed::make (255, 10, 10, 10) : packed::make (255, sky / 2, sky, 150), x, y);
+            edges.getRow (y)[x] = x < 120 ? 40 : (std::abs (x - 164) <= 4 ? 255 : 0);
+        }
+
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = settingsOver (colours, 21);
+
+    chalkgrid::DetailSettings detail;
+    detail.edges = &edges;
+    detail.opacityFloor = 0.75f;
+
+    setStrokeSeed (5);
+    const auto along = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+    settings.flatCrossing = 0.5f;
+    setStrokeSeed (5);
+    const auto crossing = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+
+    // The same strokes in the same places: only some turns differ.
+    ASSERT_EQ (crossing.sprites.size(), along.sprites.size());
+
+    struct Area { const char* name; int from, to; float leastCrossed, mostCrossed; };
+    const Area areas[] = {
+        { "faint gradient", 8, 110, 0.25f, 0.75f },
+        { "the bar's edge", 160, 168, 0.0f, 0.0f },
+    };
+
+    for (const auto& area : areas)
+    {
+        int strokes = 0, crossed = 0;
+
+        for (size_t i = 0; i < crossing.sprites.size(); ++i)
+        {
+            const auto& a = *along.sprites[i];
+            const auto& b = *crossing.sprites[i];
+            ASSERT_EQ (centreOf (a), centreOf (b));
+            EXPECT_FLOAT_EQ (a.rotation, (float) quarterTurn);
+            const int x = centreOf (b).first;
+
+            if (x < area.from || x >= area.to)
+                continue;
+
+            ++strokes;
+            crossed += std::abs (b.rotation - (float) (2.0 * quarterTurn)) < 1.0e-4f ? 1 : 0;
+        }
+
+        ASSERT_GT (strokes, 10) << area.name;
+        EXPECT_GE (crossed, (int) (area.leastCrossed * (float) strokes)) << area.name;
+        EXPECT_LE (crossed, (int) std::ceil (area.mostCrossed * (float) strokes)) << area.name;
+    }
 }
 
 TEST (ChalkGrid, ThinLineStrengthIsTheClosingOrOpeningOverTheSquare)
