@@ -516,9 +516,8 @@ namespace
             { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.30f, 0.75f, 0.5f, 0.3f, 0.3f, 0.20f, 0.3f, graphite, crossed, dirDiag, 1 } },
             // Crossed hatching, flat, no border (it paled a full-frame photo).
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { hatch, 0.35f, 0.60f, 0.5f, 0.5f, 0.3f, 0.45f, 0.4f, graphite, crossed, dirFlat } },
-            // Blue-grey pencil, rough lines alone: a tone under them cost more
-            // than a tenth of the render.
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.0f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
+            // Blue-grey pencil, rough lines.
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.25f, 0.70f, 0.6f, 0.4f, 0.6f, 0.25f, 0.3f, 0xff2c3440, crossed, dirDiag, 1 } },
             // Sepia sketching pencil on sand.
             { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
@@ -604,8 +603,8 @@ namespace
             // Charcoal lines over white conte on grey; no border, and a shallow
             // tooth whose relief does not read as one-angle dashes.
             case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Crayon lines over pastel on cream; the pastel gives the tone.
-            case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.0f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
+            // Crayon lines over pastel on cream.
+            case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.3f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
             // Smudged ground, chalk, then pencil lines on kraft.
             default: return stack (onColour (charcoalPaper, kraft, 5, 0.45f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ChalkEffect", { fill, 0.45f, 0.40f, 0.2f, 0.45f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.8f }, s (2)), strokeLayer ("GraphitePencilEffect", pencilLines, s (3)) });
         }
