@@ -282,8 +282,9 @@ namespace
             // Black lines and tone on grey, no hatched border (it hid the
             // subject's edges on a full-frame photo).
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
-            // Bistre lines.
-            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.95f, 0.30f, 0.2f, bistre } },
+            // Bistre lines, a light tone under them: heavier, it made a
+            // tonal study of a line drawing.
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.7f, 0.30f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted, no oval (it cut a third of a
             // full-frame photo).
             { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
@@ -329,8 +330,9 @@ namespace
             { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.3f, 0.3f, 0.45f, 0.35f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.35f, 0.60f, 0.6f, 0.5f, 0.3f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             { onSheet (coldPress, sageSheet, 0, 0.25f),   { hatch, 0.25f, 0.70f, 0.8f, 0.8f, 0.5f, 0.40f, 0.35f, 0, crossed, dirDiagBack } },
-            // Sanguine pencil lines.
-            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.5f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
+            // Sanguine pencil lines alone on white: the lines carry every
+            // photo, and a tone under them cost more than a tenth of the render.
+            { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.0f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
             // Colour on kraft, a narrow torn edge (a broad one cut a third of
             // a full-frame photo), shallow cold-press tooth under the strokes.
             { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
@@ -388,7 +390,7 @@ namespace
             // Blue-black and ochre on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
             // Bistre with dark brown scumbled into the shadows on ivory.
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.30f, 0.5f, 0.5f, 0.50f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 0.9f, 0.3f, 0.50f } },
             // Sepia and white on sage.
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
@@ -505,7 +507,7 @@ namespace
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
             // Clean lines.
-            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.95f, 0.45f, 0.25f, graphite } },
+            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.8f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
@@ -516,7 +518,7 @@ namespace
             // torn edge (an oval one hid a full-frame subject's eyes).
             { onSheet (coldPress, greySheet, 2, 0.2f),    { lines, 0.30f, 0.65f, 0.7f, 0.3f, 0.75f, 0.35f, 0.4f, darkGraphite, crossed, dirUp, 1 } },
             // Dark, confident lines.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.95f, 0.55f, 0.2f, 0xff101012 } },
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.30f, 0.85f, 0.4f, 0.3f, 0.6f, 0.55f, 0.2f, 0xff101012 } },
             // A warm sketching pencil, no border: its vignette faded a third of a
             // full-frame photo's subject.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { fill, 0.22f, 0.50f, 0.35f, 0.7f, 0.3f, 0.45f, 0.4f, bistre } },
@@ -597,8 +599,9 @@ namespace
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
             // White chalk lines over pastel on slate.
             case 11: return stack (onColour (coldPress, slate, 0, 0.45f),     { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
-            // Sanguine charcoal lines over crayon on rose.
-            case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.6f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
+            // Sanguine charcoal lines over crayon on rose; the crayon gives the
+            // tone (the lines' own shading over it lost a still life's forms).
+            case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Coloured pencil lines over crayon hatching.
             case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Ochre conte hatching over smudged chalk on sage.

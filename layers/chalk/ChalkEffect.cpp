@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/chalk/LineShading.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
 #include "foundation/ColorAdjustments.h"
@@ -264,6 +265,24 @@ void ChalkEffect::tintWithMediaColour (const LayerRenderContext& context, SxImag
     });
 }
 
+namespace
+{
+    // A kept background's description: the step with its numbers and the
+    // medium's grain, known by its pixels.
+    juce::String describeBackgroundStep (const juce::String& name, std::initializer_list<float> numbers,
+                                         const SxImageAlphaByte* grain)
+    {
+        auto step = drawingsteps::describeStep (name, numbers);
+
+        if (grain != nullptr)
+            step << " grain " << grain->width << "x" << grain->height << " "
+                 << juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (
+                        std::string_view ((const char*) grain->pixels, grain->getNumBytes())));
+
+        return step;
+    }
+}
+
 void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                        SxImageRgbaBytes& background)
 {
@@ -277,14 +296,9 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
     float paperScale = 0.5f, pressureScale = 0.9f;
     drawingsteps::OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
 
-    // Its large blurs are redone on every render otherwise, for the same
-    // colours; the medium's grain is known by its pixels.
-    auto step = drawingsteps::describeStep ("background", { s, paperScale, pressureScale, bristleStrength, backgroundStrength });
-
-    if (grain)
-        step << " grain " << grain->width << "x" << grain->height << " "
-             << juce::String::toHexString ((juce::int64) std::hash<std::string_view>() (
-                    std::string_view ((const char*) grain->pixels, grain->getNumBytes())));
+    // Its large blurs are redone on every render otherwise, for the same colours.
+    const auto step = describeBackgroundStep ("background", { s, paperScale, pressureScale, bristleStrength, backgroundStrength },
+                                              grain.get());
 
     drawingsteps::applyKeptStep (context, colourSource, step, background, [&] (SxImageRgbaBytes& result)
     {
@@ -305,6 +319,36 @@ void ChalkEffect::applyBackgroundFill (const LayerRenderContext& context, SxImag
                                bristleStrength * 0.25f * pressureScale + 0.01f);
 
         result.fadeAlpha (std::nullopt, (1.0f - backgroundStrength) * 0.75f + 0.25f);
+        return true;
+    });
+}
+
+void ChalkEffect::applyLineShading (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                                    SxImageRgbaBytes& background)
+{
+    // A light stick on a dark board leaves the darks to the board.
+    const bool lightStick = effectStyleType == 1 && chalkgrid::brightnessOf (charcoalColor) > 0.5f;
+
+    if (backgroundStrength == 0.0f || lightStick)
+    {
+        background.clear();
+        return;
+    }
+
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    drawingsteps::OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+
+    LineShading shading;
+    shading.strength = backgroundStrength;
+    shading.scale = context.renderScale;
+    shading.grain = grain.get();
+    shading.grainScale = paperScale * context.renderScale;
+
+    const auto step = describeBackgroundStep ("line shading", { shading.scale, paperScale, backgroundStrength }, grain.get());
+
+    drawingsteps::applyKeptStep (context, colourSource, step, background, [&] (SxImageRgbaBytes& result)
+    {
+        layLineShading (colourSource, shading, result);
         return true;
     });
 }

@@ -74,6 +74,10 @@ public:
     // The background arrives as a new, transparent image of the colour source's size.
     virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                       SxImageRgbaBytes& background);
+    // What detail strokes lay under their lines instead: the soft shading of
+    // the photo's dark areas (layLineShading) at the background strength.
+    void applyLineShading (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                           SxImageRgbaBytes& background);
     virtual void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
     virtual void buildSmudgeImage (const LayerRenderContext& context, const SxImageAlphaByte* grain, float paperScale);
     // The strokes the settings pick (by drawType here), drawn by render

@@ -390,9 +390,9 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     if (backgroundStrength != 0.0f)
     {
-        // Laid here directly: a medium's own background hook plays no part.
+        // A medium's own background hook plays no part: lines lay shading.
         background.reset (new SxImageRgbaBytes (colours->width, colours->height));
-        ChalkEffect::applyBackgroundFill (context, *colours, *background);
+        applyLineShading (context, *colours, *background);
     }
 
     float k = 1.0f, radius = 0.0f, curve = 0.0f;

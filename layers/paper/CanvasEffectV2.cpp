@@ -16,10 +16,11 @@
 namespace
 {
     // Numbers from files that drive sizes and loops stay within their control's
-    // range; one that is not a number reads as the missing-key default.
-    float readFloat (const SxPropertySet& dictionary, const char* key, float defaultValue,
-                     float minimum = -std::numeric_limits<float>::max(),
-                     float maximum = std::numeric_limits<float>::max())
+    // range; one that is not a number reads as the missing-key default. Named
+    // apart from the chalk family's readFloat, which a unity build may put beside it.
+    float readPaperNumber (const SxPropertySet& dictionary, const char* key, float defaultValue,
+                           float minimum = -std::numeric_limits<float>::max(),
+                           float maximum = std::numeric_limits<float>::max())
     {
         const float value = dictionary.getFloatValue (key, defaultValue);
         return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : defaultValue;
@@ -322,28 +323,28 @@ void CanvasEffectV2::loadState (const SxPropertySet& dictionary, const LayerStat
     ++edgeImageGeneration;
 
     canvasStyle = dictionary.getIntValue ("canvasStyle", 0);
-    canvasDepth = readFloat (dictionary, "canvasDepth", 0.0f, 0.0f, 1.0f);
-    canvasScale = readFloat (dictionary, "canvasScale", 0.75f, 0.0f, 1.0f);
+    canvasDepth = readPaperNumber (dictionary, "canvasDepth", 0.0f, 0.0f, 1.0f);
+    canvasScale = readPaperNumber (dictionary, "canvasScale", 0.75f, 0.0f, 1.0f);
     publish();
 
     canvasColor = chalksettings::readColor (dictionary, "canvasColor");
-    canvasColorStrength = readFloat (dictionary, "canvasColorStrength", 1.0f, 0.0f, 1.0f);
+    canvasColorStrength = readPaperNumber (dictionary, "canvasColorStrength", 1.0f, 0.0f, 1.0f);
     tintColor = chalksettings::readColor (dictionary, "tintColor");
-    artisticEdge = readFloat (dictionary, "artisticEdge", 0.0f);
-    tintColorStrength = readFloat (dictionary, "tintColorStrength", 0.0f, 0.0f, 1.0f);
+    artisticEdge = readPaperNumber (dictionary, "artisticEdge", 0.0f);
+    tintColorStrength = readPaperNumber (dictionary, "tintColorStrength", 0.0f, 0.0f, 1.0f);
 
     setEdgeImageName (dictionary.getValue ("edgeImageName", noEdgeName));
     setCanvasImageName (dictionary.getValue ("canvasImageName", {}));
 
-    paintedEdgeStrength = readFloat (dictionary, "paintedEdgeStrength", paintedEdgeStrength);
-    strokeSizeStrength = readFloat (dictionary, "strokeSizeStrength", strokeSizeStrength, 0.0f, 1.0f);
-    canvasBlendStrength = readFloat (dictionary, "canvasBlendStrength", canvasBlendStrength, 0.0f, 1.0f);
+    paintedEdgeStrength = readPaperNumber (dictionary, "paintedEdgeStrength", paintedEdgeStrength);
+    strokeSizeStrength = readPaperNumber (dictionary, "strokeSizeStrength", strokeSizeStrength, 0.0f, 1.0f);
+    canvasBlendStrength = readPaperNumber (dictionary, "canvasBlendStrength", canvasBlendStrength, 0.0f, 1.0f);
 
     // Stored as a float; anything but paper mode draws the solid colour.
     const double mode = dictionary.getDoubleValue ("imageStyleMode", 0.0);
     imageStyleMode = std::isfinite (mode) && (int) juce::jlimit (-1.0, 2.0, mode) == 1 ? 1 : 0;
 
-    direction = readFloat (dictionary, "direction", 0.0f);
+    direction = readPaperNumber (dictionary, "direction", 0.0f);
 
     auto* working = layerCallback != nullptr ? layerCallback->getWorkingImage() : nullptr;
     const bool hasWorkingImage = working != nullptr && working->width > 0 && working->height > 0;

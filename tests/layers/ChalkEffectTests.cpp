@@ -462,3 +462,38 @@ TEST_F (ChalkTest, BackgroundFillAgainGivesAFreshBackground)
         EXPECT_EQ (std::memcmp (got.pixels, fresh.pixels, fresh.getNumBytes()), 0) << what;
     }
 }
+
+// Lines shade a dark area in a dark stick's tone; a light stick (chalk on a
+// board) leaves the darks to the board, and so does a strength of 0.
+TEST_F (ChalkTest, LineShadingLiesUnderDarkSticksOnly)
+{
+    RgbaPtr photo (new SxImageRgbaBytes (48, 40));
+
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x)
+            photo->setPixel (x < 24 ? packed::make (255, 25, 30, 60) : packed::make (255, 250, 250, 250), x, y);
+
+    const struct { PackedColor stick; float strength; bool shades; } cases[] = {
+        { packed::make (255, 60, 61, 64), 0.8f, true },
+        { packed::make (255, 242, 240, 234), 0.8f, false },
+        { packed::make (255, 60, 61, 64), 0.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        CharcoalEffect charcoal;
+        charcoal.charcoalColor = c.stick;
+        charcoal.backgroundStrength = c.strength;
+
+        LayerRenderContext context;
+        context.renderScale = 0.1f;
+        context.releaseBuffers = true;
+
+        SxImageRgbaBytes background (48, 40);
+        charcoal.applyLineShading (context, *photo, background);
+
+        const int dark = background.getRow (20)[10 * 4], light = background.getRow (20)[40 * 4];
+        EXPECT_EQ (dark > 64, c.shades) << juce::String::toHexString ((int) c.stick) << " at " << c.strength;
+        EXPECT_EQ (light, 0);
+    }
+}

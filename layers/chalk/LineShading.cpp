@@ -1,0 +1,103 @@
+#include "layers/chalk/LineShading.h"
+#include "foundation/FloatToInt.h"
+#include "foundation/ImageBlurs.h"
+#include "foundation/ParallelRows.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Areas about a stroke across (of a 1024-pixel picture) make one tone.
+    constexpr float broadRadius = 6.0f;
+    // Areas lighter than this share of white stay paper.
+    constexpr float bareLights = 0.8f;
+    // The tone comes in this many steps with soft edges between them, as
+    // values laid one over another are, not a continuous grey.
+    constexpr float toneSteps = 4.0f, stepSoftness = 0.25f;
+    // The tooth's pits take this share less of the tone than its tops.
+    constexpr float toothDepth = 0.5f;
+    // The tone is laid in the broad colour this much deepened: a stick's
+    // shading is the stick's colour, thinner, not a lighter hue.
+    constexpr float colourKept = 0.5f;
+
+    // The tone's opacity at strength 1 for each channel sum of the broad colour.
+    void makeToneTable (float strength, uint8_t (&toneOf)[766])
+    {
+        for (int sum = 0; sum <= 765; ++sum)
+        {
+            const float dark = 1.0f - (float) sum / 765.0f;
+            const float t = std::clamp ((dark - (1.0f - bareLights)) / bareLights, 0.0f, 1.0f);
+            const float q = t * toneSteps, whole = std::floor (q);
+            const float u = std::clamp ((q - whole - 0.5f + stepSoftness) / (2.0f * stepSoftness), 0.0f, 1.0f);
+            const float stepped = std::min (1.0f, (whole + u * u * (3.0f - 2.0f * u)) / toneSteps);
+            toneOf[sum] = (uint8_t) clampToByte (stepped * strength * 255.0f);
+        }
+    }
+}
+
+void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result)
+{
+    if (! colours.hasPixels() || ! result.hasPixels() || shading.strength <= 0.0f)
+        return;
+
+    SxImageRgbaBytes broad (colours.width, colours.height);
+
+    if (! broad.hasPixels())
+        return;
+
+    fractionalBoxBlur (colours, broad, shading.scale * broadRadius);
+    fractionalBoxBlur (broad, broad, shading.scale * broadRadius);
+
+    uint8_t toneOf[766];
+    makeToneTable (std::min (1.0f, shading.strength), toneOf);
+
+    // The grain at the picture's size, tiled.
+    const bool grained = shading.grain != nullptr && shading.grain->hasPixels();
+    SxImageAlphaByte grain (grained ? *shading.grain : SxImageAlphaByte (1, 1));
+
+    if (! grained)
+        grain.getRow (0)[0] = 255;
+    else
+        grain.resize (std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale)),
+                      std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale)), 1);
+
+    if (! grain.hasPixels())
+        return;
+
+    uint8_t toothOf[256];
+
+    for (int g = 0; g < 256; ++g)
+        toothOf[g] = (uint8_t) clampToByte ((1.0f - toothDepth + toothDepth * (float) g / 255.0f) * 255.0f);
+
+    uint8_t deepened[256];
+
+    for (int c = 0; c < 256; ++c)
+        deepened[c] = (uint8_t) clampToByte ((float) c * colourKept);
+
+    const int w = std::min (colours.width, result.width), h = std::min (colours.height, result.height);
+
+    parallelForRows (h, w, [&] (int begin, int end)
+    {
+        for (int y = begin; y < end; ++y)
+        {
+            const uint8_t* b = broad.getRow (y);
+            const uint8_t* g = grain.getRow (y % grain.height);
+            uint8_t* out = result.getRow (y);
+            int gx = 0;
+
+            for (int x = 0; x < w; ++x, b += 4, out += 4)
+            {
+                const int tone = toneOf[b[1] + b[2] + b[3]] * toothOf[g[gx]] / 255;
+                out[0] = (uint8_t) (tone * b[0] / 255);
+                out[1] = deepened[b[1]];
+                out[2] = deepened[b[2]];
+                out[3] = deepened[b[3]];
+
+                if (++gx == grain.width)
+                    gx = 0;
+            }
+        }
+    });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class SxImageRgbaBytes;
+class SxImageAlphaByte;
+
+// The tone a line drawing lays under its lines: soft shading where the
+// photo's broad areas are dark, none in its lights, in the colour source's
+// broad colour, worked into the paper's tooth as a stick's side rubbed over
+// it leaves it. The photo's small forms are left to the lines: the tone
+// follows only areas several strokes across, so it reads as shading, not as
+// a grey copy of the photo.
+struct LineShading
+{
+    float strength = 0.0f;          // 0..1: the tone's opacity in the darkest areas, on the tooth's tops
+    float scale = 1.0f;             // the render scale: distances are of a 1024-pixel picture
+    const SxImageAlphaByte* grain = nullptr;
+    float grainScale = 1.0f;        // the grain's size in the picture
+};
+
+// Lays the shading of colours into result (a transparent image of the same size).
+void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result);

@@ -1,0 +1,96 @@
+#include "layers/chalk/LineShading.h"
+#include "foundation/PackedColor.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    // 96 x 64: a dark navy left half (a flat sky), a white right half, and a
+    // one-pixel black line down the white half (a wire).
+    SxImageRgbaBytes* makeSky()
+    {
+        auto* photo = new SxImageRgbaBytes (96, 64);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+                photo->setPixel (x < 48 ? packed::make (255, 20, 40, 110)
+                                        : x == 72 ? packed::make (255, 0, 0, 0) : packed::make (255, 255, 255, 255), x, y);
+
+        return photo;
+    }
+
+    int alphaAt (const SxImageRgbaBytes& image, int x, int y) { return image.getRow (y)[x * 4]; }
+
+    struct Shaded
+    {
+        std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> image { nullptr, [] (SxImageRgbaBytes* i) { i->release(); } };
+    };
+
+    Shaded shade (const SxImageRgbaBytes& photo, float strength, const SxImageAlphaByte* grain = nullptr)
+    {
+        Shaded s;
+        s.image.reset (new SxImageRgbaBytes (photo.width, photo.height));
+        LineShading shading;
+        shading.strength = strength;
+        shading.scale = 0.25f;
+        shading.grain = grain;
+        layLineShading (photo, shading, *s.image);
+        return s;
+    }
+}
+
+// The tone lies in the dark area, deeper than the area's own colour, and
+// leaves the lights and a thin dark line in them bare (the lines draw those).
+TEST (LineShadingTest, ShadesDarkAreasOnlyInTheirDeepenedColour)
+{
+    auto* photo = makeSky();
+    const auto shaded = shade (*photo, 1.0f);
+    const auto& s = *shaded.image;
+
+    EXPECT_GT (alphaAt (s, 20, 30), 128);
+    EXPECT_LT (packed::blue (s.getPixel (20, 30)), 110);
+    EXPECT_EQ (alphaAt (s, 90, 30), 0);
+    EXPECT_EQ (alphaAt (s, 72, 30), 0);
+    photo->release();
+}
+
+// The strength sets the tone: none at 0, deeper as it grows.
+TEST (LineShadingTest, StrengthSetsTheTone)
+{
+    auto* photo = makeSky();
+    int last = -1;
+
+    for (float strength : { 0.0f, 0.3f, 0.6f, 1.0f })
+    {
+        const auto shaded = shade (*photo, strength);
+        const int a = alphaAt (*shaded.image, 20, 30);
+
+        if (strength == 0.0f)
+            EXPECT_EQ (a, 0);
+        else
+            EXPECT_GT (a, last) << strength;
+
+        last = a;
+    }
+
+    photo->release();
+}
+
+// The paper's pits hold less of the tone than its tops, and none is left bare.
+TEST (LineShadingTest, GrainBreaksTheToneWithoutClearingIt)
+{
+    auto* photo = makeSky();
+    SxImageAlphaByte grain (4, 4);
+
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            grain.getRow (y)[x] = (uint8_t) ((x + y) % 2 == 0 ? 255 : 0);
+
+    const auto shaded = shade (*photo, 1.0f, &grain);
+    const int top = alphaAt (*shaded.image, 20, 30), pit = alphaAt (*shaded.image, 21, 30);
+
+    EXPECT_GT (top, pit + 30);
+    EXPECT_GT (pit, 30);
+    photo->release();
+}
