@@ -4,13 +4,19 @@
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/ImageRegion.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
     // Areas about a stroke across (of a 1024-pixel picture) make one tone.
     constexpr float broadRadius = 6.0f;
+    // The broad tone is worked out on this many pixels a side less and read
+    // back bilinearly: it changes over tens of pixels, and blurring the whole
+    // picture twice cost a line style a tenth of its render.
+    constexpr float broadReduction = 4.0f;
     // Areas lighter than this share of white stay paper.
     constexpr float bareLights = 0.8f;
     // The tone comes in this many steps with soft edges between them, as
@@ -42,13 +48,20 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
     if (! colours.hasPixels() || ! result.hasPixels() || shading.strength <= 0.0f)
         return;
 
-    SxImageRgbaBytes broad (colours.width, colours.height);
+    // No finer than the blur: a small picture keeps its own size.
+    const float reduction = std::clamp (shading.scale * broadRadius / 2.0f, 1.0f, broadReduction);
+    const int bw = std::max (1, (int) std::lround ((float) colours.width / reduction));
+    const int bh = std::max (1, (int) std::lround ((float) colours.height / reduction));
+    SxImageRgbaBytes broad (bw, bh);
 
     if (! broad.hasPixels())
         return;
 
-    fractionalBoxBlur (colours, broad, shading.scale * broadRadius);
-    fractionalBoxBlur (broad, broad, shading.scale * broadRadius);
+    broad.resampleRegion (colours, ImageRegion::of (0.0f, 0.0f, (float) (colours.width - 1), (float) (colours.height - 1)),
+                          ImageRegion::of (0.0f, 0.0f, (float) (bw - 1), (float) (bh - 1)), 3);
+    const float radius = shading.scale * broadRadius * (float) bw / (float) colours.width;
+    fractionalBoxBlur (broad, broad, radius);
+    fractionalBoxBlur (broad, broad, radius);
 
     uint8_t toneOf[766];
     makeToneTable (std::min (1.0f, shading.strength), toneOf);
@@ -78,17 +91,52 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
 
     const int w = std::min (colours.width, result.width), h = std::min (colours.height, result.height);
 
+    // Where each column and row falls in the broad picture: the two pixels
+    // either side and the far one's weight out of 256.
+    struct Tap { int near, far, weight; };
+    const auto tapsAlong = [] (int length, int broadLength)
+    {
+        std::vector<Tap> taps ((size_t) length);
+        const float step = (float) broadLength / (float) length;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float at = std::clamp (((float) i + 0.5f) * step - 0.5f, 0.0f, (float) (broadLength - 1));
+            const int near = std::min (broadLength - 1, (int) at);
+            taps[(size_t) i] = { near, std::min (broadLength - 1, near + 1), (int) std::lround ((at - (float) near) * 256.0f) };
+        }
+
+        return taps;
+    };
+    const std::vector<Tap> across = tapsAlong (w, bw), down = tapsAlong (h, bh);
+
     parallelForRows (h, w, [&] (int begin, int end)
     {
         for (int y = begin; y < end; ++y)
         {
-            const uint8_t* b = broad.getRow (y);
+            const Tap& row = down[(size_t) y];
+            const uint8_t* upper = broad.getRow (row.near);
+            const uint8_t* lower = broad.getRow (row.far);
             const uint8_t* g = grain.getRow (y % grain.height);
             uint8_t* out = result.getRow (y);
             int gx = 0;
 
-            for (int x = 0; x < w; ++x, b += 4, out += 4)
+            for (int x = 0; x < w; ++x, out += 4)
             {
+                const Tap& column = across[(size_t) x];
+                const uint8_t* a = upper + column.near * 4;
+                const uint8_t* c = upper + column.far * 4;
+                const uint8_t* d = lower + column.near * 4;
+                const uint8_t* e = lower + column.far * 4;
+                uint8_t b[4];
+
+                for (int k = 0; k < 4; ++k)
+                {
+                    const int top = a[k] * 256 + (c[k] - a[k]) * column.weight;
+                    const int bottom = d[k] * 256 + (e[k] - d[k]) * column.weight;
+                    b[k] = (uint8_t) ((top * 256 + (bottom - top) * row.weight + 32768) >> 16);
+                }
+
                 const int tone = toneOf[b[1] + b[2] + b[3]] * toothOf[g[gx]] / 255;
                 out[0] = (uint8_t) (tone * b[0] / 255);
                 out[1] = deepened[b[1]];

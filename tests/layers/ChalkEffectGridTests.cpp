@@ -659,7 +659,9 @@ TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
         const int x = centreOf (b).first;
 
         if (x >= 62)
+        {
             EXPECT_FLOAT_EQ (b.rotation, (float) quarterTurn) << "striped, at x " << x;
+        }
 
         if (x <= 50)
         {
