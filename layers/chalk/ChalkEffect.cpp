@@ -199,6 +199,11 @@ float ChalkEffect::getFlatCrossing()
     return 0.0f;
 }
 
+bool ChalkEffect::stickIsLight() const
+{
+    return chalkgrid::brightnessOf (charcoalColor) > 0.5f;
+}
+
 void ChalkEffect::jitterStrokeColor (PackedColor& color)
 {
     if (effectStyleType == 1)
@@ -327,7 +332,7 @@ void ChalkEffect::applyLineShading (const LayerRenderContext& context, SxImageRg
                                     SxImageRgbaBytes& background)
 {
     // A light stick on a dark board leaves the darks to the board.
-    const bool lightStick = effectStyleType == 1 && chalkgrid::brightnessOf (charcoalColor) > 0.5f;
+    const bool lightStick = effectStyleType == 1 && stickIsLight();
 
     if (backgroundStrength == 0.0f || lightStick)
     {

@@ -52,6 +52,9 @@ public:
     // The share of fill and line strokes laid a quarter turn across where
     // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
+    // A stick lighter than middle grey (chalk on a board) marks the lights
+    // and leaves the darks to the paper.
+    bool stickIsLight() const;
     // Called only when strokeColorShift is not 0; draws from the stroke generator.
     virtual void jitterStrokeColor (PackedColor& color);
     // The paper grain (owned by the caller) and its scales; the callers preset

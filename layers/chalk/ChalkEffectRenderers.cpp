@@ -337,7 +337,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // A medium of one colour hatches by tone: a dark stick leaves the
         // lights bare, a light one (chalk on a board) the darks.
         hatch.tonal = effectStyleType == 1;
-        hatch.lightStick = chalkgrid::brightnessOf (charcoalColor) > 0.5f;
+        hatch.lightStick = stickIsLight();
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
     else
