@@ -507,7 +507,7 @@ namespace
             // Soft tonal pencil.
             { onSheet (coldPress, whiteSheet, 0, 0.2f),   { fill, 0.18f, 0.55f, 0.35f, 0.7f, 0.3f, 0.40f, 0.4f, graphite } },
             // Clean lines.
-            { onColour (sketchFibres, white, 2, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.8f, 0.45f, 0.25f, graphite } },
+            { onColour (sketchFibres, white, 0, 0.2f),    { lines, 0.35f, 0.85f, 0.6f, 0.3f, 0.8f, 0.45f, 0.25f, graphite } },
             // Crossed hatching on cream.
             { onSheet (coldPress, creamSheet, 0, 0.2f),   { hatch, 0.30f, 0.50f, 0.5f, 0.35f, 0.3f, 0.40f, 0.4f, graphite, crossed, dirDiag } },
             // A loose sketch with soft tone.
