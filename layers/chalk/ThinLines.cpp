@@ -24,46 +24,42 @@ namespace
         // values that never win and rounded up to whole blocks.
         const auto paddedLength = [k, r] (int n) { return (n + 2 * r + k - 1) / k * k; };
 
-        // Forward and backward runs over `lanes` lines side by side; value
-        // (i, lane) is the padded line's position i.
-        const auto runs = [&] (int n, int lanes, std::vector<unsigned char>& forward, std::vector<unsigned char>& backward,
-                               auto&& value)
+        // Forward and backward runs over `lanes` padded lines side by side,
+        // position i of a lane at i * lanes + lane; block by block, so that
+        // no position asks where its block starts.
+        const auto runs = [&] (int length, int lanes, const unsigned char* padded,
+                               unsigned char* forward, unsigned char* backward)
         {
-            const int length = paddedLength (n);
-            forward.resize ((size_t) length * (size_t) lanes);
-            backward.resize (forward.size());
-
-            for (int i = 0; i < length; ++i)
+            for (int first = 0; first < length; first += k)
             {
-                unsigned char* f = forward.data() + (size_t) i * (size_t) lanes;
+                const size_t begin = (size_t) first * (size_t) lanes;
+                const size_t last = (size_t) (first + k - 1) * (size_t) lanes;
+                std::copy (padded + begin, padded + begin + (size_t) lanes, forward + begin);
+                std::copy (padded + last, padded + last + (size_t) lanes, backward + last);
 
-                for (int lane = 0; lane < lanes; ++lane)
-                {
-                    const unsigned char v = i - r >= 0 && i - r < n ? value (i - r, lane) : none;
-                    f[lane] = i % k == 0 ? v : pick (f[lane - lanes], v);
-                }
-            }
+                for (size_t i = begin + (size_t) lanes; i <= last; i += (size_t) lanes)
+                    for (int lane = 0; lane < lanes; ++lane)
+                        forward[i + (size_t) lane] = pick (forward[i - (size_t) lanes + (size_t) lane], padded[i + (size_t) lane]);
 
-            for (int i = length - 1; i >= 0; --i)
-            {
-                unsigned char* b = backward.data() + (size_t) i * (size_t) lanes;
-
-                for (int lane = 0; lane < lanes; ++lane)
-                {
-                    const unsigned char v = i - r >= 0 && i - r < n ? value (i - r, lane) : none;
-                    b[lane] = i % k == k - 1 ? v : pick (b[lane + lanes], v);
-                }
+                for (size_t i = last; i > begin; i -= (size_t) lanes)
+                    for (int lane = 0; lane < lanes; ++lane)
+                    {
+                        const size_t at = i - (size_t) lanes + (size_t) lane;
+                        backward[at] = pick (backward[i + (size_t) lane], padded[at]);
+                    }
             }
         };
 
         parallelForRows (h, (int64_t) w * 6, [&] (int begin, int end)
         {
-            std::vector<unsigned char> forward, backward;
+            const int length = paddedLength (w);
+            std::vector<unsigned char> padded ((size_t) length, none), forward ((size_t) length), backward ((size_t) length);
 
             for (int y = begin; y < end; ++y)
             {
                 const unsigned char* row = in.data() + (size_t) y * (size_t) w;
-                runs (w, 1, forward, backward, [row] (int x, int) { return row[x]; });
+                std::copy (row, row + w, padded.begin() + r);
+                runs (length, 1, padded.data(), forward.data(), backward.data());
                 unsigned char* to = across.data() + (size_t) y * (size_t) w;
 
                 for (int x = 0; x < w; ++x)
@@ -74,10 +70,17 @@ namespace
         // Columns in strips, side by side.
         parallelForRows (w, (int64_t) h * 6, [&] (int begin, int end)
         {
-            std::vector<unsigned char> forward, backward;
-            const int lanes = end - begin;
-            runs (h, lanes, forward, backward,
-                  [&] (int y, int lane) { return across[(size_t) y * (size_t) w + (size_t) (begin + lane)]; });
+            const int lanes = end - begin, length = paddedLength (h);
+            const size_t size = (size_t) length * (size_t) lanes;
+            std::vector<unsigned char> padded (size, none), forward (size), backward (size);
+
+            for (int y = 0; y < h; ++y)
+            {
+                const unsigned char* from = across.data() + (size_t) y * (size_t) w + (size_t) begin;
+                std::copy (from, from + lanes, padded.begin() + (ptrdiff_t) ((size_t) (y + r) * (size_t) lanes));
+            }
+
+            runs (length, lanes, padded.data(), forward.data(), backward.data());
 
             for (int y = 0; y < h; ++y)
             {
