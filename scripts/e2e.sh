@@ -131,6 +131,19 @@ focus_app() {
 # Differing pixels between two screenshots (ImageMagick's absolute error).
 pixels_differ() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
+# Waits (at most the given seconds) until an area of the screen ("WxH+X+Y")
+# differs from a screenshot of it taken before; false when the time runs out.
+wait_area_changes() {
+  local before="$1" area="$2" limit="$3" waited=0
+  while :; do
+    import -window root -crop "$area" +repage "$work/area-now.png"
+    [ "$(pixels_differ "$before" "$work/area-now.png")" -gt 100 ] && return 0
+    sleep 0.5
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 2)) ] && return 1
+  done
+}
+
 #------------------------------------------------------------------------------
 step "1. start with a photo and wait for its drawing"
 launch app1 "$photo1"
@@ -274,9 +287,13 @@ if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   focus_app
   before="$(render_count app1)"
-  # The add button of the layer panel's header, then the pop-up's last item.
+  # The add button of the layer panel's header, then the pop-up's last item,
+  # once the pop-up shows there (a busy machine can take seconds to show it).
+  item_area="160x40+$((X + WIDTH - 178))+$((Y + 386))"
+  import -window root -crop "$item_area" +repage "$work/item-before.png"
   xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 72)) click 1
-  sleep 1
+  wait_area_changes "$work/item-before.png" "$item_area" 30 || fail "the layer panel's add button showed no pop-up"
+  sleep 0.5
   shot 03b-add-popup
   xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 406)) click 1
   wait_render_after app1 "$before" || fail "adding a Signature layer drew nothing"
