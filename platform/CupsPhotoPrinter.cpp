@@ -1,4 +1,5 @@
 #include "PhotoPrinter.h"
+#include "CupsJobOptions.h"
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
@@ -76,9 +77,7 @@ namespace
 
             // No printer set up is no error; a scheduler that does not answer is one.
             if (names.isEmpty() && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-                whyNone = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
-                              ? juce::String ("the print service (CUPS) is not running")
-                              : juce::String (juce::CharPointer_UTF8 (cupsLastErrorString()));
+                whyNone = cupsjob::describeLastError();
 
             return names;
         }
@@ -122,20 +121,20 @@ namespace
         juce::String printPage (const juce::String& destination, const juce::String& jobTitle,
                                 const juce::File& pageImage, bool landscape) override
         {
+            // The user's own options for the queue (their paper among them), as lp takes them;
+            // a destination that cannot be looked up prints with the page's options alone.
+            cups_dest_t* userDestination = cupsGetNamedDest (CUPS_HTTP_DEFAULT, destination.toRawUTF8(), nullptr);
             cups_option_t* options = nullptr;
-            int numOptions = 0;
-            numOptions = cupsAddOption ("fit-to-page", "true", numOptions, &options);
-            numOptions = cupsAddOption ("print-scaling", "fit", numOptions, &options);
-            numOptions = cupsAddOption ("orientation-requested", landscape ? "4" : "3", numOptions, &options);
+            const int numOptions = cupsjob::makePageOptions (userDestination, landscape, &options);
 
-            for (const char* margin : { "page-left", "page-right", "page-top", "page-bottom" })
-                numOptions = cupsAddOption (margin, "0", numOptions, &options);
+            if (userDestination != nullptr)
+                cupsFreeDests (1, userDestination);
 
             const int job = cupsPrintFile (destination.toRawUTF8(), pageImage.getFullPathName().toRawUTF8(),
                                            jobTitle.toRawUTF8(), numOptions, options);
             cupsFreeOptions (numOptions, options);
 
-            return job > 0 ? juce::String() : juce::String (juce::CharPointer_UTF8 (cupsLastErrorString()));
+            return job > 0 ? juce::String() : cupsjob::describeLastError();
         }
     };
 }
