@@ -251,9 +251,14 @@ juce::File getSwapFile (const juce::String& fileName)
 {
     const auto product = getProductNames().getProductName();
 
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-               .getChildFile (product)
-               .getChildFile (juce::File::createLegalFileName (fileName));
+    // A swap file is a cache, not a setting: $XDG_CACHE_HOME when it is an
+    // absolute path (the XDG rule), else ~/.cache.
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+    const auto cache = juce::File::isAbsolutePath (fromEnvironment)
+                           ? juce::File (fromEnvironment)
+                           : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
+
+    return cache.getChildFile (product).getChildFile (juce::File::createLegalFileName (fileName));
 }
 
 bool SxImageRgbaBytes::writeSwapFile (const juce::String& fileName) const

@@ -20,7 +20,7 @@ SxImageAlphaByte* readAlphaImageFromStoredText (const juce::String& storedText);
 // The legacy "IMAG" chunk, or (the oldest form) a bare zlib stream at the current position.
 SxImageRgbaBytes* readImageFromStream (juce::InputStream& stream);
 
-// Where swap files live: the product's folder in the user's application data.
+// Where swap files live: the product's folder in the user's cache folder.
 juce::File getSwapFile (const juce::String& fileName);
 
 namespace storedforms

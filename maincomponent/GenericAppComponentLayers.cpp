@@ -5,6 +5,7 @@
 #include "document/SxPanTool.h"
 #include "ui/SxProShareController.h"
 #include "foundation/UiImageTable.h"
+#include "foundation/SxImageStoredForms.h"
 #include "layerpanel/LayerController.h"
 #include "layerpanel/LayerKindControls.h"
 #include "layers/stack/Layer.h"
@@ -192,6 +193,9 @@ void GenericAppComponentLayers::shutdown()
 
     // The render thread must not outlive the workspace it reads.
     stopPreviewRender();
+
+    // The crop command's copy of the photo is of no use to the next run.
+    getSwapFile (swapFileName).deleteFile();
 }
 
 bool GenericAppComponentLayers::isHostMode (int mode) const

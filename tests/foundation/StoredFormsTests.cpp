@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "foundation/ProductNames.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -234,10 +235,25 @@ TEST (SwapFiles, WriteAndRead)
     EXPECT_FALSE (getSwapFile ("test.tmp").exists());
 }
 
-TEST (SwapFiles, LiveInTheRegisteredProductsFolder)
+TEST (SwapFiles, LiveInTheRegisteredProductsCacheFolder)
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto base = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {}));
+    ASSERT_TRUE (base.isAChildOf (home));
     EXPECT_EQ (getSwapFile ("a.tmp"), base.getChildFile ("Lumivale/a.tmp"));
+
+    // Never among the settings; without an absolute XDG_CACHE_HOME, in ~/.cache.
+    const juce::String kept = base.getFullPathName();
+
+    for (const char* value : { "", "relative/cache" })
+    {
+        setenv ("XDG_CACHE_HOME", value, 1);
+        EXPECT_EQ (getSwapFile ("a.tmp"), home.getChildFile (".cache/Lumivale/a.tmp")) << value;
+    }
+
+    setenv ("XDG_CACHE_HOME", home.getChildFile ("elsewhere").getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (getSwapFile ("a.tmp"), home.getChildFile ("elsewhere/Lumivale/a.tmp"));
+    setenv ("XDG_CACHE_HOME", kept.toRawUTF8(), 1);
 
     struct OtherProduct : ProductNames
     {

@@ -161,6 +161,15 @@ TEST_F (OpenPhoto, ShowsTheRenderedDrawingOfTheOpenedPhoto)
     EXPECT_EQ (copy.width, 96);
     EXPECT_EQ (copy.height, 64);
     EXPECT_EQ (copy.getPixel (48, 32), product->getSourceImage()->getPixel (48, 32));
+
+    // It is a cache of this run: kept beside the other caches, never among the
+    // settings, and gone when the application quits.
+    const auto swap = getSwapFile (GenericAppComponentLayers::swapFileName);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (swap, home.getChildFile (".cache/Lumivale/origBeforeEdit.tmp"));
+    EXPECT_FALSE (home.getChildFile (".config/Lumivale/origBeforeEdit.tmp").exists());
+    product->shutdown();
+    EXPECT_FALSE (swap.exists());
 }
 
 TEST_F (OpenPhoto, AFileThatCannotBeReadLeavesTheOpenPictureAndSaysWhy)
