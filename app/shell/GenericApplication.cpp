@@ -105,6 +105,10 @@ void GenericApplication::shutdown()
 
 void GenericApplication::anotherInstanceStarted (const juce::String& text)
 {
+    // A host's launch hands over nothing: it only asked whether we run.
+    if (text.isEmpty())
+        return;
+
     if (mainWindow != nullptr)
         mainWindow->openFromCommandLine (text);
 }

@@ -1,7 +1,9 @@
+#include "HostLaunch.h"
 #include "LumivaleApp.h"
 #include "foundation/HugePageMalloc.h"
 #include "foundation/ProgramArguments.h"
 #include "platform/SxDisplayConnection.h"
+#include "platform/SxParentProcess.h"
 #include "platform/SxSingleInstance.h"
 #include <cstdio>
 
@@ -22,12 +24,30 @@ int main (int argc, char* argv[])
 
     auto instance = std::make_unique<SxSingleInstance>();
 
-    const auto role = instance->claim (joinCommandLineArguments (arguments.getPlainArguments()));
+    // A host learns only our status: its run is never handed to a window
+    // already open, which would end this launch as a success with nothing
+    // done. Its claim hands over nothing; it only tells whether one runs.
+    const auto plainArguments = arguments.getPlainArguments();
+    const bool forHost = hostlaunch::isHostLaunch (plainArguments, SxParentProcess::getParentIdentity());
+    const auto role = instance->claim (forHost ? juce::String() : joinCommandLineArguments (plainArguments));
 
-    if (instance->getHandOverProblem().isNotEmpty())
+    if (forHost)
+    {
+        if (role == SxSingleInstance::Role::handedOver || role == SxSingleInstance::Role::refused)
+        {
+            std::fprintf (stderr, "lumivale: %s\n", hostlaunch::describeRunningInstance().toRawUTF8());
+            return hostlaunch::failureStatus;
+        }
+
+        // Nor does a host's run take other launches' photos in place of the host's
+        // picture: they start a window of their own.
+        instance.reset();
+    }
+
+    if (instance != nullptr && instance->getHandOverProblem().isNotEmpty())
         std::fprintf (stderr, "lumivale: %s\n", instance->getHandOverProblem().toRawUTF8());
 
-    switch (role)
+    switch (instance != nullptr ? role : SxSingleInstance::Role::unavailable)
     {
         case SxSingleInstance::Role::handedOver:
             return 0;
