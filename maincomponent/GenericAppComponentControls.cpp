@@ -111,8 +111,9 @@ void GenericAppComponentLayers::handleControl (juce::Component* sender)
 
     if (isHostMode (1))
     {
-        if (name == "HostFileAlert")
-            endHostRun (174);
+        // The user has read why the host's picture cannot be edited; nothing is left to do.
+        if ((name == "HostFileAlert" || name == "OpenPhotoAlert") && hostFailure.isNotEmpty() && workingImage == nullptr)
+            failHostRun (hostFailure);
 
         // The answered alert stays out of sight; a later quit asks again.
         if (name == "pluginQuitAlertApplyButton" || name == "pluginQuitAlertQuitButton")
@@ -142,7 +143,7 @@ void GenericAppComponentLayers::openCropPanel (juce::Component* cropButton)
 
     // The panel works on the photo as opened, kept in the swap file.
     cropOriginal.reset (new SxImageRgbaBytes());
-    cropOriginal->readSwapFile ("origBeforeEdit.tmp", false);
+    cropOriginal->readSwapFile (swapFileName, false);
 
     if (! CropController::canCrop (cropOriginal.get()))
     {
@@ -188,6 +189,13 @@ void GenericAppComponentLayers::applyCrop()
 
     closeCropPanel();
     createWorkspace (true);
+}
+
+void GenericAppComponentLayers::clearCropState()
+{
+    closeCropPanel();
+    lastCropRectangle = ImageRegion::of (0, 0, 0, 0);
+    lastCropMode = 0;
 }
 
 void GenericAppComponentLayers::closeCropPanel()

@@ -8,6 +8,7 @@
 #include "platform/SxParentProcess.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxPluginAlertComponent.h"
+#include <cstdio>
 
 //==============================================================================
 juce::String GenericAppComponentLayers::getParentIdentity() const
@@ -45,7 +46,7 @@ void GenericAppComponentLayers::locateExchangeFolder()
     setExchangeFolder (exchangefolder::locate (getExchangeEnvironment()));
 }
 
-bool GenericAppComponentLayers::readExchangeStart()
+juce::String GenericAppComponentLayers::readExchangeStart()
 {
     return hostRun.readStart();
 }
@@ -61,8 +62,10 @@ void GenericAppComponentLayers::readExchangeHeader()
     if (! isHostMode (2))
         return;
 
-    if (! hostRun.hasFlagFile() || ! readExchangeStart())
-        endHostRun (174);
+    if (! hostRun.hasFlagFile())
+        failHostRun (HostRun::describeMissingFile (getExchangeFlagPath()));
+    else if (const auto problem = readExchangeStart(); problem.isNotEmpty())
+        failHostRun (problem);
 }
 
 void GenericAppComponentLayers::startHostExchange()
@@ -70,11 +73,18 @@ void GenericAppComponentLayers::startHostExchange()
     if (! isHostMode (1) || hostRun.hasEnded())
         return;
 
-    if (isHostMode (2) && ! readExchangeStart())
+    if (isHostMode (2))
     {
-        endHostRun (174);
-        return;
+        if (const auto problem = readExchangeStart(); problem.isNotEmpty())
+        {
+            failHostRun (problem);
+            return;
+        }
     }
+
+    // A file-replacing host that handed over no photo has started a run with nothing to edit.
+    if (isHostMode (4) && launchCommandLine.isEmpty())
+        showHostPhotoFailure ("No Photo", "The host handed over no photo to edit.", "no photo was handed over");
 
     startTimer (8300, 325);
 }
@@ -89,6 +99,30 @@ void GenericAppComponentLayers::endHostRun (int exitCode)
         application->setApplicationReturnValue (exitCode);
         application->quit();
     }
+}
+
+void GenericAppComponentLayers::failHostRun (const juce::String& reason)
+{
+    if (hostRun.hasEnded())
+        return;
+
+    reportHostFailure (reason);
+    endHostRun (174);
+}
+
+void GenericAppComponentLayers::reportHostFailure (const juce::String& reason)
+{
+    // The host, or whoever started the run by hand, learns why from this one line.
+    std::fprintf (stderr, "%s: %s\n", getProductName().toLowerCase().toRawUTF8(), reason.toRawUTF8());
+    std::fflush (stderr);
+}
+
+void GenericAppComponentLayers::showHostPhotoFailure (const juce::String& title, const juce::String& message,
+                                                      const juce::String& reason)
+{
+    hostFailure = reason;
+    // Its dismissal ends the run (handleControl), as the alert of a damaged exchange file does.
+    new SxAlertComponent ("OpenPhotoAlert", title, message, this);
 }
 
 void GenericAppComponentLayers::finishHostRun()
@@ -107,9 +141,9 @@ void GenericAppComponentLayers::loadHostImage()
 
     if (isHostMode (2))
     {
-        if (! juce::File (getExchangeImagePath()).existsAsFile())
+        if (! juce::File::isAbsolutePath (getExchangeImagePath()) || ! juce::File (getExchangeImagePath()).existsAsFile())
         {
-            endHostRun (174);
+            failHostRun (HostRun::describeMissingFile (getExchangeImagePath()));
             return;
         }
 
@@ -138,8 +172,7 @@ bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, boo
         return true;
 
     stopPreviewRender();
-    closeCropPanel();
-    cropOriginal.reset();
+    clearCropState();
 
     hostRun.takeSelection (image);
     sourcePhoto = std::move (image.picture);
@@ -156,7 +189,7 @@ bool GenericAppComponentLayers::readExchangeImage (const juce::String& path, boo
 
 void GenericAppComponentLayers::showHostFileFailure (const juce::String& reason)
 {
-    hostRun.markEnded();
+    hostFailure = "the picture in the host's exchange file \"" + getExchangeImagePath() + "\" cannot be edited: " + reason;
 
     // The host is told by the exit code once the user has read why (handleControl).
     new SxAlertComponent ("HostFileAlert", "Cannot Read the Picture",
@@ -278,7 +311,8 @@ void GenericAppComponentLayers::overwriteHostFile()
         return;
     }
 
-    const bool jpeg = target.getFullPathName().endsWithIgnoreCase ("jpg");
+    // A ".jpeg" file must hold a JPEG as much as a ".jpg" one.
+    const bool jpeg = target.getFullPathName().endsWithIgnoreCase ("jpg") || target.getFullPathName().endsWithIgnoreCase ("jpeg");
 
     if (jpeg)
         picture->flattenOntoColor (0xffffffff);
@@ -334,6 +368,13 @@ bool GenericAppComponentLayers::canQuit()
 {
     if (! isHostMode (1) || hostRun.hasEnded())
         return true;
+
+    // Nothing could be edited: a quit is the run's failure, never a success.
+    if (hostFailure.isNotEmpty() && workingImage == nullptr)
+    {
+        failHostRun (hostFailure);
+        return true;
+    }
 
     if (quitAlert == nullptr)
         quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",

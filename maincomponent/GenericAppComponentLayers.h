@@ -214,6 +214,8 @@ public:
     void openCropPanel (juce::Component* cropButton);
     void applyCrop();
     void closeCropPanel();
+    // Every open starts the crop over: no panel, no rectangle, aspect mode 0.
+    void clearCropState();
     CropController* getCropPanel() const noexcept  { return cropPanel; }
     ImageRegion getLastCropRectangle (int& mode) const noexcept  { mode = lastCropMode; return lastCropRectangle; }
     // Shows the content in a modal call-out pointing at the component; this component hears its dismissal.
@@ -521,6 +523,12 @@ protected:
     virtual void endHostRun (int exitCode);
     // Quits once the host has its picture, or when the user gives up.
     virtual void finishHostRun();
+    // Ends a run that cannot go on: one line on standard error says why, the
+    // host gets the failure status (174).
+    void failHostRun (const juce::String& reason);
+    virtual void reportHostFailure (const juce::String& reason);
+    // Tells the user the host's photo cannot be edited; the run fails once the alert is read.
+    void showHostPhotoFailure (const juce::String& title, const juce::String& message, const juce::String& reason);
     // A hook of the write-back with the selection at the photo's size; empty in this product.
     virtual void applyHostMask (SxImageRgbaBytes& picture, const SxImageRgbaBytes& photo, const SxImageAlphaByte& mask) {}
     void saveToHost();
@@ -529,10 +537,12 @@ protected:
     juce::String writePhotosSettings();
     // The settings the photo library handed over with the photo, applied as a chosen preset.
     void loadPhotosSettings();
-    bool readExchangeStart();
+    juce::String readExchangeStart();
     void showHostFileFailure (const juce::String& reason);
 
     HostRun hostRun;
+    // Why the host's picture could not be opened; the run ends with it once the user has read the alert.
+    juce::String hostFailure;
     juce::Component::SafePointer<juce::Component> quitAlert;
 
 private:

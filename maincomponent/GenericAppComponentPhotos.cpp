@@ -51,6 +51,8 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
 
     // The running render reads the stack and the images about to go.
     stopPreviewRender();
+    // A rectangle of the last photo means nothing on this one.
+    clearCropState();
 
     if (auto* userSettings = getUserSettings())
     {
@@ -82,6 +84,10 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
 
 void GenericAppComponentLayers::showOpenFailure (const juce::File& file, const juce::String& reason)
 {
+    // A host run with no picture yet has nothing to edit: it fails once the alert is read.
+    if (isHostMode (1) && workingImage == nullptr)
+        hostFailure = "the photo \"" + file.getFullPathName() + "\" could not be opened: " + reason;
+
     // The alert adds itself to the workspace and deletes itself when closed.
     new SxAlertComponent ("OpenPhotoAlert", "Cannot Open Photo",
                           "\"" + file.getFileName() + "\" could not be opened: " + reason, this);
@@ -221,6 +227,15 @@ void GenericAppComponentLayers::openFromCommandLine (const juce::String& text)
     const auto workingFolder = juce::File::getCurrentWorkingDirectory();
     const auto target = photoopening::routeCommandLine (text, getProjectExtension(), workingFolder);
 
+    // The photo library's hand-over, whatever its paths name: its run must
+    // end with the photo edited or with the failure told.
+    if (const auto paths = splitCommandLinePaths (text);
+        std::any_of (paths.begin(), paths.end(), photoopening::isPhotosExtensionPath))
+    {
+        openHandedFiles (paths);
+        return;
+    }
+
     switch (target.kind)
     {
         case photoopening::CommandLineTarget::Kind::project:
@@ -240,8 +255,7 @@ void GenericAppComponentLayers::openFromCommandLine (const juce::String& text)
             // Several paths, as a shell passes them: the first one that names a file opens.
             const auto paths = splitCommandLinePaths (text);
 
-            if (paths.size() > 1 && (photoopening::findOpenablePath (paths, getProjectExtension(), workingFolder) >= 0
-                                      || std::any_of (paths.begin(), paths.end(), photoopening::isPhotosExtensionPath)))
+            if (paths.size() > 1 && photoopening::findOpenablePath (paths, getProjectExtension(), workingFolder) >= 0)
             {
                 openHandedFiles (paths);
                 break;
@@ -272,26 +286,33 @@ void GenericAppComponentLayers::openHandedFiles (const juce::StringArray& paths)
 
     if (isHostMode (8))
     {
+        bool photoHandedOver = false;
+
         for (const auto& path : paths)
         {
-            if (! juce::File::isAbsolutePath (path))
+            if (path.isEmpty())
                 continue;
 
-            const juce::File file (path);
-
-            if (! file.existsAsFile())
-                continue;
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
             if (file.hasFileExtension (".photosData"))
             {
+                if (! file.existsAsFile())
+                    continue;
+
                 // Loaded over the first drawing, as a chosen preset is (timer 304).
                 photosSettingsFile = file;
                 GenericAppComponentPresets::chosenPresetFile = file;
                 break;
             }
 
+            // A photo that is not there is told, never skipped: the run would wait on nothing.
+            photoHandedOver = true;
             openPhoto (file);
         }
+
+        if (! photoHandedOver && workingImage == nullptr)
+            showHostPhotoFailure ("No Photo", "Photos handed over no photo to edit.", "no photo was handed over");
 
         return;
     }

@@ -104,6 +104,7 @@ void GenericAppComponentLayers::loadProject (const juce::File& file)
 
     // The running render reads the stack and the images about to go.
     stopPreviewRender();
+    clearCropState();
 
     if (userSettings != nullptr)
     {

@@ -28,15 +28,23 @@ bool HostRun::hasFlagFile() const
     return true;
 }
 
-bool HostRun::readStart()
+juce::String HostRun::describeMissingFile (const juce::String& path)
 {
+    return "the host's exchange file \"" + path + "\" is missing";
+}
+
+juce::String HostRun::readStart()
+{
+    if (! juce::File::isAbsolutePath (imagePath) || ! juce::File (imagePath).existsAsFile())
+        return describeMissingFile (imagePath);
+
     auto start = exchangeimage::read (juce::File (imagePath), true);
 
     if (! start.isValid())
-        return false;
+        return "the host's exchange file \"" + imagePath + "\" cannot be read: " + start.error;
 
     takeStart (start);
-    return true;
+    return {};
 }
 
 void HostRun::takeStart (const ExchangeImage& image)

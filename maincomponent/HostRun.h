@@ -23,8 +23,11 @@ public:
 
     // Whether the flag file is there (the plug-in's sign that it started us).
     bool hasFlagFile() const;
-    // Reads the image file's start: false when it is not an exchange image.
-    bool readStart();
+    // Reads the image file's start: empty when read, otherwise why not (the
+    // file named), for the one line the run ends with.
+    juce::String readStart();
+    // Why a file the plug-in must have written is not there.
+    static juce::String describeMissingFile (const juce::String& path);
     // Takes what an image file read said; with pixels, they become the host's selection too.
     void takeStart (const ExchangeImage& image);
     void takeSelection (ExchangeImage& image);

@@ -10,8 +10,10 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetManagerCategory.h"
 #include "GenericAppComponentPresets.h"
+#include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
 #include "ui/SxAlertComponent.h"
+#include <algorithm>
 
 LumivaleAppComponent::LumivaleAppComponent()
 {
@@ -116,13 +118,24 @@ void LumivaleAppComponent::showProductInfoPage()
 void LumivaleAppComponent::postInitialise()
 {
     GenericAppComponentLayers::postInitialise();
-    openStartupTips (false);
+
+    if (! runsForHost())
+        openStartupTips (false);
 }
 
 void LumivaleAppComponent::resumeWorkspace()
 {
     GenericAppComponentLayers::resumeWorkspace();
-    openStartupTips (false);
+
+    if (! runsForHost())
+        openStartupTips (false);
+}
+
+bool LumivaleAppComponent::runsForHost() const
+{
+    // The photo library's run is known by its paths before its hand-over is opened.
+    const auto paths = splitCommandLinePaths (launchCommandLine);
+    return isHostMode (1) || std::any_of (paths.begin(), paths.end(), photoopening::isPhotosExtensionPath);
 }
 
 void LumivaleAppComponent::openStartupTips (bool force)

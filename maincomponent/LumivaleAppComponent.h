@@ -50,6 +50,9 @@ public:
 
 protected:
     void resumeWorkspace() override;
+    // A host's run, or the photo library's hand-over about to be opened: the
+    // first-start tips stay away from those (they speak of a standalone run).
+    bool runsForHost() const;
     // The generic saving of the picture; the guard has let it through.
     virtual void saveGuardedPhoto()  { GenericAppComponentLayers::savePhoto(); }
     // Tells the user there is nothing to save.

@@ -5,9 +5,11 @@
 #include "document/GenericAppDocument.h"
 #include "document/SxTool.h"
 #include "document/SxPanTool.h"
+#include "ExchangeFixtures.h"
 #include "foundation/SxImageStoredForms.h"
 #include "maincomponent/CommandIDs.h"
 #include "online/SxProShareSendToAppController.h"
+#include "platform/ImageFileWriter.h"
 #include "platform/SxURLOpener.h"
 #include "ui/SxCallOutBox.h"
 #include "ui/SxProShareController.h"
@@ -59,6 +61,7 @@ namespace
         juce::Component* getPreferencesPanel() const  { return preferencesPanel; }
         void setSourcePhoto (SxImageRgbaBytes* photo) { sourcePhoto.reset (photo); }
         void setHostMode (int mode)     { hostMode = mode; }
+        using GenericAppComponentLayers::loadProject;
         void setShareHolder (std::unique_ptr<SxProShareSendToAppController> holder)  { shareHolder = std::move (holder); }
 
         Calls calls;
@@ -601,6 +604,66 @@ TEST_F (Crop, ApplyCropsTheClampedRectangleAndTheNextCropStartsFromIt)
     EXPECT_NEAR (shown.left, 0.5f, 0.02f);
     product->closeCropPanel();
     runPendingMessages();
+}
+
+// Whichever way the next picture comes, its crop panel starts on the whole
+// picture, not on the rectangle and aspect chosen for the last one.
+TEST_F (Crop, EveryOpenStartsTheCropPanelOnTheWholePicture)
+{
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("crop-opens");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto photo = folder.getChildFile ("next.png");
+    ASSERT_EQ (ImageFileWriter::writePictureFile (SxImageRgbaBytes (50, 40), photo, {}), juce::String());
+
+    const auto project = folder.getChildFile ("next.khp");
+    product->setSourcePhoto (new SxImageRgbaBytes (30, 20));
+    ASSERT_EQ (product->writeProjectFile (project), juce::String());
+
+    const auto exchange = folder.getChildFile (".QuenbyImg.dat");
+
+    const struct { const char* name; std::function<void()> open; } opens[] = {
+        { "photo", [&] { product->openPhoto (photo); } },
+        { "project", [&] { product->loadProject (project); } },
+        { "host image", [&]
+          {
+              const auto bytes = exchangefixtures::makePluginFile (3, 3, 6, 4, 3).encode();
+              ASSERT_TRUE (exchange.replaceWithData (bytes.getData(), bytes.getSize()));
+              ASSERT_TRUE (product->readExchangeImage (exchange.getFullPathName(), false));
+          } },
+    };
+
+    for (const auto& open : opens)
+    {
+        SCOPED_TRACE (open.name);
+        writeSwapPhoto (80, 60);
+        auto* panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->confirmCrop = [] { return true; };
+        panel->setCropState (ImageRegion::of (0.2f, 0.1f, 0.6f, 0.7f), 2);
+        panel->buttonClicked (panel->getApplyButton());
+        runPendingMessages();
+
+        open.open();
+        runPendingMessages();
+        product->enableControls();
+
+        int mode = -1;
+        const auto stored = product->getLastCropRectangle (mode);
+        EXPECT_EQ (mode, 0);
+        EXPECT_EQ (stored, ImageRegion::of (0, 0, 0, 0));
+
+        panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        const auto shown = panel->getCropState (mode);
+        EXPECT_EQ (mode, 0);
+        EXPECT_EQ (shown, ImageRegion::of (0, 0, 1, 1));
+        product->closeCropPanel();
+        runPendingMessages();
+    }
+
+    folder.deleteRecursively();
 }
 
 TEST_F (Crop, AnEmptyRectangleNeverMakesAnEmptyPhoto)

@@ -6,6 +6,8 @@
 #include "layers/stack/LayerRegistry.h"
 #include "maincomponent/ExchangeImage.h"
 #include "platform/ImageFileReader.h"
+#include "platform/ImageFileWriter.h"
+#include "platform/SxSingleInstance.h"
 #include "presets/PresetFile.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxPluginAlertComponent.h"
@@ -21,6 +23,7 @@ namespace
         exchangefolder::Environment getExchangeEnvironment() const override  { return environment; }
         void endHostRun (int code) override   { hostRun.markEnded(); exitCode = code; }
         void finishHostRun() override         { hostRun.markEnded(); ++finishes; }
+        void reportHostFailure (const juce::String& reason) override  { reported.add (reason); }
         void saveGuardedPhoto() override      { GenericAppComponentLayers::savePhoto(); }
         ImageRegion getWorkingImageBounds() const override  { return ImageRegion::of (0, 0, 40, 40); }
 
@@ -31,6 +34,7 @@ namespace
         exchangefolder::Environment environment;
         int exitCode = -1;
         int finishes = 0;
+        juce::StringArray reported;
     };
 
     juce::MemoryBlock readFile (const juce::File& file)
@@ -224,20 +228,31 @@ TEST_F (HostExchange, MissingOrBrokenExchangeFilesEndTheRun)
     exchangeFolder.getChildFile (".QuenbyFlag.dat").deleteFile();
     start ("Photoshop");
     EXPECT_EQ (product->exitCode, 174);
+    // One line says which file is missing.
+    EXPECT_EQ (product->reported, juce::StringArray ("the host's exchange file \""
+                                                     + exchangeFolder.getChildFile (".QuenbyFlag.dat").getFullPathName() + "\" is missing"));
     product->loadHostImage();
     EXPECT_EQ (product->getSourcePhoto(), nullptr);
     product->getLayerManager()->removeAllLayers (true, true);
     product.reset();
 
-    // The image file gone by the time it is read.
-    writePluginFiles (plugin);
-    start ("Photoshop");
-    EXPECT_EQ (product->exitCode, -1);
-    imageFile().deleteFile();
-    product->loadHostImage();
-    EXPECT_EQ (product->exitCode, 174);
-    product->getLayerManager()->removeAllLayers (true, true);
-    product.reset();
+    // No image file at start-up, or gone by the time it is read.
+    for (bool goneLater : { false, true })
+    {
+        writePluginFiles (plugin);
+
+        if (! goneLater)
+            imageFile().deleteFile();
+
+        start ("Photoshop");
+        EXPECT_EQ (product->exitCode, goneLater ? -1 : 174);
+        imageFile().deleteFile();
+        product->loadHostImage();
+        EXPECT_EQ (product->exitCode, 174);
+        EXPECT_EQ (product->reported, juce::StringArray ("the host's exchange file \"" + imageFile().getFullPathName() + "\" is missing"));
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
 
     // A file whose rows do not fit its pixels: the user is told, then the run ends.
     plugin.header.rowBytes = 1000;
@@ -256,7 +271,81 @@ TEST_F (HostExchange, MissingOrBrokenExchangeFilesEndTheRun)
     ASSERT_NE (alert, nullptr);
     product->controlChanged (alert);   // as the alert reports once it has gone
     EXPECT_EQ (product->exitCode, 174);
+    ASSERT_EQ (product->reported.size(), 1);
+    EXPECT_TRUE (product->reported[0].contains (imageFile().getFullPathName())) << product->reported[0];
     EXPECT_TRUE (product->canQuit());
+}
+
+// A file-replacing host's run whose photo cannot be opened tells the user,
+// then ends with the failure status: never an empty workspace left waiting,
+// never a quit that reports success.
+TEST_F (HostExchange, AHostsPhotoThatCannotBeOpenedEndsTheRunAsAFailure)
+{
+    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+    ASSERT_TRUE (container.createDirectory());
+    const auto damaged = folder.getChildFile ("damaged.jpg");
+    ASSERT_TRUE (damaged.replaceWithText ("not a picture"));
+    const auto settings = container.getChildFile ("edit.photosData");
+    ASSERT_TRUE (settings.replaceWithText ("settings"));
+
+    const auto missingPhoto = folder.getChildFile ("gone.jpg").getFullPathName();
+    const auto missingHanded = container.getChildFile ("gone.jpg").getFullPathName();
+    // As a launch joins its arguments: the test's folder has a space in its name.
+    const auto commandLine = [] (const juce::StringArray& paths) { return joinCommandLineArguments (paths); };
+
+    struct Case { const char* name; const char* parent; juce::String commandLine; juce::String named; bool quitInstead; };
+    const Case cases[] = {
+        { "Lightroom, missing", "/opt/com.adobe.Lightroom6/lr lr", commandLine ({ missingPhoto }), missingPhoto, false },
+        { "Lightroom, damaged", "/opt/com.adobe.Lightroom6/lr lr", commandLine ({ damaged.getFullPathName() }),
+          damaged.getFullPathName(), false },
+        { "Lightroom, quit before reading", "/opt/com.adobe.Lightroom6/lr lr", commandLine ({ missingPhoto }), missingPhoto, true },
+        { "Lightroom, nothing handed over", "/opt/com.adobe.Lightroom6/lr lr", {}, "no photo", false },
+        { "photo library, missing", "", commandLine ({ missingHanded, settings.getFullPathName() }), missingHanded, false },
+        { "photo library, only its settings", "", commandLine ({ settings.getFullPathName(), missingHanded }), "no photo", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        start (c.commandLine, c.parent);
+        product->openFromCommandLine (c.commandLine);
+        product->startHostExchange();
+        EXPECT_TRUE (product->isHostMode (1));
+        EXPECT_EQ (product->exitCode, -1) << "the user reads why first";
+
+        SxAlertComponent* alert = nullptr;
+
+        for (auto* child : product->getChildren())
+            if (child->getName() == "OpenPhotoAlert")
+                alert = dynamic_cast<SxAlertComponent*> (child);
+
+        ASSERT_NE (alert, nullptr);
+
+        if (c.quitInstead)
+            EXPECT_TRUE (product->canQuit());
+        else
+            product->controlChanged (alert);   // as the alert reports once it has gone
+
+        EXPECT_EQ (product->exitCode, 174);
+        EXPECT_EQ (product->finishes, 0);
+        ASSERT_EQ (product->reported.size(), 1);
+        EXPECT_TRUE (product->reported[0].contains (c.named)) << product->reported[0];
+
+        product->stopTimer (8300);
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+
+    // A photo that opens is edited as usual; a later alert of the run ends nothing.
+    const auto photo = container.getChildFile ("edit.png");
+    ASSERT_EQ (ImageFileWriter::writePictureFile (SxImageRgbaBytes (8, 6), photo, {}), juce::String());
+    start (commandLine ({ photo.getFullPathName(), settings.getFullPathName() }), "");
+    product->openFromCommandLine (commandLine ({ photo.getFullPathName(), settings.getFullPathName() }));
+    EXPECT_TRUE (product->isHostMode (8));
+    ASSERT_NE (product->getSourcePhoto(), nullptr);
+    EXPECT_FALSE (product->canQuit());
+    EXPECT_EQ (product->exitCode, -1);
+    EXPECT_TRUE (product->reported.isEmpty());
 }
 
 TEST_F (HostExchange, QuittingAsksQuitOrApplyAndQuitLeavesTheFiles)
@@ -331,8 +420,10 @@ TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
     const Case cases[] = {
         { "Lightroom Export.tif", 4, false },
         { "Lightroom Export.JPG", 4, true },
+        { "Lightroom Export.jpeg", 4, true },
         { "Layered.psd", 4, false },
         { "Photos Edit.jpg", 8, true },
+        { "Photos Edit.JPEG", 8, true },
     };
 
     for (const auto& c : cases)

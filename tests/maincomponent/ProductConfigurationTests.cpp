@@ -137,3 +137,40 @@ TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnReque
 
     EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false, true }));
 }
+
+// A host run never opens the first-start tips by itself, whichever host and
+// at whichever step; the user can still ask for them.
+TEST (ProductConfigurationForHosts, TheStartUpTipsStayAwayFromHostRuns)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    struct HostedProduct : lumivale::test::TestProduct
+    {
+        juce::String getParentIdentity() const override  { return parent; }
+        void resumeWorkspace() override                  { LumivaleAppComponent::resumeWorkspace(); }
+        void reportHostFailure (const juce::String&) override {}
+        juce::String parent;
+    };
+
+    const struct { const char* commandLine; const char* parent; } hosts[] = {
+        { "Photoshop", "" },
+        { "/photos/a.jpg", "/opt/com.adobe.Lightroom6/lr lightroom" },
+        { "/Users/a/Library/Containers/com.x.PhotosPlugin/Data/in.jpg /Users/a/x.photosData", "" },
+    };
+
+    for (const auto& host : hosts)
+    {
+        SCOPED_TRACE (host.commandLine);
+        HostedProduct product;
+        product.parent = host.parent;
+        product.setLaunchCommandLine (host.commandLine);
+        product.setExchangeStartDelay (0);
+        product.startUp();
+        product.postInitialise();
+        product.resumeWorkspace();
+        product.showStartupTipsOnRequest();
+        EXPECT_EQ (product.tipsRequests, juce::Array<bool> ({ true }));
+        product.stopTimer (1000);
+        product.getLayerManager()->removeAllLayers (true, true);
+    }
+}
