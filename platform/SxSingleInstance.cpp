@@ -455,7 +455,8 @@ SxSingleInstance::Role SxSingleInstance::claimWhileLocked (const juce::String& c
 SxSingleInstance::Role SxSingleInstance::claimWithoutLock (const juce::String& commandLine, const juce::String& lockProblem)
 {
     // Without the lock nothing is removed: a socket just made by a launch
-    // beside us would be lost. Handing over and making a new socket are safe.
+    // beside us would be lost. Handing over is safe, and so is a socket of
+    // ours renamed over a stale one.
     const auto fitting = fittingCommandLine (commandLine);
     juce::String why;
     Role role = Role::unavailable;
@@ -498,17 +499,28 @@ bool SxSingleInstance::startListening (bool mayReplace, juce::String& why)
     // Nothing of ours answered on it: what is left there is from an instance
     // that is gone, or something else that has no business there.
     struct stat info {};
+    const bool occupied = lstat (socketFile.getFullPathName().toRawUTF8(), &info) == 0;
 
-    if (lstat (socketFile.getFullPathName().toRawUTF8(), &info) == 0)
+    if (occupied && mayReplace && ! clearPath (socketFile, why))
+        return false;
+
+    if (occupied && ! mayReplace && S_ISDIR (info.st_mode))
     {
-        if (! mayReplace)
-        {
-            why = "something else is there";
-            return false;
-        }
+        why = "a folder is there";
+        return false;
+    }
 
-        if (! clearPath (socketFile, why))
-            return false;
+    // Without the lock the name is never left empty for a moment, where a
+    // launch beside us could make a socket of its own: ours is made under a
+    // name of its own and renamed over what is there.
+    const bool swap = occupied && ! mayReplace;
+    const auto bound = swap ? socketFile.getSiblingFile (socketFile.getFileName() + "." + juce::String ((int) getpid()))
+                            : socketFile;
+
+    if (swap && (! makeAddress (bound, address) || ! clearPath (bound, why)))
+    {
+        why = why.isNotEmpty() ? why : juce::String ("the path is too long for a socket");
+        return false;
     }
 
     const int server = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -520,11 +532,16 @@ bool SxSingleInstance::startListening (bool mayReplace, juce::String& why)
     }
 
     if (bind (server, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-         || chmod (socketFile.getFullPathName().toRawUTF8(), 0600) != 0
-         || listen (server, 8) != 0)
+         || chmod (bound.getFullPathName().toRawUTF8(), 0600) != 0
+         || listen (server, 8) != 0
+         || (swap && rename (bound.getFullPathName().toRawUTF8(), socketFile.getFullPathName().toRawUTF8()) != 0))
     {
         why = errorText (errno);
         close (server);
+
+        if (swap)
+            unlink (bound.getFullPathName().toRawUTF8());
+
         return false;
     }
 

@@ -66,8 +66,9 @@ private:
     Role claimWithoutLock (const juce::String& commandLine, const juce::String& lockProblem);
     Lock takeLock (int& lock, juce::String& why) const;
     int lockWaitMs() const;
-    // mayReplace: whatever sits at the socket's name is removed first (only
-    // while holding the lock). why says what failed.
+    // mayReplace (only while holding the lock): whatever sits at the
+    // socket's name is removed first; otherwise a file or stale socket there
+    // is replaced in one rename, a folder is left. why says what failed.
     bool startListening (bool mayReplace, juce::String& why);
     void noteHandedOverPart (const juce::String& fitting, const juce::String& commandLine);
 

@@ -278,10 +278,12 @@ TEST (SingleInstance, WhatSitsInTheRuntimeFolderIsReplacedOrReported)
 }
 
 // Another process keeps the lock: the launch waits a while, then goes on
-// without it and says so; a hand-over still reaches the running instance.
+// without it and says so, replacing the socket a crashed instance left; a
+// hand-over still reaches the running instance.
 TEST (SingleInstance, ALockHeldElsewhereIsWaitedForAWhileOnly)
 {
     const auto socket = makeSocketPath ("held-lock");
+    close (bindSocket (socket));
     const int held = open (socket.withFileExtension ("lock").getFullPathName().toRawUTF8(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ (flock (held, LOCK_EX), 0);
     Inbox inbox;
