@@ -192,6 +192,8 @@ TEST (Updater, ACheckNeverFollowsARedirectAwayFromHttps)
     ASSERT_TRUE (server.start (juce::StringArray { "sh", "-c", "cd \"$1\" && exec openssl s_server -quiet -HTTP -accept 127.0.0.1:$2 "
                                                                  "-cert ../certificate.pem -key ../key.pem",
                                                    "sh", site.getFullPathName(), juce::String (port) }, 0));
+    // Stopped whichever way the test ends.
+    struct Stopper { juce::ChildProcess& process; ~Stopper() { process.kill(); } } stopper { server };
     const auto secure = "https://127.0.0.1:" + juce::String (port);
 
     // The certificate is trusted: a plain answer arrives (once the server listens).
@@ -221,5 +223,4 @@ TEST (Updater, ACheckNeverFollowsARedirectAwayFromHttps)
     EXPECT_EQ (plain.waitUntilReady (true, 200), 0);
 
     updater.stop();
-    server.kill();
 }
