@@ -127,10 +127,10 @@ void SxAdvertisementClass::checkForNotice()
     if (notice.getIdentifier().isNotEmpty())
         deleteRememberedFiles (notice);
 
-    notice.fetchNoticePicture();
-
-    if (onlinecontent::hasPicture (notice.getPicture()))
-        triggerAsyncUpdate();
+    // A picture still to fetch is fetched on the download thread, where a
+    // quit can cancel it; it has no feed to read.
+    downloadThread = std::make_unique<SxSetupQuenbyNotifications> (notice, *this);
+    downloadThread->startThread (juce::Thread::Priority::background);
 }
 
 void SxAdvertisementClass::waitForDownload()

@@ -64,7 +64,9 @@ void SxNewsController::loadCachedNews()
 
         auto item = std::make_unique<SxNewsObject> (juce::String(), callback, this);
         item->loadFromPropertySet (set);
-        item->fetchNewsPicture();
+        // Never a download on the message thread, where a quit cannot stop
+        // it: an item cached without its picture is left out.
+        item->fetchNewsPicture ([] { return false; });
 
         if (item->makePictureButton() != nullptr)
             items.add (item.release());

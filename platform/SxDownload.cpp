@@ -4,6 +4,35 @@
 namespace
 {
     std::atomic<bool> plainHttpOnLoopback { false };
+
+    // Cancels the stream from the thread that asks the downloading thread to
+    // exit: a read blocks until its buffer fills, which a server sending a
+    // few bytes at a time can stretch to minutes. The thread's listener list
+    // is locked while it calls us, so once removed we are never called again.
+    class CancelOnExitSignal : private juce::Thread::Listener
+    {
+    public:
+        explicit CancelOnExitSignal (juce::WebInputStream& streamToCancel)
+            : stream (streamToCancel), thread (juce::Thread::getCurrentThread())
+        {
+            if (thread != nullptr)
+                thread->addListener (this);
+        }
+
+        ~CancelOnExitSignal() override
+        {
+            if (thread != nullptr)
+                thread->removeListener (this);
+        }
+
+        bool exitRequested() const  { return thread != nullptr && thread->threadShouldExit(); }
+
+    private:
+        void exitSignalSent() override  { stream.cancel(); }
+
+        juce::WebInputStream& stream;
+        juce::Thread* const thread;
+    };
 }
 
 void SxDownload::allowPlainHttpOnLoopbackForTests (bool allowed)
@@ -26,66 +55,77 @@ bool SxDownload::isDownloadableAddress (const juce::String& address)
 }
 
 bool SxDownload::fetch (const juce::String& address, size_t maxBytes, juce::MemoryBlock& bytes,
-                        const KeepGoing& keepGoing)
+                        const KeepGoing& keepGoing, Report* report)
 {
+    Report local;
+    auto& result = report != nullptr ? *report : local;
+    result = {};
     bytes.reset();
 
+    const auto fail = [&] (Problem problem)
+    {
+        bytes.reset();
+        result.problem = problem;
+        return false;
+    };
+
     if (! isDownloadableAddress (address))
-        return false;
+        return fail (Problem::refusedAddress);
 
-    const auto shouldStop = [&keepGoing] { return keepGoing && ! keepGoing(); };
-    int statusCode = 0;
-    auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                       .withConnectionTimeoutMs (connectionTimeoutMs)
-                       .withStatusCode (&statusCode)
-                       // A redirect could lead to another scheme: it counts as a failure.
-                       .withNumRedirectsToFollow (0);
+    juce::WebInputStream stream (juce::URL (address), false);
+    stream.withConnectionTimeout (connectionTimeoutMs)
+          // A redirect could lead to another scheme: it counts as a failure.
+          .withNumRedirectsToFollow (0);
 
-    auto stream = juce::URL (address).createInputStream (options);
+    const CancelOnExitSignal canceller (stream);
+    const auto shouldStop = [&] { return canceller.exitRequested() || (keepGoing && ! keepGoing()); };
 
-    if (stream == nullptr || shouldStop() || statusCode < 200 || statusCode >= 300)
-        return false;
+    if (shouldStop())
+        return fail (Problem::stopped);
+
+    const bool connected = stream.connect (nullptr);
+    result.statusCode = stream.getStatusCode();
+
+    if (shouldStop())
+        return fail (Problem::stopped);
+
+    if (! connected || result.statusCode == 0)
+        return fail (Problem::unreachable);
+
+    if (result.statusCode < 200 || result.statusCode >= 300)
+        return fail (Problem::notSuccess);
 
     // A stated length beyond the cap is refused before anything is read.
-    const auto statedLength = stream->getTotalLength();
+    const auto statedLength = stream.getTotalLength();
 
     if (statedLength > (juce::int64) maxBytes)
-        return false;
+        return fail (Problem::tooLarge);
 
     char buffer[16384];
 
-    while (! stream->isExhausted())
+    while (! stream.isExhausted())
     {
         if (shouldStop())
-        {
-            bytes.reset();
-            return false;
-        }
+            return fail (Problem::stopped);
 
-        const int got = stream->read (buffer, (int) sizeof (buffer));
+        const int got = stream.read (buffer, (int) sizeof (buffer));
 
         if (got <= 0)
             break;
 
         if (bytes.getSize() + (size_t) got > maxBytes)
-        {
-            bytes.reset();
-            return false;
-        }
+            return fail (Problem::tooLarge);
 
         bytes.append (buffer, (size_t) got);
     }
 
+    if (shouldStop())
+        return fail (Problem::stopped);
+
     // A server that stopped sending, or a connection that broke, ends the
     // read as quietly as the end of the answer does.
-    auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
-    const bool broken = web != nullptr && web->isError();
-
-    if (broken || (statedLength >= 0 && (juce::int64) bytes.getSize() != statedLength))
-    {
-        bytes.reset();
-        return false;
-    }
+    if (stream.isError() || (statedLength >= 0 && (juce::int64) bytes.getSize() != statedLength))
+        return fail (Problem::cutShort);
 
     return true;
 }

@@ -1,5 +1,7 @@
 #include "SxProductFolders.h"
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,56 @@ namespace
         }
 
         return {};
+    }
+
+    juce::File& temporaryFolder()
+    {
+        static juce::File folder ("/tmp");
+        return folder;
+    }
+
+    // Makes the folder (only we may enter it) when it is missing; true when
+    // it is then a private folder of ours, else why names what is wrong.
+    bool makePrivateFolder (const juce::File& folder, juce::String& why)
+    {
+        const auto path = folder.getFullPathName();
+
+        if (mkdir (path.toRawUTF8(), 0700) != 0 && errno != EEXIST)
+        {
+            why = path + " cannot be made (" + juce::String (std::strerror (errno)) + ")";
+            return false;
+        }
+
+        if (SxProductFolders::isPrivateFolder (folder))
+            return true;
+
+        struct stat info {};
+
+        if (lstat (path.toRawUTF8(), &info) != 0)
+            why = path + " cannot be read (" + juce::String (std::strerror (errno)) + ")";
+        else if (S_ISLNK (info.st_mode))
+            why = path + " is a link";
+        else if (! S_ISDIR (info.st_mode))
+            why = path + " is not a folder";
+        else if (info.st_uid != geteuid())
+            why = path + " belongs to another user";
+        else
+            why = path + " may be entered by other users";
+
+        return false;
+    }
+
+    // One name per machine: a home folder shared between machines keeps
+    // their instances apart.
+    juce::String machineName()
+    {
+        juce::String name;
+
+        for (auto c : juce::SystemStats::getComputerName())
+            if (c < 128 && (juce::CharacterFunctions::isLetterOrDigit (c) || c == '-' || c == '.'))
+                name << c;
+
+        return name.substring (0, 64).trimCharactersAtStart (".");
     }
 }
 
@@ -55,16 +107,35 @@ bool SxProductFolders::isPrivateFolder (const juce::File& folder)
     return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-juce::File SxProductFolders::getRuntimeFolder()
+juce::File SxProductFolders::getRuntimeFolder (juce::String* problem)
 {
     const auto runtime = absoluteFolderFromEnvironment ("XDG_RUNTIME_DIR");
 
     if (runtime != juce::File() && isPrivateFolder (runtime))
         return runtime;
 
-    const auto fallback = juce::File ("/tmp").getChildFile ("lumivale-" + juce::String ((int) geteuid()));
-    mkdir (fallback.getFullPathName().toRawUTF8(), 0700);
+    // Someone else may have made the shared one first, or made it a link:
+    // then the user's own cache folder holds ours.
+    juce::String sharedProblem, cacheProblem;
+    const auto shared = temporaryFolder().getChildFile ("lumivale-" + juce::String ((int) geteuid()));
 
-    // Someone else may have made it first, or made it a link: then it is not ours.
-    return isPrivateFolder (fallback) ? fallback : juce::File();
+    if (makePrivateFolder (shared, sharedProblem))
+        return shared;
+
+    const auto cache = getUserCacheFolder();
+    const auto own = cache.getChildFile ("Lumivale").getChildFile ("runtime-" + machineName());
+    own.getParentDirectory().createDirectory();
+
+    if (makePrivateFolder (own, cacheProblem))
+        return own;
+
+    if (problem != nullptr)
+        *problem = "no private folder for it: " + sharedProblem + ", and " + cacheProblem;
+
+    return {};
+}
+
+void SxProductFolders::setTemporaryFolderForTests (const juce::File& folder)
+{
+    temporaryFolder() = folder != juce::File() ? folder : juce::File ("/tmp");
 }

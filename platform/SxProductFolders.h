@@ -16,9 +16,15 @@ namespace SxProductFolders
     juce::File getProductFolder();
 
     // A folder only this user can enter, for the single-instance socket:
-    // $XDG_RUNTIME_DIR when it is ours and private, else a private folder of
-    // ours in the temporary folder. The empty File when none can be made safe.
-    juce::File getRuntimeFolder();
+    // $XDG_RUNTIME_DIR when it is ours and private, else /tmp/lumivale-<uid>
+    // when it is (or can be made) ours and private, else a private folder of
+    // ours in the user's cache folder. A folder someone else made, a link, or
+    // one others may enter is never used. The empty File when none is safe;
+    // problem (when given) then says why.
+    juce::File getRuntimeFolder (juce::String* problem = nullptr);
+
+    // Tests put the shared temporary folder elsewhere; the empty File restores /tmp.
+    void setTemporaryFolderForTests (const juce::File& folder);
 
     // True when the path is a real folder (not a link) owned by this user
     // that nobody else may read, write or enter.

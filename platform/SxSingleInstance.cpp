@@ -88,6 +88,30 @@ namespace
         return true;
     }
 
+    juce::String errorText (int error)
+    {
+        return juce::String (std::strerror (error));
+    }
+
+    // Removes what sits at the path, inside a private folder of ours where
+    // nobody else could have put it: a stale socket, a file, a link (never
+    // followed) or an empty folder. A folder with something in it is left.
+    bool clearPath (const juce::File& file, juce::String& why)
+    {
+        const auto path = file.getFullPathName();
+        struct stat info {};
+
+        if (lstat (path.toRawUTF8(), &info) != 0)
+            return errno == ENOENT;
+
+        if ((S_ISDIR (info.st_mode) ? rmdir (path.toRawUTF8()) : unlink (path.toRawUTF8())) == 0 || errno == ENOENT)
+            return true;
+
+        why = path + (S_ISDIR (info.st_mode) ? " is a folder that cannot be removed (" : " cannot be removed (")
+               + errorText (errno) + ")";
+        return false;
+    }
+
     bool isSocketFile (const juce::File& file)
     {
         struct stat info {};
@@ -167,8 +191,18 @@ private:
 
 //==============================================================================
 SxSingleInstance::SxSingleInstance (const juce::File& file, int timeoutMs)
-    : socketFile (file != juce::File() ? file : getDefaultSocketFile()), handOverTimeoutMs (timeoutMs)
+    : handOverTimeoutMs (timeoutMs)
 {
+    if (file != juce::File())
+    {
+        socketFile = file;
+        return;
+    }
+
+    const auto folder = SxProductFolders::getRuntimeFolder (&folderProblem);
+
+    if (folder != juce::File())
+        socketFile = folder.getChildFile ("lumivale.sock");
 }
 
 SxSingleInstance::~SxSingleInstance()
@@ -219,11 +253,15 @@ SxSingleInstance::Delivery SxSingleInstance::deliver (const juce::String& comman
     if (! makeAddress (socketFile, address))
         return Delivery::nobodyListening;
 
+    // Anything but a socket of ours is no instance of ours, whoever answers on it.
+    if (! isSocketFile (socketFile))
+        return Delivery::nobodyListening;
+
     const int client = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
     if (client < 0)
     {
-        handOverProblem = "no socket to reach the running Lumivale (" + juce::String (std::strerror (errno)) + ")";
+        handOverProblem = "no socket to reach the running Lumivale (" + errorText (errno) + ")";
         return Delivery::failed;
     }
 
@@ -238,7 +276,7 @@ SxSingleInstance::Delivery SxSingleInstance::deliver (const juce::String& comman
         if (error == ENOENT || error == ECONNREFUSED)
             return Delivery::nobodyListening;
 
-        handOverProblem = "the running Lumivale cannot be reached (" + juce::String (std::strerror (error)) + ")";
+        handOverProblem = "the running Lumivale cannot be reached (" + errorText (error) + ")";
         return Delivery::failed;
     }
 
@@ -261,26 +299,133 @@ SxSingleInstance::Delivery SxSingleInstance::deliver (const juce::String& comman
 
 SxSingleInstance::Role SxSingleInstance::claim (const juce::String& commandLine)
 {
+    const auto alone = "; this Lumivale starts without making sure that no other one runs";
+
     if (socketFile == juce::File())
+    {
+        handOverProblem = "cannot find a safe place for the single-instance socket: "
+                           + (folderProblem.isNotEmpty() ? folderProblem : juce::String ("no runtime folder")) + alone;
         return Role::unavailable;
+    }
+
+    // Whatever sits in the folder is replaced: only when nobody else can put anything there.
+    const auto folder = socketFile.getParentDirectory();
+
+    if (! SxProductFolders::isPrivateFolder (folder))
+    {
+        handOverProblem = "cannot use " + folder.getFullPathName() + " for the single-instance socket: it is not a folder "
+                           "of this user's that only this user may enter" + alone;
+        return Role::unavailable;
+    }
 
     // Launches that start together take turns, so none removes the socket
     // another has just made and is about to listen on.
-    const auto lockPath = socketFile.withFileExtension ("lock").getFullPathName();
-    const int lock = open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int lock = -1;
+    juce::String why;
 
-    if (lock < 0)
-        return Role::unavailable;
+    switch (takeLock (lock, why))
+    {
+        case Lock::held:
+        {
+            const auto role = claimWhileLocked (commandLine);
+            close (lock);
+            return role;
+        }
 
-    flock (lock, LOCK_EX);
-    const auto role = claimWhileLocked (commandLine);
-    close (lock);
-    return role;
+        case Lock::busy:
+            return claimWithoutLock (commandLine, "another process has held " + socketFile.withFileExtension ("lock").getFullPathName()
+                                                       + " for " + juce::String (lockWaitMs() / 1000.0, 1) + " s");
+
+        case Lock::unusable:
+            break;
+    }
+
+    return claimWithoutLock (commandLine, why);
+}
+
+int SxSingleInstance::lockWaitMs() const
+{
+    // Longer than a launch that holds it may take: two hand-over attempts.
+    return 2 * handOverTimeoutMs + 1000;
+}
+
+SxSingleInstance::Lock SxSingleInstance::takeLock (int& lock, juce::String& why) const
+{
+    const auto lockFile = socketFile.withFileExtension ("lock");
+    const auto path = lockFile.getFullPathName();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + lockWaitMs();
+
+    // A few rounds: what sits at the name is replaced, and another launch may replace it too.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        lock = open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat opened {};
+
+        if (lock >= 0 && fstat (lock, &opened) == 0 && S_ISREG (opened.st_mode) && opened.st_uid == geteuid())
+        {
+            while (flock (lock, LOCK_EX | LOCK_NB) != 0)
+            {
+                if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounterHiRes() >= deadline)
+                {
+                    const int error = errno;
+                    close (lock);
+                    lock = -1;
+
+                    if (error == EWOULDBLOCK)
+                        return Lock::busy;
+
+                    why = path + " cannot be locked (" + errorText (error) + ")";
+                    return Lock::unusable;
+                }
+
+                juce::Thread::sleep (20);
+            }
+
+            // Held, if the name still leads to what we locked: another launch may have replaced it meanwhile.
+            struct stat named {};
+
+            if (lstat (path.toRawUTF8(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+                return Lock::held;
+
+            close (lock);
+            continue;
+        }
+
+        // A link, a folder, a socket or a file of someone else's: made anew.
+        const int error = errno;
+        const bool wasOpened = lock >= 0;
+
+        if (wasOpened)
+            close (lock);
+
+        lock = -1;
+
+        if (! wasOpened && error != ELOOP && error != EISDIR && error != EACCES && error != EPERM && error != ENXIO)
+        {
+            why = path + " cannot be opened (" + errorText (error) + ")";
+            return Lock::unusable;
+        }
+
+        if (! clearPath (lockFile, why))
+            return Lock::unusable;
+    }
+
+    why = path + " keeps changing";
+    return Lock::unusable;
+}
+
+void SxSingleInstance::noteHandedOverPart (const juce::String& fitting, const juce::String& commandLine)
+{
+    if (fitting.length() < commandLine.length())
+        handOverProblem = "the command line is longer than the running Lumivale takes ("
+                           + juce::String (maximumMessageBytes / 1024) + " KB): only the files named in its "
+                           "first part were handed over";
 }
 
 SxSingleInstance::Role SxSingleInstance::claimWhileLocked (const juce::String& commandLine)
 {
     const auto fitting = fittingCommandLine (commandLine);
+    juce::String why;
 
     // Two tries: an instance may be starting at the same moment as we are.
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -288,48 +433,115 @@ SxSingleInstance::Role SxSingleInstance::claimWhileLocked (const juce::String& c
         switch (deliver (fitting))
         {
             case Delivery::delivered:
-                if (fitting.length() < commandLine.length())
-                    handOverProblem = "the command line is longer than the running Lumivale takes ("
-                                       + juce::String (maximumMessageBytes / 1024) + " KB): only the files named in its "
-                                       "first part were handed over";
-
+                noteHandedOverPart (fitting, commandLine);
                 return Role::handedOver;
 
             case Delivery::failed:
                 return Role::refused;
 
             case Delivery::nobodyListening:
-                if (startListening())
+                if (startListening (true, why))
                     return Role::primary;
 
                 break;
         }
     }
 
+    handOverProblem = "cannot listen on " + socketFile.getFullPathName() + ": " + why
+                       + "; this Lumivale starts without making sure that no other one runs";
     return Role::unavailable;
 }
 
-bool SxSingleInstance::startListening()
+SxSingleInstance::Role SxSingleInstance::claimWithoutLock (const juce::String& commandLine, const juce::String& lockProblem)
+{
+    // Without the lock nothing is removed: a socket just made by a launch
+    // beside us would be lost. Handing over is safe, and so is a socket of
+    // ours renamed over a stale one.
+    const auto fitting = fittingCommandLine (commandLine);
+    juce::String why;
+    Role role = Role::unavailable;
+
+    switch (deliver (fitting))
+    {
+        case Delivery::delivered:
+            noteHandedOverPart (fitting, commandLine);
+            role = Role::handedOver;
+            break;
+
+        case Delivery::failed:
+            role = Role::refused;
+            break;
+
+        case Delivery::nobodyListening:
+            role = startListening (false, why) ? Role::primary : Role::unavailable;
+            break;
+    }
+
+    const juce::String outcome = role == Role::unavailable
+                                     ? "; it cannot listen on " + socketFile.getFullPathName() + " (" + why + "), so this Lumivale "
+                                       "starts without making sure that no other one runs"
+                                     : juce::String ("; went on without it");
+
+    handOverProblem = lockProblem + outcome + (handOverProblem.isNotEmpty() ? "; " + handOverProblem : juce::String());
+    return role;
+}
+
+bool SxSingleInstance::startListening (bool mayReplace, juce::String& why)
 {
     sockaddr_un address;
 
     if (! makeAddress (socketFile, address))
+    {
+        why = "the path is too long for a socket";
+        return false;
+    }
+
+    // Nothing of ours answered on it: what is left there is from an instance
+    // that is gone, or something else that has no business there.
+    struct stat info {};
+    const bool occupied = lstat (socketFile.getFullPathName().toRawUTF8(), &info) == 0;
+
+    if (occupied && mayReplace && ! clearPath (socketFile, why))
         return false;
 
-    // Nothing answered on it: a socket left there is from an instance that is gone.
-    if (isSocketFile (socketFile))
-        unlink (socketFile.getFullPathName().toRawUTF8());
+    if (occupied && ! mayReplace && S_ISDIR (info.st_mode))
+    {
+        why = "a folder is there";
+        return false;
+    }
+
+    // Without the lock the name is never left empty for a moment, where a
+    // launch beside us could make a socket of its own: ours is made under a
+    // name of its own and renamed over what is there.
+    const bool swap = occupied && ! mayReplace;
+    const auto bound = swap ? socketFile.getSiblingFile (socketFile.getFileName() + "." + juce::String ((int) getpid()))
+                            : socketFile;
+
+    if (swap && (! makeAddress (bound, address) || ! clearPath (bound, why)))
+    {
+        why = why.isNotEmpty() ? why : juce::String ("the path is too long for a socket");
+        return false;
+    }
 
     const int server = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
     if (server < 0)
+    {
+        why = errorText (errno);
         return false;
+    }
 
     if (bind (server, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-         || chmod (socketFile.getFullPathName().toRawUTF8(), 0600) != 0
-         || listen (server, 8) != 0)
+         || chmod (bound.getFullPathName().toRawUTF8(), 0600) != 0
+         || listen (server, 8) != 0
+         || (swap && rename (bound.getFullPathName().toRawUTF8(), socketFile.getFullPathName().toRawUTF8()) != 0))
     {
+        why = errorText (errno);
         close (server);
+
+        if (swap)
+            unlink (bound.getFullPathName().toRawUTF8());
+
         return false;
     }
 

@@ -11,8 +11,11 @@ class SxSingleInstance
 public:
     using Receiver = std::function<void (const juce::String& commandLine)>;
 
-    // socketFile: empty means <runtime folder>/lumivale.sock. A hand-over
-    // that has not been taken within the time-out has failed.
+    // socketFile: empty means <runtime folder>/lumivale.sock; its folder must
+    // be ours and private, and whatever else sits at the socket's or the
+    // lock's name there is replaced. A hand-over that has not been taken
+    // within the time-out has failed; a lock another process holds is waited
+    // for a few such time-outs, then claim goes on without it.
     explicit SxSingleInstance (const juce::File& socketFile = {}, int handOverTimeoutMs = 5000);
     ~SxSingleInstance();
 
@@ -21,7 +24,7 @@ public:
         primary,        // we listen; hand-overs reach the receiver
         handedOver,     // another instance took the command line: end now
         refused,        // another instance answers but did not take it: say why and end
-        unavailable     // no safe socket could be made: run on alone
+        unavailable     // no safe socket could be made: run on alone (getHandOverProblem says why)
     };
 
     // Hands the command line over when an instance runs, else starts
@@ -31,7 +34,9 @@ public:
     Role claim (const juce::String& commandLine);
 
     // What the user should be told after claim: why a hand-over was refused,
-    // or what of the command line was left out. Empty when nothing.
+    // what of the command line was left out, why this launch cannot make
+    // sure it is the only instance, or that it went on without the lock.
+    // Empty when nothing.
     juce::String getHandOverProblem() const  { return handOverProblem; }
 
     // Starts delivering hand-overs (on the listening thread) once the
@@ -54,11 +59,21 @@ private:
 
     enum class Delivery { delivered, nobodyListening, failed };
 
+    enum class Lock { held, busy, unusable };
+
     Delivery deliver (const juce::String& commandLine);
     Role claimWhileLocked (const juce::String& commandLine);
-    bool startListening();
+    Role claimWithoutLock (const juce::String& commandLine, const juce::String& lockProblem);
+    Lock takeLock (int& lock, juce::String& why) const;
+    int lockWaitMs() const;
+    // mayReplace (only while holding the lock): whatever sits at the
+    // socket's name is removed first; otherwise a file or stale socket there
+    // is replaced in one rename, a folder is left. why says what failed.
+    bool startListening (bool mayReplace, juce::String& why);
+    void noteHandedOverPart (const juce::String& fitting, const juce::String& commandLine);
 
     juce::File socketFile;
+    juce::String folderProblem;   // why there is no socket file
     const int handOverTimeoutMs;
     int serverSocket = -1;
     std::unique_ptr<Listener> listener;

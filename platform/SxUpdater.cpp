@@ -1,4 +1,5 @@
 #include "SxUpdater.h"
+#include "SxDownload.h"
 
 SxUpdater::SxUpdater() : juce::Thread ("Update Check") {}
 
@@ -15,7 +16,7 @@ SxUpdater& SxUpdater::getSharedUpdater()
 
 bool SxUpdater::setFeedURL (const juce::String& address)
 {
-    if (! address.startsWithIgnoreCase ("https://"))
+    if (! SxDownload::isDownloadableAddress (address))
         return false;
 
     feedAddress = address;
@@ -105,45 +106,54 @@ void SxUpdater::run()
 
 SxUpdater::Outcome SxUpdater::fetch (FeedEntry& newest, juce::String& detail)
 {
-    int statusCode = 0;
-    const auto url = juce::URL (feedAddress);
-    auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                       .withConnectionTimeoutMs (5000)
-                       .withStatusCode (&statusCode)
-                       .withProgressCallback ([this] (int, int) { return ! threadShouldExit(); });
+    // The program's download rules: https only, no redirect followed, a cap
+    // on the size, and a quit cancels it at once.
+    juce::MemoryBlock bytes;
+    SxDownload::Report report;
 
-    auto stream = url.createInputStream (options);
-
-    if (stream == nullptr)
+    if (! SxDownload::fetch (feedAddress, (size_t) maximumFeedBytes, bytes, {}, &report))
     {
+        switch (report.problem)
+        {
+            case SxDownload::Problem::notSuccess:
+                if (report.statusCode >= 300 && report.statusCode < 400)
+                {
+                    detail = "the update server sent the check to another address, which is not followed";
+                    return Outcome::unreadable;
+                }
+
+                if (report.statusCode >= 400)
+                {
+                    detail = "the update server answered with error " + juce::String (report.statusCode);
+                    return Outcome::unreadable;
+                }
+
+                detail = "the update server's answer is not an update feed";
+                return Outcome::unreadable;
+
+            case SxDownload::Problem::tooLarge:
+                detail = "the update server's answer is larger than an update feed can be";
+                return Outcome::unreadable;
+
+            case SxDownload::Problem::cutShort:
+                detail = "the update server's answer broke off";
+                return Outcome::unreachable;
+
+            case SxDownload::Problem::none:
+            case SxDownload::Problem::refusedAddress:
+            case SxDownload::Problem::unreachable:
+            case SxDownload::Problem::stopped:
+                break;
+        }
+
         detail = "the update server could not be reached";
         return Outcome::unreachable;
     }
 
-    juce::MemoryBlock bytes;
-
-    while (! stream->isExhausted() && ! threadShouldExit())
-    {
-        char buffer[8192];
-        const int got = stream->read (buffer, sizeof (buffer));
-
-        if (got <= 0)
-            break;
-
-        if (bytes.getSize() + (size_t) got > (size_t) maximumFeedBytes)
-        {
-            detail = "the update server's answer is larger than an update feed can be";
-            return Outcome::unreadable;
-        }
-
-        bytes.append (buffer, (size_t) got);
-    }
-
-    const auto outcome = judgeFeed (statusCode, bytes.toString(), currentVersion, newest);
+    const auto outcome = judgeFeed (report.statusCode, bytes.toString(), currentVersion, newest);
 
     if (outcome == Outcome::unreadable)
-        detail = statusCode >= 400 ? "the update server answered with error " + juce::String (statusCode)
-                                   : juce::String ("the update server's answer is not an update feed");
+        detail = "the update server's answer is not an update feed";
 
     return outcome;
 }

@@ -25,7 +25,7 @@ public:
 
     static SxUpdater& getSharedUpdater();
 
-    // Only https feeds are taken; answers whether the address was.
+    // Only feeds the downloads take (https) are taken; answers whether the address was.
     bool setFeedURL (const juce::String& address);
     void resetUpdateCycle();
     // A check of its own: only a newer version is told.

@@ -40,6 +40,12 @@ namespace lumivale::test
         responses[path] = { juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), 200, promisedBytes, silenceMs };
     }
 
+    void LocalHttpServer::serveSlowly (const juce::String& path, const juce::MemoryBlock& body, int bytesPerStep, int stepMs)
+    {
+        const juce::ScopedLock sl (lock);
+        responses[path] = { body, 200, -1, 0, bytesPerStep, stepMs };
+    }
+
     void LocalHttpServer::remove (const juce::String& path)
     {
         const juce::ScopedLock sl (lock);
@@ -102,8 +108,24 @@ namespace lumivale::test
         reply << "HTTP/1.1 " << response.status << (response.status == 200 ? " OK" : " Error") << "\r\n"
               << "Content-Length: " << (response.promisedBytes >= 0 ? response.promisedBytes : (int) response.body.getSize()) << "\r\n"
               << "Connection: close\r\n\r\n";
-        reply.write (response.body.getData(), response.body.getSize());
-        connection.write (reply.getData(), (int) reply.getDataSize());
+
+        if (response.bytesPerStep <= 0)
+            reply.write (response.body.getData(), response.body.getSize());
+
+        if (connection.write (reply.getData(), (int) reply.getDataSize()) < 0)
+            return;
+
+        // Until the client hangs up or the server is stopped.
+        if (response.bytesPerStep > 0)
+            for (size_t sent = 0; sent < response.body.getSize() && ! threadShouldExit(); sent += (size_t) response.bytesPerStep)
+            {
+                const auto step = juce::jmin ((size_t) response.bytesPerStep, response.body.getSize() - sent);
+
+                if (connection.write (static_cast<const char*> (response.body.getData()) + sent, (int) step) < 0)
+                    return;
+
+                juce::Thread::sleep (response.stepMs);
+            }
 
         for (int waited = 0; waited < response.silenceMs && ! threadShouldExit(); waited += 10)
             juce::Thread::sleep (10);

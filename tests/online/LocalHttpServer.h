@@ -23,6 +23,8 @@ namespace lumivale::test
         // Promises more than it sends, then keeps the connection open for a
         // while before closing it: a server that stopped sending.
         void serveCutShort (const juce::String& path, const juce::String& text, int promisedBytes, int silenceMs);
+        // Sends the body a few bytes at a time, as a slow link would.
+        void serveSlowly (const juce::String& path, const juce::MemoryBlock& body, int bytesPerStep, int stepMs);
         void remove (const juce::String& path);
         int requestsFor (const juce::String& path) const;
 
@@ -33,6 +35,8 @@ namespace lumivale::test
             int status = 200;
             int promisedBytes = -1;   // the body's own size
             int silenceMs = 0;
+            int bytesPerStep = 0;     // all at once
+            int stepMs = 0;
         };
 
         void run() override;

@@ -327,3 +327,28 @@ TEST_F (NewsTest, NamesComeFromTheLastSegmentOfTheAddress)
         EXPECT_EQ (SxNewsObject::numericNameOf (c.address), c.number) << c.address;
     }
 }
+
+// A quit deletes the controller while a picture trickles in: the download is
+// cancelled, not read to its end (about a minute at this pace).
+TEST_F (NewsTest, DeletingTheControllerCancelsASlowDownload)
+{
+    SxPropertySet item;
+    item.setValue ("newsID", "8");
+    item.setValue ("imageURL", server.addressOf ("/pictures/slow.png"));
+    server.serve ("/news_inapp/8.news", item.toXmlString());
+    server.serveSlowly ("/pictures/slow.png", juce::MemoryBlock (18000, true), 30, 100);
+    serveList (lineFor (8));
+
+    controller = std::make_unique<SxNewsController>();
+    controller->setServerAddress (server.getAddress());
+    controller->startNewsDownload();
+
+    for (int i = 0; i < 400 && server.requestsFor ("/pictures/slow.png") == 0; ++i)
+        juce::Thread::sleep (50);
+
+    ASSERT_EQ (server.requestsFor ("/pictures/slow.png"), 1);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    controller.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0) << "the download was read to its end";
+}

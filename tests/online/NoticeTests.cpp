@@ -254,3 +254,25 @@ TEST_F (NoticeTest, ContentIsThePictureFittedInto512PlusOne)
     for (const auto& [picture, content] : cases)
         EXPECT_EQ (SxAdvertisementClass::contentSizeFor (picture.x, picture.y), content) << picture.toString();
 }
+
+// A remembered notice's picture trickling in keeps neither the window nor a quit waiting.
+TEST_F (NoticeTest, ARememberedNoticesSlowPictureIsCancelledByAQuit)
+{
+    SxPropertySet set;
+    set.setValue ("notificationID", "slow");
+    set.setValue ("image", "");
+    set.setValue ("imageURL", server.addressOf ("/pictures/slow.png"));
+    onlinecontent::writePropertySetFile (SxAdvertisementClass::getRememberedNoticesFolder()
+                                             .getChildFile ("slow.quenbyNotification"), set);
+    server.serveSlowly ("/pictures/slow.png", juce::MemoryBlock (18000, true), 30, 100);   // a minute at that pace
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    panel->checkForNotice();
+
+    for (int i = 0; i < 400 && server.requestsFor ("/pictures/slow.png") == 0; ++i)
+        juce::Thread::sleep (50);
+
+    ASSERT_EQ (server.requestsFor ("/pictures/slow.png"), 1);
+    panel.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0) << "the picture was read to its end";
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "platform/SxProductFolders.h"
+#include "platform/SxSingleInstance.h"
 #include "platform/SxUserDefaults.h"
+#include <functional>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -93,4 +95,80 @@ TEST (UserDefaults, AChangeIsOnDiskWithoutAnExplicitSave)
     EXPECT_TRUE (SxUserDefaults::getFile().existsAsFile());
     SxUserDefaults::reloadForTests();
     EXPECT_EQ (SxUserDefaults::getString ("LastDirectory", {}), "/some/folder");
+}
+
+// The shared fallback in the temporary folder is used only when it is ours
+// and private; otherwise a private folder in the user's cache folder holds
+// the socket, and a launch there still reaches the first.
+TEST (ProductFolders, ARuntimeFolderSomeoneElseMadeIsPassedOver)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making folders of another user needs root";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& shared, const juce::File& cache)> prepare;
+        bool sharedUsed, cacheUsed;
+    };
+
+    const auto nobodys = [] (const juce::File& folder)
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        ASSERT_EQ (lchown (folder.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    };
+
+    const Case cases[] = {
+        { "nothing made yet", [] (auto&, auto&) {}, true, false },
+        { "made by another user", [&] (auto& shared, auto&) { nobodys (shared); }, false, true },
+        { "a link to a private folder of ours",
+          [] (auto& shared, auto&) { ASSERT_TRUE (lumivale::test::privateFolder ("ours-linked").createSymbolicLink (shared, true)); },
+          false, true },
+        { "ours, but open to others",
+          [] (auto& shared, auto&) { ASSERT_TRUE (shared.createDirectory()); chmod (shared.getFullPathName().toRawUTF8(), 0755); },
+          false, true },
+        { "a file", [] (auto& shared, auto&) { ASSERT_TRUE (shared.replaceWithText ("x")); }, false, true },
+        { "both made by another user", [&] (auto& shared, auto& cache) { nobodys (shared); nobodys (cache); }, false, false },
+    };
+
+    ScopedVariable noRuntime ("XDG_RUNTIME_DIR", {});
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto base = lumivale::test::scratchFolder().getChildFile ("runtime-case-" + juce::String (index++));
+        const auto temporary = base.getChildFile ("tmp");
+        ASSERT_TRUE (temporary.createDirectory());
+        ScopedVariable cacheHome ("XDG_CACHE_HOME", base.getChildFile ("cache").getFullPathName());
+        SxProductFolders::setTemporaryFolderForTests (temporary);
+
+        const auto shared = temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid()));
+        const auto cacheFolders = base.getChildFile ("cache/Lumivale");
+        ASSERT_TRUE (cacheFolders.createDirectory());
+        const auto cache = cacheFolders.getChildFile ("runtime-" + juce::SystemStats::getComputerName());
+        c.prepare (shared, cache);
+
+        juce::String problem;
+        const auto chosen = SxProductFolders::getRuntimeFolder (&problem);
+        EXPECT_EQ (chosen == shared, c.sharedUsed) << chosen.getFullPathName();
+        EXPECT_EQ (chosen.isAChildOf (cacheFolders), c.cacheUsed) << chosen.getFullPathName();
+
+        if (chosen != juce::File())
+            EXPECT_TRUE (SxProductFolders::isPrivateFolder (chosen));
+        else
+            EXPECT_TRUE (problem.contains (shared.getFullPathName())) << problem;
+
+        // The default socket follows the choice; with none, the launch says so.
+        SxSingleInstance first;
+        SxSingleInstance second;
+        const bool single = chosen != juce::File();
+        EXPECT_EQ (first.claim ({}), single ? SxSingleInstance::Role::primary : SxSingleInstance::Role::unavailable);
+        EXPECT_EQ (first.getHandOverProblem().isEmpty(), single) << first.getHandOverProblem();
+        first.startReceiving ([] (const juce::String&) {});
+        EXPECT_EQ (second.claim ("/photos/a.jpg"), single ? SxSingleInstance::Role::handedOver : SxSingleInstance::Role::unavailable);
+    }
+
+    SxProductFolders::setTemporaryFolderForTests ({});
 }

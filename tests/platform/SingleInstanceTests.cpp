@@ -2,6 +2,9 @@
 #include "TestEnvironment.h"
 #include "platform/SxSingleInstance.h"
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -191,4 +194,113 @@ TEST (SingleInstance, JoinsArgumentsAsTheCommandLine)
     EXPECT_EQ (joinCommandLineArguments ({}), "");
     EXPECT_EQ (joinCommandLineArguments ({ "/a.jpg" }), "/a.jpg");
     EXPECT_EQ (joinCommandLineArguments ({ "/my photos/a.jpg", "/b.jpg" }), "\"/my photos/a.jpg\" /b.jpg");
+}
+
+namespace
+{
+    // Files of another user, as only root can make them.
+    bool giveToNobody (const juce::File& file)
+    {
+        return lchown (file.getFullPathName().toRawUTF8(), 65534, 65534) == 0;
+    }
+
+    struct PreparedFolder
+    {
+        const char* what;
+        std::function<void (const juce::File& socket, const juce::File& lock)> prepare;
+        SxSingleInstance::Role first;
+        bool firstSaysWhy;
+        SxSingleInstance::Role second;
+    };
+}
+
+// Whatever was left in the runtime folder, a second launch either reaches the
+// first or says on standard error that it cannot make sure it is alone.
+TEST (SingleInstance, WhatSitsInTheRuntimeFolderIsReplacedOrReported)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making files of another user needs root";
+
+    using Role = SxSingleInstance::Role;
+    const auto outside = lumivale::test::scratchFolder().getChildFile ("outside.txt");
+    ASSERT_TRUE (outside.replaceWithText ("keep"));
+
+    const PreparedFolder cases[] = {
+        { "a file where the socket goes", [] (auto& socket, auto&) { ASSERT_TRUE (socket.replaceWithText ("x")); },
+          Role::primary, false, Role::handedOver },
+        { "a stale socket of another user", [] (auto& socket, auto&) { close (bindSocket (socket)); ASSERT_TRUE (giveToNobody (socket)); },
+          Role::primary, false, Role::handedOver },
+        { "the lock a link to a file elsewhere",
+          [&] (auto&, auto& lock) { ASSERT_TRUE (outside.createSymbolicLink (lock, true)); },
+          Role::primary, false, Role::handedOver },
+        { "the lock an empty folder", [] (auto&, auto& lock) { ASSERT_TRUE (lock.createDirectory()); },
+          Role::primary, false, Role::handedOver },
+        { "the lock a file of another user",
+          [] (auto&, auto& lock) { ASSERT_TRUE (lock.replaceWithText ({})); ASSERT_TRUE (giveToNobody (lock)); },
+          Role::primary, false, Role::handedOver },
+        // Not removable: the launch goes on without the lock and says so; the next still reaches it.
+        { "the lock a folder with something in it",
+          [] (auto&, auto& lock) { ASSERT_TRUE (lock.createDirectory()); ASSERT_TRUE (lock.getChildFile ("inside").replaceWithText ("x")); },
+          Role::primary, true, Role::handedOver },
+        { "a folder with something in it where the socket goes",
+          [] (auto& socket, auto&) { ASSERT_TRUE (socket.createDirectory()); ASSERT_TRUE (socket.getChildFile ("inside").replaceWithText ("x")); },
+          Role::unavailable, true, Role::unavailable },
+        { "the folder another user's",
+          [] (auto& socket, auto&) { ASSERT_TRUE (giveToNobody (socket.getParentDirectory())); },
+          Role::unavailable, true, Role::unavailable },
+    };
+
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto socket = makeSocketPath ("prepared-" + juce::String (index++));
+        const auto lock = socket.withFileExtension ("lock");
+        c.prepare (socket, lock);
+
+        Inbox inbox;
+        SxSingleInstance first (socket, 300);
+        EXPECT_EQ (first.claim ({}), c.first);
+        EXPECT_EQ (first.getHandOverProblem().isNotEmpty(), c.firstSaysWhy) << first.getHandOverProblem();
+        first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+
+        SxSingleInstance second (socket, 300);
+        EXPECT_EQ (second.claim ("/photos/a.jpg"), c.second);
+
+        if (c.second == Role::handedOver)
+            EXPECT_TRUE (inbox.arrived.wait (5000));
+        else
+            EXPECT_TRUE (second.getHandOverProblem().isNotEmpty());
+    }
+
+    EXPECT_EQ (outside.loadFileAsString(), "keep");
+}
+
+// Another process keeps the lock: the launch waits a while, then goes on
+// without it and says so, replacing the socket a crashed instance left; a
+// hand-over still reaches the running instance.
+TEST (SingleInstance, ALockHeldElsewhereIsWaitedForAWhileOnly)
+{
+    const auto socket = makeSocketPath ("held-lock");
+    close (bindSocket (socket));
+    const int held = open (socket.withFileExtension ("lock").getFullPathName().toRawUTF8(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ (flock (held, LOCK_EX), 0);
+    Inbox inbox;
+
+    SxSingleInstance first (socket, 300);
+    EXPECT_EQ (first.claim ({}), SxSingleInstance::Role::primary);
+    EXPECT_TRUE (first.getHandOverProblem().contains ("held")) << first.getHandOverProblem();
+    first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+
+    SxSingleInstance second (socket, 300);
+    EXPECT_EQ (second.claim ("/photos/a.jpg"), SxSingleInstance::Role::handedOver);
+    EXPECT_TRUE (second.getHandOverProblem().contains ("held"));
+    EXPECT_TRUE (inbox.arrived.wait (5000));
+
+    close (held);
+    SxSingleInstance third (socket, 300);
+    EXPECT_EQ (third.claim ("/photos/b.jpg"), SxSingleInstance::Role::handedOver);
+    EXPECT_TRUE (third.getHandOverProblem().isEmpty());
+    EXPECT_TRUE (inbox.arrived.wait (5000));
 }
