@@ -77,13 +77,59 @@ QuenbyMainWindow::QuenbyMainWindow()
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
+
+        if (savedState.isEmpty())
+            frameChecksLeft = 50;
+    }
+    else
+    {
+        frameChecksLeft = 50;
     }
 
     setVisible (true);
+
+    // A window manager frames the window after it shows: 5 s at most.
+    if (frameChecksLeft > 0)
+        startTimer (100);
+}
+
+bool QuenbyMainWindow::fitFirstWindowToFrame()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    const auto frame = peer->getFrameSizeIfPresent();
+
+    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return false;
+
+    if (isFullScreen() || isMinimised())
+        return true;
+
+    juce::Array<juce::Rectangle<int>> userAreas;
+
+    for (const auto& screen : juce::Desktop::getInstance().getDisplays().displays)
+        userAreas.add (screen.userArea);
+
+    const auto fitted = fitWindowToDisplays (getBounds(), *frame, userAreas);
+
+    if (fitted != getBounds())
+        setBounds (fitted);
+
+    return true;
+}
+
+void QuenbyMainWindow::timerCallback()
+{
+    if (fitFirstWindowToFrame() || --frameChecksLeft <= 0)
+        stopTimer();
 }
 
 QuenbyMainWindow::~QuenbyMainWindow()
 {
+    stopTimer();
     windowStateSavingEnabled = false;
     setMenuBar (nullptr);
     getWindowOpenGLContext().detach();
