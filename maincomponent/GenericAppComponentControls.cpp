@@ -6,6 +6,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layerpanel/LayerController.h"
+#include "presets/PresetManager.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
@@ -188,6 +189,10 @@ void GenericAppComponentLayers::applyCrop()
 
     closeCropPanel();
     createWorkspace (true);
+
+    // The crop put the layers back to the base style: the strip shows that one chosen.
+    if (auto* strip = getPresetManager())
+        strip->selectPresetCategory (0);
 }
 
 void GenericAppComponentLayers::closeCropPanel()
