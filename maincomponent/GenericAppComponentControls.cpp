@@ -7,6 +7,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layerpanel/LayerController.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetSegmentController.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
@@ -190,9 +191,13 @@ void GenericAppComponentLayers::applyCrop()
     closeCropPanel();
     createWorkspace (true);
 
-    // The crop put the layers back to the base style: the strip shows that one chosen.
-    if (auto* strip = getPresetManager())
-        strip->selectPresetCategory (0);
+    // The crop put the layers back to the base style: the strip shows that style's tile chosen.
+    if (auto* strip = getPresetManager(); strip != nullptr && strip->getTileRow() != nullptr)
+    {
+        auto* base = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+        const int index = base != nullptr ? strip->getTileRow()->getTileNames().indexOf (base->getDisplayName(), true) : -1;
+        strip->selectPresetCategory (juce::jmax (0, index));
+    }
 }
 
 void GenericAppComponentLayers::closeCropPanel()

@@ -84,9 +84,19 @@ void SxTooltipWindow::show (const juce::String& tip, juce::Point<int> screenPosi
 
 void SxTooltipWindow::hide (juce::uint32 now)
 {
+    const auto covered = getScreenBounds();
     tipShowing = {};
     setVisible (false);
     removeFromDesktop();
+
+    // A window drawn through OpenGL does not redraw what the tip uncovers by itself.
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window != this)
+            if (const auto shown = window->getScreenBounds().getIntersection (covered); ! shown.isEmpty())
+                window->repaint (window->getLocalArea (nullptr, shown));
+
     lastHideTime = now;
     everHidden = true;
 }

@@ -776,9 +776,14 @@ TEST_F (StyleBrowser, ACropShowsTheBaseStyleChosenAsItsLayersAre)
     crop->setCropState (ImageRegion::of (0.1f, 0.1f, 0.9f, 0.9f), 0);
     crop->buttonClicked (crop->getApplyButton());
 
+    // The tile of the base style the layers went back to, or the first.
     EXPECT_EQ (product->getCropPanel(), nullptr);
-    EXPECT_EQ (strip->getTileRow()->getSelectedIndex(), 0);
-    EXPECT_EQ (list->folderName, PresetManagerCategory::getCategoryFolderNames()[0]);
+    auto* base = product->getLayerManager()->getFirstEffectLayer();
+    ASSERT_NE (base, nullptr);
+    const int expected = juce::jmax (0, names.indexOf (base->getDisplayName(), true));
+    EXPECT_NE (expected, 1) << "the test wants a tile other than the chosen one";
+    EXPECT_EQ (strip->getTileRow()->getSelectedIndex(), expected) << base->getDisplayName();
+    EXPECT_EQ (list->folderName, PresetManagerCategory::getCategoryFolderNames()[expected]);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
