@@ -194,7 +194,8 @@ void GenericAppComponentLayers::applyCrop()
     // The crop put the layers back to the base style: the strip shows that style's tile chosen.
     if (auto* strip = getPresetManager(); strip != nullptr && strip->getTileRow() != nullptr)
     {
-        auto* base = layerManager != nullptr ? layerManager->getFirstEffectLayer() : nullptr;
+        // The base style's layer is the one the reset selected.
+        auto* base = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
         const int index = base != nullptr ? strip->getTileRow()->getTileNames().indexOf (base->getDisplayName(), true) : -1;
         strip->selectPresetCategory (juce::jmax (0, index));
     }

@@ -776,12 +776,13 @@ TEST_F (StyleBrowser, ACropShowsTheBaseStyleChosenAsItsLayersAre)
     crop->setCropState (ImageRegion::of (0.1f, 0.1f, 0.9f, 0.9f), 0);
     crop->buttonClicked (crop->getApplyButton());
 
-    // The tile of the base style the layers went back to, or the first.
+    // The tile of the base style the layers went back to.
     EXPECT_EQ (product->getCropPanel(), nullptr);
-    auto* base = product->getLayerManager()->getFirstEffectLayer();
+    auto* base = product->getLayerManager()->getSelectedLayer();
     ASSERT_NE (base, nullptr);
-    const int expected = juce::jmax (0, names.indexOf (base->getDisplayName(), true));
-    EXPECT_NE (expected, 1) << "the test wants a tile other than the chosen one";
+    const int expected = names.indexOf (base->getDisplayName(), true);
+    ASSERT_GE (expected, 0) << base->getDisplayName() << " has a tile";
+    ASSERT_NE (expected, 1) << "the test wants a tile other than the chosen one";
     EXPECT_EQ (strip->getTileRow()->getSelectedIndex(), expected) << base->getDisplayName();
     EXPECT_EQ (list->folderName, PresetManagerCategory::getCategoryFolderNames()[expected]);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
