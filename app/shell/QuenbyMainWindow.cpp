@@ -59,6 +59,8 @@ QuenbyMainWindow::QuenbyMainWindow()
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
 
+    bool restored = false;
+
     if (auto* settings = mainComponent->getSettings())
     {
         auto* userSettings = settings->getUserSettings();
@@ -77,20 +79,17 @@ QuenbyMainWindow::QuenbyMainWindow()
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
-
-        if (savedState.isEmpty())
-            frameChecksLeft = 50;
-    }
-    else
-    {
-        frameChecksLeft = 50;
+        restored = savedState.isNotEmpty();
     }
 
     setVisible (true);
 
-    // A window manager frames the window after it shows: 5 s at most.
-    if (frameChecksLeft > 0)
+    // A window manager frames the window after it shows: asked for 5 s at most.
+    if (! restored)
+    {
+        frameChecksLeft = 50;
         startTimer (100);
+    }
 }
 
 bool QuenbyMainWindow::fitFirstWindowToFrame()

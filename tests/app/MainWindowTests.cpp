@@ -142,6 +142,7 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_EQ (main->getHeight(), expected.y);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getMenuBarComponent() != nullptr, true);
+    EXPECT_FALSE (window->fitFirstWindowToFrame()) << "no window manager has framed it";
 
     auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
