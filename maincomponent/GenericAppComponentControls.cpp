@@ -6,6 +6,8 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layerpanel/LayerController.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetSegmentController.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
@@ -189,6 +191,15 @@ void GenericAppComponentLayers::applyCrop()
 
     closeCropPanel();
     createWorkspace (true);
+
+    // The crop put the layers back to the base style: the strip shows that style's tile chosen.
+    if (auto* strip = getPresetManager(); strip != nullptr && strip->getTileRow() != nullptr)
+    {
+        // The base style's layer is the one the reset selected.
+        auto* base = layerManager != nullptr ? layerManager->getSelectedLayer() : nullptr;
+        const int index = base != nullptr ? strip->getTileRow()->getTileNames().indexOf (base->getDisplayName(), true) : -1;
+        strip->selectPresetCategory (juce::jmax (0, index));
+    }
 }
 
 void GenericAppComponentLayers::clearCropState()

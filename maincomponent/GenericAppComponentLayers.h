@@ -24,6 +24,7 @@
 #include "platform/SxURLOpener.h"
 #include "ui/SxControlChangedCallback.h"
 #include "ui/SxProShareDialogCallback.h"
+#include "ui/SxTooltipWindow.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct LayerStateOptions;
@@ -443,7 +444,7 @@ protected:
     // The workspace's parts, children of this component (deleted with it).
     std::unique_ptr<SxMainLookAndFeel> mainLookAndFeel;
     std::unique_ptr<EaseComponentAnimatorLinkedBottomToTopComponent> linkedAnimator;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<SxTooltipWindow> tooltipWindow;
     juce::StretchableLayoutManager layoutManager;
     SxColorComponent* topBar = nullptr;
     SxColorComponent* effectColumn = nullptr;

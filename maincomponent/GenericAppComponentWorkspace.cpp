@@ -409,8 +409,7 @@ void GenericAppComponentLayers::enableTooltips()
     if (tooltipWindow != nullptr)
         return;
 
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
-    tooltipWindow->setMillisecondsBeforeTipAppears (800);
+    tooltipWindow = std::make_unique<SxTooltipWindow> (800);
     tooltipWindow->setLookAndFeel (mainLookAndFeel.get());
 }
 

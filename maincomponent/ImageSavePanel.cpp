@@ -300,6 +300,10 @@ void ImageSavePanel::beginSheetModal (std::function<void (int)> completionHandle
                                                       + ", left+" + juce::String (panelWidth) + ", top+" + juce::String (panelHeight));
     SxDialogParts::open (animator, *this, *nameField);
 
+    // Slid in as far as the panels without a title, its "Save Image" would
+    // stay under the window's top edge: this one comes down to show it.
+    animator.animateComponent (this, getBounds().withY (0), 1.0f, 450, false, 10, 0.0, 0.0);
+
     // The name is ready to be typed over, as a save panel offers it.
     const auto stem = juce::File::createFileWithoutCheckingPath (nameField->getText()).getFileNameWithoutExtension();
     nameField->setHighlightedRegion ({ 0, stem.length() });

@@ -60,6 +60,51 @@ juce::Font SxComboBoxLookAndFeel::findNamedFont (const juce::String& typefaceNam
     return found != fonts.end() ? found->second : juce::Font();
 }
 
+bool SxComboBoxLookAndFeel::drawsText (const juce::Font& font, const juce::String& text)
+{
+    auto typeface = font.getTypefacePtr();
+
+    if (typeface == nullptr)
+        return false;
+
+    // What the font draws for a character it lacks (a private-use one).
+    juce::Array<int> missing;
+    juce::Array<float> offsets;
+    typeface->getGlyphPositions (juce::String::charToString ((juce::juce_wchar) 0x10fffd), missing, offsets);
+    juce::Path missingShape;
+
+    if (! missing.isEmpty())
+        typeface->getOutlineForGlyph (missing.getFirst(), missingShape);
+
+    const auto letters = text.removeCharacters (" \t");
+    juce::Array<int> glyphs;
+    typeface->getGlyphPositions (letters, glyphs, offsets);
+
+    if (glyphs.size() != letters.length())
+        return false;
+
+    for (auto glyph : glyphs)
+    {
+        juce::Path shape;
+
+        if (! typeface->getOutlineForGlyph (glyph, shape) || shape.isEmpty()
+             || (! missingShape.isEmpty() && shape.getBounds() == missingShape.getBounds()))
+            return false;
+    }
+
+    return true;
+}
+
+juce::Font SxComboBoxLookAndFeel::findFontShowingName (const juce::String& typefaceName)
+{
+    // Asked for every row each time a list is drawn: each name is looked at once.
+    static std::map<juce::String, bool> shows;
+    const auto font = findNamedFont (typefaceName);
+    const auto known = shows.find (typefaceName);
+    const bool drawn = known != shows.end() ? known->second : (shows[typefaceName] = drawsText (font, typefaceName));
+    return drawn ? font : juce::Font();
+}
+
 juce::Font SxComboBoxLookAndFeel::getSelectedItemFont (const juce::String& text) const
 {
     // The larger sample is for showing a font; in a plain list, items chosen
@@ -67,7 +112,7 @@ juce::Font SxComboBoxLookAndFeel::getSelectedItemFont (const juce::String& text)
     if (! fontList)
         return juce::Font (13.0f, juce::Font::plain);
 
-    return (text.isNotEmpty() ? findNamedFont (text) : juce::Font()).withHeight (17.0f);
+    return (text.isNotEmpty() ? findFontShowingName (text) : juce::Font()).withHeight (17.0f);
 }
 
 juce::Colour SxComboBoxLookAndFeel::getComboBoxTextColour (juce::ComboBox& box)
@@ -138,7 +183,7 @@ void SxComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
 
     if (fontList)
     {
-        font = findNamedFont (text);
+        font = findFontShowingName (text);
         font.setHeight (juce::jmin (font.getHeight(), (float) area.getHeight() / 1.3f));
     }
 

@@ -101,6 +101,7 @@ SxPreferenceComponent::SxPreferenceComponent()
     addAndMakeVisible (done);
     sx::setBounds (*done, "(parent.width / 2) - (width / 2), parent.height - 33, left + 92, top + 23");
     done->addListener (this);
+    doneButton = done;
 }
 
 SxPreferenceComponent::~SxPreferenceComponent() = default;
@@ -116,6 +117,15 @@ void SxPreferenceComponent::buttonClicked (juce::Button* button)
         app->controlChanged (button);
     else if (button->getName() == "rebuildButton")
         app->restoreFactoryPresets();
+}
+
+bool SxPreferenceComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    buttonClicked (doneButton);
+    return true;
 }
 
 void SxPreferenceComponent::chooseSaveLocation (bool useImageLocation)

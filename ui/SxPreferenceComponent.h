@@ -22,6 +22,8 @@ public:
     void buttonClicked (juce::Button*) override;
     void controlChanged (juce::Component* sender) override;
     void colorPicked (SxColorPicker* picker, PackedColor color) override;
+    // Escape is Done, as it closes every other panel.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     PackedColor getBackgroundColour() const noexcept   { return backgroundColour; }
     SxCheckbox& getImageLocationCheckbox() noexcept    { return *imageLocationCheckbox; }
@@ -38,6 +40,7 @@ private:
     SxCheckbox* savedLocationCheckbox = nullptr;
     SxCheckbox* tooltipCheckbox = nullptr;
     SxLabelColorPicker* colourRow = nullptr;
+    juce::Button* doneButton = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxPreferenceComponent)
 };

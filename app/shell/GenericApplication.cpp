@@ -5,6 +5,7 @@
 #include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/SxSingleInstance.h"
+#include "ui/SxAlertLookAndFeel.h"
 #include <cstdlib>
 
 int GenericApplication::maximumTextureSize = -1;
@@ -59,6 +60,10 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
+
+    // Alert windows take the default look: ours draws them as the other alerts.
+    static SxAlertLookAndFeel defaultLookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLookAndFeel);
 
     // Creates the private GPU context here, on the message thread, before any render.
     maximumTextureSize = GPUImageOpenGLESContext::maxTextureSize();

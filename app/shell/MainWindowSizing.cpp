@@ -24,6 +24,33 @@ int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int
     return juce::jmax (1, juce::jmin (contentHeight, displayUserAreaHeight - heightAboveContent));
 }
 
+juce::Rectangle<int> fitWindowToDisplays (juce::Rectangle<int> window, juce::BorderSize<int> frame,
+                                          const juce::Array<juce::Rectangle<int>>& userAreas)
+{
+    if (userAreas.isEmpty() || window.isEmpty())
+        return window;
+
+    const auto outer = frame.addedTo (window);
+    auto area = userAreas.getFirst();
+    juce::int64 mostShown = 0;
+
+    for (const auto& candidate : userAreas)
+    {
+        const auto shown = candidate.getIntersection (outer);
+        const auto shownArea = (juce::int64) shown.getWidth() * shown.getHeight();
+
+        if (shownArea > mostShown)
+        {
+            mostShown = shownArea;
+            area = candidate;
+        }
+    }
+
+    auto placed = outer.withSize (juce::jmin (outer.getWidth(), area.getWidth()), juce::jmin (outer.getHeight(), area.getHeight()));
+    placed = placed.constrainedWithin (area);
+    return frame.subtractedFrom (placed);
+}
+
 juce::String fitWindowStateToDisplays (const juce::String& state, const juce::Array<juce::Rectangle<int>>& userAreas)
 {
     auto tokens = juce::StringArray::fromTokens (state, false);
@@ -45,26 +72,7 @@ juce::String fitWindowStateToDisplays (const juce::String& state, const juce::Ar
         frame = { tokens[first + 5].getIntValue(), tokens[first + 6].getIntValue(),
                   tokens[first + 7].getIntValue(), tokens[first + 8].getIntValue() };
 
-    const auto outer = frame.addedTo (saved);
-    auto area = userAreas.getFirst();
-    juce::int64 mostShown = 0;
-
-    for (const auto& candidate : userAreas)
-    {
-        const auto shown = candidate.getIntersection (outer);
-
-        const auto shownArea = (juce::int64) shown.getWidth() * shown.getHeight();
-
-        if (shownArea > mostShown)
-        {
-            mostShown = shownArea;
-            area = candidate;
-        }
-    }
-
-    auto placed = outer.withSize (juce::jmin (outer.getWidth(), area.getWidth()), juce::jmin (outer.getHeight(), area.getHeight()));
-    placed = placed.constrainedWithin (area);
-    const auto fitted = frame.subtractedFrom (placed);
+    const auto fitted = fitWindowToDisplays (saved, frame, userAreas);
 
     tokens.set (first, juce::String (fitted.getX()));
     tokens.set (first + 1, juce::String (fitted.getY()));

@@ -16,6 +16,13 @@ int computeMinimumWindowHeight (int displayUserAreaHeight);
 // height (0) keeps the height.
 int fitContentHeightToDisplay (int contentHeight, int displayUserAreaHeight, int heightAboveContent);
 
+// A window's bounds with the frame the window manager adds around them kept
+// on the displays' user areas: on the area that holds most of the framed
+// window (the first area when none holds any), no larger than that area and
+// wholly inside it. No areas, or an empty window, leave the bounds unchanged.
+juce::Rectangle<int> fitWindowToDisplays (juce::Rectangle<int> window, juce::BorderSize<int> frame,
+                                          const juce::Array<juce::Rectangle<int>>& userAreas);
+
 // A saved window state ("x y w h", "fs " before it in full screen, the window
 // frame as " frame top left bottom right" after it) kept on the displays
 // present: the window, frame included, goes on the user area that holds most

@@ -59,6 +59,8 @@ QuenbyMainWindow::QuenbyMainWindow()
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
 
+    bool restored = false;
+
     if (auto* settings = mainComponent->getSettings())
     {
         auto* userSettings = settings->getUserSettings();
@@ -77,13 +79,56 @@ QuenbyMainWindow::QuenbyMainWindow()
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
+        restored = savedState.isNotEmpty();
     }
 
     setVisible (true);
+
+    // A window manager frames the window after it shows: asked for 5 s at most.
+    if (! restored)
+    {
+        frameChecksLeft = 50;
+        startTimer (100);
+    }
+}
+
+bool QuenbyMainWindow::fitFirstWindowToFrame()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    const auto frame = peer->getFrameSizeIfPresent();
+
+    if (! frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return false;
+
+    if (isFullScreen() || isMinimised())
+        return true;
+
+    juce::Array<juce::Rectangle<int>> userAreas;
+
+    for (const auto& screen : juce::Desktop::getInstance().getDisplays().displays)
+        userAreas.add (screen.userArea);
+
+    const auto fitted = fitWindowToDisplays (getBounds(), *frame, userAreas);
+
+    if (fitted != getBounds())
+        setBounds (fitted);
+
+    return true;
+}
+
+void QuenbyMainWindow::timerCallback()
+{
+    if (fitFirstWindowToFrame() || --frameChecksLeft <= 0)
+        stopTimer();
 }
 
 QuenbyMainWindow::~QuenbyMainWindow()
 {
+    stopTimer();
     windowStateSavingEnabled = false;
     setMenuBar (nullptr);
     getWindowOpenGLContext().detach();

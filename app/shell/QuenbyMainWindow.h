@@ -8,7 +8,8 @@ class GenericAppComponent;
 // The one main window: sized from all displays, remembers its place and
 // full-screen state, carries the menu bar and, once start-up is complete,
 // is drawn through an OpenGL context.
-class QuenbyMainWindow : public juce::DocumentWindow
+class QuenbyMainWindow : public juce::DocumentWindow,
+                         private juce::Timer
 {
 public:
     QuenbyMainWindow();
@@ -26,12 +27,21 @@ public:
 
     GenericAppComponent* getMainComponent() const noexcept  { return mainComponent; }
 
+    // A first window, not a restored one, is sized before a window manager
+    // has framed it: once the frame is known the window is kept, frame and
+    // all, on the display's user area. True once done (or nothing to do);
+    // false while no frame is known yet. A timer asks until then.
+    bool fitFirstWindowToFrame();
+
     // True once the saved state has been restored; until then moves and
     // resizes store nothing.
     static bool windowStateSavingEnabled;
 
 private:
     void storeWindowState();
+    void timerCallback() override;
+
+    int frameChecksLeft = 0;
 
     GenericAppComponent* mainComponent = nullptr;
 

@@ -232,18 +232,18 @@ namespace uiimages
         struct TipsPage { const char* title; const char* lines[3]; };
 
         const TipsPage tipsPages[] = {
-            { "Open a photo", { "Click Open Photo, or drag a picture onto the window.",
+            { "Open a photo", { "Click the folder button, or drag a photo onto the window.",
                                 "JPEG, PNG, TIFF, PSD and camera raw files all work.",
                                 "Your original file is never changed." } },
             { "Pick a style", { "Browse the styles in the strip along the bottom.",
                                 "Click a thumbnail to redraw the photo in that style.",
                                 "Roll the dice for a fresh variation of the style." } },
-            { "Tune the layers", { "A picture is built from layers: paper, strokes, colour.",
+            { "Tune the layers", { "Add a layer with +: another medium, or your signature.",
                                    "Select a layer to change its settings in Adjust.",
                                    "Hide a layer with the eye, paint detail back with the brush." } },
-            { "Save your picture", { "Save writes the picture as JPEG, PNG or TIFF.",
-                                     "Save the project to come back to its layers later.",
-                                     "Print it, or share it straight from the menu." } },
+            { "Save your picture", { "Save writes the picture as JPEG, PNG, TIFF or JPEG 2000.",
+                                     "Save Preset keeps your settings to use on other photos.",
+                                     "Print it straight from the File menu." } },
         };
 
         // A small window of the program, as the tip describes it.
@@ -294,7 +294,7 @@ namespace uiimages
 
             if (page == 3)
             {
-                const char* names[] = { "Chalk", "Colour", "Paper" };
+                const char* names[] = { "Chalk", "Pencil", "Paper" };
                 for (int i = 0; i < 3; ++i)
                 {
                     auto row = side.removeFromTop (54.0f);

@@ -69,6 +69,27 @@ TEST (MainWindowSizing, ARestoredPlaceStaysOnTheDisplaysPresent)
         EXPECT_EQ (fitWindowStateToDisplays (c.saved, c.areas), c.fitted) << c.saved;
 }
 
+TEST (MainWindowSizing, AFirstWindowWithItsFrameStaysOnTheWorkArea)
+{
+    using Area = juce::Rectangle<int>;
+    const juce::Array<Area> small { Area (0, 0, 1024, 601) };
+    const juce::Array<Area> panel { Area (0, 30, 1920, 1218) };
+    const juce::BorderSize<int> openbox (20, 1, 1, 1);     // top, left, bottom, right
+
+    struct Case { Area window; juce::BorderSize<int> frame; juce::Array<Area> areas; Area fitted; };
+    const Case cases[] = {
+        { { 0, 0, 1024, 601 }, openbox, small, { 1, 20, 1022, 580 } },       // the whole display, framed
+        { { 0, 0, 1024, 601 }, {}, small, { 0, 0, 1024, 601 } },              // no window manager: no frame
+        { { 448, 138, 1024, 601 }, openbox, panel, { 448, 138, 1024, 601 } },  // fits: left where it is
+        { { 0, 0, 1920, 1248 }, openbox, panel, { 1, 50, 1918, 1197 } },      // below a desktop panel
+        { { 10, 10, 0, 0 }, openbox, small, { 10, 10, 0, 0 } },
+        { { 0, 0, 1024, 601 }, openbox, {}, { 0, 0, 1024, 601 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (fitWindowToDisplays (c.window, c.frame, c.areas), c.fitted) << c.window.toString();
+}
+
 namespace
 {
     class MainWindow : public ::testing::Test
@@ -121,6 +142,7 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_EQ (main->getHeight(), expected.y);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getMenuBarComponent() != nullptr, true);
+    EXPECT_FALSE (window->fitFirstWindowToFrame()) << "no window manager has framed it";
 
     auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));

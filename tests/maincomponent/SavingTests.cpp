@@ -87,6 +87,17 @@ TEST_F (Saving, ThePanelProposesThePhotoNameAndFormatInItsFolder)
     EXPECT_EQ (panel->getParentComponent(), product.get());
     EXPECT_TRUE (panel->isCurrentlyModal (false));
 
+    // Slid in, its title shows below the workspace's top edge.
+    finishSlides (panel);
+    juce::Component* title = nullptr;
+
+    for (auto* child : panel->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "Save Image")
+            title = label;
+
+    ASSERT_NE (title, nullptr);
+    EXPECT_GE (product->getLocalArea (title->getParentComponent(), title->getBounds()).getY(), 0);
+
     EXPECT_EQ (panel->getNameField().getText(), "Beach Photo.tif");
     EXPECT_EQ (panel->getImageType(), ImageSavePanel::ImageType::tiff);
     EXPECT_EQ (panel->getFileTypes().getText(), "TIFF");

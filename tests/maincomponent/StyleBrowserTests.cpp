@@ -5,6 +5,8 @@
 #include "document/GenericAppDocument.h"
 #include "layers/stack/Layer.h"
 #include "presets/EffectCategory.h"
+#include "document/CropController.h"
+#include "foundation/SxImageRgbaBytes.h"
 #include "maincomponent/GenericAppComponentPresets.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFile.h"
@@ -757,6 +759,33 @@ TEST_F (StyleBrowser, ChoosingAStyleCategoryRemembersItAsLastCategory)
     presets->chooseCategoryByName ("nothing like it", 0, false);
     EXPECT_EQ (product->getCurrentCategoryIndex(), 0);
     EXPECT_EQ (presets->getCategoryNames(), (std::vector<juce::String> { "Lumivale", "Second" }));
+}
+
+TEST_F (StyleBrowser, ACropShowsTheBaseStyleChosenAsItsLayersAre)
+{
+    const auto names = strip->getTileRow()->getTileNames();
+    ASSERT_GE (names.size(), 2);
+    chooseTile (names[1]);
+    ASSERT_EQ (strip->getTileRow()->getSelectedIndex(), 1);
+
+    ASSERT_TRUE (SxImageRgbaBytes (80, 60).writeSwapFile ("origBeforeEdit.tmp"));
+    product->controlChanged (product->findWorkspaceChild ("cropButton"));
+    auto* crop = product->getCropPanel();
+    ASSERT_NE (crop, nullptr);
+    crop->confirmCrop = [] { return true; };
+    crop->setCropState (ImageRegion::of (0.1f, 0.1f, 0.9f, 0.9f), 0);
+    crop->buttonClicked (crop->getApplyButton());
+
+    // The tile of the base style the layers went back to.
+    EXPECT_EQ (product->getCropPanel(), nullptr);
+    auto* base = product->getLayerManager()->getSelectedLayer();
+    ASSERT_NE (base, nullptr);
+    const int expected = names.indexOf (base->getDisplayName(), true);
+    ASSERT_GE (expected, 0) << base->getDisplayName() << " has a tile";
+    ASSERT_NE (expected, 1) << "the test wants a tile other than the chosen one";
+    EXPECT_EQ (strip->getTileRow()->getSelectedIndex(), expected) << base->getDisplayName();
+    EXPECT_EQ (list->folderName, PresetManagerCategory::getCategoryFolderNames()[expected]);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
 TEST_F (StyleBrowser, RebuildingTheDefaultPresetsShowsThemAtOnceOrSaysWhyNot)

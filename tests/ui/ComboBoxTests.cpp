@@ -99,6 +99,27 @@ TEST_F (ComboBoxTest, FontListMatchesTypefaceNamesIgnoringCase)
     EXPECT_EQ (width, juce::Font (13.0f).getStringWidth ("Item") + 52);
 }
 
+TEST_F (ComboBoxTest, AFontThatCannotDrawItsNameIsListedInTheDefaultFont)
+{
+    EXPECT_TRUE (SxComboBoxLookAndFeel::drawsText (SxComboBoxLookAndFeel::findNamedFont ("DejaVu Sans"), "DejaVu Sans"));
+    EXPECT_EQ (SxComboBoxLookAndFeel::findFontShowingName ("DejaVu Sans").getTypefaceName(), juce::String ("DejaVu Sans"));
+
+    // Symbol fonts draw letters as nothing, a fallback font as boxes: where
+    // the system has them, their rows show their names in the default font.
+    const juce::StringArray symbolFonts { "D050000L", "Standard Symbols PS", "Droid Sans Fallback" };
+
+    for (const auto& name : symbolFonts)
+    {
+        const auto font = SxComboBoxLookAndFeel::findNamedFont (name);
+
+        if (font.getTypefaceName() != name)
+            continue;
+
+        EXPECT_FALSE (SxComboBoxLookAndFeel::drawsText (font, name)) << name;
+        EXPECT_EQ (SxComboBoxLookAndFeel::findFontShowingName (name).getTypefaceName(), juce::Font().getTypefaceName()) << name;
+    }
+}
+
 TEST_F (ComboBoxTest, LabelTakesTheBoxTextColour)
 {
     SxComboBox box ("b", false);

@@ -1,4 +1,5 @@
 #include "UiTestFixture.h"
+#include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 
@@ -95,4 +96,39 @@ TEST_F (LookAndFeelTest, WindowMenuBarIsFlatDark)
 
     lookAndFeel.drawMenuBarItem (g, 60, 24, 0, "File", false, true, false, bar);
     EXPECT_EQ (image.getPixelAt (1, 1), juce::Colour (0xff404040)) << "the open menu's title is lit";
+}
+
+TEST_F (LookAndFeelTest, AQuestionLooksLikeTheOtherAlertsWithItsIconInside)
+{
+    SxAlertLookAndFeel look;
+
+    struct Case { juce::MessageBoxIconType icon; const char* title; };
+    const Case cases[] = {
+        { juce::MessageBoxIconType::QuestionIcon, "Crop Image?" },
+        { juce::MessageBoxIconType::WarningIcon, "\"photo.jpg\" already exists." },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AlertWindow alert (c.title, "This will clear your layers back to the defaults", c.icon);
+        alert.setLookAndFeel (&look);
+        alert.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        alert.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        alert.setSize (400, 160);
+
+        // JUCE's own look draws a large badge over the top-left corner; this one keeps the frame there.
+        const auto image = alert.createComponentSnapshot (alert.getLocalBounds(), false);
+        EXPECT_EQ (image.getPixelAt (1, 1), juce::Colour (0xff2d2d2d)) << c.title;
+        EXPECT_EQ (image.getPixelAt (8, alert.getHeight() - 8), juce::Colour (0xff414141)) << c.title;
+
+        const auto icon = SxAlertLookAndFeel::getIconArea ({ 10, 10, 380, 150 });
+        EXPECT_TRUE (alert.getLocalBounds().reduced (4).contains (icon)) << c.title;
+
+        // Its buttons are the other alerts' buttons: as wide as their picture at least.
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                EXPECT_GE (button->getWidth(), 97) << button->getButtonText().toStdString();
+
+        alert.setLookAndFeel (nullptr);
+    }
 }

@@ -97,4 +97,21 @@ TEST_F (PreferenceTest, DoneGoesToTheMainComponent)
     ASSERT_NE (done, nullptr);
     click (*done, { 46, 11 });
     EXPECT_EQ (app->reports, juce::StringArray ({ "savePreferenceDoneButton" }));
+
+    // Escape closes the panel as Done does; other keys are left to others.
+    struct Case { juce::KeyPress key; bool used; };
+    const Case cases[] = {
+        { juce::KeyPress (juce::KeyPress::escapeKey), true },
+        { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::commandModifier, 0), false },
+        { juce::KeyPress (juce::KeyPress::returnKey), false },
+        { juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 's'), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        app->reports.clear();
+        EXPECT_EQ (p.keyPressed (c.key), c.used) << c.key.getTextDescription();
+        EXPECT_EQ (app->reports, c.used ? juce::StringArray ({ "savePreferenceDoneButton" }) : juce::StringArray())
+            << c.key.getTextDescription();
+    }
 }
