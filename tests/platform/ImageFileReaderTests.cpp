@@ -131,8 +131,8 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
 }
 
 // Refused before its pixels are allocated when the data cannot hold even the
-// first scan of the picture it claims; flat pictures coded as tightly as
-// Huffman codes allow still open.
+// first scan of the picture it claims (or, in a PNG, the picture at deflate's
+// best); flat pictures coded as tightly as their codes allow still open.
 TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
 {
     // Two bits a block: as little as a sequential Huffman scan can hold.
@@ -143,6 +143,7 @@ TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
         { withStatedSize (makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3, true), 32000, 4600), "progressive claiming 32000 x 4600" },
         { withStatedSize (makeJpeg (64, 48, JpegInk::cmyk, 1, 2, 3), 4000, 4000), "CMYK claiming 4000 x 4000" },
         { cutAfter (tightFlat, tightFlat.size() / 2), "flat grey with fitted tables, cut in half" },
+        { withStatedSize (makePng (16, 16, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255), 12000, 12000), "PNG claiming 12000 x 12000" },
     };
 
     for (const auto& c : refused)
@@ -159,6 +160,7 @@ TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
         { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, true, 0, JpegCoding::optimized), "flat progressive, fitted tables" },
         { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, false, 0, JpegCoding::arithmetic), "flat, arithmetic coding" },
         { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, true, 0, JpegCoding::arithmetic), "flat progressive, arithmetic coding" },
+        { makePng (1024, 1024, PNG_COLOR_TYPE_GRAY, 8, 128, 128, 128, 255), "flat grey PNG" },
     };
 
     for (const auto& c : opened)
