@@ -4,7 +4,9 @@
 // It says "ready" once running, then reads requests from standard input until
 // it closes: each request is a list of fields, each ended by a NUL byte, and
 // an empty field ends the request. Every request is checked and carried out
-// (InstallRequest) and answered with one line: "ok", or "error " and why.
+// (InstallRequest) and answered with one line: "ok", or "error " and why,
+// never with a control character. A malformed request is answered too and
+// ends the helper with status 1: the input is out of step after it.
 // The payload is the folder "Lumivale" beside this program, never one named
 // by the caller, and the places it installs to are fixed (InstallRoots).
 #include "InstallRequest.h"
@@ -14,51 +16,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-    constexpr size_t maximumFieldLength = 8192;
-    constexpr size_t maximumFieldCount = 8;
-
-    // Reads one request; false at the end of the input or on a malformed one.
-    bool readRequest (std::vector<std::string>& fields)
-    {
-        fields.clear();
-        std::string field;
-
-        for (int c; (c = std::getchar()) != EOF;)
-        {
-            if (c != 0)
-            {
-                if (field.size() >= maximumFieldLength)
-                    return false;
-
-                field.push_back ((char) c);
-                continue;
-            }
-
-            if (field.empty())
-                return true;
-
-            if (fields.size() >= maximumFieldCount)
-                return false;
-
-            fields.push_back (std::move (field));
-            field.clear();
-        }
-
-        return false;
-    }
-
-    std::string oneLine (std::string text)
-    {
-        for (auto& c : text)
-            if (c == '\n' || c == '\r')
-                c = ' ';
-
-        return text;
-    }
-}
 
 int main (int argc, char** argv)
 {
@@ -112,12 +69,17 @@ int main (int argc, char** argv)
 
     std::cout << "ready" << std::endl;
     std::vector<std::string> fields;
+    std::string malformed;
 
-    while (readRequest (fields))
+    while (InstallRequest::read (std::cin, fields, malformed))
     {
         const auto problem = InstallRequest::perform (roots, payloadRoot, fields);
-        std::cout << (problem.empty() ? std::string ("ok") : "error " + oneLine (problem)) << std::endl;
+        std::cout << (problem.empty() ? std::string ("ok") : "error " + InstallRequest::printable (problem)) << std::endl;
     }
 
-    return 0;
+    if (malformed.empty())
+        return 0;
+
+    std::cout << "error " << InstallRequest::printable (malformed) << std::endl;
+    return 1;
 }

@@ -2,12 +2,17 @@
 #include "PayloadCopy.h"
 #include "PinnedFolder.h"
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
+#include <istream>
 
 namespace
 {
     constexpr mode_t folderMode = 0755;
+    constexpr size_t maximumFieldLength = 8192;
+    constexpr size_t maximumFieldCount = 8;
 
     std::vector<std::string> stepsOf (const std::string& path)
     {
@@ -173,6 +178,10 @@ namespace
 
             const auto& name = target.steps.back();
             const std::vector<std::string> folder (target.steps.begin(), target.steps.end() - 1);
+
+            if (target.steps == stepsOf (InstallRoots::applicationFolder) && ! isInsidePayload (text))
+                return removeEmptyFolder (folder, name, text);
+
             const auto* payload = payloadFor (folder);
 
             if (payload == nullptr)
@@ -202,6 +211,30 @@ namespace
             return problem;
         }
 
+        // The application folder our own install made, once the items in it
+        // are gone: removed only while empty, never through a link.
+        std::string removeEmptyFolder (const std::vector<std::string>& parent, const std::string& name, const std::string& text)
+        {
+            std::string problem;
+            bool missing = false;
+            const auto into = PinnedFolder::open (roots.prefix, problem).descend (parent, false, folderMode, problem,
+                                                                                   {}, &missing);
+
+            if (! into.isOpen())
+                return missing ? std::string() : problem;
+
+            if (::unlinkat (into.descriptor(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+                return {};
+
+            if (errno == ENOTEMPTY || errno == EEXIST)
+                return text + " still holds what Lumivale did not install, so it is left in place";
+
+            if (errno == ENOTDIR)
+                return text + " is not a folder (symbolic links are not followed)";
+
+            return PinnedFolder::failure ("cannot remove", text, errno);
+        }
+
         // The payload folder, every folder on the way to it checked.
         PinnedFolder openPayload (const char* payload, std::string& problem) const
         {
@@ -216,9 +249,9 @@ namespace
             steps.push_back (payload);
             const auto& owners = roots.payloadOwners;
             return PinnedFolder::open ("/", problem).descend (steps, false, folderMode, problem,
-                                                              [&owners] (const struct stat& info, const std::string& path)
+                                                              [&owners] (int fd, const struct stat& info, const std::string& path)
                                                               {
-                                                                  return PayloadCopy::checkTrusted (info, path, owners);
+                                                                  return PayloadCopy::checkTrusted (fd, info, path, owners);
                                                               });
         }
 
@@ -251,4 +284,98 @@ std::string InstallRequest::perform (const InstallRoots& roots, const std::strin
                                      const std::vector<std::string>& fields)
 {
     return Request (roots, payloadRoot).perform (fields);
+}
+
+bool InstallRequest::read (std::istream& in, std::vector<std::string>& fields, std::string& problem)
+{
+    fields.clear();
+    problem.clear();
+    std::string field;
+    bool started = false;
+
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();)
+    {
+        started = true;
+
+        if (c != 0)
+        {
+            if (field.size() >= maximumFieldLength)
+            {
+                problem = "malformed request: a field longer than " + std::to_string (maximumFieldLength) + " bytes";
+                return false;
+            }
+
+            field.push_back ((char) c);
+            continue;
+        }
+
+        if (field.empty())
+            return true;
+
+        if (fields.size() >= maximumFieldCount)
+        {
+            problem = "malformed request: more than " + std::to_string (maximumFieldCount) + " fields";
+            return false;
+        }
+
+        fields.push_back (std::move (field));
+        field.clear();
+    }
+
+    if (started)
+        problem = "malformed request: the input ends inside it";
+
+    return false;
+}
+
+std::string InstallRequest::printable (const std::string& text)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string result;
+
+    const auto escape = [&] (unsigned char byte)
+    {
+        result += "\\x";
+        result.push_back (digits[byte >> 4]);
+        result.push_back (digits[byte & 15]);
+    };
+
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto byte = (unsigned char) text[i];
+
+        if (byte < 0x80)
+        {
+            if (byte < 0x20 || byte == 0x7f || byte == '\\')
+                escape (byte);
+            else
+                result.push_back ((char) byte);
+
+            ++i;
+            continue;
+        }
+
+        // A whole UTF-8 sequence passes, unless it is one of the C1 controls
+        // (U+0080 to U+009F); anything else is shown byte by byte.
+        const size_t length = byte >= 0xf0 && byte < 0xf5 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = ((unsigned char) text[i + k] & 0xc0) == 0x80;
+
+        if (whole && length == 2 && byte == 0xc2 && (unsigned char) text[i + 1] < 0xa0)
+            whole = false;
+
+        if (! whole)
+        {
+            escape (byte);
+            ++i;
+            continue;
+        }
+
+        result.append (text, i, length);
+        i += length;
+    }
+
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallRoots.h"
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 //   that exists;
 // - "copy" puts a top-level item of a payload folder, under its own name,
 //   into that payload's destination (InstallRoots), replacing what is there;
-// - "remove" removes such an installed item, and nothing else.
+// - "remove" removes such an installed item, or the application folder
+//   itself once it is empty, and nothing else.
 // Every path lies below the roots' prefix, is absolute and plain, and is
 // walked from the prefix one folder at a time with no symbolic link followed.
 // The payload is checked as InstallRoots says before anything is copied or
@@ -25,4 +27,14 @@ namespace InstallRequest
     // failed. Removing an item that is not there succeeds, as "rm -rf" does.
     std::string perform (const InstallRoots& roots, const std::string& payloadRoot,
                          const std::vector<std::string>& fields);
+
+    // Reads the next request: its fields, each ended by a NUL byte, then an
+    // empty field. False at the end of the input (problem empty) or for a
+    // malformed request (problem says why), after which the input is out of
+    // step and nothing more of it is read.
+    bool read (std::istream& in, std::vector<std::string>& fields, std::string& problem);
+
+    // Text fit for an answer line: control characters (C1 ones included),
+    // bytes that are not UTF-8 and the backslash are shown as \xNN.
+    std::string printable (const std::string& text);
 }

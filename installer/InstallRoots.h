@@ -19,9 +19,10 @@
 //   Lumivale/softwarelicenseagreement.txt   the licence the installer shows
 // Items are regular files and folders of them, no symbolic links. Everything
 // on the way to an item, and the item with all it holds, must belong to root
-// and be writable by no one else (a folder writable by all only with its
-// sticky bit, as /tmp): the helper checks this through the descriptors it
-// then copies from, and refuses to install from anything else.
+// and be writable by no one else, by its mode or its access list (a folder
+// writable by all only with its sticky bit, as /tmp): the helper checks this
+// through the descriptors it then copies from, and refuses to install from
+// anything else.
 struct InstallRoots
 {
     static constexpr const char* payloadFolderName = "Lumivale";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -24,6 +25,67 @@ namespace
         int fd;
     };
 
+    // The access list as the kernel stores it in its attribute: a 32-bit
+    // version 2, then entries of a 16-bit tag, 16-bit permissions and a
+    // 32-bit user or group id, all little-endian.
+    constexpr const char* accessListAttribute = "system.posix_acl_access";
+    constexpr uint32_t accessListVersion = 2;
+    constexpr uint16_t namedUserTag = 0x02, owningGroupTag = 0x04, namedGroupTag = 0x08;
+    constexpr uint16_t writePermission = 0x02;
+    constexpr ssize_t maximumAccessListBytes = 4 + 8 * 4096;
+
+    uint32_t littleEndian (const uint8_t* bytes, int count)
+    {
+        uint32_t value = 0;
+
+        for (int i = count; --i >= 0;)
+            value = (value << 8) | bytes[i];
+
+        return value;
+    }
+
+    // Empty when no entry of the descriptor's access list lets anyone but
+    // root write (the mode's bits are checked apart); a list that cannot be
+    // read is refused, not passed.
+    std::string checkAccessList (int fd, const struct stat& info, const std::string& path)
+    {
+        const auto refused = "the installer's files must be writable by root alone: " + path
+                              + " lets others write through its access list";
+        const auto size = ::fgetxattr (fd, accessListAttribute, nullptr, 0);
+
+        if (size < 0)
+            return errno == ENODATA || errno == ENOTSUP ? std::string() : PinnedFolder::failure ("cannot read the access list of", path, errno);
+
+        if (size > maximumAccessListBytes)
+            return refused;
+
+        std::vector<uint8_t> bytes ((size_t) size);
+        const auto got = ::fgetxattr (fd, accessListAttribute, bytes.data(), bytes.size());
+
+        if (got < 0)
+            return PinnedFolder::failure ("cannot read the access list of", path, errno);
+
+        if (got < 4 || (got - 4) % 8 != 0 || littleEndian (bytes.data(), 4) != accessListVersion)
+            return "cannot read the access list of " + path;
+
+        for (ssize_t at = 4; at < got; at += 8)
+        {
+            const auto tag = (uint16_t) littleEndian (bytes.data() + at, 2);
+            const auto permissions = (uint16_t) littleEndian (bytes.data() + at + 2, 2);
+            const auto id = littleEndian (bytes.data() + at + 4, 4);
+
+            if ((permissions & writePermission) == 0)
+                continue;
+
+            // The list's mask is not weighed: an entry that names someone
+            // with write is refused even while the mask withholds it.
+            if (((tag == namedUserTag || tag == namedGroupTag) && id != 0) || (tag == owningGroupTag && info.st_gid != 0))
+                return refused;
+        }
+
+        return {};
+    }
+
     // Opens a payload entry and checks it through the descriptor it gives.
     int openTrusted (int folder, const std::string& name, const std::string& path, const std::vector<uid_t>& owners,
                      struct stat& info, std::string& problem)
@@ -39,7 +101,7 @@ namespace
         if (::fstat (fd, &info) != 0)
             problem = PinnedFolder::failure ("cannot look at", path, errno);
         else
-            problem = PayloadCopy::checkTrusted (info, path, owners);
+            problem = PayloadCopy::checkTrusted (fd, info, path, owners);
 
         if (! problem.empty())
         {
@@ -231,7 +293,7 @@ namespace
     }
 }
 
-std::string PayloadCopy::checkTrusted (const struct stat& info, const std::string& path, const std::vector<uid_t>& owners)
+std::string PayloadCopy::checkTrusted (int fd, const struct stat& info, const std::string& path, const std::vector<uid_t>& owners)
 {
     if (! S_ISREG (info.st_mode) && ! S_ISDIR (info.st_mode))
         return "the payload holds something that is neither a file nor a folder: " + path;
@@ -246,7 +308,7 @@ std::string PayloadCopy::checkTrusted (const struct stat& info, const std::strin
     if (othersWrite || groupWrite)
         return "the installer's files must be writable by root alone: " + path + " is not";
 
-    return {};
+    return stickyFolder ? std::string() : checkAccessList (fd, info, path);
 }
 
 std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& name, const PinnedFolder& into,

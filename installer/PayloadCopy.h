@@ -9,10 +9,11 @@
 // copied. Plain POSIX.
 namespace PayloadCopy
 {
-    // Empty when the payload may be read from what this describes: a regular
-    // file or a folder, owned by one of the owners and writable by nobody
-    // else (a folder writable by all only with its sticky bit).
-    std::string checkTrusted (const struct stat& info, const std::string& path, const std::vector<uid_t>& owners);
+    // Empty when the payload may be read from the open descriptor fd, which
+    // info describes: a regular file or a folder, owned by one of the owners
+    // and writable by nobody else, through its mode bits or an entry of its
+    // access list (a folder writable by all only with its sticky bit).
+    std::string checkTrusted (int fd, const struct stat& info, const std::string& path, const std::vector<uid_t>& owners);
 
     // Copies the item `name` of `from` into `into` under the same name. The
     // copy is made under a temporary name beside it and put in place by one

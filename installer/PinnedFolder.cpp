@@ -177,7 +177,7 @@ PinnedFolder PinnedFolder::descend (const std::vector<std::string>& steps, bool 
             return false;
         }
 
-        problem = check (info, folderPath);
+        problem = check (descriptor, info, folderPath);
         return problem.empty();
     };
 

@@ -19,8 +19,9 @@ public:
     PinnedFolder (const PinnedFolder&) = delete;
     PinnedFolder& operator= (const PinnedFolder&) = delete;
 
-    // Empty when what was opened may be used, else why not; the path names it.
-    using Check = std::function<std::string (const struct stat&, const std::string& path)>;
+    // Empty when what was opened (the descriptor, described by info) may be
+    // used, else why not; the path names it.
+    using Check = std::function<std::string (int descriptor, const struct stat& info, const std::string& path)>;
 
     // The starting folder, opened as named: its path is trusted ("/", or a
     // test's temporary folder).

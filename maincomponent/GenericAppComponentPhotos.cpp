@@ -43,6 +43,13 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
     // the picture that is open as it was.
     auto picture = ImageFileReader::readPictureFile (file, PictureLimits::forPhoto (AvailableMemory::getAvailableBytes()));
 
+    if (! picture.isValid() && picture.truncated)
+    {
+        new SxAlertComponent ("OpenPhotoAlert", "Photo Is Incomplete",
+                              "\"" + file.getFileName() + "\" is damaged and cannot be opened: " + picture.error + ".", this);
+        return;
+    }
+
     if (! picture.isValid())
     {
         showOpenFailure (file, picture.error);

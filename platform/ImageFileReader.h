@@ -59,7 +59,9 @@ struct DecodedPicture
     int orientation = 0;
     juce::MemoryBlock exif;             // the photo's EXIF block, empty when it has none
     juce::String formatName;            // "JPEG", "PNG", ...
-    bool truncated = false;             // the data ended early; decoded as far as it went
+    // The data ended early: decoded as far as it went, or, without an image,
+    // refused before decoding because it ends long before the picture does.
+    bool truncated = false;
     juce::String error;                 // why there is no image (unsupported, damaged, too large)
 
     bool isValid() const noexcept { return image != nullptr; }

@@ -87,6 +87,27 @@ namespace
         JSAMPARRAY cmykRow = nullptr;
     };
 
+    // Whether the data after the first scan's header is too short to hold
+    // that scan, whatever it holds: Huffman codes take at least one bit a
+    // symbol, so each block of a sequential scan takes at least two (its DC
+    // difference and the end of its block, or an AC coefficient) and each
+    // block of a progressive DC scan at least one. Arithmetic coding can go
+    // below a bit a block, and a progressive file that opens with an AC scan
+    // is out of order: neither is judged here.
+    bool endsBeforeItsFirstScan (const jpeg_decompress_struct& info)
+    {
+        if (info.arith_code || (info.progressive_mode && info.Ss != 0))
+            return false;
+
+        const juce::int64 bitsPerBlock = info.progressive_mode ? 1 : 2;
+        juce::int64 blocks = 0;
+
+        for (int c = 0; c < info.comps_in_scan; ++c)
+            blocks += (juce::int64) info.cur_comp_info[c]->width_in_blocks * info.cur_comp_info[c]->height_in_blocks;
+
+        return (juce::int64) info.src->bytes_in_buffer * 8 < blocks * bitsPerBlock;
+    }
+
     // Takes the header's size and resolution; false (with the reason) when
     // the picture is over the limits or its pixels cannot be had.
     bool acceptHeader (DecodeState& s)
@@ -96,6 +117,16 @@ namespace
         if (sizeProblem.isNotEmpty())
         {
             s.picture->error = sizeProblem;
+            return false;
+        }
+
+        // Refused before its pixels are allocated: all but a sliver of such a
+        // picture would be grey.
+        if (endsBeforeItsFirstScan (s.info))
+        {
+            s.picture->truncated = true;
+            s.picture->error = "its data ends long before its picture does (" + juce::String ((juce::int64) s.info.src->bytes_in_buffer)
+                                + " bytes for " + juce::String (s.info.image_width) + " x " + juce::String (s.info.image_height) + " pixels)";
             return false;
         }
 

@@ -38,6 +38,20 @@ namespace
             return false;
         }
 
+        // Deflate holds at most 1032 bytes in a byte (258 repeated in two
+        // bits): data shorter than that share of the picture's bytes cannot
+        // be whole, and is refused before its pixels are allocated.
+        const auto pictureBits = (juce::int64) width * height * png_get_channels (s.png, s.info) * png_get_bit_depth (s.png, s.info);
+        const auto remaining = (juce::int64) (s.size - s.position);
+
+        if (remaining * 1032 < pictureBits / 8)
+        {
+            s.picture->truncated = true;
+            s.picture->error = "its data ends long before its picture does (" + juce::String (remaining) + " bytes for "
+                                + juce::String (width) + " x " + juce::String (height) + " pixels)";
+            return false;
+        }
+
         png_uint_32 resX = 0, resY = 0;
         int unit = 0;
 

@@ -6,7 +6,10 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxXmlReader.h"
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <unordered_map>
 
 namespace
@@ -24,6 +27,10 @@ namespace
         int version = 0;
         std::vector<ResourcePackCategory> categories;
         SxGrayImageCache grayCache;
+        // Why the index could not be read; empty when it was.
+        juce::String indexProblem;
+        std::once_flag packChecked;
+        juce::String packProblem;
     };
 
     std::mutex stateLock;
@@ -115,11 +122,13 @@ namespace
 
         if (! in.openedOk())
         {
+            state.indexProblem = state.file.existsAsFile() ? "cannot be read" : "is missing";
             juce::Logger::writeToLog ("Resource pack not found: " + state.file.getFullPathName());
             return;
         }
 
         const int64_t size = in.getTotalLength();
+        state.indexProblem = "is damaged: its index cannot be read";
 
         if (size < 16)
             return;
@@ -142,6 +151,11 @@ namespace
         SxPropertySet index;
         juce::MemoryInputStream indexStream (block, false);
         index.loadFromStream (indexStream);
+
+        if (index.getAllProperties().size() == 0)
+            return;
+
+        state.indexProblem.clear();
 
         const auto& props = index.getAllProperties();
         std::vector<ResourcePackCategory> categories;
@@ -211,6 +225,132 @@ namespace
             return nullptr;
 
         return decodePicture (data.get(), size);
+    }
+
+    // What the media ask for by name; a pack without them cannot draw as it should.
+    struct RequiredEntry { const char* category; const char* entry; };
+    const RequiredEntry requiredEntries[] = {
+        { "Canvas", "Charcoal_Uneven_t" }, { "Canvas", "SketchPaper_t" }, { "Canvas", "Canvas_2_Large_t" },
+        { "Canvas", "Parchment_t" }, { "Canvas", "Charcoal_Course_t" }, { "Canvas", "Watercolor_Large_t" },
+        { "Canvas", "Canvas_Small_t" },
+        { "Charcoal", "charcoal_brushes" }, { "Charcoal", "Charcoal_brushes_atlas" },
+        { "Charcoal", "charcoal_diaganol_brushes" }, { "Charcoal", "Charcoal_diaganol_brushes_atlas" },
+        { "Charcoal", "charcoal_background_brushes" }, { "Charcoal", "Charcoal_background_brushes_atlas" },
+        { "Charcoal", "charcoal_detail_brushes" }, { "Charcoal", "Charcoal_detail_brushes_atlas" },
+        { "Charcoal", "charcoal_scumble_1_brushes" }, { "Charcoal", "Charcoal_scumble_1_brushes_atlas" },
+        { "Charcoal", "charcoal_scumble_2_brushes" }, { "Charcoal", "Charcoal_scumble_2_brushes_atlas" },
+        { "Charcoal", "pencil_brushes" }, { "Charcoal", "Pencil_brushes_atlas" },
+        { "Charcoal_Small", "charcoal_brushes" }, { "Charcoal_Small", "charcoal_diaganol_brushes" },
+        { "Charcoal_Small", "charcoal_background_brushes" }, { "Charcoal_Small", "charcoal_detail_brushes" },
+        { "Charcoal_Small", "charcoal_scumble_1_brushes" }, { "Charcoal_Small", "charcoal_scumble_2_brushes" },
+        { "Charcoal_Small", "pencil_brushes" },
+    };
+
+    // Categories the pickers and finishes list; each needs at least one entry.
+    const char* const requiredCategories[] = {
+        "Artistic_Overlay", "Thumbnail_Artistic_Overlay", "Edges", "Thumbnail_Edges",
+        "GessoroStudio_CanvasPapers", "GessoroStudio_Thumbnail_CanvasPapers",
+    };
+
+    bool holdsEntry (const PackState& state, const juce::String& category, const juce::String& entryName)
+    {
+        for (auto& record : state.categories)
+            if (record.name == category)
+                for (auto& name : record.entryNames)
+                    if (nameMatches (name, entryName))
+                        return true;
+
+        return false;
+    }
+
+    bool looksLikePicture (const juce::String& storedName)
+    {
+        return storedName.endsWithIgnoreCase (".png") || storedName.endsWithIgnoreCase (".jpg")
+                || storedName.endsWithIgnoreCase (".jpeg");
+    }
+
+    // The first picture of the pack, in pack order, that cannot be read or
+    // decoded. Decoding them all takes a while: the work is shared by a few
+    // threads, each taking the next picture.
+    juce::String findUndecodablePicture (const PackState& state)
+    {
+        struct Picture { const ResourcePackCategory* record; int index; };
+        std::vector<Picture> pictures;
+
+        for (auto& record : state.categories)
+            for (int i = 0; i < record.entryCount; ++i)
+                if (looksLikePicture (record.entryNames[i]))
+                    pictures.push_back ({ &record, i });
+
+        std::vector<juce::String> problems (pictures.size());
+        std::atomic<size_t> next { 0 };
+
+        const auto work = [&]
+        {
+            for (size_t k; (k = next++) < pictures.size();)
+            {
+                const auto& record = *pictures[k].record;
+                const int i = pictures[k].index;
+                std::unique_ptr<uint8_t[]> data;
+                int size = 0;
+
+                if (! readEntry (state, record.entryLocations[(size_t) i], record.entrySizes[(size_t) i], data, size))
+                    problems[k] = "cannot be read";
+                else if (decodePicture (data.get(), size) == nullptr)
+                    problems[k] = "does not decode";
+            }
+        };
+
+        const auto helpers = juce::jlimit (0, 7, (int) std::thread::hardware_concurrency() - 1);
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < helpers; ++t)
+            threads.emplace_back (work);
+
+        work();
+
+        for (auto& thread : threads)
+            thread.join();
+
+        for (size_t k = 0; k < pictures.size(); ++k)
+            if (problems[k].isNotEmpty())
+                return "is damaged: its picture \"" + pictures[k].record->entryNames[pictures[k].index] + "\" of \""
+                        + pictures[k].record->name + "\" " + problems[k];
+
+        return {};
+    }
+
+    // Everything the reader can see of the pack: its index, where its entries
+    // lie, the entries the media need, and that every picture decodes.
+    juce::String findPackProblem (const PackState& state)
+    {
+        if (state.indexProblem.isNotEmpty())
+            return state.indexProblem;
+
+        for (auto& record : state.categories)
+        {
+            for (int i = 0; i < record.entryCount; ++i)
+            {
+                const auto location = record.entryLocations[(size_t) i];
+                const auto size = record.entrySizes[(size_t) i];
+
+                if (location < 0 || size < 0 || (int64_t) location + size > state.fileSize)
+                    return "is damaged: its entry \"" + record.entryNames[i] + "\" of \"" + record.name
+                            + "\" lies past the end of the file";
+            }
+        }
+
+        for (auto& required : requiredEntries)
+            if (! holdsEntry (state, required.category, required.entry))
+                return "is damaged: it lacks the entry \"" + juce::String (required.entry) + "\" of \""
+                        + juce::String (required.category) + "\"";
+
+        for (auto* category : requiredCategories)
+            if (std::none_of (state.categories.begin(), state.categories.end(),
+                              [category] (const ResourcePackCategory& r) { return r.name == category && r.entryCount > 0; }))
+                return "is damaged: it holds nothing in \"" + juce::String (category) + "\"";
+
+        return findUndecodablePicture (state);
     }
 
     SxImageAlphaByte* makeGray (const SxImageRgbaBytes* rgba)
@@ -397,6 +537,19 @@ namespace resourcepack
         const std::lock_guard<std::mutex> guard (stateLock);
         packFileOverride = file;
         currentState.reset();
+    }
+
+    juce::String checkPack()
+    {
+        auto& state = getLoadedState();
+        std::call_once (state.packChecked, [&state]
+        {
+            const auto problem = findPackProblem (state);
+
+            if (problem.isNotEmpty())
+                state.packProblem = "The resource pack " + state.file.getFullPathName() + " " + problem + ".";
+        });
+        return state.packProblem;
     }
 
     const std::vector<ResourcePackCategory>& getCategories()

@@ -98,6 +98,13 @@ namespace resourcepack
     // may be running and no borrowed grey image may be in use.
     void setPackFile (const juce::File& file);
 
+    // Empty when the pack is there and sound as far as the reader can see:
+    // its index reads, every entry lies inside the file, the entries the
+    // media ask for by name are there and every picture in it decodes.
+    // Otherwise a sentence that names the pack and what is wrong. Checked
+    // once per pack: it decodes every picture. Lookups are not changed by it.
+    juce::String checkPack();
+
     // The loaded index, in file order (loads it on first use).
     const std::vector<ResourcePackCategory>& getCategories();
     int getPackVersion();

@@ -3,6 +3,7 @@
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/HugePageMalloc.h"
 #include "platform/AvailableMemory.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
@@ -145,7 +146,7 @@ namespace
         return {};
     }
 
-    ImagePtr loadPhoto (const juce::File& file, const PictureLimits& limits, juce::String& error)
+    ImagePtr loadPhoto (const juce::File& file, const PictureLimits& limits, juce::String& error, juce::StringArray& warnings)
     {
         auto picture = ImageFileReader::readPictureFile (file, limits);
 
@@ -154,6 +155,11 @@ namespace
             error = "cannot read the photo " + file.getFullPathName() + ": " + picture.error;
             return nullptr;
         }
+
+        // Drawn as far as it goes, as the application opens it, but never in silence.
+        if (picture.truncated)
+            warnings.add ("the photo " + file.getFullPathName() + " is incomplete: its data ends early, "
+                          "so the part that is missing is grey");
 
         return std::move (picture.image);
     }
@@ -308,13 +314,20 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         return outcome;
     }
 
+    // Never a picture drawn without its media and called a success.
+    if (const auto problem = resourcepack::checkPack(); problem.isNotEmpty())
+    {
+        outcome.error = problem;
+        return outcome;
+    }
+
     // The application makes its GPU context and warms up at start-up, before
     // any photo is opened: this tool does both while the photo decodes (the
     // lock's end leaves the context free for the render's thread).
     FirstRenderWarmUp warmUp;
 
     const auto limits = getPhotoLimits (AvailableMemory::getAvailableBytes(), options.working);
-    auto photo = loadPhoto (options.photo, limits, outcome.error);
+    auto photo = loadPhoto (options.photo, limits, outcome.error, outcome.warnings);
 
     if (photo == nullptr)
         warmUp.stop();

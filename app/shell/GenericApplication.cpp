@@ -2,6 +2,7 @@
 #include "QuenbyMainWindow.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "platform/SxResourcePack.h"
 #include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/SxSingleInstance.h"
@@ -73,6 +74,16 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getProductName());
+
+    // A pack that is missing or damaged leaves the layers without their
+    // media: said once, here, rather than by pictures drawn without them.
+    if (const auto packProblem = resourcepack::checkPack(); packProblem.isNotEmpty())
+    {
+        juce::Logger::writeToLog (packProblem);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing Media Are Missing",
+                                                packProblem + "\nThe layers cannot draw as they should until "
+                                                "Lumivale is installed again.");
+    }
 
     // What a first render does whatever the photo, done while the user picks
     // one; after the main component exists, which names the resource pack.

@@ -101,3 +101,33 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
     EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
     unsetenv ("XDG_RUNTIME_DIR");
 }
+
+// A pack that is missing or damaged is said once at start-up, in an alert of
+// its own, rather than by pictures drawn without their media.
+TEST (Application, SaysOnceThatItsResourcePackIsDamaged)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto runtime = lumivale::test::privateFolder ("damaged-pack-runtime");
+    const auto pack = runtime.getChildFile ("Lumivale.bin");
+    pack.replaceWithText ("not a resource pack");
+
+    juce::ChildProcess application;
+    ASSERT_TRUE (application.start (juce::StringArray { "env", "XDG_RUNTIME_DIR=" + runtime.getFullPathName(),
+                                                        "LUMIVALE_RESOURCE_PACK=" + pack.getFullPathName(), LUMIVALE_APP_BINARY }, 0));
+
+    juce::StringArray alerts;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        alerts = juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Drawing Media Are Missing$" }));
+        alerts.removeEmptyStrings();
+        return ! alerts.isEmpty();
+    }, 150));
+    EXPECT_EQ (alerts.size(), 1);
+
+    application.kill();
+    application.waitForProcessToFinish (10000);
+}

@@ -4,6 +4,7 @@
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/PictureFixtures.h"
+#include "platform/SxResourcePack.h"
 #include "presets/PresetFile.h"
 #include <gtest/gtest.h>
 #include <png.h>
@@ -310,6 +311,8 @@ TEST_F (RenderToolTest, RefusesHostileInputsWithAClearError)
         { writeBytes ("cut200.jpg", cutAfter (jpeg, 200)), {}, "damaged JPEG" },
         { writeBytes ("65000.jpg", withStatedSize (jpeg, 65000, 65000)), {}, "too large: 65000 x 65000 pixels" },
         { writeBytes ("65000p.jpg", withStatedSize (progressive, 65000, 65000)), {}, "too large: 65000 x 65000 pixels" },
+        { writeBytes ("12000.jpg", withStatedSize (jpeg, 12000, 12000)), {}, "its data ends long before its picture does" },
+        { writeBytes ("32000p.jpg", withStatedSize (progressive, 32000, 4600)), {}, "its data ends long before its picture does" },
         { pipe, {}, "pipe.png: not a regular file" },
         { folder, {}, "folder.png: a directory" },
         { photo, juce::File ("/dev/zero"), "cannot open the stack /dev/zero: not a regular file" },
@@ -343,6 +346,43 @@ TEST_F (RenderToolTest, RefusesHostileInputsWithAClearError)
     EXPECT_TRUE (options.output.isDirectory());
 }
 
+// Never a picture drawn without its media and called a success: a pack that
+// is missing or that the reader sees is damaged ends the render with why.
+TEST_F (RenderToolTest, RefusesToDrawWithAMissingOrDamagedResourcePack)
+{
+    const auto photo = writePhoto ("pack-photo.png", 40, 30);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (resourcepack::findPackFile().loadFileAsData (whole));
+    fixtures::Bytes noise (4096);
+    juce::Random (11).fillBitsRandomly (noise.data(), noise.size());
+    const auto* start = (const uint8_t*) whole.getData();
+
+    const struct { juce::File pack; const char* mentions; } cases[] = {
+        { testFolder().getChildFile ("no-such-pack.bin"), "is missing" },
+        { writeBytes ("one-byte-pack.bin", fixtures::Bytes (1, 0)), "its index cannot be read" },
+        { writeBytes ("random-pack.bin", noise), "its index cannot be read" },
+        { writeBytes ("truncated-pack.bin", fixtures::Bytes (start, start + whole.getSize() * 3 / 4)), "its index cannot be read" },
+    };
+
+    const auto output = testFolder().getChildFile ("pack-kept.png");
+
+    for (const auto& c : cases)
+    {
+        output.replaceWithText ("old contents");
+        resourcepack::setPackFile (c.pack);
+        RenderOptions options;
+        options.photo = photo;
+        options.output = output;
+
+        const auto outcome = renderPhoto (options);
+        EXPECT_TRUE (outcome.error.startsWith ("The resource pack " + c.pack.getFullPathName())) << outcome.error;
+        EXPECT_TRUE (outcome.error.contains (c.mentions)) << outcome.error;
+        EXPECT_EQ (output.loadFileAsString(), "old contents");
+    }
+
+    resourcepack::setPackFile (juce::File());
+}
+
 TEST_F (RenderToolTest, RendersOddButValidInputs)
 {
     using namespace fixtures;
@@ -360,6 +400,8 @@ TEST_F (RenderToolTest, RendersOddButValidInputs)
     const struct { juce::File photo; juce::String stack; const char* warning; const char* what; } cases[] = {
         { writeBytes ("cmyk.jpg", makeJpeg (40, 30, JpegInk::cmyk, 200, 120, 40)), {}, nullptr, "CMYK JPEG" },
         { writeBytes ("ycck.jpg", makeJpeg (40, 30, JpegInk::ycck, 200, 120, 40)), {}, nullptr, "YCCK JPEG" },
+        { writeBytes ("cut.jpg", cutAfter (makeJpeg (40, 30, JpegInk::rgb, 200, 120, 40), makeJpeg (40, 30, JpegInk::rgb, 200, 120, 40).size() - 3)), {},
+          "is incomplete: its data ends early", "a JPEG cut in its data" },
         { base, manyKeys.toString(), nullptr, "a stack of 50,000 keys" },
         { base, juce::String ("<plist><dict><key>LayerCount</key><string>2147483647</string>")
                  + "<key>ClassName999999999</key><string>CanvasEffectV2</string></dict></plist>", nullptr, "a huge layer index" },

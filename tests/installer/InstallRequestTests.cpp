@@ -1,8 +1,16 @@
 #include "InstallerFixtures.h"
 #include "foundation/TemporaryName.h"
 #include "installer/InstallHelperProcess.h"
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace lumivale::test;
 
@@ -68,6 +76,45 @@ namespace
         }
     };
 
+    constexpr uint16_t namedUser = 0x02, namedGroup = 0x08;
+
+    // Gives the item an access list, as setfacl would store it, whose named
+    // entry (a user or a group) has the permissions given; the mask lets
+    // that entry's write through when maskBits says so.
+    void giveAccessList (const juce::File& item, uint16_t tag, uint32_t id, uint16_t permissions, uint16_t maskBits)
+    {
+        std::vector<uint8_t> bytes;
+        const auto put = [&bytes] (uint32_t value, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                bytes.push_back ((uint8_t) (value >> (8 * i)));
+        };
+        const auto entry = [&put] (uint16_t entryTag, uint16_t entryPermissions, uint32_t entryId)
+        {
+            put (entryTag, 2);
+            put (entryPermissions, 2);
+            put (entryId, 4);
+        };
+
+        // In the order the kernel keeps: by tag.
+        put (2, 4);
+        entry (0x01, 7, 0xffffffff);   // owner
+
+        if (tag == namedUser)
+            entry (tag, permissions, id);
+
+        entry (0x04, 5, 0xffffffff);   // owning group
+
+        if (tag != namedUser)
+            entry (tag, permissions, id);
+
+        entry (0x10, maskBits, 0xffffffff);
+        entry (0x20, 5, 0xffffffff);   // others
+
+        ASSERT_EQ (::setxattr (item.getFullPathName().toRawUTF8(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+            << std::strerror (errno);
+    }
+
     bool isPlainFolder (const juce::File& f)  { return f.isDirectory() && ! f.isSymbolicLink(); }
     bool isPlainFile (const juce::File& f)    { return f.existsAsFile() && ! f.isSymbolicLink(); }
 }
@@ -113,6 +160,13 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
         { "an installed file", [] (auto& s) { s.file ("opt/Lumivale/lumivale"); }, "remove|$D/opt/Lumivale/lumivale", true,
           [] (auto& s) { return ! s.at ("opt/Lumivale/lumivale").exists(); } },
         { "an item that is not there", nothing, "remove|$D/opt/Lumivale/lumivale", true, victimsOnly },
+        { "the application folder once empty", appFolder, "remove|$D/opt/Lumivale", true,
+          [] (auto& s) { return ! s.at ("opt/Lumivale").exists() && s.at ("opt").isDirectory(); } },
+        { "the application folder that is not there", nothing, "remove|$D/opt/Lumivale", true, victimsOnly },
+        { "an item whose access list lets root alone write",
+          [] (auto& s) { s.folder ("opt/Lumivale"); giveAccessList (s.payload.getChildFile ("Korvane-App/lumivale"), namedUser, 0, 6, 5); },
+          "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", true,
+          [] (auto& s) { return s.at ("opt/Lumivale/lumivale").loadFileAsString() == "program"; } },
 
         // Links are replaced or refused, never followed.
         { "the desktop entry over a link to another file",
@@ -148,6 +202,12 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
           "remove|$D/opt/Lumivale/notes.txt", false, [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
         { "the application folder whole", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); }, "remove|$D/opt/Lumivale", false,
           [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
+        { "the application folder that is a link to an empty folder", [] (auto& s) { s.folder ("empty"); s.link ("opt/Lumivale", "empty"); },
+          "remove|$D/opt/Lumivale", false, [] (auto& s) { return s.at ("opt/Lumivale").isSymbolicLink() && s.at ("empty").isDirectory(); } },
+        { "the application folder through a linked parent", [] (auto& s) { s.folder ("elsewhere/Lumivale"); s.at ("opt").deleteRecursively(); s.link ("opt", "elsewhere"); },
+          "remove|$D/opt/Lumivale", false, [] (auto& s) { return s.at ("elsewhere/Lumivale").isDirectory(); } },
+        { "an empty folder of another name", [] (auto& s) { s.folder ("opt/Other"); }, "remove|$D/opt/Other", false,
+          [] (auto& s) { return s.at ("opt/Other").isDirectory(); } },
         { "a folder for cron", nothing, "mkdir|$D/etc/cron.d/x", false, [] (auto& s) { return ! s.at ("etc").exists(); } },
         { "an autostart entry", [] (auto& s) { s.folder ("etc/xdg/autostart"); },
           "copy|$P/Korvane-Desktop/lumivale.desktop|$D/etc/xdg/autostart/lumivale.desktop", false,
@@ -220,6 +280,15 @@ TEST (InstallRequest, InstallsOnlyFromAPayloadThatRootAloneCouldHavePutThere)
               s.payload.getChildFile ("Korvane-App").deleteRecursively();
               s.link ("Lumivale/Korvane-App", "other");
           }, copyProgram, false },
+        { "an item another user may write through its access list",
+          [] (auto& s) { giveAccessList (s.payload.getChildFile ("Korvane-App/lumivale"), namedUser, 65534, 6, 7); }, copyProgram, false },
+        { "an item a group may write through its access list",
+          [] (auto& s) { giveAccessList (s.payload.getChildFile ("Korvane-App/lumivale"), namedGroup, 65534, 7, 7); }, copyProgram, false },
+        { "a file deep in a folder item that another user may write through its access list",
+          [] (auto& s) { giveAccessList (s.payload.getChildFile ("Korvane-App/FactoryPresets/Chalk/one.pre"), namedUser, 65534, 6, 7); },
+          copyPresets, false },
+        { "a payload folder another user may write through its access list, masked for now",
+          [] (auto& s) { giveAccessList (s.payload.getChildFile ("Korvane-App"), namedUser, 65534, 7, 5); }, copyProgram, false },
         { "a pipe that would never end", [] (auto& s)
           {
               s.payload.getChildFile ("Korvane-App/lumivale").deleteFile();
@@ -307,5 +376,89 @@ TEST (InstallHelperProcess, AnswersRefusalsAndReportsAHelperThatDoesNotStart)
     {
         InstallHelperProcess broken (c.command);
         EXPECT_TRUE (broken.start().failed()) << c.command.joinIntoString (" ");
+    }
+}
+
+namespace
+{
+    struct HelperRun { std::string output; int status = -1; };
+
+    // The helper run on raw bytes: its input a file holding them, its
+    // answers read back from another.
+    HelperRun runHelperOn (const juce::File& helper, const std::string& input)
+    {
+        const auto folder = helper.getParentDirectory();
+        const auto in = folder.getChildFile ("input"), out = folder.getChildFile ("output");
+        in.deleteFile();
+        in.create();   // an empty input too
+        in.appendData (input.data(), input.size());
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        const auto inPath = in.getFullPathName().toStdString(), outPath = out.getFullPathName().toStdString();
+        posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+        const auto path = helper.getFullPathName().toStdString();
+        std::string serve = "serve";
+        char* argv[] = { const_cast<char*> (path.c_str()), serve.data(), nullptr };
+        pid_t child = -1;
+        HelperRun run;
+
+        const int spawned = ::posix_spawn (&child, path.c_str(), &actions, nullptr, argv, environ);
+        EXPECT_EQ (spawned, 0) << std::strerror (spawned);
+
+        if (spawned == 0)
+        {
+            int status = 0;
+            while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+            run.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        }
+
+        posix_spawn_file_actions_destroy (&actions);
+        juce::MemoryBlock block;
+        out.loadFileAsData (block);
+        run.output.assign ((const char*) block.getData(), block.getSize());
+        return run;
+    }
+}
+
+TEST (InstallHelperProcess, AnswersEveryRequestItCannotReadAndNeverEchoesControlCharacters)
+{
+    InstallerSandbox sandbox;
+    const auto helper = sandbox.root.getChildFile ("lumivale-install-helper");
+    ASSERT_TRUE (juce::File (LUMIVALE_INSTALL_HELPER).copyFileTo (helper));
+    helper.setExecutePermission (true);
+
+    using namespace std::string_literals;
+    const auto mkdir = "mkdir\0"s + sandbox.locations.applicationsFolder.getFullPathName().toStdString() + "\0\0"s;
+
+    struct Case { const char* name; std::string input; std::vector<std::string> answers; int status; };
+    const Case cases[] = {
+        { "no request", "", {}, 0 },
+        { "one request", mkdir, { "ok" }, 0 },
+        { "a field over the limit", mkdir + "mkdir\0"s + std::string (8193, 'a') + "\0\0"s,
+          { "ok", "error malformed request: a field longer than 8192 bytes" }, 1 },
+        { "a field at the limit", "x"s + std::string (8191, 'a') + "\0\0"s, { "error unknown request: x" + std::string (8191, 'a') }, 0 },
+        { "more than eight fields", "remove\0a\0b\0c\0d\0e\0f\0g\0h\0\0"s, { "error malformed request: more than 8 fields" }, 1 },
+        { "a last field without its NUL", mkdir + "mkdir\0/opt"s, { "ok", "error malformed request: the input ends inside it" }, 1 },
+        { "a request without its ending field", "mkdir\0/opt\0"s, { "error malformed request: the input ends inside it" }, 1 },
+        { "control characters in an unknown request", "\x1b[2J\r\x7f\xc2\x9b\xff\\\0\0"s,
+          { "error unknown request: \\x1b[2J\\x0d\\x7f\\xc2\\x9b\\xff\\x5c" }, 0 },
+        { "a control character in a path", "mkdir\0/opt/\nLumivale\0\0"s, { "error not a plain absolute path: /opt/\\x0aLumivale" }, 0 },
+        { "text that is not ASCII passes", "entfernen\xc3\xa9\0\0"s, { "error unknown request: entfernen\xc3\xa9" }, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto run = runHelperOn (helper, c.input);
+        std::string expected = "ready\n";
+
+        for (auto& answer : c.answers)
+            expected += answer + "\n";
+
+        EXPECT_EQ (run.output, expected);
+        EXPECT_EQ (run.status, c.status);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "TestProduct.h"
+#include "platform/PictureFixtures.h"
 #include "document/GenericAppDocument.h"
 #include "foundation/SxImageStoredForms.h"
 #include "maincomponent/GenericAppComponentPresets.h"
@@ -229,7 +230,9 @@ TEST_F (OpenPhoto, AJpegThatEndsEarlyOpensAndSaysItIsIncomplete)
     juce::MemoryBlock bytes;
     ASSERT_TRUE (whole.loadFileAsData (bytes));
     const auto cut = folder.getChildFile ("cut.jpg");
-    cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+    // Its data cut, not its header: cut in half, it would hold too little of
+    // the picture to open at all.
+    cut.replaceWithData (bytes.getData(), bytes.getSize() * 3 / 4);
 
     product->openPhoto (cut);
 
@@ -242,6 +245,37 @@ TEST_F (OpenPhoto, AJpegThatEndsEarlyOpensAndSaysItIsIncomplete)
     EXPECT_EQ (product->getCurrentPhotoFile(), cut);
     delete alert;
     waitForRender();
+}
+
+// Too little data for the picture it claims: refused before a picture of
+// that size is allocated, and said as the incomplete photo it is.
+TEST_F (OpenPhoto, AJpegWhoseDataEndsLongBeforeItsPictureIsRefusedAsIncomplete)
+{
+    const auto whole = writePhoto ("whole.jpg", 64, 48);
+    product->openPhoto (whole);
+    waitForRender();
+    const auto* before = product->getSourceImage();
+
+    const auto claiming = folder.getChildFile ("claiming.jpg");
+    fixtures::writeFile (claiming, fixtures::withStatedSize (fixtures::makeJpeg (64, 48, fixtures::JpegInk::rgb, 1, 2, 3, true),
+                                                             32000, 4600));
+    product->openPhoto (claiming);
+
+    auto* alert = findAlert();
+    ASSERT_NE (alert, nullptr);
+    juce::StringArray texts;
+
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            texts.add (label->getText());
+        else if (auto* message = dynamic_cast<SxAlertPaintComponent*> (child))
+            texts.add (message->text);
+
+    EXPECT_TRUE (texts.contains ("Photo Is Incomplete")) << texts.joinIntoString (" | ");
+    EXPECT_TRUE (texts.joinIntoString (" ").contains ("ends long before its picture does")) << texts.joinIntoString (" | ");
+    EXPECT_EQ (product->getSourceImage(), before);
+    EXPECT_EQ (product->getCurrentPhotoFile(), whole);
+    delete alert;
 }
 
 TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)

@@ -544,15 +544,16 @@ TEST_F (StyleBrowser, AThumbnailIsShownReducedWithEveryPixelAveragedSoThinLinesS
 
 TEST_F (StyleBrowser, AThumbnailCostsWhatATileShows)
 {
-    // The ".jpg" beside a preset: a few hundred bytes that claim a large picture.
+    // The ".jpg" beside a preset: a large flat picture in a small file, or a
+    // few hundred bytes that claim one.
     const juce::File preset (list->getThumbnails()[0]->presetFile);
     const auto thumbnail = preset.withFileExtension ("jpg");
-    const auto small = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50);
+    const auto flat = fixtures::makeJpeg (4096, 4096, fixtures::JpegInk::rgb, 200, 100, 50, false, 0, fixtures::JpegCoding::optimized);
     const auto progressive = fixtures::makeJpeg (16, 16, fixtures::JpegInk::rgb, 200, 100, 50, true);
 
     struct Case { const char* what; fixtures::Bytes file; int pictureWidth; };
     const Case cases[] = {
-        { "4096 x 4096, decoded at an eighth", fixtures::withStatedSize (small, 4096, 4096), 512 },
+        { "4096 x 4096, decoded at an eighth", flat, 512 },
         // Refused: the picture inside the preset file shows instead.
         { "12000 x 12000 in progressive scans", fixtures::withStatedSize (progressive, 12000, 12000), 400 },
     };

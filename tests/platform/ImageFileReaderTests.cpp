@@ -130,6 +130,48 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
     }
 }
 
+// Refused before its pixels are allocated when the data cannot hold even the
+// first scan of the picture it claims (or, in a PNG, the picture at deflate's
+// best); flat pictures coded as tightly as their codes allow still open.
+TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
+{
+    // Two bits a block: as little as a sequential Huffman scan can hold.
+    const auto tightFlat = makeJpeg (1024, 1024, JpegInk::grey, 128, 0, 0, false, 0, JpegCoding::optimized);
+    const struct { Bytes file; const char* what; } refused[] = {
+        { withStatedSize (makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3), 12000, 12000), "baseline claiming 12000 x 12000" },
+        { withStatedSize (makeJpeg (64, 48, JpegInk::grey, 1, 2, 3), 12000, 12000), "grey baseline claiming 12000 x 12000" },
+        { withStatedSize (makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3, true), 32000, 4600), "progressive claiming 32000 x 4600" },
+        { withStatedSize (makeJpeg (64, 48, JpegInk::cmyk, 1, 2, 3), 4000, 4000), "CMYK claiming 4000 x 4000" },
+        { cutAfter (tightFlat, tightFlat.size() / 2), "flat grey with fitted tables, cut in half" },
+        { withStatedSize (makePng (16, 16, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255), 12000, 12000), "PNG claiming 12000 x 12000" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto picture = ImageFileReader::readPicture (c.file.data(), c.file.size());
+        EXPECT_FALSE (picture.isValid()) << c.what;
+        EXPECT_TRUE (picture.truncated) << c.what;
+        EXPECT_TRUE (picture.error.contains ("its data ends long before its picture does")) << c.what << ": " << picture.error;
+    }
+
+    const struct { Bytes file; const char* what; } opened[] = {
+        { tightFlat, "flat grey, fitted tables" },
+        { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, false, 0, JpegCoding::optimized), "flat colour, fitted tables" },
+        { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, true, 0, JpegCoding::optimized), "flat progressive, fitted tables" },
+        { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, false, 0, JpegCoding::arithmetic), "flat, arithmetic coding" },
+        { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, true, 0, JpegCoding::arithmetic), "flat progressive, arithmetic coding" },
+        { makePng (1024, 1024, PNG_COLOR_TYPE_GRAY, 8, 128, 128, 128, 255), "flat grey PNG" },
+    };
+
+    for (const auto& c : opened)
+    {
+        const auto picture = ImageFileReader::readPicture (c.file.data(), c.file.size());
+        ASSERT_TRUE (picture.isValid()) << c.what << ": " << picture.error;
+        EXPECT_FALSE (picture.truncated) << c.what;
+        EXPECT_EQ (picture.image->width, 1024) << c.what;
+    }
+}
+
 TEST (ImageFileReader, SaysTheSizeAndTheLimitOfATooLargePicture)
 {
     PictureLimits limits;

@@ -21,7 +21,8 @@ TEST (PictureCost, ThumbnailsAreDecodedNoLargerThanTheyAreShownOrRefused)
     const Case cases[] = {
         { "a thumbnail as presets carry it", makeJpeg (400, 300, JpegInk::rgb, 90, 120, 150), 400, 300, nullptr },
         { "a larger one, decoded at a quarter", makeJpeg (1600, 1200, JpegInk::rgb, 90, 120, 150), 400, 300, nullptr },
-        { "a small file claiming 4096 x 4096", withStatedSize (baseline, 4096, 4096), 512, 512, nullptr },
+        { "a flat 4096 x 4096", makeJpeg (4096, 4096, JpegInk::rgb, 90, 120, 150, false, 0, JpegCoding::optimized), 512, 512, nullptr },
+        { "a small file claiming 4096 x 4096", withStatedSize (baseline, 4096, 4096), 0, 0, "its data ends long before its picture does" },
         { "a progressive file claiming 12000 x 12000", withStatedSize (progressive, 12000, 12000), 0, 0, "12000 x 12000" },
         { "a PNG claiming 4000 x 4000", withStatedSize (png, 4000, 4000), 0, 0, "not enough memory" },
         { "a JPEG 2000 claiming 8000 x 8000", makeJpeg2000Claiming (8000, 8000), 0, 0, "8000 x 8000" },
@@ -55,7 +56,7 @@ TEST (PictureCost, APhotoTheMemoryCannotHoldIsRefusedBeforeItIsDecoded)
     // Its 6 MB strip is decoded whole beside the 4 MB picture.
     const auto tiff = makeTiff16InOneStrip (1000, 1000);
     // Every coefficient of the picture stays until the last scan.
-    const auto progressive = withStatedSize (makeJpeg (16, 16, JpegInk::grey, 9, 9, 9, true), 1000, 1000);
+    const auto progressive = makeJpeg (1000, 1000, JpegInk::grey, 9, 9, 9, true);
 
     struct Case { const char* what; const Bytes& file; juce::int64 available; bool opens; };
     const Case cases[] = {

@@ -8,7 +8,8 @@
 
 namespace fixtures
 {
-    Bytes makeJpeg (int width, int height, JpegInk ink, uint8_t r, uint8_t g, uint8_t b, bool progressive, int dotsPerInch)
+    Bytes makeJpeg (int width, int height, JpegInk ink, uint8_t r, uint8_t g, uint8_t b, bool progressive, int dotsPerInch,
+                    JpegCoding coding)
     {
         jpeg_compress_struct info {};
         jpeg_error_mgr errors {};
@@ -46,6 +47,8 @@ namespace fixtures
         if (progressive)
             jpeg_simple_progression (&info);
 
+        info.optimize_coding = coding == JpegCoding::optimized ? TRUE : FALSE;
+        info.arith_code = coding == JpegCoding::arithmetic ? TRUE : FALSE;
         jpeg_start_compress (&info, TRUE);
 
         std::vector<uint8_t> row ((size_t) width * (size_t) info.input_components);

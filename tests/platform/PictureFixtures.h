@@ -10,11 +10,13 @@ namespace fixtures
     using Bytes = std::vector<uint8_t>;
 
     enum class JpegInk { rgb, grey, cmyk, cmykWithoutAdobeMarker, ycck };
+    // libjpeg's standard Huffman tables, tables fitted to the picture, or arithmetic coding.
+    enum class JpegCoding { standard, optimized, arithmetic };
 
     // A width x height JPEG of one colour (r, g, b); CMYK kinds store the
     // inks of that colour the way their marker says.
     Bytes makeJpeg (int width, int height, JpegInk ink, uint8_t r, uint8_t g, uint8_t b,
-                    bool progressive = false, int dotsPerInch = 0);
+                    bool progressive = false, int dotsPerInch = 0, JpegCoding coding = JpegCoding::standard);
 
     // A PNG through libpng: colour type and bit depth as libpng names them;
     // every pixel (r, g, b, a), alpha dropped when the type has none.

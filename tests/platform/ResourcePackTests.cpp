@@ -302,19 +302,21 @@ TEST_F (ResourcePack, EntryRangesOutsideTheFileAreNotFound)
 
     // Entry bytes 1, 2, 3 at position 8; the pack is about 400 bytes long.
     const std::string good = "8";
-    struct Case { const char* what; std::string xml; Bytes expected; int count; };
+    // The pack check names an entry outside the file first; these packs also
+    // lack every entry the media need.
+    struct Case { const char* what; std::string xml; Bytes expected; int count; bool outside; };
     const Case cases[] = {
-        { "in range", categoryXml ("1", entry (0, "e", good, "3")), { 1, 2, 3 }, 1 },
-        { "size past the end", categoryXml ("1", entry (0, "e", good, "100000")), notFound, 1 },
-        { "negative location", categoryXml ("1", entry (0, "e", "-4", "3")), notFound, 1 },
-        { "negative size", categoryXml ("1", entry (0, "e", good, "-3")), notFound, 1 },
-        { "location + size overflows", categoryXml ("1", entry (0, "e", "2147483600", "2147483600")), notFound, 1 },
-        { "bad entry, then a good one", categoryXml ("2", entry (0, "e", "99999", "3") + entry (1, "e", good, "2")), { 1, 2 }, 2 },
-        { "huge count", categoryXml ("2147483647", entry (0, "e", good, "3")), { 1, 2, 3 }, 4 },
-        { "negative count", categoryXml ("-5", entry (0, "e", good, "3")), notFound, 0 },
-        { "count of text", categoryXml ("many", entry (0, "e", good, "3")), notFound, 0 },
-        { "keys with leading zeros", categoryXml ("1", plistEntry ("Name00", "e") + plistEntry ("Location0", good) + plistEntry ("Size0", "3")), notFound, 1 },
-        { "not XML", "<plist><dict>", notFound, 0 },
+        { "in range", categoryXml ("1", entry (0, "e", good, "3")), { 1, 2, 3 }, 1, false },
+        { "size past the end", categoryXml ("1", entry (0, "e", good, "100000")), notFound, 1, true },
+        { "negative location", categoryXml ("1", entry (0, "e", "-4", "3")), notFound, 1, true },
+        { "negative size", categoryXml ("1", entry (0, "e", good, "-3")), notFound, 1, true },
+        { "location + size overflows", categoryXml ("1", entry (0, "e", "2147483600", "2147483600")), notFound, 1, true },
+        { "bad entry, then a good one", categoryXml ("2", entry (0, "e", "99999", "3") + entry (1, "e", good, "2")), { 1, 2 }, 2, true },
+        { "huge count", categoryXml ("2147483647", entry (0, "e", good, "3")), { 1, 2, 3 }, 4, false },
+        { "negative count", categoryXml ("-5", entry (0, "e", good, "3")), notFound, 0, false },
+        { "count of text", categoryXml ("many", entry (0, "e", good, "3")), notFound, 0, false },
+        { "keys with leading zeros", categoryXml ("1", plistEntry ("Name00", "e") + plistEntry ("Location0", good) + plistEntry ("Size0", "3")), notFound, 1, false },
+        { "not XML", "<plist><dict>", notFound, 0, false },
     };
 
     for (auto& c : cases)
@@ -334,6 +336,8 @@ TEST_F (ResourcePack, EntryRangesOutsideTheFileAreNotFound)
         EXPECT_EQ (read ("C", "e"), c.expected) << c.what;
         EXPECT_EQ (resourceEntryCount ("C"), c.count) << c.what;
         EXPECT_EQ (resourceEntryNames ("C", true).size(), c.count) << c.what;
+        const auto problem = resourcepack::checkPack();
+        EXPECT_TRUE (problem.contains (c.outside ? "lies past the end of the file" : "lacks the entry")) << c.what << ": " << problem;
     }
 }
 

@@ -6,6 +6,10 @@
 #include "foundation/SxPropertySet.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/SpriteSheet.h"
+#include "resources/ResourcePackWriter.h"
+#include "TestEnvironment.h"
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace
@@ -89,6 +93,72 @@ TEST_F (GeneratedPack, HoldsEveryEntryTheLayersLookUp)
     EXPECT_FALSE (resourceEntryNames ("Edges", false).contains ("aNone"));
     EXPECT_EQ (resourceEntryNames ("Thumbnail_Edges", false)[0], "aNone");
     EXPECT_GE (resourcepack::getPackVersion(), 1);
+}
+
+// The pack the build draws passes the reader's check; a copy that is missing,
+// or damaged where the reader can see it, is said to be, with what is wrong.
+TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
+{
+    EXPECT_EQ (resourcepack::checkPack(), "");
+
+    // Its entries, to write copies that differ in one thing.
+    struct Entry { juce::String category, name; juce::MemoryBlock data; };
+    std::vector<Entry> entries;
+
+    for (auto& record : resourcepack::getCategories())
+        for (auto& name : record.entryNames)
+            if (juce::MemoryBlock block; readResourceData (record.name, name, block))
+                entries.push_back ({ record.name, name, block });
+
+    const auto rewritten = [&entries] (const std::function<bool (Entry&)>& change)
+    {
+        ResourcePackWriter writer;
+
+        for (auto entry : entries)
+            if (change (entry))
+                writer.addEntry (entry.category, entry.name, entry.data);
+
+        return writer.build();
+    };
+
+    juce::MemoryBlock whole, noise (65536);
+    ASSERT_TRUE (resourcepack::findPackFile().loadFileAsData (whole));
+    juce::Random (7).fillBitsRandomly (noise.getData(), noise.getSize());
+
+    struct Case { const char* what; std::optional<juce::MemoryBlock> bytes; const char* mentions; };
+    const Case cases[] = {
+        { "missing", std::nullopt, "is missing" },
+        { "empty", juce::MemoryBlock(), "its index cannot be read" },
+        { "random bytes", noise, "its index cannot be read" },
+        { "cut in half", juce::MemoryBlock (whole.getData(), whole.getSize() / 2), "its index cannot be read" },
+        { "without a paper grain", rewritten ([] (Entry& e) { return e.name != "Parchment_t.png"; }),
+          "lacks the entry \"Parchment_t\" of \"Canvas\"" },
+        { "without any edge", rewritten ([] (Entry& e) { return e.category != "Edges"; }), "holds nothing in \"Edges\"" },
+        { "with a picture cut short", rewritten ([] (Entry& e) { if (e.name == "Edges_02.png") e.data.setSize (100); return true; }),
+          "its picture \"Edges_02.png\" of \"Edges\" does not decode" },
+    };
+
+    const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("damaged-packs", "", false);
+    folder.createDirectory();
+
+    for (auto& c : cases)
+    {
+        const auto file = folder.getChildFile (juce::String (c.what).replaceCharacter (' ', '-') + ".bin");
+
+        if (c.bytes.has_value())
+        {
+            ASSERT_TRUE (file.create().wasOk());
+            ASSERT_TRUE (file.appendData (c.bytes->getData(), c.bytes->getSize()));
+        }
+
+        resourcepack::setPackFile (file);
+        const auto problem = resourcepack::checkPack();
+        EXPECT_TRUE (problem.contains (c.mentions)) << c.what << ": " << problem;
+        EXPECT_TRUE (problem.contains (file.getFullPathName())) << c.what << ": " << problem;
+    }
+
+    resourcepack::setPackFile (juce::File());
+    folder.deleteRecursively();
 }
 
 TEST_F (GeneratedPack, AtlasesMatchTheirDescriptionsAtBothSizes)
