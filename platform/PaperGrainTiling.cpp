@@ -592,7 +592,8 @@ ScaledPaperGrain loadPaperGrainForScale (const juce::String& grainName, float sc
 
     const auto* tile = loadResourceGrayCached ("Canvas", grainName);
 
-    if (tile == nullptr || ! tile->hasPixels() || std::min (tile->width, tile->height) / factor < 16)
+    // A tile too small to cross-fade its copies (widenGrain) is left as it was.
+    if (tile == nullptr || ! tile->hasPixels() || std::min (tile->width, tile->height) / factor < 32)
         return { base, scale };
 
     const float smallScale = scale * (float) factor;
