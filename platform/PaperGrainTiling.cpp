@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <tuple>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace
     // copy in step).
     constexpr int sampleStep = 7;
     constexpr int cellsOfPaperGrains = 2;
+    constexpr int maxCellsAcross = 16;
+    // The largest side of a grain widened for a small scale.
+    constexpr int largestScaledGrain = 4096;
 
     // Normal scores are kept in -range..range.
     constexpr int scoreTableSize = 4096;
@@ -228,7 +233,8 @@ namespace
     void chooseShifts (const SxImageAlphaByte& tile, Layout& layout, Draws& draws)
     {
         const int k = layout.cells, w = layout.tileWidth, h = layout.tileHeight;
-        const int separation = std::min (w, h) / 6;
+        // Many copies need closer shifts to all find room.
+        const int separation = std::min (w, h) / std::max (6, 2 * k + 2);
         std::vector<bool> placed ((size_t) (k * k), false);
         layout.shifts.assign ((size_t) (k * k), Shift());
 
@@ -365,7 +371,7 @@ SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uin
 
     const int w = tile.width, h = tile.height;
     const int band = std::min (w, h) / 16;
-    const int k = std::clamp (cellsAcross, 1, 8);
+    const int k = std::clamp (cellsAcross, 1, maxCellsAcross);
 
     // Too small to cross-fade, or nothing to widen.
     if (band < 2 || k == 1 || (int64_t) w * k > 16384 || (int64_t) h * k > 16384)
@@ -519,4 +525,108 @@ SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName)
         cache->grains[grainName] = grain;
 
     return grain;
+}
+
+namespace
+{
+    // The tile averaged over blocks of factor x factor pixels: what a grain
+    // laid that much smaller shows of it, without the aliased pits that
+    // sampling every factor-th pixel gives.
+    SxImageAlphaByte* averagedDown (const SxImageAlphaByte& tile, int factor)
+    {
+        const int w = tile.width / factor, h = tile.height / factor;
+
+        if (w < 1 || h < 1)
+            return nullptr;
+
+        auto* small = new SxImageAlphaByte (w, h);
+
+        if (! small->hasPixels())
+        {
+            small->release();
+            return nullptr;
+        }
+
+        const int area = factor * factor;
+
+        parallelForRows (h, (int64_t) w * area, [&] (int begin, int end)
+        {
+            std::vector<int> sums ((size_t) w);
+
+            for (int y = begin; y < end; ++y)
+            {
+                std::fill (sums.begin(), sums.end(), 0);
+
+                for (int r = 0; r < factor; ++r)
+                {
+                    const uint8_t* row = tile.getRow (y * factor + r);
+
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < factor; ++c)
+                            sums[(size_t) x] += row[x * factor + c];
+                }
+
+                uint8_t* out = small->getRow (y);
+
+                for (int x = 0; x < w; ++x)
+                    out[x] = (uint8_t) ((sums[(size_t) x] + area / 2) / area);
+            }
+        });
+
+        return small;
+    }
+}
+
+ScaledPaperGrain loadPaperGrainForScale (const juce::String& grainName, float scale, int span)
+{
+    auto* base = loadPaperGrainCached (grainName);
+
+    if (base == nullptr || ! std::isfinite (scale) || scale <= 0.0f || scale >= 0.5f
+         || (float) std::min (base->width, base->height) * scale >= (float) span)
+        return { base, scale };
+
+    int factor = 1;
+
+    while (scale * (float) factor < 0.5f && factor < 64)
+        factor *= 2;
+
+    const auto* tile = loadResourceGrayCached ("Canvas", grainName);
+
+    // A tile too small to cross-fade its copies (widenGrain) is left as it was.
+    if (tile == nullptr || ! tile->hasPixels() || std::min (tile->width, tile->height) / factor < 32)
+        return { base, scale };
+
+    const float smallScale = scale * (float) factor;
+    const int side = std::min (tile->width, tile->height) / factor;
+    const int reach = (int) std::ceil ((double) span / ((double) side * (double) smallScale));
+    const int cells = std::clamp (reach, cellsOfPaperGrains,
+                                  std::max (cellsOfPaperGrains, std::min (maxCellsAcross, largestScaledGrain / side)));
+
+    struct Cache
+    {
+        std::mutex lock;
+        std::map<std::tuple<juce::String, int, int>, SxImageAlphaByte*> grains;
+    };
+
+    // Kept to the end of the process, as the widened grains are.
+    static auto* cache = new Cache();
+    const std::lock_guard<std::mutex> guard (cache->lock);
+    const auto key = std::make_tuple (grainName, factor, cells);
+
+    if (auto found = cache->grains.find (key); found != cache->grains.end())
+        return { found->second, smallScale, true };
+
+    std::unique_ptr<SxImageAlphaByte, void (*) (SxImageAlphaByte*)> small (averagedDown (*tile, factor),
+                                                                          [] (SxImageAlphaByte* g) { if (g != nullptr) g->release(); });
+
+    if (small == nullptr)
+        return { base, scale };
+
+    auto* grain = widenGrain (*small, cells, (uint64_t) grainName.hashCode64() ^ ((uint64_t) factor << 32) ^ (uint64_t) cells);
+
+    if (grain == nullptr)
+        return { base, scale };
+
+    cache->grains[key] = grain;
+    return { grain, smallScale, true };
 }

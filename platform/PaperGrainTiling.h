@@ -24,3 +24,20 @@ SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uin
 // pack's grey cache (borrowed: copy it before changing it). Null when the
 // entry cannot be read.
 SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName);
+
+// A grain to lay at `scale` picture pixels per grain pixel over a picture
+// whose longer side is `span`, and the scale to lay it at. Laid that small the
+// two-tile grain would repeat within the picture (and its pits would alias):
+// the tile is then averaged down by halves until the scale is half a pixel or
+// more, and widened into as many copies as span the picture (up to a grain of
+// 4096 pixels a side). A grain already laid at half a pixel or more, or one
+// that spans the picture, is loadPaperGrainCached's, at the same scale.
+// Borrowed and kept like it; null grain when the entry cannot be read.
+struct ScaledPaperGrain
+{
+    const SxImageAlphaByte* grain = nullptr;
+    float scale = 1.0f;
+    bool fitted = false;   // made for the scale (else the scale is the one asked for)
+};
+
+ScaledPaperGrain loadPaperGrainForScale (const juce::String& grainName, float scale, int span);

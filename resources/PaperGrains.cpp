@@ -255,21 +255,28 @@ namespace gen
             return p;
         }
 
-        // Cold-pressed watercolour paper: rounded bumps of many sizes.
+        // Cold-pressed paper as a drawing's tooth: small grains of uneven
+        // size close together over a faint roll, their relief open in some
+        // places and nearly flat in others. Large rounded bumps of even
+        // height lit at a slant read as hammered metal or stucco, not paper.
         Plane watercolour (int n, uint64_t seed)
         {
             TileNoise noise (seed);
             const Plane rolling = fbmPlane (noise, n, n, 5, 5, 4, 0.5f);
             const Plane fine = fbmPlane (noise, n, n, 96, 96, 2, 0.5f, 0.6f, 0.3f);
+            const Plane grit = fbmPlane (noise, n, n, 240, 240, 1, 0.5f, 0.27f, 0.83f);
+            const Plane openness = fbmPlane (noise, n, n, 7, 7, 3, 0.55f, 0.91f, 0.13f);
             return fill (n, [&] (float u, float v)
             {
                 float a1, a2, b1, b2;
-                noise.worley (u, v, 13, a1, a2, 1.0f);
-                noise.worley (u + 0.23f, v + 0.41f, 27, b1, b2, 1.0f);
-                const float big = 1.0f - smoothstep (0.0f, 0.85f, a1);
-                const float medium = 1.0f - smoothstep (0.0f, 0.8f, b1);
+                noise.worley (u, v, 41, a1, a2, 1.0f);
+                noise.worley (u + 0.23f, v + 0.41f, 83, b1, b2, 1.0f);
+                const float grain = 1.0f - smoothstep (0.0f, 0.9f, a1);
+                const float small = 1.0f - smoothstep (0.0f, 0.8f, b1);
                 const int x = (int) (u * (float) n), y = (int) (v * (float) n);
-                return 0.45f * big * big + 0.3f * medium + 0.25f * rolling.at (x, y) + 0.08f * fine.at (x, y);
+                const float open = 0.3f + 0.7f * smoothstep (-0.45f, 0.55f, openness.at (x, y));
+                return open * (0.3f * grain * grain + 0.3f * small + 0.22f * fine.at (x, y) + 0.12f * grit.at (x, y))
+                       + 0.1f * rolling.at (x, y);
             });
         }
     }

@@ -79,6 +79,11 @@ public:
     };
 
     static constexpr int numPaperStyles = 5;
+
+    // The share of a style's relief depth that is lit. The light comes in
+    // low, and a relief as deep as the grain's full range lit every bump like
+    // hammered metal; drawing paper's tooth is shallow.
+    static constexpr float toothDepth = 0.45f;
     // False for a style without a grain: such a paper gets no relief.
     static bool getPaperStyle (int style, PaperStyle& result) noexcept;
 

@@ -296,8 +296,14 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
         return;
 
     PaperStyle style;
-    const auto* cached = getPaperStyle (settings.canvasStyle, style) ? loadPaperGrainCached (style.grainName)
-                                                                      : nullptr;
+    const bool known = getPaperStyle (settings.canvasStyle, style);
+    const float wantedScale = renderScale * (settings.canvasScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
+
+    // The grain fitted to the scale it is laid at, so that it does not repeat within the picture.
+    const ScaledPaperGrain scaled = known ? loadPaperGrainForScale (style.grainName, wantedScale,
+                                                                    juce::jmax (image.width, image.height))
+                                          : ScaledPaperGrain();
+    const auto* cached = scaled.grain;
 
     // A style that no grain belongs to (from a foreign file) leaves the paper flat.
     if (cached == nullptr || ! cached->hasPixels())
@@ -324,7 +330,9 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
 
     const SxImageAlphaByte* grain = inverted != nullptr ? inverted.get() : cached;
 
-    const float scale = getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
+    // A grain made smaller for its scale is laid at the scale that goes with it.
+    const float scale = scaled.fitted ? scaled.scale
+                                                    : getGrainScale (renderScale, settings.canvasScale, style.grainFactor, *grain);
 
     // A paper of one colour is lit straight from that colour: the lighting
     // writes every pixel, so the colour is not laid over the image first.
@@ -346,11 +354,11 @@ void CanvasEffectV2::buildPaper (SxImageRgbaBytes& image, const PaperSettings& s
     {
         // The grain itself darkens this paper, so its relief stays shallow, in
         // the saved picture as in the preview.
-        light (style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor);
+        light (style.strengthFactor * (settings.canvasDepth * 0.25f + 0.15f) * 10.0f * reliefFactor * toothDepth);
         multiplyByGrain (image, *grain, scale, settings.canvasDepth);
     }
     else
     {
-        light (style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor);
+        light (style.strengthFactor * (settings.canvasDepth * 2.25f + 0.15f) * 10.0f * reliefFactor * toothDepth);
     }
 }

@@ -75,8 +75,13 @@ namespace
         if (! pastel::getReliefStyle (paper.style, style))
             return;
 
-        // Borrowed from the pack's grey cache; only the inverted grain needs a copy.
-        const SxImageAlphaByte* relief = loadPaperGrainCached (style.grainName);
+        const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
+
+        // Borrowed from the pack's grey cache, fitted to its scale so that it
+        // does not repeat within the picture; only the inverted grain needs a copy.
+        const auto scaled = loadPaperGrainForScale (style.grainName, s * a3, std::max (picture.width, picture.height));
+        const SxImageAlphaByte* relief = scaled.grain;
+        const float grainScale = scaled.scale;
         OwnedAlpha inverted;
 
         if (relief == nullptr || ! relief->hasPixels())
@@ -93,16 +98,15 @@ namespace
             relief = inverted.get();
         }
 
-        const float a3 = (paperScale * 0.25f - 0.125f + 1.0f) * style.grainFactor;
-        const float w = style.strengthFactor * reliefFactor;
+        const float w = style.strengthFactor * reliefFactor * CanvasEffectV2::toothDepth;
 
         if (! style.multiplyGrain)
         {
-            applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 2.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+            applyPaperLighting (picture, *relief, grainScale, -45.0f, 55.0f, (paper.depth * 2.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
             return;
         }
 
-        applyPaperLighting (picture, *relief, s * a3, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
+        applyPaperLighting (picture, *relief, grainScale, -45.0f, 55.0f, (paper.depth * 0.25f + 0.15f) * w * 4.0f, 1.0f, 1.0f);
 
         // The grain is laid at the scale of the lit relief, so that it keeps
         // its size against the picture at every render size. Pastel lies on
@@ -116,7 +120,7 @@ namespace
         for (int g = 0; g < 256; ++g)
             table[g] = (uint8_t) clampToByte ((float) std::max (g, shallowestPit) * (1.0f - q) + q * 255.0f);
 
-        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, s * a3, table, 1);
+        CanvasEffectV2::multiplyByTiledGrain (picture, *relief, grainScale, table, 1);
     }
 }
 
