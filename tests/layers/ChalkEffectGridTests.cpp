@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace
 {
     constexpr double quarterTurn = 1.5707963267948966;
+    constexpr double halfTurn = 2.0 * quarterTurn;
 
     // A sheet of square frames of the given sides, laid side by side.
     std::unique_ptr<SpriteSheet> makeSheet (std::vector<std::pair<int, int>> frames)
@@ -484,66 +486,120 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
     hatch.shadeStyle = 1;
     EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 18);
 
-    // Style 0: two sprites a cell, the second a further quarter turn.
+    // Style 0 over a black source: three layers of a sprite a cell, each at
+    // its own turn from the first.
     hatch.shadeStyle = 0;
     grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-    ASSERT_EQ (grid.sprites.size(), (size_t) 36);
-    int turned = 0;
+    ASSERT_EQ (grid.sprites.size(), (size_t) 54);
+    std::map<float, std::vector<std::pair<int, int>>> byTurn;
 
     for (const auto& sprite : grid.sprites)
-        if (sprite->rotation == (float) (0.25 + quarterTurn + quarterTurn))
-            ++turned;
+        byTurn[sprite->rotation].push_back (centreOf (*sprite));
 
-    EXPECT_EQ (turned, 18);
+    ASSERT_EQ (byTurn.size(), (size_t) 3);
+    EXPECT_EQ (byTurn.count ((float) (0.25 + quarterTurn)), (size_t) 1);
+
+    for (const auto& [turn, centres] : byTurn)
+        EXPECT_EQ (centres.size(), (size_t) 18) << turn;
+
+    // The layers cross as strokes of their own: a crossing stroke does not
+    // sit on a stroke of the first layer, as a stamped cross would.
+    const auto& first = byTurn[(float) (0.25 + quarterTurn)];
+    int stamped = 0;
+
+    for (const auto& [turn, centres] : byTurn)
+        if (turn != (float) (0.25 + quarterTurn))
+            for (const auto& c : centres)
+                for (const auto& f : first)
+                    if (std::abs (c.first - f.first) <= 1 && std::abs (c.second - f.second) <= 1)
+                        ++stamped;
+
+    EXPECT_LE (stamped, 1);
 }
 
-TEST (ChalkGrid, TonalHatchingLeavesBareWhatTheStickCannotMarkAndCrossesOnlyTheDeepestTones)
+TEST (ChalkGrid, HatchLayersFollowTheTone)
 {
     auto sheet = makeSheet ({ { 10, 10 } });
     auto settings = smallSettings (11);
     settings.width = 120.0f;
     settings.height = 60.0f;
-
-    // White on the left, black from column 45 on, at the stroke image's size;
-    // the cells lie at columns 0, 30, 60, 90 and 120 (two on white, three on
-    // black), in three rows.
     SxImageRgbaBytes colours (120, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 120; ++x)
-            colours.setPixel (x < 45 ? packed::make (255, 255, 255, 255) : packed::make (255, 0, 0, 0), x, y);
-
     settings.colours = { &colours, 1.0f };
     chalkgrid::HatchSettings hatch;
     hatch.shadeStyle = 0;
     hatch.shadeDirection = 0.25f;
 
-    // A coloured medium keeps every stroke, as before.
-    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 30);
-
-    // A dark stick marks the black and leaves the white bare; a light one
-    // (chalk on a board) the other way round. Both strokes of a cell stay
-    // where the stick marks fully.
-    const struct { bool lightStick; int onWhite, onBlack; } cases[] = { { false, 0, 9 }, { true, 6, 0 } };
+    // 15 cells a layer. A tonal dark stick leaves the lights bare and lays
+    // more layers the darker the photo; a light stick (chalk on a board) the
+    // other way round; a medium in the photo's colours lays its first layer
+    // everywhere and crosses it only in the half tones and darks.
+    enum { none = 0, some = -1, all = 15 };
+    const struct { const char* name; bool tonal, lightStick; uint8_t grey; int layers[3]; } cases[] = {
+        { "dark stick on white", true, false, 255, { none, none, none } },
+        { "dark stick on grey", true, false, 128, { all, some, none } },
+        { "dark stick on black", true, false, 0, { all, all, all } },
+        { "light stick on white", true, true, 255, { all, all, all } },
+        { "light stick on black", true, true, 0, { none, none, none } },
+        { "colours on white", false, false, 255, { all, none, none } },
+        { "colours on grey", false, false, 128, { all, some, none } },
+        { "colours on black", false, false, 0, { all, all, all } },
+    };
 
     for (const auto& c : cases)
     {
-        hatch.tonal = true;
+        colours.fill (packed::make (255, c.grey, c.grey, c.grey));
+        hatch.tonal = c.tonal;
         hatch.lightStick = c.lightStick;
         const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-        int first[2] = {}, crossing[2] = {};
+        int layers[3] = {};
 
         for (const auto& sprite : grid.sprites)
         {
-            const int side = centreOf (*sprite).first < 45 ? 0 : 1;
-            (sprite->rotation == (float) (0.25 + quarterTurn) ? first : crossing)[side]++;
+            const double turn = std::remainder ((double) sprite->rotation - 0.25 - quarterTurn, 2.0 * halfTurn);
+            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
         }
 
-        SCOPED_TRACE (c.lightStick ? "light stick" : "dark stick");
-        EXPECT_EQ (first[0], c.onWhite);
-        EXPECT_EQ (crossing[0], c.onWhite);
-        EXPECT_EQ (first[1], c.onBlack);
-        EXPECT_EQ (crossing[1], c.onBlack);
+        for (int l = 0; l < 3; ++l)
+        {
+            if (c.layers[l] == some)
+            {
+                EXPECT_GT (layers[l], 0) << c.name << ", layer " << l;
+                EXPECT_LT (layers[l], 15) << c.name << ", layer " << l;
+            }
+            else
+            {
+                EXPECT_EQ (layers[l], c.layers[l]) << c.name << ", layer " << l;
+            }
+        }
     }
+}
+
+TEST (ChalkGrid, HatchingCarriesAThinLineThrough)
+{
+    // A pale sky crossed by a dark wire one pixel wide down column 60: tonal
+    // hatching leaves the sky bare, and the wire gets strokes along it.
+    auto sheet = makeSheet ({ { 10, 10 } });
+    SxImageRgbaBytes colours (120, 120);
+    colours.fill (packed::make (255, 250, 250, 250));
+
+    for (int y = 0; y < 120; ++y)
+        colours.setPixel (packed::make (255, 40, 40, 40), 60, y);
+
+    auto settings = settingsOver (colours, 5);
+    const ThinLines lines (colours, 3);
+    settings.lines = &lines;
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.tonal = true;
+
+    const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    int onWire = 0;
+
+    for (const auto& sprite : grid.sprites)
+        if (std::abs (centreOf (*sprite).first - 60) <= 1)
+            ++onWire;
+
+    EXPECT_GE (onWire, 3);
 }
 
 TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFlat)
