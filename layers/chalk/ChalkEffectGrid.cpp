@@ -70,6 +70,20 @@ namespace chalkgrid
             return (float) (h >> 8) / 16777216.0f;
         }
 
+        // A value in 0..1 of its own for each layer that changes smoothly over
+        // a lattice of `size` pixels: blended from cellValue at its corners.
+        float patchValue (int seed, int layer, int x, int y, float size) noexcept
+        {
+            const float fx = (float) std::max (x, 0) / size, fy = (float) std::max (y, 0) / size;
+            const int ix = (int) fx, iy = (int) fy;
+            const float tx = smoothStep (0.0f, 1.0f, fx - (float) ix), ty = smoothStep (0.0f, 1.0f, fy - (float) iy);
+            const int salt = layer + 8;
+            const float top = cellValue (seed, iy, ix, salt) + (cellValue (seed, iy, ix + 1, salt) - cellValue (seed, iy, ix, salt)) * tx;
+            const float bottom = cellValue (seed, iy + 1, ix, salt)
+                                 + (cellValue (seed, iy + 1, ix + 1, salt) - cellValue (seed, iy + 1, ix, salt)) * tx;
+            return top + (bottom - top) * ty;
+        }
+
         // Whether the photo is flat about (x, y): its brightness a stroke's
         // half length away on either side, both ways, within a few levels.
         bool flatAround (const Settings& settings, int x, int y, int reach) noexcept
@@ -584,17 +598,33 @@ namespace chalkgrid
         // How much the stick marks under a stroke: the photo's darkness, or
         // its lightness for a light stick. A stroke is kept when a value of
         // its own (from the seed, its cell and layer, not from the generator)
-        // lies below its layer's share of that. A medium in the photo's
+        // lies below its layer's share of that. The value changes smoothly
+        // over a few strokes' lengths, so that a light tone is laid as patches
+        // of hatching with paper between them, as a hand lays it, not as
+        // single dashes strewn evenly. A medium in the photo's
         // colours lays its first layer everywhere, since its colour is the
         // picture; its further layers deepen the darks.
+        const float patchSize = std::max (2.5f * Sz * settings.lengthFactor, 1.0f);
+        const int flatReach = truncToInt ((double) (0.5f * Sz)) + 1;
+
         auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer)
         {
             if (layer == 0 && ! hatch.tonal)
                 return true;
 
             const auto& l = layers[layer];
-            const float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
-            return cellValue (settings.seed, row, c, layer) < smoothStep (l.from, l.to, marked);
+            const int x = truncToInt ((double) (sprite.position[0] + 0.5f * sprite.size[0]));
+            const int y = truncToInt ((double) (sprite.position[1] + 0.5f * sprite.size[1]));
+            float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
+
+            // A stick of one colour hatches form; where the photo is flat (a
+            // plain sky) its light tone is mostly left to the paper.
+            if (hatch.tonal && flatAround (settings, x, y, flatReach))
+                marked *= 0.6f;
+
+            const float value = 0.4f * cellValue (settings.seed, row, c, layer)
+                                + 0.6f * patchValue (settings.seed, layer, x, y, patchSize);
+            return value < smoothStep (l.from, l.to, marked);
         };
 
         std::vector<BlockSprite> kept;

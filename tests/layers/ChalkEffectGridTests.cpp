@@ -521,33 +521,45 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
 {
     auto sheet = makeSheet ({ { 10, 10 } });
     auto settings = smallSettings (11);
-    settings.width = 120.0f;
-    settings.height = 60.0f;
-    SxImageRgbaBytes colours (120, 60);
+    settings.width = 240.0f;
+    settings.height = 120.0f;
+    SxImageRgbaBytes colours (240, 120);
     settings.colours = { &colours, 1.0f };
     chalkgrid::HatchSettings hatch;
     hatch.shadeStyle = 0;
     hatch.shadeDirection = 0.25f;
 
-    // 15 cells a layer. A tonal dark stick leaves the lights bare and lays
-    // more layers the darker the photo; a light stick (chalk on a board) the
-    // other way round; a medium in the photo's colours lays its first layer
-    // everywhere and crosses it only in the half tones and darks.
-    enum { none = 0, some = -1, all = 15 };
-    const struct { const char* name; bool tonal, lightStick; uint8_t grey; int layers[3]; } cases[] = {
-        { "dark stick on white", true, false, 255, { none, none, none } },
-        { "dark stick on grey", true, false, 128, { all, some, none } },
-        { "dark stick on black", true, false, 0, { all, all, all } },
-        { "light stick on white", true, true, 255, { all, all, all } },
-        { "light stick on black", true, true, 0, { none, none, none } },
-        { "colours on white", false, false, 255, { all, none, none } },
-        { "colours on grey", false, false, 128, { all, some, none } },
-        { "colours on black", false, false, 0, { all, all, all } },
+    // A tonal dark stick leaves the lights bare and lays more layers the
+    // darker the photo, fewer where the photo is flat; a light stick (chalk
+    // on a board) the other way round; a medium in the photo's colours lays
+    // its first layer everywhere and crosses it only in the half tones and
+    // darks. Textured: narrow stripes 16 levels apart. Counted: the strokes
+    // centred away from the edges (beyond them every sample is one pixel, flat).
+    enum { none = 0, some = -1, any = -2, all = -3 };
+    const struct { const char* name; bool tonal, lightStick; int grey; bool textured; int layers[3]; } cases[] = {
+        { "colours on black", false, false, 0, false, { all, all, all } },
+        { "dark stick on white", true, false, 255, false, { none, none, none } },
+        { "dark stick on grey", true, false, 128, true, { all, some, none } },
+        { "dark stick on black", true, false, 0, true, { all, all, all } },
+        { "dark stick on flat black", true, false, 0, false, { all, any, none } },
+        { "light stick on white", true, true, 239, true, { all, all, all } },
+        { "light stick on black", true, true, 0, false, { none, none, none } },
+        { "colours on white", false, false, 255, false, { all, none, none } },
+        { "colours on grey", false, false, 128, false, { all, some, none } },
     };
+
+    // The strokes are placed alike whatever is kept: the first case keeps all.
+    int inside[3] = {};
 
     for (const auto& c : cases)
     {
-        colours.fill (packed::make (255, c.grey, c.grey, c.grey));
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 240; ++x)
+            {
+                const auto v = (uint8_t) (c.textured && (x / 2) % 2 == 1 ? c.grey + 16 : c.grey);
+                colours.setPixel (packed::make (255, v, v, v), x, y);
+            }
+
         hatch.tonal = c.tonal;
         hatch.lightStick = c.lightStick;
         const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
@@ -555,20 +567,31 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
 
         for (const auto& sprite : grid.sprites)
         {
+            const auto [x, y] = centreOf (*sprite);
+
+            if (x < 7 || x >= 233 || y < 7 || y >= 113)
+                continue;
+
             const double turn = std::remainder ((double) sprite->rotation - 0.25 - quarterTurn, 2.0 * halfTurn);
             layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
         }
 
+        if (c.layers[0] == all && c.layers[1] == all && ! c.tonal)
+            std::copy (std::begin (layers), std::end (layers), std::begin (inside));
+
         for (int l = 0; l < 3; ++l)
         {
+            ASSERT_GT (inside[l], 3) << l;
+            SCOPED_TRACE (juce::String (c.name) + ", layer " + juce::String (l));
+
             if (c.layers[l] == some)
             {
-                EXPECT_GT (layers[l], 0) << c.name << ", layer " << l;
-                EXPECT_LT (layers[l], 15) << c.name << ", layer " << l;
+                EXPECT_GT (layers[l], 0);
+                EXPECT_LT (layers[l], inside[l]);
             }
-            else
+            else if (c.layers[l] != any)
             {
-                EXPECT_EQ (layers[l], c.layers[l]) << c.name << ", layer " << l;
+                EXPECT_EQ (layers[l], c.layers[l] == all ? inside[l] : 0);
             }
         }
     }
