@@ -618,9 +618,16 @@ namespace chalkgrid
             float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
 
             // A stick of one colour hatches form; where the photo is flat (a
-            // plain sky) its light tone is mostly left to the paper.
-            if (hatch.tonal && flatAround (settings, x, y, flatReach))
+            // plain sky) its light tone is mostly left to the paper. Colours
+            // are the picture: there a second layer covers the paper that one
+            // layer of strokes leaves between them.
+            if (flatAround (settings, x, y, flatReach))
+            {
+                if (! hatch.tonal)
+                    return layer == 1;
+
                 marked *= 0.6f;
+            }
 
             const float value = 0.4f * cellValue (settings.seed, row, c, layer)
                                 + 0.6f * patchValue (settings.seed, layer, x, y, patchSize);

@@ -37,17 +37,18 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
     hatch.shadeStyle = 1;
     EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 18);
 
-    // Style 0 over a black source: three layers of a sprite a cell, each at
-    // its own turn from the first.
+    // Style 0 without a colour source (flat black): a medium in the photo's
+    // colours lays two layers of a sprite a cell, the second at its own turn
+    // from the first (the third, of the deepest darks, wants form).
     hatch.shadeStyle = 0;
     grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-    ASSERT_EQ (grid.sprites.size(), (size_t) 54);
+    ASSERT_EQ (grid.sprites.size(), (size_t) 36);
     std::map<float, std::vector<std::pair<int, int>>> byTurn;
 
     for (const auto& sprite : grid.sprites)
         byTurn[sprite->rotation].push_back (centreOf (*sprite));
 
-    ASSERT_EQ (byTurn.size(), (size_t) 3);
+    ASSERT_EQ (byTurn.size(), (size_t) 2);
     EXPECT_EQ (byTurn.count ((float) (0.25 + gridQuarterTurn)), (size_t) 1);
 
     for (const auto& [turn, centres] : byTurn)
@@ -83,20 +84,23 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
     // A tonal dark stick leaves the lights bare and lays more layers the
     // darker the photo, fewer where the photo is flat; a light stick (chalk
     // on a board) the other way round; a medium in the photo's colours lays
-    // its first layer everywhere and crosses it only in the half tones and
-    // darks. Textured: narrow stripes 16 levels apart. Counted: the strokes
+    // its first layer everywhere, crosses it in the half tones and darks,
+    // and crosses it where the photo is flat to cover the paper.
+    // Textured: narrow stripes 16 levels apart. Counted: the strokes
     // centred away from the edges (beyond them every sample is one pixel, flat).
     enum { none = 0, some = -1, any = -2, all = -3 };
     const struct { const char* name; bool tonal, lightStick; int grey; bool textured; int layers[3]; } cases[] = {
-        { "colours on black", false, false, 0, false, { all, all, all } },
+        { "colours on black", false, false, 0, true, { all, all, all } },
         { "dark stick on white", true, false, 255, false, { none, none, none } },
         { "dark stick on grey", true, false, 128, true, { all, some, none } },
         { "dark stick on black", true, false, 0, true, { all, all, all } },
         { "dark stick on flat black", true, false, 0, false, { all, any, none } },
         { "light stick on white", true, true, 239, true, { all, all, all } },
         { "light stick on black", true, true, 0, false, { none, none, none } },
-        { "colours on white", false, false, 255, false, { all, none, none } },
-        { "colours on grey", false, false, 128, false, { all, some, none } },
+        { "colours on white", false, false, 239, true, { all, none, none } },
+        { "colours on grey", false, false, 128, true, { all, some, none } },
+        { "colours on flat white", false, false, 255, false, { all, all, none } },
+        { "colours on flat black", false, false, 0, false, { all, all, none } },
     };
 
     // The strokes are placed alike whatever is kept: the first case keeps all.
@@ -127,7 +131,7 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
             layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
         }
 
-        if (c.layers[0] == all && c.layers[1] == all && ! c.tonal)
+        if (&c == &cases[0])
             std::copy (std::begin (layers), std::end (layers), std::begin (inside));
 
         for (int l = 0; l < 3; ++l)
