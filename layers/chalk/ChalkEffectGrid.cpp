@@ -586,14 +586,15 @@ namespace chalkgrid
         // on a stroke of another as a stamped cross), each following the form
         // at its own turn from the first, and each only where the tone is deep
         // enough for it: the first everywhere the stick marks, the second in
-        // the half tones and darks, the third in the deepest darks.
+        // the half tones and darks, the third (of a stick) in the deepest darks.
         struct Layer { float shiftX, shiftY; double turn; float from, to; };
         constexpr double secondTurn = 1.2217304763960306;    // 70 degrees: no tartan of right angles
         constexpr double thirdTurn = -0.6981317007977318;    // -40 degrees, between the two
         const Layer layers[] = { { 0.0f, 0.0f, 0.0, 0.04f, 0.36f },
                                  { 0.5f, 0.5f, secondTurn, 0.3f, 0.65f },
                                  { 0.25f, 0.75f, thirdTurn, 0.6f, 0.9f } };
-        const int numLayers = hatch.shadeStyle == 0 ? 3 : 1;
+        // A medium in the photo's colours has the colours' own darks: two layers.
+        const int numLayers = hatch.shadeStyle != 0 ? 1 : (hatch.tonal ? 3 : 2);
 
         // How much the stick marks under a stroke: the photo's darkness, or
         // its lightness for a light stick. A stroke is kept when a value of

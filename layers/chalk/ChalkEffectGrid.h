@@ -183,8 +183,9 @@ namespace chalkgrid
     // Hatching over a grid spaced by 3 cells (2.5 for shade style 2), each
     // stroke anywhere in its cell. Shade style 0 crosses it in layers of
     // their own, each on its own shifted lattice and at its own turn from the
-    // first (never a stamped cross), the second in the half tones and darks,
-    // the third in the deepest darks. The strokes run along the hatch
+    // first (never a stamped cross), the second in the half tones and darks
+    // (in the photo's colours also where the photo is flat, to cover the
+    // paper), a tonal stick's third in the deepest darks. The strokes run along the hatch
     // directions where a field is given (the shade direction where it is
     // not). Tonal hatching, of a dark medium on light paper, leaves light
     // parts of the photo bare: fewer strokes the lighter the colour under

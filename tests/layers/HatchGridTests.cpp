@@ -39,7 +39,7 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
 
     // Style 0 without a colour source (flat black): a medium in the photo's
     // colours lays two layers of a sprite a cell, the second at its own turn
-    // from the first (the third, of the deepest darks, wants form).
+    // from the first (a third, of the deepest darks, is a stick's).
     hatch.shadeStyle = 0;
     grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     ASSERT_EQ (grid.sprites.size(), (size_t) 36);
@@ -82,18 +82,19 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
     hatch.shadeDirection = 0.25f;
 
     // A tonal dark stick leaves the lights bare and lays more layers the
-    // darker the photo, fewer where the photo is flat; a light stick (chalk
+    // darker the photo (three), fewer where the photo is flat; a light stick (chalk
     // on a board) the other way round; a medium in the photo's colours lays
-    // its first layer everywhere, crosses it in the half tones and darks,
+    // its first layer everywhere, crosses it in the half tones and darks
+    // (its colours have their own darks: two layers),
     // and crosses it where the photo is flat to cover the paper.
     // Textured: narrow stripes 16 levels apart. Counted: the strokes
     // centred away from the edges (beyond them every sample is one pixel, flat).
     enum { none = 0, some = -1, any = -2, all = -3 };
     const struct { const char* name; bool tonal, lightStick; int grey; bool textured; int layers[3]; } cases[] = {
-        { "colours on black", false, false, 0, true, { all, all, all } },
+        { "dark stick on black", true, false, 0, true, { all, all, all } },
+        { "colours on black", false, false, 0, true, { all, all, none } },
         { "dark stick on white", true, false, 255, false, { none, none, none } },
         { "dark stick on grey", true, false, 128, true, { all, some, none } },
-        { "dark stick on black", true, false, 0, true, { all, all, all } },
         { "dark stick on flat black", true, false, 0, false, { all, any, none } },
         { "light stick on white", true, true, 239, true, { all, all, all } },
         { "light stick on black", true, true, 0, false, { none, none, none } },
