@@ -619,7 +619,8 @@ namespace chalkgrid
             float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
 
             // A stick of one colour hatches form; where the photo is flat (a
-            // plain sky) its light tone is mostly left to the paper. Colours
+            // plain sky) its light tone is mostly left to the paper, its dark
+            // tone hatched as anywhere else. Colours
             // are the picture: there a second layer covers the paper that one
             // layer of strokes leaves between them.
             if (flatAround (settings, x, y, flatReach))
@@ -627,7 +628,7 @@ namespace chalkgrid
                 if (! hatch.tonal)
                     return layer == 1;
 
-                marked *= 0.6f;
+                marked *= smoothStep (0.15f, 0.6f, marked);
             }
 
             const float value = 0.4f * cellValue (settings.seed, row, c, layer)

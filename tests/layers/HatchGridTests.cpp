@@ -82,20 +82,22 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
     hatch.shadeDirection = 0.25f;
 
     // A tonal dark stick leaves the lights bare and lays more layers the
-    // darker the photo (three), fewer where the photo is flat; a light stick (chalk
+    // darker the photo (three), where the photo is flat none in its lights; a light stick (chalk
     // on a board) the other way round; a medium in the photo's colours lays
     // its first layer everywhere, crosses it in the half tones and darks
     // (its colours have their own darks: two layers),
     // and crosses it where the photo is flat to cover the paper.
     // Textured: narrow stripes 16 levels apart. Counted: the strokes
     // centred away from the edges (beyond them every sample is one pixel, flat).
-    enum { none = 0, some = -1, any = -2, all = -3 };
+    enum { none = 0, some = -1, all = -2 };
     const struct { const char* name; bool tonal, lightStick; int grey; bool textured; int layers[3]; } cases[] = {
         { "dark stick on black", true, false, 0, true, { all, all, all } },
         { "colours on black", false, false, 0, true, { all, all, none } },
         { "dark stick on white", true, false, 255, false, { none, none, none } },
         { "dark stick on grey", true, false, 128, true, { all, some, none } },
-        { "dark stick on flat black", true, false, 0, false, { all, any, none } },
+        { "dark stick on light grey", true, false, 190, true, { some, none, none } },
+        { "dark stick on flat light grey", true, false, 190, false, { none, none, none } },
+        { "dark stick on flat black", true, false, 0, false, { all, all, all } },
         { "light stick on white", true, true, 239, true, { all, all, all } },
         { "light stick on black", true, true, 0, false, { none, none, none } },
         { "colours on white", false, false, 239, true, { all, none, none } },
@@ -145,7 +147,7 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
                 EXPECT_GT (layers[l], 0);
                 EXPECT_LT (layers[l], inside[l]);
             }
-            else if (c.layers[l] != any)
+            else
             {
                 EXPECT_EQ (layers[l], c.layers[l] == all ? inside[l] : 0);
             }
