@@ -14,7 +14,7 @@ namespace
 
     // A change of brightness from patch to patch, in levels, that counts as
     // half broad form, half flat (squared).
-    constexpr float halfBroadForm = 8.0f * 8.0f;
+    constexpr float halfBroadForm = 16.0f * 16.0f;
 
     // A smooth field of turns, in steps, about -1.5 .. 1.5: a value from the
     // seed at each corner of a lattice of `cell` map pixels, blended between.
