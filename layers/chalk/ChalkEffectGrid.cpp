@@ -70,6 +70,20 @@ namespace chalkgrid
             return (float) (h >> 8) / 16777216.0f;
         }
 
+        // A value in 0..1 of its own for each layer that changes smoothly over
+        // a lattice of `size` pixels: blended from cellValue at its corners.
+        float patchValue (int seed, int layer, int x, int y, float size) noexcept
+        {
+            const float fx = (float) std::max (x, 0) / size, fy = (float) std::max (y, 0) / size;
+            const int ix = (int) fx, iy = (int) fy;
+            const float tx = smoothStep (0.0f, 1.0f, fx - (float) ix), ty = smoothStep (0.0f, 1.0f, fy - (float) iy);
+            const int salt = layer + 8;
+            const float top = cellValue (seed, iy, ix, salt) + (cellValue (seed, iy, ix + 1, salt) - cellValue (seed, iy, ix, salt)) * tx;
+            const float bottom = cellValue (seed, iy + 1, ix, salt)
+                                 + (cellValue (seed, iy + 1, ix + 1, salt) - cellValue (seed, iy + 1, ix, salt)) * tx;
+            return top + (bottom - top) * ty;
+        }
+
         // Whether the photo is flat about (x, y): its brightness a stroke's
         // half length away on either side, both ways, within a few levels.
         bool flatAround (const Settings& settings, int x, int y, int reach) noexcept
@@ -101,23 +115,12 @@ namespace chalkgrid
             return sprite.opacity > 0.01f && keepsShape (sprite);
         }
 
-        void keepIfShown (Grid& grid, std::unique_ptr<Sprite> sprite)
-        {
-            if (shows (*sprite))
-                grid.sprites.push_back (std::move (sprite));
-        }
-
         // Turned along the photo's strokes at (x, y); true when it shows.
         bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y, double extra = 0.0)
         {
             const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
             sprite.setRotation ((float) ((double) angle + quarterTurn + extra));
             return shows (sprite);
-        }
-
-        void reserveFor (SpriteList& sprites, const GridSize& size, int perCell)
-        {
-            sprites.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) perCell);
         }
 
         // Five draws a cell, in the grid's order: rx, ry, the frame, the size and the strength.
@@ -572,74 +575,112 @@ namespace chalkgrid
         if (! computeGridSize (W, H, cell * spacing, m, settings.density, size))
             return grid;
 
-        const bool crossHatch = hatch.shadeStyle == 0;
-        reserveFor (grid.sprites, size, crossHatch ? 2 : 1);
         grid.offset[0] = rand() * W;
         grid.offset[1] = rand() * H;
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
-        const float span = 0.2f * Sz, shift = 0.1f * Sz, strength = 0.65f * P;
+        const float strength = 0.65f * P;
 
-        // The turn of a stroke at (x, y), and a second a quarter turn further.
-        auto rotationAt = [&] (int x, int y, double extra)
-        {
-            const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y) : hatch.shadeDirection;
-            return (float) ((double) direction + quarterTurn + extra);
-        };
+        // Crossed hatching is laid in layers, each over the whole picture on
+        // a lattice of its own (shifted, so that no stroke of one layer sits
+        // on a stroke of another as a stamped cross), each following the form
+        // at its own turn from the first, and each only where the tone is deep
+        // enough for it: the first everywhere the stick marks, the second in
+        // the half tones and darks, the third (of a stick) in the deepest darks.
+        struct Layer { float shiftX, shiftY; double turn; float from, to; };
+        constexpr double secondTurn = 1.2217304763960306;    // 70 degrees: no tartan of right angles
+        constexpr double thirdTurn = -0.6981317007977318;    // -40 degrees, between the two
+        const Layer layers[] = { { 0.0f, 0.0f, 0.0, 0.04f, 0.36f },
+                                 { 0.5f, 0.5f, secondTurn, 0.3f, 0.65f },
+                                 { 0.25f, 0.75f, thirdTurn, 0.6f, 0.9f } };
+        // A medium in the photo's colours has the colours' own darks: two layers.
+        const int numLayers = hatch.shadeStyle != 0 ? 1 : (hatch.tonal ? 3 : 2);
 
-        // How much the stick marks under a stroke (the photo's darkness, or its
-        // lightness for a light stick): a tonal hatch keeps a stroke when a
-        // value of its own (from the seed and its cell, not from the generator,
-        // whose sequence stays as it was) lies below that share.
-        auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer, float from, float to)
+        // How much the stick marks under a stroke: the photo's darkness, or
+        // its lightness for a light stick. A stroke is kept when a value of
+        // its own (from the seed, its cell and layer, not from the generator)
+        // lies below its layer's share of that. The value changes smoothly
+        // over a few strokes' lengths, so that a light tone is laid as patches
+        // of hatching with paper between them, as a hand lays it, not as
+        // single dashes strewn evenly. A medium in the photo's
+        // colours lays its first layer everywhere, since its colour is the
+        // picture; its further layers deepen the darks.
+        const float patchSize = std::max (2.5f * Sz * settings.lengthFactor, 1.0f);
+        const int flatReach = truncToInt ((double) (0.5f * Sz)) + 1;
+
+        auto keepsTone = [&] (const Sprite& sprite, int row, int c, int layer)
         {
-            if (! hatch.tonal)
+            if (layer == 0 && ! hatch.tonal)
                 return true;
 
-            const float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
-            return cellValue (settings.seed, row, c, layer) < smoothStep (from, to, marked);
+            const auto& l = layers[layer];
+            const int x = truncToInt ((double) (sprite.position[0] + 0.5f * sprite.size[0]));
+            const int y = truncToInt ((double) (sprite.position[1] + 0.5f * sprite.size[1]));
+            float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
+
+            // A stick of one colour hatches form; where the photo is flat (a
+            // plain sky) its light tone is mostly left to the paper, its dark
+            // tone hatched as anywhere else. Colours
+            // are the picture: there a second layer covers the paper that one
+            // layer of strokes leaves between them.
+            if (flatAround (settings, x, y, flatReach))
+            {
+                if (! hatch.tonal)
+                    return layer == 1;
+
+                marked *= smoothStep (0.15f, 0.6f, marked);
+            }
+
+            const float value = 0.4f * cellValue (settings.seed, row, c, layer)
+                                + 0.6f * patchValue (settings.seed, layer, x, y, patchSize);
+            return value < smoothStep (l.from, l.to, marked);
         };
 
-        for (int row = 0; row <= size.rows; ++row)
+        std::vector<BlockSprite> kept;
+        kept.reserve ((size_t) (size.cols + 2) * (size_t) (size.rows + 2) * (size_t) (hatch.tonal ? 1 : numLayers));
+
+        for (int layer = 0; layer < numLayers; ++layer)
         {
-            const int rowY = truncToInt ((double) ((float) row * stepY));
+            const auto& l = layers[layer];
 
-            for (int c = 0; c <= size.cols; ++c)
-            {
-                const float rx = rand(), ry = rand();
-                auto sprite = std::make_unique<Sprite>();
-                drawFrameAndSize (sheet, *sprite, Sz, settings.lengthFactor, settings.variation);
+            for (int row = 0; row <= size.rows; ++row)
+                for (int c = 0; c <= size.cols; ++c)
+                {
+                    // Anywhere in its cell: a lattice of strokes reads as a machine's.
+                    const float rx = rand(), ry = rand();
+                    BlockSprite sprite;
+                    drawFrameAndSize (sheet, sprite, Sz, settings.lengthFactor, settings.variation);
 
-                const int x = truncToInt ((double) (rx * span - shift + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y = truncToInt ((double) (ry * span - shift + (float) rowY));
-                centreOn (*sprite, x, y);
-                sprite->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
-                colourFromSource (*sprite, settings, x, y);
-                sprite->setRotation (rotationAt (x, y, 0.0));
+                    const int x = truncToInt ((double) (((float) c + l.shiftX + rx - 0.5f) * stepX));
+                    const int y = truncToInt ((double) (((float) row + l.shiftY + ry - 0.5f) * stepY));
+                    centreOn (sprite, x, y);
+                    sprite.setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
+                    colourFromSource (sprite, settings, x, y);
 
-                if (keepsTone (*sprite, row, c, 0, 0.04f, 0.36f))
-                    keepIfShown (grid, std::move (sprite));
+                    const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y)
+                                                                        : hatch.shadeDirection;
+                    sprite.setRotation ((float) ((double) direction + quarterTurn + l.turn));
 
-                if (! crossHatch)
-                    continue;
-
-                const float rx2 = rand(), ry2 = rand();
-                auto second = std::make_unique<Sprite>();
-                drawFrameAndSize (sheet, *second, Sz, settings.lengthFactor, settings.variation);
-
-                const int x2 = truncToInt ((double) ((float) x + rx2 * span - shift));
-                const int y2 = truncToInt ((double) ((float) y + ry2 * span - shift));
-                centreOn (*second, x2, y2);
-                second->setTextureStrength ((rand() * strength + 0.65f) * 2.0f);
-                colourFromSource (*second, settings, x2, y2);
-                second->setRotation (rotationAt (x2, y2, quarterTurn));
-
-                if (keepsShape (*second) && keepsTone (*second, row, c, 1, 0.3f, 0.65f))
-                    grid.sprites.push_back (std::move (second));
-            }
+                    if (keepsTone (sprite, row, c, layer) && shows (sprite))
+                        kept.push_back (sprite);
+                }
         }
 
+        const size_t lineRoom = settings.lines != nullptr ? cellCount (size) : 0;
+        grid.block.allocate (grid.sprites, kept.size() + lineRoom);
+        grid.sprites.resize (kept.size());
+
+        for (size_t index = 0; index < kept.size(); ++index)
+            grid.sprites[index].reset (grid.block.make (index, kept[index]));
+
+        std::vector<BlockSprite>().swap (kept);
         shuffleSprites (grid.sprites);
+
+        // A wire or a mast against a sky is one line, not a few strokes
+        // of hatching that happen to cross it.
+        if (settings.lines != nullptr)
+            addThinLineStrokes (grid.block, grid.sprites, sheet, settings, size, stepX, stepY);
+
         return grid;
     }
 }

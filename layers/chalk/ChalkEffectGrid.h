@@ -180,14 +180,18 @@ namespace chalkgrid
     };
     Grid buildDetailGrid (const SpriteSheet& sheet, const Settings& settings, const DetailSettings& detail);
 
-    // Hatching over a grid spaced by 3 cells (2.5 for shade style 2); shade
-    // style 0 adds a second sprite a quarter turn further. The strokes run
-    // along the hatch directions where a field is given (the shade direction
-    // where it is not). Tonal hatching, of a dark medium on light paper,
-    // leaves light parts of the photo bare: fewer strokes the lighter the
-    // colour under them, and the crossing strokes only in the darker tones.
-    // A light stick on dark paper is the other way round: it marks the
-    // lights and leaves the darks to the paper.
+    // Hatching over a grid spaced by 3 cells (2.5 for shade style 2), each
+    // stroke anywhere in its cell. Shade style 0 crosses it in layers of
+    // their own, each on its own shifted lattice and at its own turn from the
+    // first (never a stamped cross), the second in the half tones and darks
+    // (in the photo's colours also where the photo is flat, to cover the
+    // paper), a tonal stick's third in the deepest darks. The strokes run along the hatch
+    // directions where a field is given (the shade direction where it is
+    // not). Tonal hatching, of a dark medium on light paper, leaves light
+    // parts of the photo bare: fewer strokes the lighter the colour under
+    // them. A light stick on dark paper is the other way round: it marks the
+    // lights and leaves the darks to the paper. With thin lines, a thin
+    // stroke along each line near a cell, drawn last.
     struct HatchSettings
     {
         int shadeStyle = 0;

@@ -324,6 +324,17 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
     chalkgrid::Grid grid;
+    // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
+    std::unique_ptr<ThinLines> lines;
+
+    // A light stick hatching the lights leaves the dark lines to the board.
+    const bool hatchesLights = hatching && effectStyleType == 1 && stickIsLight();
+
+    if (! hatchesLights)
+    {
+        lines = std::make_unique<ThinLines> (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k));
+        settings.lines = lines.get();
+    }
 
     if (hatching)
     {
@@ -337,14 +348,11 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // A medium of one colour hatches by tone: a dark stick leaves the
         // lights bare, a light one (chalk on a board) the darks.
         hatch.tonal = effectStyleType == 1;
-        hatch.lightStick = stickIsLight();
+        hatch.lightStick = hatchesLights;
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
     else
     {
-        // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
-        const ThinLines lines (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k));
-        settings.lines = &lines;
         settings.flatCrossing = getFlatCrossing();
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }

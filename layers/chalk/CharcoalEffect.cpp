@@ -23,3 +23,11 @@ ChalkEffect::StickHandling CharcoalEffect::getStickHandling()
 {
     return { 0.0f, false };
 }
+
+// Where the photo is flat (a plain sky), a hand lays the side of the stick
+// every way; filled strokes all along the sky's faint shading left the paper
+// between them as a rain of light parallel dashes. Lines keep to the edges.
+float CharcoalEffect::getFlatCrossing()
+{
+    return drawType == 0 ? 0.5f : 0.0f;
+}

@@ -13,4 +13,5 @@ public:
     Layer* createInstance() override;
     juce::String getDisplayName() override;
     StickHandling getStickHandling() override;
+    float getFlatCrossing() override;
 };

@@ -12,6 +12,10 @@ namespace
     // over the patch) counts as half form, half flat.
     constexpr float halfStructure = 10.0f;
 
+    // A change of brightness from patch to patch, in levels, that counts as
+    // half broad form, half flat (squared).
+    constexpr float halfBroadForm = 16.0f * 16.0f;
+
     // A smooth field of turns, in steps, about -1.5 .. 1.5: a value from the
     // seed at each corner of a lattice of `cell` map pixels, blended between.
     class PatchTurns
@@ -144,9 +148,36 @@ HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, con
     });
 
     const int r = std::max (1, (int) std::lround (patchRadius * std::max (mx, my)));
+
+    // The broad form: how the brightness, averaged over a patch, changes from
+    // one patch to the next (a cheek turning from the light, a sky darkening
+    // towards the top). It is gentle where the fine structure is none, yet it
+    // is what a hand's hatching wraps around.
+    std::vector<float> bc2 (n), bs2 (n), broad (n);
+    boxMean (luma, w, h, r);
+
+    parallelForRows (h, (int64_t) w * 8, [&] (int begin, int end)
+    {
+        for (int v = begin; v < end; ++v)
+            for (int u = 0; u < w; ++u)
+            {
+                const size_t i = (size_t) v * (size_t) w + (size_t) u;
+                const float gx = luma[(size_t) v * (size_t) w + (size_t) std::min (u + r, w - 1)]
+                                 - luma[(size_t) v * (size_t) w + (size_t) std::max (u - r, 0)];
+                const float gy = luma[(size_t) std::min (v + r, h - 1) * (size_t) w + (size_t) u]
+                                 - luma[(size_t) std::max (v - r, 0) * (size_t) w + (size_t) u];
+                broad[i] = gx * gx + gy * gy;
+                bc2[i] = gx * gx - gy * gy;
+                bs2[i] = 2.0f * gx * gy;
+            }
+    });
+
     boxMean (c2, w, h, r);
     boxMean (s2, w, h, r);
     boxMean (energy, w, h, r);
+    boxMean (bc2, w, h, r);
+    boxMean (bs2, w, h, r);
+    boxMean (broad, w, h, r);
 
     const float cc = std::cos (2.0f * chosen), cs = std::sin (2.0f * chosen);
     const PatchTurns turns (seed, (float) r * 3.0f);
@@ -159,9 +190,18 @@ HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, con
         const float len = std::sqrt (c2[i] * c2[i] + s2[i] * s2[i]);
         const float form = energy[i] / (energy[i] + halfStructure);
         const float agree = energy[i] > 1.0e-6f ? std::min (1.0f, len / energy[i]) : 0.0f;
-        const float k = form * agree;
+        const float kFine = form * agree;
         const float px = len > 1.0e-9f ? c2[i] / len : cc, py = len > 1.0e-9f ? s2[i] / len : cs;
-        const float a = 0.5f * std::atan2 (k * py + (1.0f - k) * cs, k * px + (1.0f - k) * cc);
+
+        // Where the fine structure says little, the broad form speaks.
+        const float blen = std::sqrt (bc2[i] * bc2[i] + bs2[i] * bs2[i]);
+        const float bagree = broad[i] > 1.0e-6f ? std::min (1.0f, blen / broad[i]) : 0.0f;
+        const float kBroad = (1.0f - kFine) * bagree * broad[i] / (broad[i] + halfBroadForm);
+        const float bx = blen > 1.0e-9f ? bc2[i] / blen : cc, by = blen > 1.0e-9f ? bs2[i] / blen : cs;
+
+        const float k = kFine + kBroad;
+        const float a = 0.5f * std::atan2 (kFine * py + kBroad * by + (1.0f - k) * cs,
+                                           kFine * px + kBroad * bx + (1.0f - k) * cc);
 
         // Where there is no form, neighbouring patches still turn a step or
         // two either way about the chosen direction, as a hand's do.

@@ -9,9 +9,11 @@
 // form (a flat sky, a wall). The field holds, at the resolution of the
 // stroke-direction map, the map's directions averaged over an area about the
 // size of a patch of hatching, each weighted by how much the colour source's
-// brightness changes under it (where the photo is flat the map only wanders),
-// and leaning towards the chosen direction the less structure the patch
-// shows (where the photo is flat, neighbouring patches turn a little either
+// brightness changes under it (where the photo is flat the map only wanders);
+// where that fine structure is weak, the broad form's (the patch-averaged
+// brightness turning from patch to patch, as over a cheek), so that the
+// strokes wrap around it; leaning towards the chosen direction the less of
+// either the patch shows (where the photo is flat, neighbouring patches turn a little either
 // way about it); its angles are then held to fifteen-degree steps, so each
 // patch's strokes lie exactly parallel.
 class HatchDirections

@@ -1,4 +1,5 @@
 #include "StrokeMediaTestSupport.h"
+#include "ChalkGridTestSupport.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/ThinLines.h"
@@ -16,64 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
-{
-    constexpr double quarterTurn = 1.5707963267948966;
-
-    // A sheet of square frames of the given sides, laid side by side.
-    std::unique_ptr<SpriteSheet> makeSheet (std::vector<std::pair<int, int>> frames)
-    {
-        SxPropertySet description;
-        description.setInt ("count", (int) frames.size());
-        int x = 0;
-
-        for (size_t i = 0; i < frames.size(); ++i)
-        {
-            const juce::String k ((int) i + 1);
-            description.setInt (k + "_x", x);
-            description.setInt (k + "_y", 0);
-            description.setInt (k + "_width", frames[i].first);
-            description.setInt (k + "_height", frames[i].second);
-            x += frames[i].first;
-        }
-
-        auto sheet = std::make_unique<SpriteSheet>();
-        sheet->loadSpriteSheet (new SxImageRgbaBytes (juce::jmax (1, x), 64), description, 1.0f);
-        return sheet;
-    }
-
-    // Where a sprite is centred, rounded to whole pixels (the builders centre on integers).
-    std::pair<int, int> centreOf (const Sprite& sprite)
-    {
-        return { (int) std::lround (sprite.position[0] + sprite.size[0] * 0.5f),
-                 (int) std::lround (sprite.position[1] + sprite.size[1] * 0.5f) };
-    }
-
-    // A 20 x 20 layer, one square 10-pixel frame, no variation: 2 x 2 steps,
-    // so 3 x 3 cells (both bounds inclusive).
-    chalkgrid::Settings smallSettings (int seed)
-    {
-        chalkgrid::Settings settings;
-        settings.width = 20.0f;
-        settings.height = 20.0f;
-        settings.spriteSize = 10.0f;
-        settings.pressure = 0.0f;
-        settings.density = 1.0f;
-        settings.variation = 0.0f;
-        settings.seed = seed;
-        return settings;
-    }
-
-    // smallSettings over the whole of a colour source of its own size.
-    chalkgrid::Settings settingsOver (const SxImageRgbaBytes& colours, int seed)
-    {
-        auto settings = smallSettings (seed);
-        settings.width = (float) colours.width;
-        settings.height = (float) colours.height;
-        settings.colours = { &colours, 1.0f };
-        return settings;
-    }
-}
+using namespace chalkgridtests;
 
 TEST (ChalkGrid, PicksIndicesWithinRange)
 {
@@ -221,7 +165,7 @@ TEST (ChalkGrid, FillGridDrawsInTheFixedOrder)
         EXPECT_FLOAT_EQ (sprite->size[1], 10.0f);
         EXPECT_FLOAT_EQ (sprite->opacity, 1.0f);
         // No direction map: the angle 0 turned a quarter.
-        EXPECT_FLOAT_EQ (sprite->rotation, (float) quarterTurn);
+        EXPECT_FLOAT_EQ (sprite->rotation, (float) gridQuarterTurn);
         // Texture strength rand x 0.85 P + 0.15 with P = 0.
         EXPECT_FLOAT_EQ (sprite->textureStrength, 0.15f);
     }
@@ -459,133 +403,6 @@ TEST (ChalkGrid, DetailOpacityFloorThinsFaintStrokesKeepingTheirLead)
     }
 }
 
-TEST (ChalkGrid, HatchSpacingAndCrossHatching)
-{
-    auto sheet = makeSheet ({ { 10, 10 } });
-    auto settings = smallSettings (11);
-    settings.width = 120.0f;
-    settings.height = 60.0f;
-
-    // Style 1: spacing 3 cells -> 4 x 2 steps -> 5 x 3 cells, one sprite each.
-    chalkgrid::HatchSettings hatch;
-    hatch.shadeStyle = 1;
-    hatch.shadeDirection = 0.25f;
-    auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-    EXPECT_EQ (grid.sprites.size(), (size_t) 15);
-
-    for (const auto& sprite : grid.sprites)
-        EXPECT_FLOAT_EQ (sprite->rotation, (float) (0.25 + quarterTurn));
-
-    // Style 2: spacing 2.5 -> 4.8 x 2.4 steps -> 5 x 3 cells.
-    hatch.shadeStyle = 2;
-    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 15);
-    settings.width = 150.0f;   // 6 steps at 2.5, 5 at 3
-    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 21);
-    hatch.shadeStyle = 1;
-    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 18);
-
-    // Style 0: two sprites a cell, the second a further quarter turn.
-    hatch.shadeStyle = 0;
-    grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-    ASSERT_EQ (grid.sprites.size(), (size_t) 36);
-    int turned = 0;
-
-    for (const auto& sprite : grid.sprites)
-        if (sprite->rotation == (float) (0.25 + quarterTurn + quarterTurn))
-            ++turned;
-
-    EXPECT_EQ (turned, 18);
-}
-
-TEST (ChalkGrid, TonalHatchingLeavesBareWhatTheStickCannotMarkAndCrossesOnlyTheDeepestTones)
-{
-    auto sheet = makeSheet ({ { 10, 10 } });
-    auto settings = smallSettings (11);
-    settings.width = 120.0f;
-    settings.height = 60.0f;
-
-    // White on the left, black from column 45 on, at the stroke image's size;
-    // the cells lie at columns 0, 30, 60, 90 and 120 (two on white, three on
-    // black), in three rows.
-    SxImageRgbaBytes colours (120, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 120; ++x)
-            colours.setPixel (x < 45 ? packed::make (255, 255, 255, 255) : packed::make (255, 0, 0, 0), x, y);
-
-    settings.colours = { &colours, 1.0f };
-    chalkgrid::HatchSettings hatch;
-    hatch.shadeStyle = 0;
-    hatch.shadeDirection = 0.25f;
-
-    // A coloured medium keeps every stroke, as before.
-    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 30);
-
-    // A dark stick marks the black and leaves the white bare; a light one
-    // (chalk on a board) the other way round. Both strokes of a cell stay
-    // where the stick marks fully.
-    const struct { bool lightStick; int onWhite, onBlack; } cases[] = { { false, 0, 9 }, { true, 6, 0 } };
-
-    for (const auto& c : cases)
-    {
-        hatch.tonal = true;
-        hatch.lightStick = c.lightStick;
-        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-        int first[2] = {}, crossing[2] = {};
-
-        for (const auto& sprite : grid.sprites)
-        {
-            const int side = centreOf (*sprite).first < 45 ? 0 : 1;
-            (sprite->rotation == (float) (0.25 + quarterTurn) ? first : crossing)[side]++;
-        }
-
-        SCOPED_TRACE (c.lightStick ? "light stick" : "dark stick");
-        EXPECT_EQ (first[0], c.onWhite);
-        EXPECT_EQ (crossing[0], c.onWhite);
-        EXPECT_EQ (first[1], c.onBlack);
-        EXPECT_EQ (crossing[1], c.onBlack);
-    }
-}
-
-TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFlat)
-{
-    // A direction map of the stroke image's size pointing at 1 radian
-    // everywhere: stripes on the left give it form, the rest is flat.
-    SxImageRgbaBytes map (300, 50), colours (300, 50);
-    const float a = 1.0f;
-    const auto encoded = packed::make ((uint8_t) std::lround (128 - 127 * std::sin (a)), (uint8_t) std::lround (128 + 127 * std::cos (a)),
-                                       (uint8_t) std::lround (128 + 127 * std::sin (a)), (uint8_t) std::lround (128 - 127 * std::cos (a)));
-    map.fill (encoded);
-
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 300; ++x)
-        {
-            const uint8_t v = x < 50 ? ((x / 3) % 2 == 0 ? 30 : 220) : 128;
-            colours.setPixel (packed::make (255, v, v, v), x, y);
-        }
-
-    const float chosen = 0.3f, step = (float) (quarterTurn / 6.0);
-    const HatchDirections field ({ &map, 1.0f, 1.0f }, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
-
-    EXPECT_NEAR (field.angleAt (20, 25), chosen + 3.0f * step, 1.0e-4f) << "the map's 1 radian, to a whole step from the chosen";
-
-    // The flat part: whole steps within two of the chosen direction, not all alike.
-    std::set<int> turns;
-
-    for (int x = 100; x < 300; x += 5)
-    {
-        const float steps = (field.angleAt (x, 25) - chosen) / step;
-        EXPECT_NEAR (steps, std::round (steps), 1.0e-3f) << x;
-        EXPECT_LE (std::abs (steps), 2.01f) << x;
-        turns.insert ((int) std::lround (steps));
-    }
-
-    EXPECT_GT (turns.size(), (size_t) 1);
-
-    // Without a map every stroke takes the chosen direction.
-    const HatchDirections none ({}, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
-    EXPECT_EQ (none.angleAt (20, 25), chosen);
-}
-
 TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
 {
     // Light grey with a dark line one pixel wide down column 30.
@@ -615,7 +432,7 @@ TEST (ChalkGrid, AThinLineGetsStrokesAlongItAndATextureNone)
     {
         const auto& sprite = *withLines.sprites[i];
         EXPECT_EQ (centreOf (sprite).first, 30);
-        EXPECT_FLOAT_EQ (sprite.rotation, (float) quarterTurn);
+        EXPECT_FLOAT_EQ (sprite.rotation, (float) gridQuarterTurn);
         EXPECT_EQ (sprite.color, packed::make (255, 60, 60, 60));
         EXPECT_LT (sprite.size[1], sprite.size[0]) << "thinner than a stroke";
     }
@@ -655,18 +472,18 @@ TEST (ChalkGrid, FlatCrossingTurnsSomeStrokesAcrossOnlyWhereThePhotoIsFlat)
         const auto& a = *along.sprites[i];
         const auto& b = *crossing.sprites[i];
         ASSERT_EQ (centreOf (a), centreOf (b));
-        EXPECT_FLOAT_EQ (a.rotation, (float) quarterTurn) << "no map: all along one direction";
+        EXPECT_FLOAT_EQ (a.rotation, (float) gridQuarterTurn) << "no map: all along one direction";
         const int x = centreOf (b).first;
 
         if (x >= 62)
         {
-            EXPECT_FLOAT_EQ (b.rotation, (float) quarterTurn) << "striped, at x " << x;
+            EXPECT_FLOAT_EQ (b.rotation, (float) gridQuarterTurn) << "striped, at x " << x;
         }
 
         if (x <= 50)
         {
             ++flat;
-            crossed += std::abs (b.rotation - (float) (2.0 * quarterTurn)) < 1.0e-4f ? 1 : 0;
+            crossed += std::abs (b.rotation - (float) (2.0 * gridQuarterTurn)) < 1.0e-4f ? 1 : 0;
         }
     }
 
@@ -724,14 +541,14 @@ TEST (ChalkGrid, LineStrokesCrossOverAFaintGradientAndFollowAnEdge)
             const auto& a = *along.sprites[i];
             const auto& b = *crossing.sprites[i];
             ASSERT_EQ (centreOf (a), centreOf (b));
-            EXPECT_FLOAT_EQ (a.rotation, (float) quarterTurn);
+            EXPECT_FLOAT_EQ (a.rotation, (float) gridQuarterTurn);
             const int x = centreOf (b).first;
 
             if (x < area.from || x >= area.to)
                 continue;
 
             ++strokes;
-            crossed += std::abs (b.rotation - (float) (2.0 * quarterTurn)) < 1.0e-4f ? 1 : 0;
+            crossed += std::abs (b.rotation - (float) (2.0 * gridQuarterTurn)) < 1.0e-4f ? 1 : 0;
         }
 
         ASSERT_GT (strokes, 10) << area.name;

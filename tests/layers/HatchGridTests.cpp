@@ -1,0 +1,224 @@
+#include "ChalkGridTestSupport.h"
+#include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/ThinLines.h"
+#include "foundation/SxImageRgbaBytes.h"
+#include "gpu/SpriteSheet.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace chalkgridtests;
+
+TEST (ChalkGrid, HatchSpacingAndCrossHatching)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (11);
+    settings.width = 120.0f;
+    settings.height = 60.0f;
+
+    // Style 1: spacing 3 cells -> 4 x 2 steps -> 5 x 3 cells, one sprite each.
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 1;
+    hatch.shadeDirection = 0.25f;
+    auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    EXPECT_EQ (grid.sprites.size(), (size_t) 15);
+
+    for (const auto& sprite : grid.sprites)
+        EXPECT_FLOAT_EQ (sprite->rotation, (float) (0.25 + gridQuarterTurn));
+
+    // Style 2: spacing 2.5 -> 4.8 x 2.4 steps -> 5 x 3 cells.
+    hatch.shadeStyle = 2;
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 15);
+    settings.width = 150.0f;   // 6 steps at 2.5, 5 at 3
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 21);
+    hatch.shadeStyle = 1;
+    EXPECT_EQ (chalkgrid::buildHatchGrid (*sheet, settings, hatch).sprites.size(), (size_t) 18);
+
+    // Style 0 without a colour source (flat black): a medium in the photo's
+    // colours lays two layers of a sprite a cell, the second at its own turn
+    // from the first (a third, of the deepest darks, is a stick's).
+    hatch.shadeStyle = 0;
+    grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    ASSERT_EQ (grid.sprites.size(), (size_t) 36);
+    std::map<float, std::vector<std::pair<int, int>>> byTurn;
+
+    for (const auto& sprite : grid.sprites)
+        byTurn[sprite->rotation].push_back (centreOf (*sprite));
+
+    ASSERT_EQ (byTurn.size(), (size_t) 2);
+    EXPECT_EQ (byTurn.count ((float) (0.25 + gridQuarterTurn)), (size_t) 1);
+
+    for (const auto& [turn, centres] : byTurn)
+        EXPECT_EQ (centres.size(), (size_t) 18) << turn;
+
+    // The layers cross as strokes of their own: a crossing stroke does not
+    // sit on a stroke of the first layer, as a stamped cross would.
+    const auto& first = byTurn[(float) (0.25 + gridQuarterTurn)];
+    int stamped = 0;
+
+    for (const auto& [turn, centres] : byTurn)
+        if (turn != (float) (0.25 + gridQuarterTurn))
+            for (const auto& c : centres)
+                for (const auto& f : first)
+                    if (std::abs (c.first - f.first) <= 1 && std::abs (c.second - f.second) <= 1)
+                        ++stamped;
+
+    EXPECT_LE (stamped, 1);
+}
+
+TEST (ChalkGrid, HatchLayersFollowTheTone)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    auto settings = smallSettings (11);
+    settings.width = 240.0f;
+    settings.height = 120.0f;
+    SxImageRgbaBytes colours (240, 120);
+    settings.colours = { &colours, 1.0f };
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.shadeDirection = 0.25f;
+
+    // A tonal dark stick leaves the lights bare and lays more layers the
+    // darker the photo (three), where the photo is flat none in its lights; a light stick (chalk
+    // on a board) the other way round; a medium in the photo's colours lays
+    // its first layer everywhere, crosses it in the half tones and darks
+    // (its colours have their own darks: two layers),
+    // and crosses it where the photo is flat to cover the paper.
+    // Textured: narrow stripes 16 levels apart. Counted: the strokes
+    // centred away from the edges (beyond them every sample is one pixel, flat).
+    enum { none = 0, some = -1, all = -2 };
+    const struct { const char* name; bool tonal, lightStick; int grey; bool textured; int layers[3]; } cases[] = {
+        { "dark stick on black", true, false, 0, true, { all, all, all } },
+        { "colours on black", false, false, 0, true, { all, all, none } },
+        { "dark stick on white", true, false, 255, false, { none, none, none } },
+        { "dark stick on grey", true, false, 128, true, { all, some, none } },
+        { "dark stick on light grey", true, false, 190, true, { some, none, none } },
+        { "dark stick on flat light grey", true, false, 190, false, { none, none, none } },
+        { "dark stick on flat black", true, false, 0, false, { all, all, all } },
+        { "light stick on white", true, true, 239, true, { all, all, all } },
+        { "light stick on black", true, true, 0, false, { none, none, none } },
+        { "colours on white", false, false, 239, true, { all, none, none } },
+        { "colours on grey", false, false, 128, true, { all, some, none } },
+        { "colours on flat white", false, false, 255, false, { all, all, none } },
+        { "colours on flat black", false, false, 0, false, { all, all, none } },
+    };
+
+    // The strokes are placed alike whatever is kept: the first case keeps all.
+    int inside[3] = {};
+
+    for (const auto& c : cases)
+    {
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 240; ++x)
+            {
+                const auto v = (uint8_t) (c.textured && (x / 2) % 2 == 1 ? c.grey + 16 : c.grey);
+                colours.setPixel (packed::make (255, v, v, v), x, y);
+            }
+
+        hatch.tonal = c.tonal;
+        hatch.lightStick = c.lightStick;
+        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+        int layers[3] = {};
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const auto [x, y] = centreOf (*sprite);
+
+            if (x < 7 || x >= 233 || y < 7 || y >= 113)
+                continue;
+
+            const double turn = std::remainder ((double) sprite->rotation - 0.25 - gridQuarterTurn, 2.0 * gridHalfTurn);
+            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
+        }
+
+        if (&c == &cases[0])
+            std::copy (std::begin (layers), std::end (layers), std::begin (inside));
+
+        for (int l = 0; l < 3; ++l)
+        {
+            ASSERT_GT (inside[l], 3) << l;
+            SCOPED_TRACE (juce::String (c.name) + ", layer " + juce::String (l));
+
+            if (c.layers[l] == some)
+            {
+                EXPECT_GT (layers[l], 0);
+                EXPECT_LT (layers[l], inside[l]);
+            }
+            else
+            {
+                EXPECT_EQ (layers[l], c.layers[l] == all ? inside[l] : 0);
+            }
+        }
+    }
+}
+
+TEST (ChalkGrid, HatchingCarriesAThinLineThrough)
+{
+    // A pale sky crossed by a dark wire one pixel wide down column 60: tonal
+    // hatching leaves the sky bare, and the wire gets strokes along it.
+    auto sheet = makeSheet ({ { 10, 10 } });
+    SxImageRgbaBytes colours (120, 120);
+    colours.fill (packed::make (255, 250, 250, 250));
+
+    for (int y = 0; y < 120; ++y)
+        colours.setPixel (packed::make (255, 40, 40, 40), 60, y);
+
+    auto settings = settingsOver (colours, 5);
+    const ThinLines lines (colours, 3);
+    settings.lines = &lines;
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.tonal = true;
+
+    const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    int onWire = 0;
+
+    for (const auto& sprite : grid.sprites)
+        if (std::abs (centreOf (*sprite).first - 60) <= 1)
+            ++onWire;
+
+    EXPECT_GE (onWire, 3);
+}
+
+TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFlat)
+{
+    // A direction map of the stroke image's size pointing at 1 radian
+    // everywhere: stripes on the left give it form, the rest is flat.
+    SxImageRgbaBytes map (300, 50), colours (300, 50);
+    const float a = 1.0f;
+    const auto encoded = packed::make ((uint8_t) std::lround (128 - 127 * std::sin (a)), (uint8_t) std::lround (128 + 127 * std::cos (a)),
+                                       (uint8_t) std::lround (128 + 127 * std::sin (a)), (uint8_t) std::lround (128 - 127 * std::cos (a)));
+    map.fill (encoded);
+
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const uint8_t v = x < 50 ? ((x / 3) % 2 == 0 ? 30 : 220) : 128;
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+        }
+
+    const float chosen = 0.3f, step = (float) (gridQuarterTurn / 6.0);
+    const HatchDirections field ({ &map, 1.0f, 1.0f }, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
+
+    EXPECT_NEAR (field.angleAt (20, 25), chosen + 3.0f * step, 1.0e-4f) << "the map's 1 radian, to a whole step from the chosen";
+
+    // The flat part: whole steps within two of the chosen direction, not all alike.
+    std::set<int> turns;
+
+    for (int x = 100; x < 300; x += 5)
+    {
+        const float steps = (field.angleAt (x, 25) - chosen) / step;
+        EXPECT_NEAR (steps, std::round (steps), 1.0e-3f) << x;
+        EXPECT_LE (std::abs (steps), 2.01f) << x;
+        turns.insert ((int) std::lround (steps));
+    }
+
+    EXPECT_GT (turns.size(), (size_t) 1);
+
+    // Without a map every stroke takes the chosen direction.
+    const HatchDirections none ({}, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
+    EXPECT_EQ (none.angleAt (20, 25), chosen);
+}
