@@ -22,6 +22,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
+#include "platform/SxResourcePack.h"
 #include "foundation/UntrustedFileInputStream.h"
 #include <cmath>
 #include <memory>
@@ -305,6 +306,15 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     if (options.output.isDirectory())
     {
         outcome.error = "the output " + options.output.getFullPathName() + " is a directory";
+        return outcome;
+    }
+
+    // Without the pack every brush and paper is missing and the picture comes
+    // out blank: that is no render to report as done.
+    if (resourcepack::getCategories().empty())
+    {
+        outcome.error = "the resource pack " + resourcepack::findPackFile().getFullPathName()
+                          + " is missing or unreadable (LUMIVALE_RESOURCE_PACK names another)";
         return outcome;
     }
 
