@@ -49,7 +49,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$OUT"
 chmod 700 "$XDG_RUNTIME_DIR"
 rm -f "$OUT"/*.png "$OUT"/*.jpg "$OUT"/*.log
 
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+fail() { echo "e2e: FAIL: $*" >&2; import -window root "$OUT/99-failed.png" 2>/dev/null || true; exit 1; }
 skip() { fail "$*"; }
 step() { echo "e2e: $*"; }
 shot() { import -window root "$OUT/$1.png"; }
@@ -289,6 +289,23 @@ type_into_panel() {
   wait_area_settles "$(panel_area)" 30 || true
 }
 
+# Confirms the save panel (a key, or a click where the mouse rests) until it
+# starts to leave: on a busy machine a click right after the format pop-up
+# closed went nowhere. Pressed again only while the panel still rests as it
+# was, so a confirmation taken late is never repeated.
+confirm_panel() {
+  local tries=0
+  wait_area_settles "$(panel_area)" 30 || true
+  shoot_area "$(panel_area)" "$work/panel-resting.png"
+  while [ "$tries" -lt 3 ]; do
+    if [ "$1" = click ]; then xdotool click 1; else key "$1"; fi
+    wait_area_changes "$work/panel-resting.png" "$(panel_area)" 15 && return 0
+    tries=$((tries + 1))
+    step "   (the save panel did not take the $1; again)" >&2
+  done
+  return 1
+}
+
 # Waits until the file exists and its size has stopped growing (the picture
 # is written in the background).
 wait_file_written() {
@@ -312,7 +329,7 @@ save_through_panel() {
   shot "03-save-panel-$name"
   # The panel opens with its name field focused and selected for typing over.
   type_into_panel "$name"
-  key Return
+  confirm_panel Return || fail "the save panel took no Return"
   local waited=0 found=""
   while [ -z "$found" ] && [ "$waited" -lt 240 ]; do
     found="$(find "$work" -maxdepth 1 -name "$name.*" -size +0 | head -1)"
@@ -344,7 +361,8 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
     wait_area_changes "$work/menu-open.png" "$menu_area" 30 || fail "the save panel's format pop-up did not close"
     wait_area_settles "$(panel_area)" 30 || true
     shot 03-save-panel-png
-    xdotool mousemove --sync $((X + 551)) $((Y + 216)) click 1
+    xdotool mousemove --sync $((X + 551)) $((Y + 216))
+    confirm_panel click || fail "the save panel's Save button took no click"
     wait_file_written "$work/saved-second.png" || fail "choosing PNG in the save panel wrote no saved-second.png ($(ls "$work" | tr '\n' ' '))"
     check_saved "$work/saved-second.png" PNG
   else
