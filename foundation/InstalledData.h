@@ -15,5 +15,8 @@ namespace InstalledData
     // beside the program when none does.
     juce::File find (const juce::String& name);
 
+    // The running program's own file (from the kernel, not from argv[0],
+    // which holds only the name when the program was found through PATH).
+    juce::File getProgramFile();
     juce::File getProgramFolder();
 }

@@ -1,6 +1,7 @@
 #include "AppDelegateServices.h"
 #include "InstallHelperProcess.h"
 #include "InstallRoots.h"
+#include "foundation/InstalledData.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 InstallLocations InstallLocations::standard()
@@ -14,8 +15,7 @@ InstallLocations InstallLocations::standard()
 AppDelegateServices AppDelegateServices::standard()
 {
     AppDelegateServices services;
-    services.payloadFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                 .getSiblingFile (InstallRoots::payloadFolderName);
+    services.payloadFolder = InstalledData::getProgramFile().getSiblingFile (InstallRoots::payloadFolderName);
     services.locations = InstallLocations::standard();
 
     services.createRunner = [] { return std::make_unique<InstallHelperProcess> (InstallHelperProcess::privilegedCommand()); };

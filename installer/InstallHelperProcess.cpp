@@ -1,4 +1,5 @@
 #include "InstallHelperProcess.h"
+#include "foundation/InstalledData.h"
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -52,8 +53,9 @@ InstallHelperProcess::~InstallHelperProcess()
 
 juce::StringArray InstallHelperProcess::privilegedCommand()
 {
-    const auto helper = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getSiblingFile ("lumivale-install-helper");
+    // Beside the running program, wherever it was started from: never a
+    // file of that name in the working folder.
+    const auto helper = InstalledData::getProgramFile().getSiblingFile ("lumivale-install-helper");
     return { "/usr/bin/pkexec", helper.getFullPathName(), "serve" };
 }
 

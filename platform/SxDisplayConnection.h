@@ -2,15 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
-// Whether a window can be opened: the X display that DISPLAY names answers
-// and lets this user in. JUCE does not check this itself and crashes on its
-// first window when it cannot connect, so a window program asks first.
+// Whether a window can be opened: the X display that DISPLAY names answers,
+// lets this user in and has the screen the name asks for. JUCE does not check
+// this itself and crashes on its first window when it cannot connect, so a
+// window program asks first.
 namespace SxDisplayConnection
 {
+    // How long the check waits. A server that refuses or drops the connection
+    // (one that is starting, or resetting as its last client leaves) is asked
+    // again until retryMilliseconds have passed; an attempt that gets no answer
+    // is given up answerMilliseconds after that.
+    struct Patience
+    {
+        int retryMilliseconds = 2000;
+        int answerMilliseconds = 3000;
+    };
+
     // Empty when a connection can be made, else why not, in a few words.
     // Standard error is silenced while it connects: call it before threads
     // that write there start.
-    juce::String findProblem();
+    juce::String findProblem (Patience patience = {});
 
     // For a window program before JUCE starts: when no window can be opened,
     // says why in one line on standard error ("program: why") and answers true.

@@ -24,7 +24,7 @@ fi
 
 # A display of our own, so the run never touches the user's screen.
 if [ -z "${LUMIVALE_E2E_INSIDE_XVFB:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env LUMIVALE_E2E_INSIDE_XVFB=1 "$0" "$@"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" env LUMIVALE_E2E_INSIDE_XVFB=1 "$0" "$@"
 fi
 
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
@@ -49,7 +49,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$OUT"
 chmod 700 "$XDG_RUNTIME_DIR"
 rm -f "$OUT"/*.png "$OUT"/*.jpg "$OUT"/*.log
 
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+fail() { echo "e2e: FAIL: $*" >&2; import -window root "$OUT/99-failed.png" 2>/dev/null || true; exit 1; }
 skip() { fail "$*"; }
 step() { echo "e2e: $*"; }
 shot() { import -window root "$OUT/$1.png"; }
@@ -97,15 +97,20 @@ wait_trace_after() {
 }
 
 # After more shown renders than the given number (at most the given seconds,
-# else the render timeout).
+# else the render timeout), once the window has repainted.
 wait_render_after() {
   wait_trace_after "render shown" "$1" "$2" "${3:-$WAIT_RENDER}" || return 1
-  sleep 0.5   # the view repaints after the trace line
+  wait_window_settles
 }
 
+# The save panel slides in from the window's top edge and takes no Return or
+# click until it is in place: waits for its trace line, for it to appear over
+# the area shot before it was asked for, and for it to stop moving.
 wait_panel_after() {
-  wait_trace_after "save panel shown" app1 "$1" 120 || true
-  sleep 1   # the panel lays itself out and takes the focus
+  local before="$1" shot_before="$2"
+  wait_trace_after "save panel shown" app1 "$before" 120 || fail "the save panel did not open"
+  wait_area_changes "$shot_before" "$(panel_area)" 60 || fail "the save panel did not show"
+  wait_area_settles "$(panel_area)" 60 || fail "the save panel did not come to rest"
 }
 
 wait_exit() {
@@ -125,7 +130,10 @@ key() { xdotool key "$@"; }
 focus_app() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove --sync $((X + WIDTH / 2 + 200)) $((Y + 40)) click 1
-  sleep 0.5
+  local waited=0
+  while [ "$(xdotool getwindowfocus 2>/dev/null || true)" != "$wid" ] && [ "$waited" -lt 40 ]; do
+    sleep 0.25; waited=$((waited + 1))
+  done
 }
 
 # Differing pixels between two screenshots (ImageMagick's absolute error).
@@ -144,25 +152,66 @@ wait_area_changes() {
   done
 }
 
+# Waits (at most the given seconds) until an area of the screen ("WxH+X+Y")
+# stays the same for a second: four screenshots in a row that differ by no
+# more than a text caret's blink; false when the time runs out.
+wait_area_settles() {
+  local area="$1" limit="$2" start=$SECONDS still=0
+  import -window root -crop "$area" +repage "$work/settle-a.png"
+  while [ "$still" -lt 3 ]; do
+    [ $((SECONDS - start)) -ge "$limit" ] && return 1
+    sleep 0.3
+    import -window root -crop "$area" +repage "$work/settle-b.png"
+    if [ "$(pixels_differ "$work/settle-a.png" "$work/settle-b.png")" -le 60 ]; then
+      still=$((still + 1))
+    else
+      still=0
+    fi
+    mv "$work/settle-b.png" "$work/settle-a.png"
+  done
+  return 0
+}
+
+window_area() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+
+# Where the save panel comes to rest: the middle of the window's top.
+panel_area() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "440x300+$((X + WIDTH / 2 - 220))+${Y}"
+}
+
+shoot_area() { import -window root -crop "$1" +repage "$2"; }
+
+# Waits for the whole window to stop changing (a repaint after a render, a
+# page that scrolls, a panel that slides); goes on after the given seconds
+# (default 30) when something keeps moving.
+wait_window_settles() {
+  wait_area_settles "$(window_area)" "${1:-30}" || step "   (the window kept changing; going on)" >&2
+}
+
 #------------------------------------------------------------------------------
 step "1. start with a photo and wait for its drawing"
 launch app1 "$photo1"
 wid="$(window_id)"
 [ -n "$wid" ] || fail "no window appeared"
-sleep 3   # the start-up ends after the window shows
-focus_app
 rendered=1
 if ! wait_render_after app1 0; then
   rendered=0
   skip "no \"render shown\" trace line within ${WAIT_RENDER}s: the application does not open and render photos yet"
 fi
+focus_app
 # The first start shows the start-up tips over the workspace; once the render
 # overlay has gone, a click beside them (the layer panel's header) closes
 # them, as a user would.
 shot 01-tips
+shoot_area "$(window_area)" "$work/with-tips.png"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove --sync $((X + WIDTH - 100)) $((Y + 70)) click 1
-sleep 1
+wait_area_changes "$work/with-tips.png" "$(window_area)" 30 || step "   (the click beside the start-up tips changed nothing)"
+wait_window_settles
 shot 01-started
 title1="$(xdotool getwindowname "$wid")"
 
@@ -178,21 +227,21 @@ if [ "$rendered" = 1 ]; then
     xdotool mousemove --sync "$x" "$y" mousedown 1 mousemove --sync $((x + 60)) "$y" mouseup 1
     # Away from the slider, so its tooltip is not in the screenshots compared below.
     xdotool mousemove --sync $((X + WIDTH / 2 + 200)) $((Y + 40))
-    if wait_render_after app1 "$before" 8; then changed=1; break; fi
+    if wait_render_after app1 "$before" 30; then changed=1; break; fi
   done
   if [ "$changed" = 1 ]; then
     shot 02-changed
     before="$(render_count app1)"; key ctrl+z
     wait_render_after app1 "$before" || fail "undo drew nothing"
     shot 02-undone
-    sleep 1; before="$(render_count app1)"; key ctrl+shift+z
+    before="$(render_count app1)"; key ctrl+shift+z
     wait_render_after app1 "$before" || fail "redo drew nothing"
     shot 02-redone
     [ "$(pixels_differ "$OUT/02-changed.png" "$OUT/02-redone.png")" -lt 2000 ] || fail "redo did not give back the changed drawing"
     # The very first drawing is not the reference: pastel takes its stroke
     # pressure from the stroke generator before seeding it, and only the first
     # render finds the generator as the start left it.
-    sleep 1; before="$(render_count app1)"; key ctrl+z
+    before="$(render_count app1)"; key ctrl+z
     wait_render_after app1 "$before" || fail "a second undo drew nothing"
     shot 02-undone-again
     [ "$(pixels_differ "$OUT/02-undone.png" "$OUT/02-undone-again.png")" -lt 2000 ] || fail "undo did not give back the same drawing twice"
@@ -223,22 +272,72 @@ check_saved() {
 
 # Saves through the panel under the name (in the photo's folder, where the
 # panel starts) and prints the path written, if any.
-save_through_panel() {
-  local name="$1"
+# Opens the save panel (Ctrl+S) and waits until it rests, ready for typing.
+open_save_panel() {
   focus_app
   local panels; panels="$(panel_count app1)"
+  shoot_area "$(panel_area)" "$work/panel-before.png"
   key ctrl+s
-  wait_panel_after "$panels"
-  shot "03-save-panel-$name"
-  # The panel opens with its name field focused and selected for typing over.
-  xdotool type --delay 20 "$name"
-  key Return
-  local waited=0
-  while [ -z "$(find "$work" -maxdepth 1 -name "$name.*" -size +0 | head -1)" ] && [ "$waited" -lt 120 ]; do
+  wait_panel_after "$panels" "$work/panel-before.png"
+}
+
+# Types into the focused field and waits until the panel shows it.
+type_into_panel() {
+  shoot_area "$(panel_area)" "$work/panel-untyped.png"
+  xdotool type --delay 20 "$1"
+  wait_area_changes "$work/panel-untyped.png" "$(panel_area)" 30 || fail "typing \"$1\" into the save panel showed nothing"
+  wait_area_settles "$(panel_area)" 30 || true
+}
+
+# Confirms the save panel (a key, or a click where the mouse rests) until it
+# starts to leave: on a busy machine a click right after the format pop-up
+# closed went nowhere. Pressed again only while the panel still rests as it
+# was, so a confirmation taken late is never repeated.
+confirm_panel() {
+  local tries=0
+  wait_area_settles "$(panel_area)" 30 || true
+  shoot_area "$(panel_area)" "$work/panel-resting.png"
+  while [ "$tries" -lt 3 ]; do
+    if [ "$1" = click ]; then xdotool click 1; else key "$1"; fi
+    wait_area_changes "$work/panel-resting.png" "$(panel_area)" 15 && return 0
+    tries=$((tries + 1))
+    step "   (the save panel did not take the $1; again)" >&2
+  done
+  return 1
+}
+
+# Waits until the file exists and its size has stopped growing (the picture
+# is written in the background).
+wait_file_written() {
+  local file="$1" waited=0 size="" last=""
+  while [ "$waited" -lt 240 ]; do
+    if [ -s "$file" ]; then
+      size="$(stat -c %s "$file")"
+      [ "$size" = "$last" ] && return 0
+      last="$size"
+    fi
     sleep 0.5; waited=$((waited + 1))
   done
-  sleep 1
-  find "$work" -maxdepth 1 -name "$name.*" | head -1
+  return 1
+}
+
+# Saves through the panel under the name (in the photo's folder, where the
+# panel starts) and prints the path written, if any.
+save_through_panel() {
+  local name="$1"
+  open_save_panel
+  shot "03-save-panel-$name"
+  # The panel opens with its name field focused and selected for typing over.
+  type_into_panel "$name"
+  confirm_panel Return || fail "the save panel took no Return"
+  local waited=0 found=""
+  while [ -z "$found" ] && [ "$waited" -lt 240 ]; do
+    found="$(find "$work" -maxdepth 1 -name "$name.*" -size +0 | head -1)"
+    [ -n "$found" ] || { sleep 0.5; waited=$((waited + 1)); }
+  done
+  [ -z "$found" ] || wait_file_written "$found" || true
+  wait_window_settles
+  echo "$found"
 }
 
 if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
@@ -248,23 +347,23 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
     shot 03-saved
     # PNG: the format is picked in the panel's pop-up (JPEG, JPEG2000, PNG,
     # TIFF), placed from the window's corner as the panel lays itself out.
-    focus_app
-    panels="$(panel_count app1)"
-    key ctrl+s
-    wait_panel_after "$panels"
-    xdotool type --delay 20 saved-second
+    open_save_panel
+    type_into_panel saved-second
     eval "$(xdotool getwindowgeometry --shell "$wid")"
+    menu_area="240x140+$((X + 380))+$((Y + 110))"
+    shoot_area "$menu_area" "$work/menu-closed.png"
     xdotool mousemove --sync $((X + 478)) $((Y + 130)) click 1
-    sleep 1
+    wait_area_changes "$work/menu-closed.png" "$menu_area" 30 || fail "the save panel's format pop-up did not open"
+    wait_area_settles "$menu_area" 30 || true
     shot 03-format-menu
+    shoot_area "$menu_area" "$work/menu-open.png"
     key Down Down Return
-    sleep 1
+    wait_area_changes "$work/menu-open.png" "$menu_area" 30 || fail "the save panel's format pop-up did not close"
+    wait_area_settles "$(panel_area)" 30 || true
     shot 03-save-panel-png
-    xdotool mousemove --sync $((X + 551)) $((Y + 216)) click 1
-    waited=0
-    while [ ! -s "$work/saved-second.png" ] && [ "$waited" -lt 120 ]; do sleep 0.5; waited=$((waited + 1)); done
-    sleep 1
-    [ -s "$work/saved-second.png" ] || fail "choosing PNG in the save panel wrote no saved-second.png ($(ls "$work" | tr '\n' ' '))"
+    xdotool mousemove --sync $((X + 551)) $((Y + 216))
+    confirm_panel click || fail "the save panel's Save button took no click"
+    wait_file_written "$work/saved-second.png" || fail "choosing PNG in the save panel wrote no saved-second.png ($(ls "$work" | tr '\n' ' '))"
     check_saved "$work/saved-second.png" PNG
   else
     key Escape
@@ -293,7 +392,7 @@ if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   import -window root -crop "$item_area" +repage "$work/item-before.png"
   xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 72)) click 1
   wait_area_changes "$work/item-before.png" "$item_area" 30 || fail "the layer panel's add button showed no pop-up"
-  sleep 0.5
+  wait_area_settles "$item_area" 30 || true
   shot 03b-add-popup
   xdotool mousemove --sync $((X + WIDTH - 98)) $((Y + 406)) click 1
   wait_render_after app1 "$before" || fail "adding a Signature layer drew nothing"
@@ -302,10 +401,13 @@ if [ "$rendered" = 1 ] && [ -n "${saved:-}" ]; then
   # Apply Text just above the style browser, whatever the window's height.
   xdotool mousemove --sync $((X + WIDTH - 134)) $((Y + 330))
   for _ in 1 2 3 4 5 6 7 8 9 10; do xdotool click 5; done
-  sleep 1
+  wait_area_settles "300x$((HEIGHT - 100))+$((X + WIDTH - 300))+$((Y + 80))" 30 || fail "the Adjust page did not stop scrolling"
+  text_area="260x36+$((X + WIDTH - 267))+$((Y + HEIGHT - 303))"
+  shoot_area "$text_area" "$work/text-before.png"
   xdotool mousemove --sync $((X + WIDTH - 137)) $((Y + HEIGHT - 285)) click 1
   key ctrl+a
   xdotool type --delay 30 "Ann Lee"
+  wait_area_changes "$work/text-before.png" "$text_area" 30 || fail "typing the signature's text showed nothing in its box"
   before="$(render_count app1)"
   xdotool mousemove --sync $((X + WIDTH - 63)) $((Y + HEIGHT - 219)) click 1
   wait_render_after app1 "$before" || fail "Apply Text drew nothing"
@@ -376,7 +478,7 @@ sleep 1   # a file written again would carry a later time
 launch app3
 wid="$(window_id)"
 [ -n "$wid" ] || fail "no window appeared at the second start"
-sleep 3
+wait_window_settles
 focus_app
 shot 06-second-start
 quit_with_ctrl_q

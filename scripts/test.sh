@@ -12,7 +12,9 @@ source "$(dirname "$0")/env.sh"
 # llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: an Xvfb that resets when its last client leaves refuses the
+# connections made meanwhile, and a test's window program would find no display.
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
 
 # The real application driven end to end (screenshots land in build/e2e/).

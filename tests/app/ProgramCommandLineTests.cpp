@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "DisplayServers.h"
 #include "TestEnvironment.h"
 
 // Every program as it is started: --help, --version and a wrong argument are
@@ -75,8 +76,25 @@ TEST (ProgramCommandLine, EveryProgramAnswersHelpVersionAndAWrongArgument)
     }
 }
 
+// The benchmark program keeps Google Benchmark's own options and --help, and
+// answers the version and a wrong argument as the others do.
+TEST (ProgramCommandLine, TheBenchmarkProgramAnswersVersionAndAWrongArgument)
+{
+    const auto version = run ({ "-u", "DISPLAY" }, { LUMIVALE_BENCH_BINARY, "--version" });
+    EXPECT_EQ (version.status, 0u);
+    EXPECT_EQ (version.out, juce::String ("lumivale-bench ") + JUCE_APPLICATION_VERSION_STRING + "\n");
+    EXPECT_EQ (version.err, "");
+
+    const auto wrong = run ({ "-u", "DISPLAY" }, { LUMIVALE_BENCH_BINARY, "--no-such-option" });
+    EXPECT_EQ (wrong.status, 2u);
+    EXPECT_EQ (wrong.out, "");
+    EXPECT_EQ (countLines (wrong.err), 1) << wrong.err;
+}
+
 // A window program that cannot open its window says why in one line and
-// ends with 1: no display named, one that does not answer, one that refuses us.
+// ends with 1, within a few seconds: no display named, one that does not
+// answer, one that refuses us, one without the screen named, one that takes
+// the connection and never answers.
 TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
 {
     const auto home = lumivale::test::scratchFolder();
@@ -91,25 +109,27 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
                                                        cookie.getFullPathName() }));
     makeCookie.waitForProcessToFinish (10000);
 
-    juce::ChildProcess server;
-    const bool serverStarted = server.start (juce::StringArray { "Xvfb", "-displayfd", "1", "-auth", cookie.getFullPathName(),
-                                                                 "-nolisten", "tcp", "-screen", "0", "320x240x24" },
-                                             juce::ChildProcess::wantStdOut);
-    juce::String number;
+    const lumivale::test::OwnXvfb server ({ "-auth", cookie.getFullPathName() });
+    ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+    const auto ownDisplay = server.getDisplay();
 
-    for (int i = 0; serverStarted && i < 100 && ! number.endsWithChar ('\n'); ++i)
-    {
-        char c = 0;
+    // The cookie names display 0: a client finds it for the server's number too.
+    juce::ChildProcess nameCookie;
+    ASSERT_TRUE (nameCookie.start (juce::StringArray { "sh", "-c", "xauth -q -f \"$0\" add \"$1\" . 0123456789abcdef0123456789abcdef",
+                                                       cookie.getFullPathName(), ownDisplay }));
+    nameCookie.waitForProcessToFinish (10000);
 
-        if (server.readProcessOutput (&c, 1) == 1)
-            number += c;
-    }
+    const lumivale::test::SilentDisplay silent (lumivale::test::SilentDisplay::Kind::unixSocket);
+    ASSERT_TRUE (silent.getName().isNotEmpty());
 
-    const struct { juce::StringArray environment; juce::String problem; bool ownServer; } displays[] = {
-        { { "-u", "DISPLAY" }, "no display to open the window on (DISPLAY is not set)", false },
-        { { "DISPLAY=:99999" }, "cannot open the display :99999 (it does not answer, or refuses this user)", false },
-        { { "DISPLAY=:" + number.trim(), "XAUTHORITY=" + emptyAuthority.getFullPathName() },
-          "cannot open the display :" + number.trim() + " (it does not answer, or refuses this user)", true },
+    const struct { juce::StringArray environment; juce::String problem; } displays[] = {
+        { { "-u", "DISPLAY" }, "no display to open the window on (DISPLAY is not set)" },
+        { { "DISPLAY=:99999" }, "cannot open the display :99999 (it does not answer, or refuses this user)" },
+        { { "DISPLAY=" + ownDisplay, "XAUTHORITY=" + emptyAuthority.getFullPathName() },
+          "cannot open the display " + ownDisplay + " (it does not answer, or refuses this user)" },
+        { { "DISPLAY=" + ownDisplay + ".7", "XAUTHORITY=" + cookie.getFullPathName() },
+          "cannot open the display " + ownDisplay + ".7 (it has no screen 7)" },
+        { { "DISPLAY=" + silent.getName() }, "cannot open the display " + silent.getName() + " (no answer within 5 s)" },
     };
 
     for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))
@@ -119,19 +139,12 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
             const auto name = juce::File (program).getFileName();
             SCOPED_TRACE ((name + " " + display.environment.joinIntoString (" ")).toStdString());
 
-            if (display.ownServer && number.trim().isEmpty())
-            {
-                ADD_FAILURE() << "Xvfb did not start";
-                continue;
-            }
-
             auto environment = display.environment;
             environment.add ("XDG_RUNTIME_DIR=" + runtime.getFullPathName());
-            const auto result = run (environment, { program });
+            // A program that hangs is ended, and fails here, rather than holding the test.
+            const auto result = run (environment, { "timeout", "-s", "KILL", "60", program });
             EXPECT_EQ (result.status, 1u);
             EXPECT_EQ (result.err, name + ": " + display.problem + "\n");
         }
     }
-
-    server.kill();
 }

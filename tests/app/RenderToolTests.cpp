@@ -185,6 +185,16 @@ TEST_F (RenderToolTest, RefusesBadPhotosStacksAndClasses)
         EXPECT_TRUE (outcome.error.contains (c.mentions)) << outcome.error;
         EXPECT_FALSE (output.exists());
     }
+
+    // Without its pack every brush and paper is missing: a blank picture is no success.
+    resourcepack::setPackFile (folder.getChildFile ("missing.bin"));
+    RenderOptions options;
+    options.photo = photo;
+    options.output = output;
+    const auto outcome = renderPhoto (options);
+    resourcepack::setPackFile ({});
+    EXPECT_TRUE (outcome.error.contains ("missing.bin")) << outcome.error;
+    EXPECT_FALSE (output.exists());
 }
 
 TEST_F (RenderToolTest, WritesTheComposedPictureAtEitherSize)

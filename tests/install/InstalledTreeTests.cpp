@@ -117,14 +117,29 @@ TEST (InstalledTree, HoldsTheProgramsTheirDataTheIconsAndTheDesktopFiles)
     const auto metainfoCheck = run ({ "appstreamcli", "validate", "--no-net", metainfo.getFullPathName() });
     EXPECT_EQ (metainfoCheck.status, 0u) << metainfoCheck.output;
 
-    // The installed renderer finds the installed pack: nothing points it elsewhere.
+    // Besides the common picture kinds, the menu offers it the PSD and raw
+    // photos it opens, under the names the MIME database knows them by.
+    for (const auto* type : { "image/jpeg", "image/png", "image/tiff", "image/vnd.adobe.photoshop", "image/x-nikon-nef", "image/x-canon-cr2" })
+        EXPECT_TRUE (entry.mimeTypes.contains (type)) << type;
+
+    if (juce::File ("/usr/share/mime/image").isDirectory())
+        for (const auto& type : entry.mimeTypes)
+            EXPECT_TRUE (juce::File ("/usr/share/mime/" + type + ".xml").existsAsFile()) << type << " is no type of the MIME database";
+
+    // The installed renderer, started by name through PATH from another
+    // folder, finds the installed pack: nothing points it elsewhere.
     const auto photo = writePhoto (prefix.getChildFile ("photo.png"));
     const auto picture = prefix.getChildFile ("drawn.png");
-    const auto rendered = run ({ "env", "-u", "LUMIVALE_RESOURCE_PACK", prefix.getChildFile ("bin/lumivale-render").getFullPathName(),
-                                 "--working", "--seed", "3", photo.getFullPathName(), picture.getFullPathName() });
+    const auto elsewhere = lumivale::test::scratchFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto path = prefix.getChildFile ("bin").getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
+    const auto rendered = run ({ "env", "-u", "LUMIVALE_RESOURCE_PACK", "PATH=" + path, "sh", "-c", "cd \"$0\" && exec lumivale-render \"$@\"",
+                                 elsewhere.getFullPathName(), "--working", "--seed", "3", photo.getFullPathName(), picture.getFullPathName() });
     EXPECT_EQ (rendered.status, 0u) << rendered.output;
     EXPECT_FALSE (rendered.output.contains ("warning")) << rendered.output;
+    EXPECT_FALSE (rendered.output.contains ("not found")) << rendered.output;
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (picture).getWidth(), 1501);
+    elsewhere.deleteRecursively();
 
     prefix.deleteRecursively();
 }
@@ -161,9 +176,11 @@ TEST (InstalledTree, TheInstalledApplicationInstallsItsFactoryPresets)
     const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/EffectPresets");
     presets.deleteRecursively();
 
+    // Started by name through PATH, from a folder that holds nothing of it.
+    const auto path = prefix.getChildFile ("bin").getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
     juce::ChildProcess application;
     ASSERT_TRUE (application.start (juce::StringArray { "env", "-u", "LUMIVALE_RESOURCE_PACK", "XDG_RUNTIME_DIR=" + runtime.getFullPathName(),
-                                                        prefix.getChildFile ("bin/lumivale").getFullPathName() }, 0));
+                                                        "PATH=" + path, "sh", "-c", "cd \"$0\" && exec lumivale", runtime.getFullPathName() }, 0));
 
     const auto paths = FactoryPresets::getRelativeFilePaths();
     const bool complete = waitFor ([&]
