@@ -1,5 +1,123 @@
 #include "layers/chalk/CrayonEffect.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "foundation/SxImageAlphaByte.h"
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+    // The paper as wax meets it: the grain's fine tooth without its broad
+    // bumps and mottling (the grain less its mean over a few grains, the
+    // mean wrapping around the tile, so it still tiles), spread evenly over
+    // 0..255, so that the share of the paper a stroke covers is its reach,
+    // whatever the grain's own levels.
+    SxImageAlphaByte* makeWaxTooth (const SxImageAlphaByte& grain)
+    {
+        const int w = grain.width, h = grain.height;
+        auto* out = new SxImageAlphaByte (w, h);
+
+        if (! out->hasPixels())
+        {
+            out->release();
+            return nullptr;
+        }
+
+        constexpr int r = 5;
+        constexpr int taps = (2 * r + 1) * (2 * r + 1);
+        const size_t n = (size_t) w * (size_t) h;
+        std::vector<int> across (n), detail (n);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = grain.getRow (y);
+
+            for (int x = 0; x < w; ++x)
+            {
+                int sum = 0;
+
+                for (int d = -r; d <= r; ++d)
+                    sum += row[((x + d) % w + w) % w];
+
+                across[(size_t) y * (size_t) w + (size_t) x] = sum;
+            }
+        }
+
+        const int span = 255 * taps;
+        std::vector<int> count ((size_t) (2 * span + 1), 0);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = grain.getRow (y);
+
+            for (int x = 0; x < w; ++x)
+            {
+                int sum = 0;
+
+                for (int d = -r; d <= r; ++d)
+                    sum += across[(size_t) (((y + d) % h + h) % h) * (size_t) w + (size_t) x];
+
+                const int v = juce::jlimit (0, 2 * span, (int) row[x] * taps - sum + span);
+                detail[(size_t) y * (size_t) w + (size_t) x] = v;
+                ++count[(size_t) v];
+            }
+        }
+
+        // Each level becomes the middle of its share of the pixels.
+        std::vector<uint8_t> level (count.size());
+        const double total = (double) n;
+        double below = 0.0;
+
+        for (size_t i = 0; i < count.size(); ++i)
+        {
+            level[i] = (uint8_t) juce::jlimit (0, 255, (int) std::lround ((below + 0.5 * count[i]) / total * 255.0));
+            below += count[i];
+        }
+
+        for (int y = 0; y < h; ++y)
+        {
+            uint8_t* row = out->getRow (y);
+
+            for (int x = 0; x < w; ++x)
+                row[x] = level[(size_t) detail[(size_t) y * (size_t) w + (size_t) x]];
+        }
+
+        return out;
+    }
+
+    // The pack's grain lives as long as the process: its wax tooth is made once.
+    SxImageAlphaByte* copyWaxTooth (const juce::String& entry)
+    {
+        static std::mutex lock;
+        static SxImageAlphaByte* made = nullptr;
+        static const SxImageAlphaByte* madeFrom = nullptr;
+
+        const std::lock_guard<std::mutex> hold (lock);
+        auto* grain = chalksettings::copyPaperGrain (entry);
+
+        if (grain == nullptr)
+            return nullptr;
+
+        if (made == nullptr || madeFrom == nullptr || madeFrom->width != grain->width || madeFrom->height != grain->height
+             || std::memcmp (madeFrom->getRow (0), grain->getRow (0), grain->getNumBytes()) != 0)
+        {
+            if (made != nullptr)
+                made->release();
+
+            if (madeFrom != nullptr)
+                const_cast<SxImageAlphaByte*> (madeFrom)->release();
+
+            made = makeWaxTooth (*grain);
+            madeFrom = grain;
+        }
+        else
+        {
+            grain->release();
+        }
+
+        return made != nullptr ? new SxImageAlphaByte (*made) : nullptr;
+    }
+}
 
 CrayonEffect::CrayonEffect() = default;
 CrayonEffect::~CrayonEffect() = default;
@@ -45,16 +163,23 @@ float CrayonEffect::getStrokeLengthFactor()
     return 1.65f;
 }
 
+// The wax tooth at one grain to a pixel: a tooth a few pixels across that
+// reads at 100 %, and a tile longer than the working picture's side, so its
+// pattern does not come round again.
 SxImageAlphaByte* CrayonEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
-    paperScale = 0.25f;
+    paperScale = 1.0f;
     pressureScale *= 2.0f;
-    return chalksettings::copyPaperGrain ("SketchPaper_t");
+    return copyWaxTooth ("SketchPaper_t");
 }
 
-// Firm wax fills the tooth only under heavy or repeated strokes and skips
-// it elsewhere; crayon blocks in broad areas of colour.
+// Wax catches on the tops of the tooth and skips its valleys; pressed harder
+// it reaches further down, but strokes laid again over the same paper meet
+// the same tops. Crayon blocks in broad areas of colour.
 ChalkEffect::StickHandling CrayonEffect::getStickHandling()
 {
-    return { 0.08f, true };
+    StickHandling handling;
+    handling.blocksInColour = true;
+    handling.waxSkip = juce::jlimit (0.05f, 0.95f, 0.5f - 0.35f * bristleStrength);
+    return handling;
 }
