@@ -180,6 +180,6 @@ ChalkEffect::StickHandling CrayonEffect::getStickHandling()
 {
     StickHandling handling;
     handling.blocksInColour = true;
-    handling.waxSkip = juce::jlimit (0.05f, 0.95f, 0.5f - 0.35f * bristleStrength);
+    handling.waxSkip = juce::jlimit (0.05f, 0.95f, 0.38f - 0.28f * bristleStrength);
     return handling;
 }
