@@ -424,26 +424,28 @@ namespace
             // Heavy wax pressed into the tooth: nearly solid colour, a few flecks.
             { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 1.0f, 0.7f, 0.0f, 0.65f, 0.6f } },
             // Waxy resist on kraft, without the oval that cut a third of a full-frame photo.
-            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.45f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
+            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.45f, 0.35f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
             // On orange construction paper, the paper showing between the flecks.
             { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.5f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
-            // Broad, blocky wax, the colours pushed.
-            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
+            // Broad, blocky wax, the colours pushed, the black paper flecking
+            // through a light hand.
+            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.4f, 1.0f, 0.0f, 0.50f, 0.5f } },
             // No border: its torn edge's strokes ran one way over a plain sky.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
             // A light hand on rose, a finish over it.
-            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.35f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
+            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.35f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
-            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
+            // Soft, muted wax on sage.
+            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.4f, 0.0f, 0.55f, 0.5f } },
             // Broken colour on cream: each stroke's hue well off its neighbour's.
             { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.4f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.4f, 0.45f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
             // Saturated wax, pressed firmly, on pale blue.
             { onColour (coldPress, 0xffdfe8f0, 0, 0.25f),  { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
@@ -451,15 +453,14 @@ namespace
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
-        // Coloured fills: broad, bright, flat wax that runs over the small
-        // forms' edges.
+        // Coloured fills: broad, flat wax that runs over the small forms'
+        // edges, as bright as each style's colour enhance makes it.
         Strokes k = rows[i].k;
 
         if (k.kind == fill && k.stick == 0)
         {
             k.colourShift = juce::jmax (k.colourShift, 0.2f);
             k.spill = 0.2f;
-            k.enhance = juce::jmax (k.enhance, 0.6f);
         }
 
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
