@@ -194,13 +194,9 @@ float ChalkEffect::getLineColourDepth()
     return 0.0f;
 }
 
-// Colour sticks: in a flat sky every stroke along the direction map's slow
-// drift lines up into long swirls with the paper dark between them; some
-// laid across break them up. A stick of one colour keeps its strokes along
-// the map.
 float ChalkEffect::getFlatCrossing()
 {
-    return effectStyleType == 0 ? 0.35f : 0.0f;
+    return 0.0f;
 }
 
 bool ChalkEffect::stickIsLight() const

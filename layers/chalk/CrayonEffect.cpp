@@ -28,38 +28,41 @@ namespace
         const size_t n = (size_t) w * (size_t) h;
         std::vector<int> across (n), detail (n);
 
+        // Box sums sliding along each row, then down each column, wrapping.
         for (int y = 0; y < h; ++y)
         {
             const uint8_t* row = grain.getRow (y);
+            int* out = &across[(size_t) y * (size_t) w];
+            int sum = 0;
+
+            for (int d = -r; d <= r; ++d)
+                sum += row[((d % w) + w) % w];
 
             for (int x = 0; x < w; ++x)
             {
-                int sum = 0;
-
-                for (int d = -r; d <= r; ++d)
-                    sum += row[((x + d) % w + w) % w];
-
-                across[(size_t) y * (size_t) w + (size_t) x] = sum;
+                out[x] = sum;
+                sum += row[(x + r + 1) % w] - row[((x - r) % w + w) % w];
             }
         }
 
         const int span = 255 * taps;
         std::vector<int> count ((size_t) (2 * span + 1), 0);
 
-        for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
         {
-            const uint8_t* row = grain.getRow (y);
+            int sum = 0;
 
-            for (int x = 0; x < w; ++x)
+            for (int d = -r; d <= r; ++d)
+                sum += across[(size_t) (((d % h) + h) % h) * (size_t) w + (size_t) x];
+
+            for (int y = 0; y < h; ++y)
             {
-                int sum = 0;
-
-                for (int d = -r; d <= r; ++d)
-                    sum += across[(size_t) (((y + d) % h + h) % h) * (size_t) w + (size_t) x];
-
-                const int v = juce::jlimit (0, 2 * span, (int) row[x] * taps - sum + span);
-                detail[(size_t) y * (size_t) w + (size_t) x] = v;
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                const int v = juce::jlimit (0, 2 * span, (int) grain.getRow (y)[x] * taps - sum + span);
+                detail[i] = v;
                 ++count[(size_t) v];
+                sum += across[(size_t) ((y + r + 1) % h) * (size_t) w + (size_t) x]
+                     - across[(size_t) (((y - r) % h + h) % h) * (size_t) w + (size_t) x];
             }
         }
 
@@ -180,6 +183,6 @@ ChalkEffect::StickHandling CrayonEffect::getStickHandling()
 {
     StickHandling handling;
     handling.blocksInColour = true;
-    handling.waxSkip = juce::jlimit (0.05f, 0.95f, 0.38f - 0.28f * bristleStrength);
+    handling.waxSkip = juce::jlimit (0.05f, 0.95f, 0.38f - 0.33f * bristleStrength);
     return handling;
 }
