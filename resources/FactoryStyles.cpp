@@ -371,8 +371,9 @@ namespace
             { onSheet (coldPress, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
             // Bistre hatched in ochre on kraft.
             { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
-            // Three colours on tan: sanguine lines, dark brown shadows, white lights.
-            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            // Sanguine lines and tone on tan, the lights scribbled in white
+            // (scumbled, its loops read as white rings over a face).
+            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 3, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia lines, grey-blue scribbled on rose.
