@@ -190,8 +190,9 @@ namespace
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
             // Cream chalk on a board, the lights built up in broken strokes
             // (crossed hatching of the lights alone lost dark subjects in
-            // the board and turned a sunset into two tones).
-            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.35f, 0.55f, 0.3f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            // the board and turned a sunset into two tones); broad and open
+            // enough to lay no more strokes than the crossed hatching did.
+            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.45f, 0.40f, 0.3f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
             // Vivid chalk on aubergine.
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
             // Chalk on grey paper.
