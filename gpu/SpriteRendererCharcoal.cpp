@@ -135,11 +135,13 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
     else if (readsPixelConstants())
         text << "        lowp vec4 under = texture2D (u_pixelConstants, gl_FragCoord.xy / u_resolution);\n";
 
-    // The share of the paper a stamp reaches grows with its strength; the
+    // The share of the paper a stamp reaches grows with its strength and
+    // towards the middle of the stamp, where the stick bears hardest; the
     // grain's level decides which share, the same for every stamp.
     if (wax)
-        text << "        mediump float reach = 1.0 - u_waxSkip * clamp (1.2 - 0.5 * v_texcoord.z, 0.0, 1.2);\n"
-                "        colour.a *= smoothstep (-0.04, 0.04, reach - under.a);\n";
+        text << "        mediump float edge = 2.0 - texture2D (u_texture, v_texcoord.xy).a;\n"
+                "        mediump float reach = 1.0 - u_waxSkip * edge * clamp (1.25 - 0.6 * v_texcoord.z, 0.0, 1.25);\n"
+                "        colour.a *= smoothstep (-0.06, 0.06, reach - under.a);\n";
     else if (canvasTexture != nullptr)
         text << (fillsTooth ? "        mediump float p = u_toothFill + (1.0 - u_toothFill) * (1.0 - under.a);\n"
                             : "        mediump float p = 1.0 - under.a;\n")

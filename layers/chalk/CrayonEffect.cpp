@@ -1,34 +1,21 @@
 #include "layers/chalk/CrayonEffect.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/SxImageAlphaByte.h"
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 namespace
 {
-    // The paper as wax meets it: the grain's fine tooth without its broad
-    // bumps and mottling (the grain less its mean over a few grains, the
-    // mean wrapping around the tile, so it still tiles), spread evenly over
-    // 0..255, so that the share of the paper a stroke covers is its reach,
-    // whatever the grain's own levels.
-    SxImageAlphaByte* makeWaxTooth (const SxImageAlphaByte& grain)
+    // Box sums of the grain over (2r+1)^2 pixels, sliding along each row and
+    // then down each column, wrapping around the tile so the result tiles.
+    std::vector<int> boxSums (const SxImageAlphaByte& grain, int r)
     {
         const int w = grain.width, h = grain.height;
-        auto* out = new SxImageAlphaByte (w, h);
-
-        if (! out->hasPixels())
-        {
-            out->release();
-            return nullptr;
-        }
-
-        constexpr int r = 5;
-        constexpr int taps = (2 * r + 1) * (2 * r + 1);
         const size_t n = (size_t) w * (size_t) h;
-        std::vector<int> across (n), detail (n);
+        std::vector<int> across (n), sums (n);
 
-        // Box sums sliding along each row, then down each column, wrapping.
         for (int y = 0; y < h; ++y)
         {
             const uint8_t* row = grain.getRow (y);
@@ -45,9 +32,6 @@ namespace
             }
         }
 
-        const int span = 255 * taps;
-        std::vector<int> count ((size_t) (2 * span + 1), 0);
-
         for (int x = 0; x < w; ++x)
         {
             int sum = 0;
@@ -57,14 +41,67 @@ namespace
 
             for (int y = 0; y < h; ++y)
             {
-                const size_t i = (size_t) y * (size_t) w + (size_t) x;
-                const int v = juce::jlimit (0, 2 * span, (int) grain.getRow (y)[x] * taps - sum + span);
-                detail[i] = v;
-                ++count[(size_t) v];
+                sums[(size_t) y * (size_t) w + (size_t) x] = sum;
                 sum += across[(size_t) ((y + r + 1) % h) * (size_t) w + (size_t) x]
                      - across[(size_t) (((y - r) % h + h) % h) * (size_t) w + (size_t) x];
             }
         }
+
+        return sums;
+    }
+
+    // The paper as wax meets it: the grain's finest tooth (the grain less its
+    // mean over its neighbours, its bright pits clipped so they do not stand
+    // out as chips several pixels across), so the bare paper shows as specks
+    // a pixel or two across, plus how pitted the grain is over a few grains,
+    // so the specks gather where it is; spread evenly over 0..255, so that
+    // the share of the paper a stroke covers is its reach, whatever the
+    // grain's own levels.
+    SxImageAlphaByte* makeWaxTooth (const SxImageAlphaByte& grain)
+    {
+        const int w = grain.width, h = grain.height;
+        auto* out = new SxImageAlphaByte (w, h);
+        auto* clippedImage = new SxImageAlphaByte (w, h);
+        auto& clipped = *clippedImage;
+
+        if (! out->hasPixels() || ! clipped.hasPixels())
+        {
+            out->release();
+            clippedImage->release();
+            return nullptr;
+        }
+
+        constexpr int clip = 48;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                clipped.getRow (y)[x] = (uint8_t) std::min ((int) grain.getRow (y)[x], clip);
+
+        constexpr int fineR = 1, broadR = 4;
+        constexpr int fineTaps = (2 * fineR + 1) * (2 * fineR + 1);
+        constexpr int broadTaps = (2 * broadR + 1) * (2 * broadR + 1);
+        const auto fine = boxSums (clipped, fineR);
+        const auto broad = boxSums (grain, broadR);
+        const size_t n = (size_t) w * (size_t) h;
+
+        // The fine tooth in eighths of a grain level, the pitting in sixteenths.
+        constexpr int span = 8 * clip + 255 / 2 + 1;
+        std::vector<int> detail (n), count ((size_t) (2 * span + 1), 0);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const uint8_t* row = clipped.getRow (y);
+
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = (size_t) y * (size_t) w + (size_t) x;
+                const int v = (8 * (row[x] * fineTaps - fine[i])) / fineTaps + broad[i] / (2 * broadTaps) - 64;
+                detail[i] = juce::jlimit (0, 2 * span, v + span);
+                ++count[(size_t) detail[i]];
+            }
+        }
+
+        clippedImage->release();
 
         // Each level becomes the middle of its share of the pixels.
         std::vector<uint8_t> level (count.size());

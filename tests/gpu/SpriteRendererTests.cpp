@@ -94,7 +94,7 @@ namespace
     }
 
     // Extra alpha factor of a stage at a pixel for a sprite (paper, spill).
-    using AlphaFactor = std::function<float (int x, int y, const Sprite&)>;
+    using AlphaFactor = std::function<float (int x, int y, const Sprite&, float stampAlpha)>;
 
     struct Reference
     {
@@ -152,7 +152,7 @@ namespace
                         src = { A.r * A.a, A.r * A.a, A.r * A.a, A.a * s->opacity };
 
                     if (factor)
-                        src.a *= factor (x, y, *s);
+                        src.a *= factor (x, y, *s, A.a);
 
                     dst.r = src.r * src.a + dst.r * (1 - src.a);
                     dst.g = src.g * src.a + dst.g * (1 - src.a);
@@ -708,7 +708,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
 
         SpriteRendererVBOTextured renderer (sheet.get(), &paper, 1.5f);
         expectMatches (render (renderer, W, H, sprites),
-                       referenceRender (W, H, sprites, *sheet, true, nullptr, [k] (int, int, const Sprite&) { return k; }),
+                       referenceRender (W, H, sprites, *sheet, true, nullptr, [k] (int, int, const Sprite&, float) { return k; }),
                        "canvas stage");
     }
 
@@ -718,7 +718,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
     {
         SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, spill);
 
-        auto factor = [&] (int x, int, const Sprite& s)
+        auto factor = [&] (int x, int, const Sprite& s, float)
         {
             const float paperFactor = std::min (p * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f);
             const float k1 = x < 20 ? 0.0f : 128.0f / 255.0f; // grey: the weights sum to 1
@@ -750,7 +750,7 @@ TEST (SpriteRenderer, AToothFillLetsStampsReachTheTopsOfThePaper)
         SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
         renderer.setToothFill (fill);
 
-        auto factor = [fill] (int, int, const Sprite& s) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
+        auto factor = [fill] (int, int, const Sprite& s, float) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
         expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
                        "tooth fill " + std::to_string (fill));
     }
@@ -782,19 +782,19 @@ TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
         renderer.setToothFill (0.3f);
         renderer.setWaxSkip (c.skip);
 
-        auto factor = [&] (int x, int, const Sprite& s)
+        auto factor = [&] (int x, int, const Sprite& s, float stampAlpha)
         {
             const float level = (float) paper.getRow (0)[x % 16] / 255.0f;
-            const float reach = 1.0f - c.skip * std::clamp (1.2f - 0.5f * s.textureStrength, 0.0f, 1.2f);
-            const float t = std::clamp ((reach - level + 0.04f) / 0.08f, 0.0f, 1.0f);
+            const float reach = 1.0f - c.skip * (2.0f - stampAlpha) * std::clamp (1.25f - 0.6f * s.textureStrength, 0.0f, 1.25f);
+            const float t = std::clamp ((reach - level + 0.06f) / 0.12f, 0.0f, 1.0f);
             return t * t * (3.0f - 2.0f * t);
         };
 
         const auto label = "wax skip " + std::to_string (c.skip) + ", strength " + std::to_string (c.strength);
         const auto drawn = render (renderer, W, H, sprites);
         expectMatches (drawn, referenceRender (W, H, sprites, *sheet, true, nullptr, factor), label);
-        EXPECT_EQ (factor (12, 0, *sprites[0]) > 0.5f, c.reachesHigh) << label;
-        EXPECT_GT (factor (3, 0, *sprites[0]), 0.99f) << label;
+        EXPECT_EQ (factor (12, 0, *sprites[0], 1.0f) > 0.5f, c.reachesHigh) << label;
+        EXPECT_GT (factor (3, 0, *sprites[0], 1.0f), 0.99f) << label;
     }
 }
 
@@ -819,7 +819,7 @@ TEST (SpriteRenderer, CharcoalStampsReadThePaperAndSourceUnderEachPixel)
 
     const float offset[2] = { 3.0f, 2.0f }, spill = 0.5f;
 
-    auto factor = [&] (int x, int y, const Sprite& s)
+    auto factor = [&] (int x, int y, const Sprite& s, float)
     {
         const int grain = paper.getRow ((y + 2) % paper.height)[(x + 3) % paper.width];
         const float p = 1.0f - (float) grain / 255.0f;
