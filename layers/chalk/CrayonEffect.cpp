@@ -84,8 +84,10 @@ namespace
         const auto broad = boxSums (grain, broadR);
         const size_t n = (size_t) w * (size_t) h;
 
-        // The fine tooth in eighths of a grain level, the pitting in sixteenths.
-        constexpr int span = 8 * clip + 255 / 2 + 1;
+        // In eighths of a grain level: the fine tooth whole, the mean around it
+        // at a thirty-second, so pitted patches hold a few more specks without
+        // their specks running together into flakes.
+        constexpr int span = 8 * clip + 255 / 4 + 1;
         std::vector<int> detail (n), count ((size_t) (2 * span + 1), 0);
 
         for (int y = 0; y < h; ++y)
@@ -95,7 +97,7 @@ namespace
             for (int x = 0; x < w; ++x)
             {
                 const size_t i = (size_t) y * (size_t) w + (size_t) x;
-                const int v = (8 * (row[x] * fineTaps - fine[i])) / fineTaps + broad[i] / (2 * broadTaps) - 64;
+                const int v = (8 * (row[x] * fineTaps - fine[i])) / fineTaps + broad[i] / (4 * broadTaps) - 32;
                 detail[i] = juce::jlimit (0, 2 * span, v + span);
                 ++count[(size_t) detail[i]];
             }
