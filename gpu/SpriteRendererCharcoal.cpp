@@ -35,6 +35,11 @@ void SpriteRendererCharcoal::setToothFill (float fill) noexcept
     toothFill = std::isfinite (fill) ? juce::jlimit (0.0f, 1.0f, fill) : 0.0f;
 }
 
+void SpriteRendererCharcoal::setWaxSkip (float skip) noexcept
+{
+    waxSkip = std::isfinite (skip) ? juce::jlimit (0.0f, 1.0f, skip) : 0.0f;
+}
+
 SpriteRendererCharcoal::~SpriteRendererCharcoal()
 {
     bool anything = false;
@@ -109,13 +114,17 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 {
     const bool fetch = readsConstantsFromFramebuffer();
     juce::String text = fetch ? "#extension GL_EXT_shader_framebuffer_fetch : require\n" : "";
-    const bool fillsTooth = canvasTexture != nullptr && toothFill > 0.0f;
+    const bool wax = canvasTexture != nullptr && waxSkip > 0.0f;
+    const bool fillsTooth = canvasTexture != nullptr && toothFill > 0.0f && ! wax;
     text << fragmentHead (false, false)
          << "uniform sampler2D u_pixelConstants;\n"
             "uniform mediump float u_spill;\n";
 
     if (fillsTooth)
         text << "uniform mediump float u_toothFill;\n";
+
+    if (wax)
+        text << "uniform mediump float u_waxSkip;\n";
 
     text << "void main()\n{\n"
             "    lowp vec4 colour = stampColour();\n"
@@ -126,7 +135,14 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
     else if (readsPixelConstants())
         text << "        lowp vec4 under = texture2D (u_pixelConstants, gl_FragCoord.xy / u_resolution);\n";
 
-    if (canvasTexture != nullptr)
+    // The share of the paper a stamp reaches grows with its strength and
+    // towards the middle of the stamp, where the stick bears hardest; the
+    // grain's level decides which share, the same for every stamp.
+    if (wax)
+        text << "        mediump float edge = 2.0 - texture2D (u_texture, v_texcoord.xy).a;\n"
+                "        mediump float reach = 1.0 - u_waxSkip * edge * clamp (1.25 - 0.6 * v_texcoord.z, 0.0, 1.25);\n"
+                "        colour.a *= smoothstep (-0.06, 0.06, reach - under.a);\n";
+    else if (canvasTexture != nullptr)
         text << (fillsTooth ? "        mediump float p = u_toothFill + (1.0 - u_toothFill) * (1.0 - under.a);\n"
                             : "        mediump float p = 1.0 - under.a;\n")
              << "        colour.a *= min (p * (0.1 + 0.9 * v_texcoord.z) / 0.35, 1.0);\n";
@@ -157,7 +173,9 @@ void SpriteRendererCharcoal::bindExtraTextures (const SxImageRgbaBytes& target, 
     program->use();
     glUniform1f (program->uniformIndex ("u_spill"), spill);
 
-    if (canvasTexture != nullptr && toothFill > 0.0f)
+    if (canvasTexture != nullptr && waxSkip > 0.0f)
+        glUniform1f (program->uniformIndex ("u_waxSkip"), waxSkip);
+    else if (canvasTexture != nullptr && toothFill > 0.0f)
         glUniform1f (program->uniformIndex ("u_toothFill"), toothFill);
 
     if (readsConstantsFromFramebuffer())

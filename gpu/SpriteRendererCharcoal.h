@@ -32,6 +32,13 @@ public:
     // repeated stamps then cover the tops. 0 keeps the paper as it is.
     void setToothFill (float fill) noexcept;
 
+    // Wax: how much of the paper a lightly pressed stamp skips, 0..1. The
+    // grain then decides crisply where wax lies: a stamp covers the share of
+    // the paper that its texture strength (the pressure) reaches, always the
+    // same tops whatever lies over them, and skips the rest; firmer stamps
+    // reach further down. 0 breaks stamps up by the grain as above.
+    void setWaxSkip (float skip) noexcept;
+
     // Tests compare the two ways of reading the constants.
     void setReadsConstantsThroughTexture (bool throughTexture) noexcept { constantsThroughTexture = throughTexture; }
 
@@ -45,6 +52,7 @@ protected:
     const SxImageRgbaBytes* sourceImage = nullptr;
     float spill = 0.0f;
     float toothFill = 0.0f;
+    float waxSkip = 0.0f;
 
     // One texture a quadrant, of its size: the source's filtered R, G, B
     // under each pixel and the paper grain's byte there (in alpha).

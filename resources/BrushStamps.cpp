@@ -324,7 +324,9 @@ namespace gen
             const float advance = (xe - xs) / (twoPi * (float) loops);
             const float base = rnd.range (s.pressureLo, s.pressureHi);
             const uint64_t radiusSeed = rnd.next(), driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
-            const float squash = rnd.range (0.55f, 0.8f);
+            // Narrow loops, the stick going back and forth as it travels: open
+            // round loops read as rings laid over the picture.
+            const float squash = rnd.range (0.15f, 0.3f);
             const float phase = rnd.range (0.0f, twoPi);
 
             std::vector<PathPoint> path;
@@ -344,7 +346,10 @@ namespace gen
             drawPath (frame, path, s, rnd.next());
         }
 
-        // Small round marks: a few turns of a wandering loop, sometimes two or three clustered.
+        // Scumbling: a small patch worked over in many turns of a loop whose
+        // size and centre keep wandering, so the turns cross and fill the
+        // patch with broken tone; sometimes two or three patches clustered.
+        // A few clean turns of one size read as a ring, not as scumbled tone.
         void drawLoops (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
@@ -363,8 +368,8 @@ namespace gen
                 const float spread = room - radius;
                 const float cx = (float) w * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
                 const float cy = (float) h * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
-                const float turns = rnd.range (1.4f, 3.2f);
-                const float squash = rnd.range (0.7f, 1.0f), angle = rnd.range (0.0f, twoPi);
+                const float turns = rnd.range (4.0f, 7.0f);
+                const float squash = rnd.range (0.45f, 0.9f), angle = rnd.range (0.0f, twoPi);
                 const float base = rnd.range (s.pressureLo, s.pressureHi);
                 const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();
                 const float total = turns * twoPi;
@@ -373,9 +378,9 @@ namespace gen
                 for (float theta = 0; theta <= total; theta += 0.03f)
                 {
                     const float t = theta / total;
-                    const float r = radius * (0.72f + 0.28f * valueNoise1D (radiusSeed, theta * 0.8f, 1 << 20));
-                    const float dx = radius * 0.25f * (valueNoise1D (driftSeed, t * 3.0f, 1 << 20) - 0.5f);
-                    const float dy = radius * 0.25f * (valueNoise1D (driftSeed ^ 1u, t * 3.0f, 1 << 20) - 0.5f);
+                    const float r = radius * (0.25f + 0.75f * valueNoise1D (radiusSeed, theta * 1.3f, 1 << 20));
+                    const float dx = radius * 0.6f * (valueNoise1D (driftSeed, t * 5.0f, 1 << 20) - 0.5f);
+                    const float dy = radius * 0.6f * (valueNoise1D (driftSeed ^ 1u, t * 5.0f, 1 << 20) - 0.5f);
                     const float ex = r * std::cos (theta + start), ey = r * squash * std::sin (theta + start);
                     const float x = cx + dx + ex * std::cos (angle) - ey * std::sin (angle);
                     const float y = cy + dy + ex * std::sin (angle) + ey * std::cos (angle);

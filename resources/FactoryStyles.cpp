@@ -188,8 +188,11 @@ namespace
             { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // Soft, pastel-like chalk on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
-            // Cream chalk hatching on a board, the lights built up.
-            { onColour (coldPress, board, 0, 0.3f),        { hatch, 0.35f, 0.65f, 0.4f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
+            // Cream chalk on a board, the lights built up in broken strokes
+            // (crossed hatching of the lights alone lost dark subjects in
+            // the board and turned a sunset into two tones); broad and open
+            // enough to lay no more strokes than the crossed hatching did.
+            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.45f, 0.40f, 0.3f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
             // Vivid chalk on aubergine.
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
             // Chalk on grey paper.
@@ -369,8 +372,9 @@ namespace
             { onSheet (coldPress, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
             // Bistre hatched in ochre on kraft.
             { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
-            // Three colours on tan: sanguine lines, dark brown shadows, white lights.
-            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 4, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            // Sanguine lines and tone on tan, the lights scribbled in white
+            // (scumbled, its loops read as white rings over a face).
+            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 3, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia lines, grey-blue scribbled on rose.
@@ -415,42 +419,50 @@ namespace
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.5f, 0.6f, 0.0f, 0.50f, 0.5f } },
+            // Child-like bright crayon, pressed lightly: the paper's tooth
+            // skips through every stroke.
+            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.3f, 0.9f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
-            { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 0.8f, 0.7f, 0.0f, 0.65f, 0.6f } },
-            // On kraft, without the oval that cut a third of a full-frame photo.
-            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
-            { onColour (coldPress, 0xfffff3b0, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.7f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            // Heavy wax pressed into the tooth: nearly solid colour, a few flecks.
+            { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 1.0f, 0.7f, 0.0f, 0.65f, 0.6f } },
+            // Waxy resist on kraft, without the oval that cut a third of a full-frame photo.
+            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.45f, 0.35f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
+            // On orange construction paper, the paper showing between the flecks.
+            { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.5f, 0.8f, 0.0f, 0.50f, 0.5f } },
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
-            // Broad, blocky wax, the colours pushed.
-            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.7f, 1.0f, 0.0f, 0.50f, 0.5f } },
+            // Broad, blocky wax, the colours pushed, the black paper flecking
+            // through a light hand.
+            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.4f, 1.0f, 0.0f, 0.50f, 0.5f } },
             // No border: its torn edge's strokes ran one way over a plain sky.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
             { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
-            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.6f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
+            // A light hand on rose, a finish over it.
+            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.35f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
-            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.6f, 0.0f, 0.55f, 0.5f } },
-            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.50f, 0.45f, 0.6f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
+            // Soft, muted wax on sage.
+            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.4f, 0.0f, 0.55f, 0.5f } },
+            // Broken colour on cream: each stroke's hue well off its neighbour's.
+            { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.45f, 0.6f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.4f, 0.45f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
-            { onColour (coldPress, white, 0, 0.25f),       { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
+            // Saturated wax, pressed firmly, on pale blue.
+            { onColour (coldPress, 0xffdfe8f0, 0, 0.25f),  { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
             // Open hatching on wine paper, the paper's colour left between.
             { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
         };
 
-        // Coloured fills: broad, bright, flat wax that runs over the small
-        // forms' edges.
+        // Coloured fills: broad, flat wax that runs over the small forms'
+        // edges, as bright as each style's colour enhance makes it.
         Strokes k = rows[i].k;
 
         if (k.kind == fill && k.stick == 0)
         {
-            k.colourShift = 0.2f;
+            k.colourShift = juce::jmax (k.colourShift, 0.2f);
             k.spill = 0.2f;
-            k.enhance = juce::jmax (k.enhance, 0.9f);
         }
 
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
@@ -477,7 +489,7 @@ namespace
             { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
             // Pastel on canvas, a narrow torn edge (a broad one faded a third
             // of a full-frame photo).
-            { onColour (canvasWeave, greyPaper, 2, 0.4f),  { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
+            { onColour (canvasWeave, greyPaper, 2, 0.12f), { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
             // Broken colour on sage.
             { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
         };
@@ -567,7 +579,9 @@ namespace
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
         const Strokes chalkAccents { lines, 0.30f, 0.50f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.35f };
-        const Strokes smudge { fill, 0.65f, 0.45f, 0.15f, 0.3f, 0.2f, 0.5f, 0.5f };
+        // No background under the smudged ground: its soft tone, sharpened
+        // broadly, laid cloud blotches over flat skies.
+        const Strokes smudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 0.0f, 0.5f, 0.5f };
 
         switch (i)
         {
@@ -604,13 +618,15 @@ namespace
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Coloured pencil lines over crayon hatching.
             case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            // Ochre conte hatching over smudged chalk on sage.
-            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 4, 1, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f }, s (2)) });
+            // Dark brown conte hatching the shadows over smudged chalk on sage
+            // (ochre in the mid-tones drew no feature: a face was a blur).
+            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 1, 0, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f, 0.8f }, s (2)) });
             // Pencil lines over pastel on sand; no oval, and a shallow tooth
             // whose relief does not read as one-angle dashes.
             case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
-            // White chalk lines over crayon on navy.
-            case 16: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.7f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // White chalk lines over firmly pressed crayon on slate blue (the
+            // wax skipping over navy scattered black specks over skin).
+            case 16: return stack (onColour (coldPress, 0xff4d6283, 0, 0.45f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 1.0f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Coloured pencil hatching over charcoal.
             case 17: return stack (onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
             // Charcoal lines over white conte on grey; no border, and a shallow

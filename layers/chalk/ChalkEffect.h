@@ -67,10 +67,14 @@ public:
     // blocksInColour: its fill strokes take their colours from the photo
     // simplified to broad areas with their edges kept, as a colour stick
     // blocks in masses instead of following every small form and texture.
+    // waxSkip: how much of the paper a lightly pressed stroke skips, as wax
+    // catches only on the tops of the tooth (SpriteRendererCharcoal::setWaxSkip;
+    // 0: the stick is broken up by the grain as dry media are).
     struct StickHandling
     {
         float toothFill = 0.0f;
         bool blocksInColour = false;
+        float waxSkip = 0.0f;
     };
 
     virtual StickHandling getStickHandling();

@@ -360,8 +360,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (grid.sprites.empty())
         copyInputColours (context);
 
+    const auto stick = getStickHandling();
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
-                 1.0f, nullptr, getStickHandling().toothFill);
+                 1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
@@ -495,8 +496,9 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (grid.sprites.empty())
         copyInputColours (context);
 
+    const auto stick = getStickHandling();
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
-                 1.0f, nullptr, getStickHandling().toothFill);
+                 1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

@@ -72,8 +72,10 @@ void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxIma
         tintWithMediaColour (context, colourSource);
 }
 
-// The fill brush's media keep the paper's tooth and the photo's colours as they are.
+// The fill brush keeps the photo's colours as they are. Its chalk is rubbed
+// into the paper's tooth: left bare, the tops gather where the paper is most
+// open and a flat sky shows cloud blotches of paper no hand rubbed in.
 ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
 {
-    return { 0.0f, false };
+    return { effectStyleType == 0 ? 0.5f : 0.0f, false };
 }

@@ -407,13 +407,14 @@ namespace drawingsteps
     void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
-                      float endFraction, const SxImageRgbaBytes* background, float toothFill)
+                      float endFraction, const SxImageRgbaBytes* background, float toothFill, float waxSkip)
     {
         if (sprites.empty())
             return;
 
         SpriteRendererCharcoal renderer (&sheet, grain, paperOffset, &colourSource, grainScale, spill);
         renderer.setToothFill (toothFill);
+        renderer.setWaxSkip (waxSkip);
         renderer.renderSprites (target, sprites, true, background, true, 0.0f, endFraction, true);
     }
 }

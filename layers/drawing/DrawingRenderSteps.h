@@ -137,10 +137,11 @@ namespace drawingsteps
     // a sprite fades where its brightness strays from the colour source's by
     // the spill factor. Strokes are drawn over background when there is one;
     // toothFill is how far they reach into the paper's tooth
-    // (SpriteRendererCharcoal::setToothFill).
+    // (SpriteRendererCharcoal::setToothFill), waxSkip how much of it wax
+    // skips (SpriteRendererCharcoal::setWaxSkip).
     void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
                       float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr,
-                      float toothFill = 0.0f);
+                      float toothFill = 0.0f, float waxSkip = 0.0f);
 }

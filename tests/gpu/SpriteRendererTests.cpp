@@ -4,6 +4,7 @@
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -93,7 +94,7 @@ namespace
     }
 
     // Extra alpha factor of a stage at a pixel for a sprite (paper, spill).
-    using AlphaFactor = std::function<float (int x, int y, const Sprite&)>;
+    using AlphaFactor = std::function<float (int x, int y, const Sprite&, float stampAlpha)>;
 
     struct Reference
     {
@@ -151,7 +152,7 @@ namespace
                         src = { A.r * A.a, A.r * A.a, A.r * A.a, A.a * s->opacity };
 
                     if (factor)
-                        src.a *= factor (x, y, *s);
+                        src.a *= factor (x, y, *s, A.a);
 
                     dst.r = src.r * src.a + dst.r * (1 - src.a);
                     dst.g = src.g * src.a + dst.g * (1 - src.a);
@@ -707,7 +708,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
 
         SpriteRendererVBOTextured renderer (sheet.get(), &paper, 1.5f);
         expectMatches (render (renderer, W, H, sprites),
-                       referenceRender (W, H, sprites, *sheet, true, nullptr, [k] (int, int, const Sprite&) { return k; }),
+                       referenceRender (W, H, sprites, *sheet, true, nullptr, [k] (int, int, const Sprite&, float) { return k; }),
                        "canvas stage");
     }
 
@@ -717,7 +718,7 @@ TEST (SpriteRenderer, PaperAndSpillScaleTheStampAlpha)
     {
         SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, spill);
 
-        auto factor = [&] (int x, int, const Sprite& s)
+        auto factor = [&] (int x, int, const Sprite& s, float)
         {
             const float paperFactor = std::min (p * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f);
             const float k1 = x < 20 ? 0.0f : 128.0f / 255.0f; // grey: the weights sum to 1
@@ -749,9 +750,51 @@ TEST (SpriteRenderer, AToothFillLetsStampsReachTheTopsOfThePaper)
         SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
         renderer.setToothFill (fill);
 
-        auto factor = [fill] (int, int, const Sprite& s) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
+        auto factor = [fill] (int, int, const Sprite& s, float) { return std::min (fill * (0.1f + 0.9f * s.textureStrength) / 0.35f, 1.0f); };
         expectMatches (render (renderer, W, H, sprites), referenceRender (W, H, sprites, *sheet, true, nullptr, factor),
                        "tooth fill " + std::to_string (fill));
+    }
+}
+
+// Wax lies crisply where the paper's level is below a stamp's reach and skips
+// the rest: a light stamp leaves the high half of the paper bare, a firmer one
+// or a wax that skips less reaches it; the stamp's grey-scale colour is kept.
+TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
+{
+    auto sheet = makeSheet();
+    const int W = 48, H = 32;
+
+    SxImageAlphaByte paper (16, 16);
+    for (int y = 0; y < paper.height; ++y)
+        for (int x = 0; x < paper.width; ++x)
+            paper.getRow (y)[x] = (uint8_t) (x < 8 ? 40 : 220);
+
+    const auto source = makeBlackAndGreySource (W, H, [] (int, int) { return true; });
+    const float offset[2] = { 0.0f, 0.0f };
+
+    struct Case { float skip, strength; bool reachesHigh; };
+    for (const auto& c : { Case { 0.5f, 0.3f, false }, Case { 0.5f, 1.6f, false }, Case { 0.2f, 1.6f, true } })
+    {
+        SpriteList sprites;
+        sprites.push_back (makeSprite (*sheet, 0, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, c.strength, 0.3f));
+
+        SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
+        renderer.setToothFill (0.3f);
+        renderer.setWaxSkip (c.skip);
+
+        auto factor = [&] (int x, int, const Sprite& s, float stampAlpha)
+        {
+            const float level = (float) paper.getRow (0)[x % 16] / 255.0f;
+            const float reach = 1.0f - c.skip * (2.0f - stampAlpha) * std::clamp (1.25f - 0.6f * s.textureStrength, 0.0f, 1.25f);
+            const float t = std::clamp ((reach - level + 0.06f) / 0.12f, 0.0f, 1.0f);
+            return t * t * (3.0f - 2.0f * t);
+        };
+
+        const auto label = "wax skip " + std::to_string (c.skip) + ", strength " + std::to_string (c.strength);
+        const auto drawn = render (renderer, W, H, sprites);
+        expectMatches (drawn, referenceRender (W, H, sprites, *sheet, true, nullptr, factor), label);
+        EXPECT_EQ (factor (12, 0, *sprites[0], 1.0f) > 0.5f, c.reachesHigh) << label;
+        EXPECT_GT (factor (3, 0, *sprites[0], 1.0f), 0.99f) << label;
     }
 }
 
@@ -776,7 +819,7 @@ TEST (SpriteRenderer, CharcoalStampsReadThePaperAndSourceUnderEachPixel)
 
     const float offset[2] = { 3.0f, 2.0f }, spill = 0.5f;
 
-    auto factor = [&] (int x, int y, const Sprite& s)
+    auto factor = [&] (int x, int y, const Sprite& s, float)
     {
         const int grain = paper.getRow ((y + 2) % paper.height)[(x + 3) % paper.width];
         const float p = 1.0f - (float) grain / 255.0f;

@@ -232,7 +232,7 @@ TEST_F (ChalkTest, HookValuesOfEachMedium)
     const struct { ChalkEffect* layer; int style; float paperScale, pressureScale; } papers[] = {
         { &chalk, 0, 0.25f, 0.8f },
         { &pencil, 0, 0.25f, 0.9f },
-        { &crayon, 0, 0.25f, 1.8f },
+        { &crayon, 0, 1.0f, 1.8f },
         { &fill, 1, 0.25f, 0.8f },
         { &fill, 2, 0.25f, 0.9f },
     };
@@ -247,6 +247,25 @@ TEST_F (ChalkTest, HookValuesOfEachMedium)
         EXPECT_FLOAT_EQ (pressureScale, p.pressureScale) << p.layer->getDisplayName();
         EXPECT_NE (grain, nullptr) << p.layer->getDisplayName();
     }
+
+    // The crayon's paper is spread evenly over the levels: the share of it a
+    // stroke's wax reaches is the reach itself.
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    std::unique_ptr<SxImageAlphaByte, void (*) (SxImageAlphaByte*)> wax (
+        crayon.createStrokePaper (paperScale, pressureScale), [] (SxImageAlphaByte* g) { if (g) g->release(); });
+    ASSERT_NE (wax, nullptr);
+    int quarters[4] = {};
+    for (size_t i = 0; i < wax->getNumBytes(); ++i)
+        ++quarters[wax->pixels[i] / 64];
+    for (int q : quarters)
+        EXPECT_NEAR ((double) q / (double) wax->getNumBytes(), 0.25, 0.02);
+
+    // Lighter pressure, more of the paper skipped.
+    crayon.bristleStrength = 0.2f;
+    const float light = crayon.getStickHandling().waxSkip;
+    crayon.bristleStrength = 0.9f;
+    EXPECT_GT (light, crayon.getStickHandling().waxSkip);
+    EXPECT_GT (crayon.getStickHandling().waxSkip, 0.0f);
 }
 
 TEST_F (ChalkTest, AtlasHooksPickEntriesAndFactors)
