@@ -238,7 +238,12 @@ SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pres
 {
     paperScale = 0.25f;
     pressureScale = 0.8f;
-    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
+    return copyStrokePaper ("Charcoal_Uneven_t", paperScale);
+}
+
+SxImageAlphaByte* ChalkEffect::copyStrokePaper (const juce::String& entry, float& paperScale) const
+{
+    return chalksettings::copyStrokePaperGrain (entry, paperScale, paperFitScale, paperFitSpan);
 }
 
 void ChalkEffect::applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource)

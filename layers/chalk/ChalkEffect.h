@@ -150,7 +150,14 @@ protected:
     // The colour source tinted by the media colour's hue at a fixed value, then sharpened.
     void tintWithMediaColour (const LayerRenderContext& context, SxImageRgbaBytes& colourSource);
 
+    // chalksettings::copyStrokePaperGrain for the picture of the current render.
+    SxImageAlphaByte* copyStrokePaper (const juce::String& entry, float& paperScale) const;
+
 private:
+    // The render scale and longer side of the picture being rendered (0 before any render).
+    float paperFitScale = 0.0f;
+    int paperFitSpan = 0;
+
     void renderGridStrokes (const LayerRenderContext& context, bool hatching);
 
     // What the smudge image a render left out is built from.

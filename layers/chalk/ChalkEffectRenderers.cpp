@@ -66,6 +66,10 @@ void ChalkEffect::render (LayerRenderContext& context)
     const GLLock::ScopedLockType lock (glLock);
     forgetWaitingSmudge();
 
+    // The stroke grain is fitted to the picture it is laid over.
+    paperFitScale = context.renderScale;
+    paperFitSpan = context.inputImage != nullptr ? std::max (context.inputImage->width, context.inputImage->height) : 0;
+
     // Without a GPU nothing can be drawn: the layer passes the picture below on.
     if (! GPUImageOpenGLESContext::useContext())
         return dropStrokeImages();

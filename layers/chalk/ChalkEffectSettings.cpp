@@ -153,4 +153,29 @@ namespace chalksettings
 
         return copy;
     }
+
+    SxImageAlphaByte* copyStrokePaperGrain (const juce::String& entry, float& paperScale, float renderScale, int span)
+    {
+        if (renderScale <= 0.0f || span <= 0)
+            return copyPaperGrain (entry);
+
+        const auto scaled = loadPaperGrainForScale (entry, paperScale * renderScale, span);
+
+        if (! scaled.fitted)
+            return copyPaperGrain (entry);
+
+        if (scaled.grain == nullptr || ! scaled.grain->hasPixels())
+            return nullptr;
+
+        auto* copy = new SxImageAlphaByte (*scaled.grain);
+
+        if (! copy->hasPixels())
+        {
+            copy->release();
+            return nullptr;
+        }
+
+        paperScale = scaled.scale / renderScale;
+        return copy;
+    }
 }

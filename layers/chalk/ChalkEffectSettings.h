@@ -63,4 +63,11 @@ namespace chalksettings
     // that it does not repeat (loadPaperGrainCached), owned by the caller;
     // null when missing.
     SxImageAlphaByte* copyPaperGrain (const juce::String& entry);
+
+    // copyPaperGrain's grain for strokes laid at paperScale * renderScale over
+    // a picture whose longer side is span. Where that grain would repeat
+    // within the picture, one fitted to it (loadPaperGrainForScale) instead,
+    // with paperScale changed to lay it at its own scale; a span or render
+    // scale of 0 (not known) keeps copyPaperGrain's.
+    SxImageAlphaByte* copyStrokePaperGrain (const juce::String& entry, float& paperScale, float renderScale, int span);
 }

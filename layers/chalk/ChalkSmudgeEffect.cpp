@@ -60,10 +60,10 @@ SxImageAlphaByte* ChalkSmudgeEffect::createStrokePaper (float& paperScale, float
 
     // The pencil styles draw on sketch paper at the caller's pressure.
     if (effectStyleType > 1)
-        return chalksettings::copyPaperGrain ("SketchPaper_t");
+        return copyStrokePaper ("SketchPaper_t", paperScale);
 
     pressureScale = 0.8f;
-    return chalksettings::copyPaperGrain ("Charcoal_Uneven_t");
+    return copyStrokePaper ("Charcoal_Uneven_t", paperScale);
 }
 
 void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource)

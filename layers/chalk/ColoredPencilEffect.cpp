@@ -106,7 +106,7 @@ float ColoredPencilEffect::getFlatCrossing()
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;
-    return chalksettings::copyPaperGrain ("SketchPaper_t");
+    return copyStrokePaper ("SketchPaper_t", paperScale);
 }
 
 // The paper's grain shows inside pencil strokes as fine specks of paper,

@@ -196,5 +196,5 @@ SxImageAlphaByte* ConteEffect::createStrokePaper (float& paperScale, float& pres
 {
     paperScale = 0.25f;
     pressureScale = 0.85f;
-    return chalksettings::copyPaperGrain (drawType != 0 ? "SketchPaper_t" : "Charcoal_Uneven_t");
+    return copyStrokePaper (drawType != 0 ? "SketchPaper_t" : "Charcoal_Uneven_t", paperScale);
 }

@@ -2,6 +2,8 @@
 // same tooth again a few hundred pixels on.
 #include <gtest/gtest.h>
 #include "layers/paper/CanvasEffectV2.h"
+#include "layers/chalk/ChalkEffectSettings.h"
+#include "foundation/SxImageAlphaByte.h"
 #include "foundation/PackedColor.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "platform/SxResourcePack.h"
@@ -83,6 +85,25 @@ namespace
 
         return worst;
     }
+
+    // The grain laid edge to edge over a picture at `scale` picture pixels per
+    // grain pixel, as the stroke renderers sample it, into the red channel.
+    void layGrain (const SxImageAlphaByte& grain, float scale, SxImageRgbaBytes& picture)
+    {
+        for (int y = 0; y < picture.height; ++y)
+        {
+            const uint8_t* row = grain.getRow ((int) ((float) y / scale) % grain.height);
+
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const uint8_t v = row[(int) ((float) x / scale) % grain.width];
+                picture.setPixel (packed::make (255, v, v, v), x, y);
+            }
+        }
+    }
+
+    using OwnedGrain = std::unique_ptr<SxImageAlphaByte, void (*) (SxImageAlphaByte*)>;
+    void releaseGrain (SxImageAlphaByte* g) { if (g != nullptr) g->release(); }
 }
 
 // A working image is 1500 pixels on its longer side: its paper is laid at the
@@ -118,5 +139,41 @@ TEST (PaperRepeat, NoPaperOfTheGeneratedPackRepeatsAtWorkingSize)
         int shift = 0;
         EXPECT_LT (worstRepeat (*paper, shift), 0.3) << "style " << c.style << ", scale " << c.canvasScale
                                                      << ": repeats at " << (shift < 0 ? "dy " : "dx ") << std::abs (shift);
+    }
+}
+
+// The stroke engines lay their grain at a quarter of the picture's scale. On
+// a working image the widened grain would come round every 750 pixels, so a
+// grain fitted to the picture is laid instead; on a large photo at full size
+// it does not repeat, and the grain and its scale stay as they were.
+TEST (PaperRepeat, StrokeGrainIsFittedOnlyWhereItWouldRepeat)
+{
+    resourcepack::setPackFile (juce::File());
+    ASSERT_TRUE (resourcepack::findPackFile().existsAsFile()) << "the build draws the pack into the programs' folder";
+
+    for (const char* entry : { "SketchPaper_t", "Charcoal_Uneven_t" })
+    {
+        const int width = 1500, height = 1000;
+        const float renderScale = (float) width / 1024.0f;
+        float paperScale = 0.25f;
+        OwnedGrain grain (chalksettings::copyStrokePaperGrain (entry, paperScale, renderScale, width), releaseGrain);
+        ASSERT_NE (grain, nullptr) << entry;
+
+        std::unique_ptr<SxImageRgbaBytes, void (*) (SxImageRgbaBytes*)> laid (new SxImageRgbaBytes (width, height),
+                                                                              [] (SxImageRgbaBytes* p) { p->release(); });
+        layGrain (*grain, paperScale * renderScale, *laid);
+
+        int shift = 0;
+        EXPECT_LT (worstRepeat (*laid, shift), 0.3) << entry << ": repeats at " << (shift < 0 ? "dy " : "dx ") << std::abs (shift);
+
+        // Full size of a 3000-pixel photo: the grain is laid at half a pixel or more.
+        float fullScale = 0.25f;
+        OwnedGrain full (chalksettings::copyStrokePaperGrain (entry, fullScale, 3000.0f / 1024.0f, 3000), releaseGrain);
+        OwnedGrain plain (chalksettings::copyPaperGrain (entry), releaseGrain);
+        ASSERT_NE (full, nullptr);
+        ASSERT_NE (plain, nullptr);
+        EXPECT_EQ (fullScale, 0.25f) << entry;
+        ASSERT_EQ (full->getNumBytes(), plain->getNumBytes()) << entry;
+        EXPECT_TRUE (std::equal (full->pixels, full->pixels + full->getNumBytes(), plain->pixels)) << entry;
     }
 }
