@@ -350,9 +350,9 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
     open_save_panel
     type_into_panel saved-second
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    menu_area="240x140+$((X + 380))+$((Y + 110))"
+    menu_area="240x140+$((X + 380))+$((Y + 135))"
     shoot_area "$menu_area" "$work/menu-closed.png"
-    xdotool mousemove --sync $((X + 478)) $((Y + 130)) click 1
+    xdotool mousemove --sync $((X + 478)) $((Y + 155)) click 1
     wait_area_changes "$work/menu-closed.png" "$menu_area" 30 || fail "the save panel's format pop-up did not open"
     wait_area_settles "$menu_area" 30 || true
     shot 03-format-menu
@@ -361,7 +361,7 @@ if [ "$rendered" = 1 ] && [ "${LUMIVALE_E2E_SAVE:-1}" = 1 ]; then
     wait_area_changes "$work/menu-open.png" "$menu_area" 30 || fail "the save panel's format pop-up did not close"
     wait_area_settles "$(panel_area)" 30 || true
     shot 03-save-panel-png
-    xdotool mousemove --sync $((X + 551)) $((Y + 216))
+    xdotool mousemove --sync $((X + 551)) $((Y + 241))
     confirm_panel click || fail "the save panel's Save button took no click"
     wait_file_written "$work/saved-second.png" || fail "choosing PNG in the save panel wrote no saved-second.png ($(ls "$work" | tr '\n' ' '))"
     check_saved "$work/saved-second.png" PNG
