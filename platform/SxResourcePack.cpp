@@ -1,5 +1,6 @@
 #include "SxResourcePack.h"
 #include "ImageFileReader.h"
+#include "SxProductFolders.h"
 #include "foundation/InstalledData.h"
 #include "foundation/ProductNames.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 #include <unordered_map>
+#include <zlib.h>
 
 namespace
 {
@@ -322,6 +324,66 @@ namespace
 
     // Everything the reader can see of the pack: its index, where its entries
     // lie, the entries the media need, and that every picture decodes.
+    // Identifies the pack's bytes, not its name or dates: a copy damaged in
+    // place with its time set back still differs. Empty when unreadable.
+    juce::String packFingerprint (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return {};
+
+        std::vector<uint8_t> buffer (1 << 20);
+        uLong crc = crc32 (0, nullptr, 0), adler = adler32 (0, nullptr, 0);
+        int64_t total = 0;
+
+        for (int got; (got = in.read (buffer.data(), (int) buffer.size())) > 0; total += got)
+        {
+            crc = crc32_z (crc, buffer.data(), (size_t) got);
+            adler = adler32_z (adler, buffer.data(), (size_t) got);
+        }
+
+        if (total != in.getTotalLength())
+            return {};
+
+        return juce::String (total) + "-" + juce::String::toHexString ((int) crc) + "-" + juce::String::toHexString ((int) adler);
+    }
+
+    // Packs found sound, newest first, in the user's cache: losing it only
+    // costs the next start a full check.
+    juce::File soundPacksRecord()
+    {
+        return SxProductFolders::getUserCacheFolder().getChildFile ("Lumivale").getChildFile ("sound-resource-packs");
+    }
+
+    bool wasFoundSound (const juce::String& fingerprint)
+    {
+        juce::StringArray lines;
+        soundPacksRecord().readLines (lines);
+        return lines.contains (fingerprint);
+    }
+
+    void rememberSound (const juce::String& fingerprint)
+    {
+        const auto record = soundPacksRecord();
+        juce::StringArray lines;
+        record.readLines (lines);
+        lines.removeString (fingerprint);
+        lines.removeEmptyStrings();
+        lines.insert (0, fingerprint);
+        lines.removeRange (8, lines.size());
+
+        if (! record.getParentDirectory().createDirectory().wasOk())
+            return;
+
+        // Written aside and moved over: two programs starting at once each
+        // leave a whole record.
+        juce::TemporaryFile temporary (record);
+
+        if (temporary.getFile().replaceWithText (lines.joinIntoString ("\n") + "\n"))
+            temporary.overwriteTargetFileWithTemporary();
+    }
+
     juce::String findPackProblem (const PackState& state)
     {
         if (state.indexProblem.isNotEmpty())
@@ -350,7 +412,19 @@ namespace
                               [category] (const ResourcePackCategory& r) { return r.name == category && r.entryCount > 0; }))
                 return "is damaged: it holds nothing in \"" + juce::String (category) + "\"";
 
-        return findUndecodablePicture (state);
+        // Decoding every picture costs each start a good part of a second; a
+        // pack whose bytes were all decoded before is not decoded again.
+        const auto fingerprint = packFingerprint (state.file);
+
+        if (fingerprint.isNotEmpty() && wasFoundSound (fingerprint))
+            return {};
+
+        auto problem = findUndecodablePicture (state);
+
+        if (problem.isEmpty() && fingerprint.isNotEmpty())
+            rememberSound (fingerprint);
+
+        return problem;
     }
 
     SxImageAlphaByte* makeGray (const SxImageRgbaBytes* rgba)

@@ -102,7 +102,9 @@ namespace resourcepack
     // its index reads, every entry lies inside the file, the entries the
     // media ask for by name are there and every picture in it decodes.
     // Otherwise a sentence that names the pack and what is wrong. Checked
-    // once per pack: it decodes every picture. Lookups are not changed by it.
+    // once per pack: it decodes every picture, unless the same bytes were
+    // found sound before (remembered in the user's cache folder). Lookups
+    // are not changed by it.
     juce::String checkPack();
 
     // The loaded index, in file order (loads it on first use).

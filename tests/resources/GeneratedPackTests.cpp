@@ -161,6 +161,45 @@ TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
     folder.deleteRecursively();
 }
 
+// A sound pack is not decoded again at the next start; a copy damaged in
+// place afterwards, at the same size and with its time set back, still is.
+TEST_F (GeneratedPack, APackDamagedInPlaceAfterASoundCheckIsStillFound)
+{
+    const auto original = resourcepack::findPackFile();
+    const auto copy = lumivale::test::scratchFolder().getNonexistentChildFile ("pack", ".bin", false);
+    ASSERT_TRUE (original.copyFileTo (copy));
+    const auto written = copy.getLastModificationTime();
+
+    resourcepack::setPackFile (copy);
+    EXPECT_EQ (resourcepack::checkPack(), "");
+
+    int64_t location = -1, size = 0;
+
+    for (auto& record : resourcepack::getCategories())
+        if (record.name == "Edges")
+            for (int i = 0; i < record.entryCount; ++i)
+                if (record.entryNames[i] == "Edges_02.png")
+                    location = record.entryLocations[(size_t) i], size = record.entrySizes[(size_t) i];
+
+    ASSERT_GT (location, 0);
+    {
+        juce::FileOutputStream out (copy);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (location + size / 2);
+        const juce::MemoryBlock scrawl (256, true);
+        out.write (scrawl.getData(), scrawl.getSize());
+    }
+    ASSERT_EQ (copy.getSize(), original.getSize());
+    copy.setLastModificationTime (written);
+
+    resourcepack::setPackFile (copy);
+    EXPECT_TRUE (resourcepack::checkPack().contains ("its picture \"Edges_02.png\" of \"Edges\" does not decode"))
+        << resourcepack::checkPack();
+
+    resourcepack::setPackFile (juce::File());
+    copy.deleteFile();
+}
+
 TEST_F (GeneratedPack, AtlasesMatchTheirDescriptionsAtBothSizes)
 {
     for (auto& atlas : atlasNames)
