@@ -77,6 +77,17 @@ namespace
                                                      .getChildFile (identifier + ".quenbyNotification"), set);
         }
 
+        // A remembered notice whose picture is still to be downloaded from the address.
+        static void writeRememberedNoticeToDownload (const juce::String& identifier, const juce::String& pictureAddress)
+        {
+            SxPropertySet set;
+            set.setValue ("notificationID", identifier);
+            set.setValue ("image", "");
+            set.setValue ("imageURL", pictureAddress);
+            onlinecontent::writePropertySetFile (SxAdvertisementClass::getRememberedNoticesFolder()
+                                                     .getChildFile (identifier + ".quenbyNotification"), set);
+        }
+
         const juce::String feedPath { "/notify/MacOS.quenbyNotification" };
         juce::TextButton* products = nullptr;
         std::unique_ptr<SxAdvertisementClass> panel;
@@ -212,12 +223,7 @@ TEST_F (NoticeTest, RememberedNoticesGoFirstOneACheck)
 TEST_F (NoticeTest, ARememberedNoticeWithoutAPictureDownloadsIt)
 {
     showInWindow();
-    SxPropertySet set;
-    set.setValue ("notificationID", "no-picture");
-    set.setValue ("image", "");
-    set.setValue ("imageURL", server.addressOf ("/pictures/offer.png"));
-    onlinecontent::writePropertySetFile (SxAdvertisementClass::getRememberedNoticesFolder()
-                                             .getChildFile ("no-picture.quenbyNotification"), set);
+    writeRememberedNoticeToDownload ("no-picture", server.addressOf ("/pictures/offer.png"));
 
     checkAndWait (*panel);
 
@@ -258,12 +264,7 @@ TEST_F (NoticeTest, ContentIsThePictureFittedInto512PlusOne)
 // A remembered notice's picture trickling in keeps neither the window nor a quit waiting.
 TEST_F (NoticeTest, ARememberedNoticesSlowPictureIsCancelledByAQuit)
 {
-    SxPropertySet set;
-    set.setValue ("notificationID", "slow");
-    set.setValue ("image", "");
-    set.setValue ("imageURL", server.addressOf ("/pictures/slow.png"));
-    onlinecontent::writePropertySetFile (SxAdvertisementClass::getRememberedNoticesFolder()
-                                             .getChildFile ("slow.quenbyNotification"), set);
+    writeRememberedNoticeToDownload ("slow", server.addressOf ("/pictures/slow.png"));
     server.serveSlowly ("/pictures/slow.png", juce::MemoryBlock (18000, true), 30, 100);   // a minute at that pace
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
