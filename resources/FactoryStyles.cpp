@@ -579,9 +579,11 @@ namespace
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
         // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
         const Strokes chalkAccents { lines, 0.30f, 0.50f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.35f };
-        // No background under the smudged ground: its soft tone, sharpened
-        // broadly, laid cloud blotches over flat skies.
         const Strokes smudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 0.0f, 0.5f, 0.5f };
+        // A ground of smudged chalk alone rubs its colour in under the strokes:
+        // its broad, broken strokes left the paper bare wherever few of them
+        // overlapped, cloud blotches over a flat sky.
+        const Strokes rubbedSmudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 1.0f, 0.5f, 0.5f };
 
         switch (i)
         {
@@ -593,7 +595,7 @@ namespace
             case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
             // Coloured pencil lines over a smudged chalk ground, no oval (it hid
             // a full-frame subject's edges).
-            case 3:  return stack (onSheet (coldPress, creamSheet, 0, 0.25f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            case 3:  return stack (onSheet (coldPress, creamSheet, 0, 0.25f), { strokeLayer ("ChalkSmudgeEffect", rubbedSmudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Charcoal lines over pastel on grey.
             case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Coloured pencil over pastel.
@@ -620,7 +622,7 @@ namespace
             case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
             // Dark brown conte hatching the shadows over smudged chalk on sage
             // (ochre in the mid-tones drew no feature: a face was a blur).
-            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), conteLayer ({ 1, 0, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f, 0.8f }, s (2)) });
+            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", rubbedSmudge, s (1)), conteLayer ({ 1, 0, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f, 0.8f }, s (2)) });
             // Pencil lines over pastel on sand; no oval, and a shallow tooth
             // whose relief does not read as one-angle dashes.
             case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });

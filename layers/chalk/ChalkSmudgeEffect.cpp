@@ -1,5 +1,10 @@
 #include "layers/chalk/ChalkSmudgeEffect.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/drawing/DrawingRenderSteps.h"
+#include "foundation/BrushStamps.h"
+#include "foundation/ImageBlurs.h"
+#include "foundation/SxImageAlphaByte.h"
+#include "foundation/SxImageRgbaBytes.h"
 
 ChalkSmudgeEffect::ChalkSmudgeEffect()
 {
@@ -78,4 +83,37 @@ void ChalkSmudgeEffect::applyMediaTint (const LayerRenderContext& context, SxIma
 ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
 {
     return { effectStyleType == 0 ? 0.5f : 0.0f, false };
+}
+
+// The colour media rub their chalk into the paper under the strokes: an even
+// film of the photo's colours, softened to a stroke's width so that it holds
+// no detail the strokes do not, the tooth's tops left lighter. The broad,
+// broken stamps alone leave the paper's tone wherever few of them happen to
+// overlap, and over a flat sky that reads as cloud blotches. The tonal media
+// keep the chalk layer's soft tone in the darks, the lights left as paper.
+void ChalkSmudgeEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                                             SxImageRgbaBytes& background)
+{
+    if (backgroundStrength == 0.0f || effectStyleType == 1 || effectStyleType == 3)
+        return ChalkEffect::applyBackgroundFill (context, colourSource, background);
+
+    const float s = context.renderScale;
+    float paperScale = 0.5f, pressureScale = 0.9f;
+    drawingsteps::OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
+    // About half a stroke's width (the strokes' size rule without the atlas's factor).
+    const float radius = s * (mBrushSize * 25.0f + 15.0f) * 0.5f;
+
+    background.copyPixelsFrom (colourSource);
+    fractionalBoxBlur (background, background, radius);
+
+    if (grain)
+    {
+        // The grain's highest bytes are the tooth's tops, which the strokes
+        // leave bare too: inverted, its pits keep the film and the tops a fifth.
+        grain->invert();
+        applyPaperTexture (background, background, *grain, true, paperScale * s, 1.25f);
+    }
+
+    // Even rubbed in fully, a tenth of the paper's tone stays.
+    background.fadeAlpha (std::nullopt, 1.0f - 0.9f * backgroundStrength);
 }

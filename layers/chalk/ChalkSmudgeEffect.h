@@ -23,4 +23,6 @@ public:
     float getStrokeDensity() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
     void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource) override;
+    void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
+                              SxImageRgbaBytes& background) override;
 };

@@ -494,3 +494,74 @@ TEST_F (ChalkRenderTest, SmudgeStrokeLooksTheSameWhetherTheRenderMadeTheSmudgeIm
     EXPECT_EQ (finished[0], finished[1]);
     EXPECT_FALSE (finished[0].empty());
 }
+
+namespace
+{
+    // A flat sky: one colour over the whole photo.
+    SxImageRgbaBytes* makeFlatPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+        photo->fill (packed::make (255, 42, 92, 170));
+        return photo;
+    }
+
+    class FlatFillBrushTest : public StrokeRenderTest
+    {
+    protected:
+        FlatFillBrushTest() : StrokeRenderTest (makeFlatPhoto(), 160) {}
+
+        // The lowest and the mean of the mean alphas of the 16 x 16 blocks
+        // inside a margin (the strokes thin out at the picture's border).
+        std::pair<int, int> blockAlphas (const std::vector<uint8_t>& strokes) const
+        {
+            int lowest = 255, sum = 0, blocks = 0;
+
+            for (int by = 16; by + 16 <= photo->height - 16; by += 16)
+                for (int bx = 16; bx + 16 <= photo->width - 16; bx += 16)
+                {
+                    int total = 0;
+
+                    for (int y = by; y < by + 16; ++y)
+                        for (int x = bx; x < bx + 16; ++x)
+                            total += alphaAt (strokes, x, y);
+
+                    lowest = std::min (lowest, total / 256);
+                    sum += total / 256;
+                    ++blocks;
+                }
+
+            return { lowest, sum / std::max (1, blocks) };
+        }
+    };
+}
+
+// The fill brush's broad, broken strokes alone leave the paper bare where few
+// of them overlap (blotches over a flat sky); in colour its background rubs
+// the colour in under them evenly, the tonal styles keep the chalk layer's
+// background, which leaves a light photo's lights to the paper.
+TEST_F (FlatFillBrushTest, ColourGroundCoversAFlatPhotoEvenly)
+{
+    auto* fill = addMedium<ChalkSmudgeEffect>();
+    fill->drawType = 0;
+    fill->mBrushSize = 0.65f;
+    fill->brushThickness = 0.45f;
+    fill->bristleStrength = 0.3f;
+    fill->spill = 0.5f;
+
+    fill->backgroundStrength = 0.0f;
+    const auto [bareLowest, bareMean] = blockAlphas (renderStrokes (*fill));
+
+    fill->backgroundStrength = 1.0f;
+    const auto [rubbedLowest, rubbedMean] = blockAlphas (renderStrokes (*fill));
+
+    // The strokes alone leave some block far barer than the rest; rubbed in, every block is
+    // covered nearly alike.
+    EXPECT_LT (bareLowest, bareMean * 3 / 4);
+    EXPECT_GT (rubbedLowest, 200);
+    EXPECT_GT (rubbedLowest, rubbedMean * 7 / 8);
+
+    // Charcoal tints the photo by its own colour; the chalk layer's background
+    // of the darks lays little over this mid-light sky.
+    fill->effectStyleType = 1;
+    EXPECT_LT (blockAlphas (renderStrokes (*fill)).first, rubbedLowest);
+}
