@@ -23,8 +23,9 @@ namespace chalkgrid
 
         // Whether a line found at (x, y) runs on along `along` for twice the
         // reach either way and stands alone across it; a pencil's line for
-        // three times the reach, beside other lines or not: wires run side by
-        // side, and a run that long is no texture's.
+        // three times the reach, beside other lines or not (wires run side by
+        // side, and a run that long is no texture's), and on out of the
+        // picture where it reaches its edge.
         bool runsAlone (const ThinLines& lines, int x, int y, float along, int reach, int contrast,
                         bool pencilLines) noexcept
         {
@@ -33,8 +34,12 @@ namespace chalkgrid
 
             auto lineAt = [&] (float a, float b)
             {
-                return lines.strongestNear (x + (int) std::lround (ux * a - uy * b), y + (int) std::lround (uy * a + ux * b),
-                                            1, contrast, ignoredX, ignoredY);
+                const int px = x + (int) std::lround (ux * a - uy * b), py = y + (int) std::lround (uy * a + ux * b);
+
+                if (pencilLines && (px < 0 || py < 0 || px >= lines.width() || py >= lines.height()))
+                    return true;
+
+                return lines.strongestNear (px, py, 1, contrast, ignoredX, ignoredY);
             };
 
             for (float a : { -2.0f, -1.0f, 1.0f, 2.0f })
