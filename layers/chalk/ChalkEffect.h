@@ -52,6 +52,9 @@ public:
     // The share of fill and line strokes laid a quarter turn across where
     // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
+    // Whether hatching in one dark stick draws the photo's thin dark lines
+    // (wires, masts) as lines of their own and hatches the tone beside them.
+    virtual bool drawsThinLinesApart();
     // A stick lighter than middle grey (chalk on a board) marks the lights
     // and leaves the darks to the paper.
     bool stickIsLight() const;

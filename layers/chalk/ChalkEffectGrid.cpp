@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/ThinLineStrokes.h"
+#include "layers/chalk/ThinLines.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
@@ -96,6 +97,41 @@ namespace chalkgrid
                                 brightnessOf (settings.colours.colourAt (x, y)) };
             const auto [low, high] = std::minmax_element (std::begin (b), std::end (b));
             return *high - *low < fewLevels;
+        }
+
+        // flatAround with the lines a pencil draws as lines taken out, as a
+        // wire across a sky leaves it flat: samples on such a line are left
+        // out, and a stroke centred on one takes its darkness from the samples
+        // beside it where they are lighter (a speck, an eye, is no such line
+        // and keeps its hatching).
+        bool flatBesideLines (const Settings& settings, int x, int y, int reach, float& darkness) noexcept
+        {
+            constexpr float fewLevels = 12.0f / 255.0f;
+            const int at[5][2] = { { x, y }, { x - reach, y }, { x + reach, y }, { x, y - reach }, { x, y + reach } };
+            float low = 1.0f, high = 0.0f, sum = 0.0f;
+            int count = 0;
+
+            for (int i = 1; i < 5; ++i)
+                if (! onPencilLine (settings, at[i][0], at[i][1]))
+                {
+                    const float b = brightnessOf (settings.colours.colourAt (at[i][0], at[i][1]));
+                    low = std::min (low, b);
+                    high = std::max (high, b);
+                    sum += b;
+                    ++count;
+                }
+
+            if (count == 0)
+                return false;
+
+            if (onPencilLine (settings, x, y))
+            {
+                darkness = std::min (darkness, 1.0f - sum / (float) count);
+                return high - low < fewLevels;
+            }
+
+            const float b = brightnessOf (settings.colours.colourAt (x, y));
+            return std::max (high, b) - std::min (low, b) < fewLevels;
         }
 
         // The further turn of the stroke at (x, y) of a cell: a quarter in the
@@ -623,7 +659,11 @@ namespace chalkgrid
             // tone hatched as anywhere else. Colours
             // are the picture: there a second layer covers the paper that one
             // layer of strokes leaves between them.
-            if (flatAround (settings, x, y, flatReach))
+            const bool flat = settings.pencilLines && settings.lines != nullptr
+                                  ? flatBesideLines (settings, x, y, flatReach, marked)
+                                  : flatAround (settings, x, y, flatReach);
+
+            if (flat)
             {
                 if (! hatch.tonal)
                     return layer == 1;
@@ -666,7 +706,7 @@ namespace chalkgrid
                 }
         }
 
-        const size_t lineRoom = settings.lines != nullptr ? cellCount (size) : 0;
+        const size_t lineRoom = settings.lines != nullptr ? cellCount (size) * (size_t) thinLineStrokesPerCell (settings) : 0;
         grid.block.allocate (grid.sprites, kept.size() + lineRoom);
         grid.sprites.resize (kept.size());
 

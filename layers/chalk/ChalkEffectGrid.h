@@ -134,6 +134,11 @@ namespace chalkgrid
         ColourJitter jitter;                 // empty when strokeColorShift is 0
         const ThinLines* lines = nullptr;    // fill strokes: thin lines to carry through
         int lineContrast = 40;               // the levels a thin line stands out by
+        // Thin lines drawn as a pencil draws a wire across a sky: each of a
+        // row of parallel wires gets its own line, in longer, firmer strokes
+        // that join along it; hatching leaves the wire to that line and
+        // takes its tone, and whether the photo is flat, from beside it.
+        bool pencilLines = false;
         // Fill and line strokes: the share of them turned a quarter further
         // where the colours across a stroke's length stay within a few levels.
         float flatCrossing = 0.0f;

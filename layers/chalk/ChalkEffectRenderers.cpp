@@ -334,9 +334,13 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     // A light stick hatching the lights leaves the dark lines to the board.
     const bool hatchesLights = hatching && effectStyleType == 1 && stickIsLight();
 
+    // Hatching in one dark stick that draws the thin lines apart finds the dark ones only.
+    settings.pencilLines = hatching && effectStyleType == 1 && ! hatchesLights && drawsThinLinesApart();
+
     if (! hatchesLights)
     {
-        lines = std::make_unique<ThinLines> (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k));
+        lines = std::make_unique<ThinLines> (*colours, chalkgrid::thinLineWidthFor (settings.spriteSize * k),
+                                             settings.pencilLines);
         settings.lines = lines.get();
     }
 

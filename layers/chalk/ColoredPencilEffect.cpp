@@ -103,6 +103,13 @@ float ColoredPencilEffect::getFlatCrossing()
     return drawType == 1 && brushStyle != 1 ? 0.0f : 0.5f;
 }
 
+// A pencil draws a wire across a sky as one line, not as hatching that
+// happens to cross it.
+bool ColoredPencilEffect::drawsThinLinesApart()
+{
+    return true;
+}
+
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

@@ -23,5 +23,6 @@ public:
     float getDetailOpacityFloor() override;
     float getLineColourDepth() override;
     float getFlatCrossing() override;
+    bool drawsThinLinesApart() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
 };

@@ -97,7 +97,7 @@ namespace
     }
 }
 
-ThinLines::ThinLines (const SxImageRgbaBytes& colours, int lineWidth)
+ThinLines::ThinLines (const SxImageRgbaBytes& colours, int lineWidth, bool darkOnly)
 {
     if (! colours.hasPixels())
         return;
@@ -121,8 +121,17 @@ ThinLines::ThinLines (const SxImageRgbaBytes& colours, int lineWidth)
 
     // Closing fills a dark line narrower than the square, opening removes a light one.
     const Plane closed = extremes<false> (extremes<true> (grey, w, h, r), w, h, r);
-    const Plane opened = extremes<true> (extremes<false> (grey, w, h, r), w, h, r);
     strength.resize (grey.size());
+
+    if (darkOnly)
+    {
+        for (size_t i = 0; i < grey.size(); ++i)
+            strength[i] = (unsigned char) (closed[i] - grey[i]);
+
+        return;
+    }
+
+    const Plane opened = extremes<true> (extremes<false> (grey, w, h, r), w, h, r);
 
     for (size_t i = 0; i < grey.size(); ++i)
         strength[i] = (unsigned char) std::max (closed[i] - grey[i], grey[i] - opened[i]);

@@ -14,8 +14,9 @@ class SxImageRgbaBytes;
 class ThinLines
 {
 public:
-    // lineWidth: the widest line to find, in colour-source pixels.
-    ThinLines (const SxImageRgbaBytes& colours, int lineWidth);
+    // lineWidth: the widest line to find, in colour-source pixels; darkOnly:
+    // light lines are not found (a dark stick cannot draw them).
+    ThinLines (const SxImageRgbaBytes& colours, int lineWidth, bool darkOnly = false);
 
     // The pixel standing out most, by at least `contrast` levels, in the
     // square of the given half side about (x, y) in colour-source pixels;

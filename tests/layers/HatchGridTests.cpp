@@ -5,6 +5,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -221,4 +222,108 @@ TEST (ChalkGrid, HatchDirectionsFollowFormAndTurnAboutTheChosenDirectionWhereFla
     // Without a map every stroke takes the chosen direction.
     const HatchDirections none ({}, { &colours, 1.0f }, 300.0f, 50.0f, 8.0f, chosen, 3);
     EXPECT_EQ (none.angleAt (20, 25), chosen);
+}
+
+TEST (ChalkGrid, PencilHatchingDrawsEachOfParallelWiresAsOneLineAndLeavesTheSkyBesideThemBare)
+{
+    // A light grey sky crossed by three dark wires one pixel wide, three
+    // pixels apart, down columns 78, 81 and 84, and by a light one down 30.
+    SxImageRgbaBytes colours (160, 160);
+    colours.fill (packed::make (255, 200, 200, 200));
+    const int wires[] = { 78, 81, 84 };
+
+    for (int y = 0; y < 160; ++y)
+    {
+        for (int x : wires)
+            colours.setPixel (packed::make (255, 40, 40, 40), x, y);
+
+        colours.setPixel (packed::make (255, 250, 250, 250), 30, y);
+    }
+
+    // Frames four times as long as wide, as the pencil's: a cell is a quarter stroke.
+    auto sheet = makeSheet ({ { 40, 10 } });
+    auto settings = settingsOver (colours, 6);
+    chalkgrid::HatchSettings hatch;
+    hatch.tonal = true;
+    hatch.shadeDirection = 0.5f;   // hatching never lies along the wires, which run at a quarter turn
+
+    // Per column, the strokes laid along the wires (y, length, strength), in
+    // order down the column; and the hatching's strokes on the wires, beside
+    // them and in the sky further off.
+    struct Stroke { float y, length, strength; };
+    struct Counts { std::map<int, std::vector<Stroke>> along; int onWires = 0, besideWires = 0, farSky = 0; };
+
+    auto count = [&] (bool pencil)
+    {
+        settings.pencilLines = pencil;
+        const ThinLines lines (colours, 3, pencil);
+        settings.lines = &lines;
+        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+        Counts counts;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const int x = centreOf (*sprite).first;
+
+            if (sprite->rotation == (float) gridQuarterTurn)
+            {
+                counts.along[x].push_back ({ sprite->position[1], sprite->size[0], sprite->textureStrength });
+                continue;
+            }
+
+            if (x >= 77 && x <= 85)
+                ++counts.onWires;
+
+            if (x >= 66 && x <= 96)
+                ++counts.besideWires;
+            else if (x >= 110 && x <= 140)
+                ++counts.farSky;
+        }
+
+        for (auto& [x, strokes] : counts.along)
+            std::sort (strokes.begin(), strokes.end(), [] (const Stroke& a, const Stroke& b) { return a.y < b.y; });
+
+        return counts;
+    };
+
+    // Strokes in the grid's manner: the wires lie too close to stand alone,
+    // so none is drawn as a line (the light one is), and the sky beside them
+    // is hatched, as it is not flat there.
+    const auto plain = count (false);
+
+    for (int x : wires)
+        EXPECT_EQ (plain.along.count (x), (size_t) 0) << x;
+
+    EXPECT_EQ (plain.along.count (30), (size_t) 1) << "the light wire is found as a line";
+    EXPECT_GT (plain.besideWires, plain.farSky);
+
+    // A pencil draws each wire as one line of strokes that join along it,
+    // longer and firmer than the grid's thin strokes; the light wire, which
+    // no dark pencil draws, gets none; the wires are not hatched over, up to
+    // the picture's edges, and the sky beside them is left bare as the sky
+    // further off is.
+    const auto pencil = count (true);
+    EXPECT_EQ (pencil.along.count (30), (size_t) 0);
+
+    for (int x : wires)
+    {
+        ASSERT_EQ (pencil.along.count (x), (size_t) 1) << x;
+        const auto& strokes = pencil.along.at (x);
+        ASSERT_GE (strokes.size(), (size_t) 3) << x;
+
+        for (size_t i = 0; i < strokes.size(); ++i)
+        {
+            EXPECT_GT (strokes[i].length, 10.0f * 1.5f) << "longer than a stroke of the grid";
+            EXPECT_GE (strokes[i].strength, 2.0f) << "pressed firmly";
+
+            if (i > 0)
+            {
+                EXPECT_LT (strokes[i].y - strokes[i - 1].y, strokes[i - 1].length * 0.8f) << x << ": strokes join along the wire";
+            }
+        }
+    }
+
+    EXPECT_EQ (pencil.onWires, 0);
+    EXPECT_LE (pencil.besideWires, pencil.farSky);
+    EXPECT_LT (pencil.besideWires, plain.besideWires);
 }
