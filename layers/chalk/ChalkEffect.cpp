@@ -199,6 +199,11 @@ float ChalkEffect::getFlatCrossing()
     return 0.0f;
 }
 
+float ChalkEffect::getFlatHatchCrossing()
+{
+    return 0.0f;
+}
+
 bool ChalkEffect::stickIsLight() const
 {
     return chalkgrid::brightnessOf (charcoalColor) > 0.5f;

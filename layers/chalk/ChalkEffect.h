@@ -52,6 +52,9 @@ public:
     // The share of fill and line strokes laid a quarter turn across where
     // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
+    // The least share of a tonal stick's crossed hatching that the crossing
+    // layer lays where the photo is flat (0: only where the tone is deep).
+    virtual float getFlatHatchCrossing();
     // A stick lighter than middle grey (chalk on a board) marks the lights
     // and leaves the darks to the paper.
     bool stickIsLight() const;

@@ -199,6 +199,10 @@ namespace chalkgrid
         const HatchDirections* directions = nullptr;
         bool tonal = false;
         bool lightStick = false;
+        // A tonal stick's crossed hatching where the photo is flat about a
+        // stroke: at least this share of the first layer's tone is laid by
+        // the crossing layer instead, in the same patches (0: by the tone alone).
+        float flatCrossing = 0.0f;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }
