@@ -53,7 +53,7 @@ public:
     // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
     // The least share of a tonal stick's crossed hatching that the crossing
-    // layer lays where the photo is flat (0: only where the tone is deep).
+    // layer lays where the photo has no form (0: only where the tone is deep).
     virtual float getFlatHatchCrossing();
     // A stick lighter than middle grey (chalk on a board) marks the lights
     // and leaves the darks to the paper.
