@@ -261,8 +261,9 @@ namespace
             { onSheet (coldPress, creamSheet, 2, 0.25f),   { lines, 0.35f, 0.70f, 0.5f, 0.3f, 0.9f, 0.40f, 0.3f, sepia } },
             // Heavy, dramatic darks.
             { onColour (charcoalPaper, ivory, 0, 0.4f),    { fill, 0.75f, 0.50f, 0.25f, 0.8f, 0.6f, 0.60f, 0.6f, charcoalBlack } },
-            // Crossed hatching on grey paper.
-            { onSheet (charcoalPaper, greySheet, 2, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.4f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
+            // Crossed hatching on grey paper, its tones pushed hard: on the
+            // grey sheet a light photo's sky and lights read as the paper.
+            { onSheet (charcoalPaper, greySheet, 2, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.8f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
             // Sanguine lines.
             { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
             // A blue-black gesture sketch in lines with heavy tone.

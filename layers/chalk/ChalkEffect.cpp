@@ -204,6 +204,11 @@ bool ChalkEffect::drawsThinLinesApart()
     return false;
 }
 
+float ChalkEffect::getFlatHatchCrossing()
+{
+    return 0.0f;
+}
+
 bool ChalkEffect::stickIsLight() const
 {
     return chalkgrid::brightnessOf (charcoalColor) > 0.5f;

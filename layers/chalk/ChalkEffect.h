@@ -55,6 +55,9 @@ public:
     // Whether hatching in one dark stick draws the photo's thin dark lines
     // (wires, masts) as lines of their own and hatches the tone beside them.
     virtual bool drawsThinLinesApart();
+    // The least share of a tonal stick's crossed hatching that the crossing
+    // layer lays where the photo has no form (0: only where the tone is deep).
+    virtual float getFlatHatchCrossing();
     // A stick lighter than middle grey (chalk on a board) marks the lights
     // and leaves the darks to the paper.
     bool stickIsLight() const;

@@ -134,6 +134,22 @@ namespace chalkgrid
             return std::max (high, b) - std::min (low, b) < fewLevels;
         }
 
+        // Whether the photo only shades gently about (x, y): across a stroke's
+        // half length either way its brightness changes by less than twice a
+        // few levels and bends by less than a few (no edge, no line), as a
+        // sky's gradient does.
+        bool shadesGentlyAround (const Settings& settings, int x, int y, int reach) noexcept
+        {
+            constexpr float fewLevels = 12.0f / 255.0f;
+            const float c = brightnessOf (settings.colours.colourAt (x, y));
+            const float l = brightnessOf (settings.colours.colourAt (x - reach, y));
+            const float r = brightnessOf (settings.colours.colourAt (x + reach, y));
+            const float u = brightnessOf (settings.colours.colourAt (x, y - reach));
+            const float d = brightnessOf (settings.colours.colourAt (x, y + reach));
+            return std::abs (r - l) < 2.0f * fewLevels && std::abs (d - u) < 2.0f * fewLevels
+                   && std::abs (l + r - 2.0f * c) < fewLevels && std::abs (u + d - 2.0f * c) < fewLevels;
+        }
+
         // The further turn of the stroke at (x, y) of a cell: a quarter in the
         // settings' share of cells where the photo is flat about it. The share
         // goes by a value of the cell's own, so the strokes' places and the
@@ -653,6 +669,7 @@ namespace chalkgrid
             const int x = truncToInt ((double) (sprite.position[0] + 0.5f * sprite.size[0]));
             const int y = truncToInt ((double) (sprite.position[1] + 0.5f * sprite.size[1]));
             float marked = hatch.lightStick ? sprite.options[0] : 1.0f - sprite.options[0];
+            int patchLayer = layer;
 
             // A stick of one colour hatches form; where the photo is flat (a
             // plain sky) its light tone is mostly left to the paper, its dark
@@ -668,12 +685,35 @@ namespace chalkgrid
                 if (! hatch.tonal)
                     return layer == 1;
 
-                marked *= smoothStep (0.15f, 0.6f, marked);
+                // Crossed there, it lays all but the lightest of that tone.
+                marked *= hatch.flatCrossing > 0.0f ? smoothStep (0.0f, 0.3f, marked) : smoothStep (0.15f, 0.6f, marked);
+            }
+
+            // After the test above: on a pencil's line it takes the darkness beside the line.
+            float share = smoothStep (l.from, l.to, marked);
+
+            // A stick that crosses where the photo has no form (a plain or a
+            // gently shading sky) lays part of its first layer's tone as the
+            // crossing layer, in the same patches: one layer alone there read
+            // as a rain of parallel dashes.
+            if (hatch.tonal && hatch.flatCrossing > 0.0f && numLayers > 1 && layer < 2
+                 && (flat || shadesGentlyAround (settings, x, y, flatReach)))
+            {
+                const float first = smoothStep (layers[0].from, layers[0].to, marked);
+                const float second = smoothStep (layers[1].from, layers[1].to, marked);
+                const float crossing = std::max (second, hatch.flatCrossing * first);
+                const float part = layer == 0 ? first + second - crossing : crossing;
+
+                if (cellValue (settings.seed, row, c, layer + 16) * first >= part)
+                    return false;
+
+                share = first;
+                patchLayer = 0;
             }
 
             const float value = 0.4f * cellValue (settings.seed, row, c, layer)
-                                + 0.6f * patchValue (settings.seed, layer, x, y, patchSize);
-            return value < smoothStep (l.from, l.to, marked);
+                                + 0.6f * patchValue (settings.seed, patchLayer, x, y, patchSize);
+            return value < share;
         };
 
         std::vector<BlockSprite> kept;

@@ -204,6 +204,13 @@ namespace chalkgrid
         const HatchDirections* directions = nullptr;
         bool tonal = false;
         bool lightStick = false;
+        // A tonal stick's crossed hatching where the photo has no form about
+        // a stroke (flat, or shading gently with no edge): at least this share
+        // of the first layer's tone is laid by the crossing layer instead, in
+        // the same patches, and a flat area's light tone is laid all but its
+        // lightest (0: the layers by the tone alone, a flat light tone mostly
+        // left to the paper).
+        float flatCrossing = 0.0f;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }

@@ -357,6 +357,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // lights bare, a light one (chalk on a board) the darks.
         hatch.tonal = effectStyleType == 1;
         hatch.lightStick = hatchesLights;
+        hatch.flatCrossing = getFlatHatchCrossing();
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
     else

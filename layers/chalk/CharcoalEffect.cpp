@@ -31,3 +31,10 @@ float CharcoalEffect::getFlatCrossing()
 {
     return drawType == 0 ? 0.5f : 0.0f;
 }
+
+// Crossed hatching laid with one layer alone over a plain or gently shading
+// sky left it a rain of parallel dashes: half of it is laid crossing there.
+float CharcoalEffect::getFlatHatchCrossing()
+{
+    return 0.5f;
+}

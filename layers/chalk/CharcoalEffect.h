@@ -14,4 +14,5 @@ public:
     juce::String getDisplayName() override;
     StickHandling getStickHandling() override;
     float getFlatCrossing() override;
+    float getFlatHatchCrossing() override;
 };

@@ -6,6 +6,7 @@
 #include "gpu/SpriteSheet.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -153,6 +154,78 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
                 EXPECT_EQ (layers[l], c.layers[l] == all ? inside[l] : 0);
             }
         }
+    }
+}
+
+TEST (ChalkGrid, ACrossingStickCrossesItsHatchingWhereThePhotoHasNoForm)
+{
+    auto sheet = makeSheet ({ { 10, 10 } });
+    SxImageRgbaBytes colours (120, 960);
+    auto settings = settingsOver (colours, 11);
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.shadeDirection = 0.25f;
+    hatch.tonal = true;
+
+    // Per layer, the strokes centred away from the edges.
+    const auto count = [&] (float flatCrossing, std::array<int, 3>& layers)
+    {
+        hatch.flatCrossing = flatCrossing;
+        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+        layers = {};
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const auto [x, y] = centreOf (*sprite);
+
+            if (x < 7 || x >= 113 || y < 7 || y >= 953)
+                continue;
+
+            const double turn = std::remainder ((double) sprite->rotation - 0.25 - gridQuarterTurn, 2.0 * gridHalfTurn);
+            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
+        }
+    };
+
+    // A light flat grey (a plain sky), a gentle ramp to white (a sky's
+    // gradient: 14 levels a stroke's length, no edge) and narrow stripes 16 levels apart
+    // (form). Where there is no form the crossing layer takes about half of
+    // the first layer's light tone, which alone there read as rain; form is
+    // hatched as by a stick that does not cross.
+    const struct { const char* name; int kind; } cases[] = { { "flat", 0 }, { "ramp", 1 }, { "stripes", 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 120; ++x)
+            {
+                const int v = c.kind == 0 ? 190 : c.kind == 1 ? std::min (255, 160 + x * 6 / 5) : ((x / 2) % 2 == 1 ? 206 : 190);
+                colours.setPixel (packed::make (255, (uint8_t) v, (uint8_t) v, (uint8_t) v), x, y);
+            }
+
+        std::array<int, 3> alone {}, crossing {};
+        count (0.0f, alone);
+        count (0.5f, crossing);
+
+        if (c.kind == 2)
+        {
+            EXPECT_EQ (crossing, alone);
+            EXPECT_GT (alone[0], 20);
+            continue;
+        }
+
+        EXPECT_GT (crossing[0], 10);
+        EXPECT_GT (crossing[1], crossing[0] / 2);
+        EXPECT_GT (crossing[1], 2 * alone[1]);
+        EXPECT_EQ (crossing[2], alone[2]);
+
+        // The ramp keeps its tone; a flat light grey, left to the paper by a
+        // stick that does not cross, is laid all but its lightest.
+        if (c.kind == 1)
+            EXPECT_NEAR (crossing[0] + crossing[1], alone[0] + alone[1], (alone[0] + alone[1]) / 4);
+        else
+            EXPECT_EQ (alone[0] + alone[1], 0);
     }
 }
 
