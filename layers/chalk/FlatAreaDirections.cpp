@@ -11,6 +11,11 @@ namespace flatfield
     // level a pixel, shading a hand does not draw as form.
     constexpr float halfFlat = 0.6f;
 
+    // A pixel's change counts at most this much (squared levels per pixel):
+    // a thin wire across a sky is one line, not form around it, while an
+    // area full of edges still counts as form.
+    constexpr float edgeCap = 4.0f;
+
     // The largest turn of a flat patch from the chosen direction (radians).
     constexpr float patchTurn = 0.2f;
 
@@ -122,7 +127,8 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
                 const auto at = [&] (int x, int y) { return luma[(size_t) std::clamp (y, 0, mh - 1) * (size_t) mw
                                                                  + (size_t) std::clamp (x, 0, mw - 1)]; };
                 const float gx = at (u + 1, v) - at (u - 1, v), gy = at (u, v + 1) - at (u, v - 1);
-                energy[(size_t) v * (size_t) mw + (size_t) u] = (gx * gx + gy * gy) * perPixel * perPixel;
+                energy[(size_t) v * (size_t) mw + (size_t) u] = std::min ((gx * gx + gy * gy) * perPixel * perPixel,
+                                                                          flatfield::edgeCap);
             }
     });
 

@@ -41,13 +41,14 @@ TEST (FlatAreaDirections, FollowTheMapWhereThereIsFormAndOneDirectionWhereFlat)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 400; ++x)
         {
-            const uint8_t v = x < 60 ? ((x / 3) % 2 == 0 ? 30 : 220) : 128;
+            // ... but for a wire across it.
+            const uint8_t v = x < 60 ? ((x / 3) % 2 == 0 ? 30 : 220) : (x == 300 || x == 301 ? 240 : 128);
             colours.setPixel (packed::make (255, v, v, v), x, y);
         }
 
     const chalkgrid::DirectionMap directions { &map, 1.0f, 1.0f };
     const float chosen = 0.7854f;
-    const FlatAreaDirections field (directions, { &colours, 1.0f }, 400.0f, 60.0f, 8.0f, chosen, 3);
+    const FlatAreaDirections field (directions, { &colours, 1.0f }, 400.0f, 60.0f, 30.0f, chosen, 3);
 
     for (int x = 0; x < 45; x += 4)
     {
@@ -61,6 +62,13 @@ TEST (FlatAreaDirections, FollowTheMapWhereThereIsFormAndOneDirectionWhereFlat)
 
     for (int x = 120; x < 400; x += 5)
     {
+        // A wire is one line, not form about it: still mostly flat there.
+        if (std::abs (x - 300) <= 32)
+        {
+            EXPECT_GT (field.flatnessAt (x, 30), 0.5f) << x;
+            continue;
+        }
+
         EXPECT_EQ (field.flatnessAt (x, 30), 1.0f) << x;
         EXPECT_LE (apart (field.angleAt (x, 30), chosen), 0.2f + 1.0e-4f) << x;
         turns.insert ((int) std::lround ((field.angleAt (x, 30) - chosen) * 100.0f));
@@ -69,7 +77,7 @@ TEST (FlatAreaDirections, FollowTheMapWhereThereIsFormAndOneDirectionWhereFlat)
     EXPECT_GT (turns.size(), (size_t) 3);
 
     // Without a map there is nothing to calm: the grid keeps the map's way.
-    const FlatAreaDirections none ({}, { &colours, 1.0f }, 400.0f, 60.0f, 8.0f, chosen, 3);
+    const FlatAreaDirections none ({}, { &colours, 1.0f }, 400.0f, 60.0f, 30.0f, chosen, 3);
     EXPECT_TRUE (none.isEmpty());
 }
 
