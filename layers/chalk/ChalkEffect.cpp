@@ -241,7 +241,7 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
 
 ChalkEffect::StickHandling ChalkEffect::getStickHandling()
 {
-    return { 0.3f, true };
+    return { 0.3f, true, 0.0f, true };
 }
 
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)

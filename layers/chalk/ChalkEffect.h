@@ -81,6 +81,10 @@ public:
         float toothFill = 0.0f;
         bool blocksInColour = false;
         float waxSkip = 0.0f;
+        // Whether its fill strokes lay a flat area (a plain sky) evenly, in
+        // one direction over chalk rubbed into the tooth, instead of along
+        // the map's drift (FlatAreaDirections).
+        bool evensFlatAreas = false;
     };
 
     virtual StickHandling getStickHandling();

@@ -1,4 +1,5 @@
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
@@ -170,7 +171,8 @@ namespace chalkgrid
         // Turned along the photo's strokes at (x, y); true when it shows.
         bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y, double extra = 0.0)
         {
-            const float angle = settings.directions.angleAt (x, y, settings.width, settings.height);
+            const float angle = settings.flatAreas != nullptr ? settings.flatAreas->angleAt (x, y)
+                                                              : settings.directions.angleAt (x, y, settings.width, settings.height);
             sprite.setRotation ((float) ((double) angle + quarterTurn + extra));
             return shows (sprite);
         }

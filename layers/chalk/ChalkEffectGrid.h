@@ -8,6 +8,7 @@ class SpriteSheet;
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
 class HatchDirections;
+class FlatAreaDirections;
 class ThinLines;
 
 // The sprite grids of the chalk stroke engine. Every builder seeds the
@@ -142,6 +143,9 @@ namespace chalkgrid
         // Fill and line strokes: the share of them turned a quarter further
         // where the colours across a stroke's length stay within a few levels.
         float flatCrossing = 0.0f;
+        // Fill strokes: where set, they turn by its directions (even strokes
+        // where the photo is flat) instead of the map's.
+        const FlatAreaDirections* flatAreas = nullptr;
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.

@@ -1,5 +1,6 @@
 #include "layers/chalk/ChalkEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
@@ -55,6 +56,66 @@ namespace
             strokes.copyPixelsFrom (*background);
 
         background.reset();
+    }
+
+    // How much of the board the chalk rubbed into a flat area covers, before the tooth.
+    constexpr float flatGroundStrength = 0.85f;
+
+    // Chalk rubbed into the tooth where the photo is flat, laid under the
+    // strokes: the board between them shows as the tooth's speckle, as
+    // inside them, not as dark gaps. The grain is read where and as the
+    // strokes read it.
+    void layFlatGround (SxImageRgbaBytes& strokes, const FlatAreaDirections& flatAreas,
+                        const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
+                        const float grainOffset[2], float toothFill)
+    {
+        OwnedRgba ground (new SxImageRgbaBytes (strokes.width, strokes.height));
+
+        if (! ground || ! ground->hasPixels())
+            return;
+
+        const bool toothy = grain != nullptr && grain->hasPixels() && grainScale > 0.0f;
+        const auto grainIndex = [grainScale] (int i, float offset, int size)
+        {
+            const int g = (int) std::floor (((float) i + 0.5f + offset) / grainScale) % size;
+            return g < 0 ? g + size : g;
+        };
+
+        parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* out = ground->getRow (y);
+                const uint8_t* grainRow = toothy ? grain->getRow (grainIndex (y, grainOffset[1], grain->height)) : nullptr;
+
+                for (int x = 0; x < strokes.width; ++x, out += 4)
+                {
+                    const float flat = flatAreas.flatnessAt (x, y);
+
+                    if (flat <= 0.0f)
+                        continue;
+
+                    float cover = flatGroundStrength * flat;
+
+                    if (grainRow != nullptr)
+                        cover *= toothFill + (1.0f - toothFill) * (1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f);
+
+                    const auto c = colours.colourAt (x, y);
+                    const auto a = (uint8_t) juce::jlimit (0, 255, (int) (cover * (float) packed::alpha (c) + 0.5f));
+
+                    if (a == 0)
+                        continue;
+
+                    out[0] = a;
+                    out[1] = packed::red (c);
+                    out[2] = packed::green (c);
+                    out[3] = packed::blue (c);
+                }
+            }
+        });
+
+        ground->compositeOver (strokes);
+        strokes.swapPixels (*ground);
     }
 }
 
@@ -328,6 +389,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };
 
     chalkgrid::Grid grid;
+    std::unique_ptr<FlatAreaDirections> flatAreas;
     // Lines narrower than a fifth of a stroke are carried through by strokes of their own.
     std::unique_ptr<ThinLines> lines;
 
@@ -363,6 +425,15 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     else
     {
         settings.flatCrossing = getFlatCrossing();
+
+        if (getStickHandling().evensFlatAreas)
+        {
+            flatAreas = std::make_unique<FlatAreaDirections> (directions, settings.colours, settings.width, settings.height,
+                                                              settings.spriteSize * settings.lengthFactor, shadeDirection,
+                                                              settings.seed);
+            settings.flatAreas = flatAreas->isEmpty() ? nullptr : flatAreas.get();
+        }
+
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }
 
@@ -372,6 +443,10 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const auto stick = getStickHandling();
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
+
+    if (settings.flatAreas != nullptr)
+        layFlatGround (*strokes, *flatAreas, settings.colours, grain.get(), strokeScale * paperScale, grid.offset,
+                       stick.toothFill);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

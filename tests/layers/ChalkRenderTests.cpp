@@ -61,6 +61,19 @@ namespace
         int jitters = 0, backgroundFills = 0;
     };
 
+    // A chalk stick that lays flat areas as any other: strokes along the
+    // map, nothing rubbed in under them.
+    class StrokesOnlyChalk : public ChalkEffect
+    {
+    public:
+        StickHandling getStickHandling() override
+        {
+            auto handling = ChalkEffect::getStickHandling();
+            handling.evensFlatAreas = false;
+            return handling;
+        }
+    };
+
     // A chalk layer with a smudge stroke over its whole picture.
     class SmudgedChalk : public ChalkEffect
     {
@@ -268,7 +281,8 @@ TEST_F (ChalkRenderTest, HooksAreCalledOnlyWhenTheirSettingsAskForThem)
 
 TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersAtMost)
 {
-    auto* chalk = addMedium<ChalkEffect>();
+    // Without the chalk rubbed into flat areas, which would cover the bare pixels too.
+    auto* chalk = addMedium<StrokesOnlyChalk>();
     chalk->bristleStrength = 1.0f;
     // A sparse grid, so that some pixels lie under no stroke at all.
     chalk->brushThickness = 0.0f;
@@ -291,6 +305,27 @@ TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersA
     }
 
     EXPECT_GT (backgroundOnly, 0);
+}
+
+TEST_F (ChalkRenderTest, FlatAreasAreRubbedInSoTheBoardShowsAsToothNotAsGaps)
+{
+    // A sparse grid leaves gaps between the strokes; in the photo's flat
+    // parts chalk rubbed into the tooth lies under them, so fewer pixels
+    // stay bare.
+    auto* strokesOnly = addMedium<StrokesOnlyChalk>();
+    auto* chalk = addMedium<ChalkEffect>();
+
+    for (auto* medium : { (ChalkEffect*) strokesOnly, chalk })
+        medium->brushThickness = 0.0f;
+
+    const auto along = renderStrokes (*strokesOnly);
+    const auto rubbed = renderStrokes (*chalk);
+    ASSERT_EQ (along.size(), rubbed.size());
+
+    const int pixels = (int) (along.size() / 4);
+    const int bareAlong = pixels - coveredPixels (along), bareRubbed = pixels - coveredPixels (rubbed);
+    EXPECT_GT (bareAlong, pixels / 50);
+    EXPECT_LT (bareRubbed, bareAlong * 2 / 3);
 }
 
 TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
