@@ -427,9 +427,9 @@ namespace
             { onColour (charcoalPaper, cream, 0, 0.4f),    { fill, 0.60f, 0.40f, 0.6f, 0.7f, 0.0f, 0.55f, 0.5f, 0xff6a3b22 } },
             // Waxy resist on kraft: a light hand, the kraft toning the wax.
             { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.2f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f, 0, 0.3f, 0.6f } },
-            // A violet crayon hatched one way on orange construction paper,
-            // the paper left in the lights.
-            { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xff3b2a6b, single, dirSteep } },
+            // A violet crayon hatched on orange construction paper, the paper
+            // left in the lights; crossed, as one way it rained over a sky.
+            { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xff3b2a6b, crossed, dirSteep } },
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
             // White crayon on black paper: it marks the lights, the black is the darks.
             { onColour (coldPress, black, 0, 0.45f),       { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xfff4f1e8, crossed, dirDiag } },
@@ -440,8 +440,8 @@ namespace
             { onColour (charcoalPaper, 0xfff2d35a, 0, 0.35f), { fill, 1.00f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f, 0, crossed, dirDiag, 0, 0.0f, 0.8f } },
             // A light hand on rose, a finish over it, the rose through the wax.
             { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.2f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.65f, 3, 0.6f } },
-            // A red crayon hatched one way on cream.
-            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, single, dirDiagBack } },
+            // A red crayon hatched on cream.
+            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, crossed, dirDiagBack } },
             // Soft, muted wax on sage.
             { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.2f, 0.0f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f } },
             // Broken colour on cream: each stroke's hue well off its neighbour's.
