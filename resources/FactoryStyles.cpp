@@ -424,36 +424,43 @@ namespace
             // skips through every stroke.
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.3f, 0.9f, 0.0f, 0.50f, 0.5f } },
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
-            // Heavy wax pressed into the tooth: nearly solid colour, a few flecks.
-            { onColour (charcoalPaper, white, 0, 0.4f),    { fill, 0.75f, 0.40f, 1.0f, 0.7f, 0.0f, 0.65f, 0.6f } },
-            // Waxy resist on kraft, without the oval that cut a third of a full-frame photo.
-            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.45f, 0.35f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 0, 0.3f, 0.6f } },
-            // On orange construction paper, the paper showing between the flecks.
-            { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { fill, 0.55f, 0.45f, 0.5f, 0.8f, 0.0f, 0.50f, 0.5f } },
+            // One brown crayon on cream.
+            { onColour (charcoalPaper, cream, 0, 0.4f),    { fill, 0.60f, 0.40f, 0.6f, 0.7f, 0.0f, 0.55f, 0.5f, 0xff6a3b22 } },
+            // Waxy resist on kraft: a light hand, the kraft toning the wax.
+            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.2f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f, 0, 0.3f, 0.6f } },
+            // A violet crayon hatched on orange construction paper, the paper
+            // left in the lights; crossed, as one way it rained over a sky.
+            { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xff3b2a6b, crossed, dirSteep } },
             { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
-            // Broad, blocky wax, the colours pushed, the black paper flecking
-            // through a light hand.
-            { onColour (coldPress, black, 0, 0.45f),       { fill, 0.72f, 0.35f, 0.4f, 1.0f, 0.0f, 0.50f, 0.5f } },
+            // White crayon on black paper: it marks the lights, the black is the darks.
+            { onColour (coldPress, black, 0, 0.45f),       { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xfff4f1e8, crossed, dirDiag } },
+            // Colour hatching on blue-grey, the sheet cooling the colours.
             // No border: its torn edge's strokes ran one way over a plain sky.
-            { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp } },
-            { onColour (charcoalPaper, white, 0, 0.35f),   { fill, 0.85f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f } },
-            // A light hand on rose, a finish over it.
-            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.35f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.6f } },
-            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.9f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiagBack } },
+            { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp, 0, 0.0f, 0.8f } },
+            // The broadest, blockiest wax, pressed firmly on yellow paper.
+            { onColour (charcoalPaper, 0xfff2d35a, 0, 0.35f), { fill, 1.00f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f, 0, crossed, dirDiag, 0, 0.0f, 0.8f } },
+            // A light hand on rose, a finish over it, the rose through the wax.
+            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.2f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.65f, 3, 0.6f } },
+            // A red crayon hatched on cream.
+            { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, crossed, dirDiagBack } },
             // Soft, muted wax on sage.
-            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.4f, 0.0f, 0.55f, 0.5f } },
+            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.2f, 0.0f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f } },
             // Broken colour on cream: each stroke's hue well off its neighbour's.
-            { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
-            { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
-            { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.8f, 0.7f, 0.0f, 0.60f, 0.5f } },
+            { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 1.0f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 1.0f } },
+            // Crayon on navy, the night paper deepening every colour.
+            { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat, 0, 0.0f, 0.8f } },
+            // One black crayon on sand.
+            { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.5f, 0.7f, 0.0f, 0.60f, 0.5f, 0xff2a2420 } },
             // Blue crayon crossed hatching.
             { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.4f, 0.45f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.6f } },
-            { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f } },
-            // Saturated wax, pressed firmly, on pale blue.
-            { onColour (coldPress, 0xffdfe8f0, 0, 0.25f),  { fill, 0.60f, 0.40f, 0.8f, 1.0f, 0.0f, 0.55f, 0.5f } },
+            // Pale and airy: barely pressed, muted, the ivory through it.
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.1f, 0.4f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f, 6, 0.6f } },
+            // Black crayon outlines on grey.
+            { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f, 0xff1e1e22 } },
+            // Bold colour lines over soft tone on pale blue.
+            { onColour (coldPress, 0xffdfe8f0, 0, 0.25f),  { lines, 0.55f, 0.75f, 0.8f, 1.0f, 0.8f, 0.50f, 0.3f } },
             // Open hatching on wine paper, the paper's colour left between.
-            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag } },
+            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f } },
         };
 
         // Coloured fills: broad, flat wax that runs over the small forms'
