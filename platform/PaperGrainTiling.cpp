@@ -1,4 +1,5 @@
 #include "PaperGrainTiling.h"
+#include "PaperGrainWander.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "SxResourcePack.h"
@@ -26,6 +27,10 @@ namespace
     constexpr int maxCellsAcross = 16;
     // The largest side of a grain widened for a small scale.
     constexpr int largestScaledGrain = 4096;
+
+    // The pack's woven grains and their threads across one tile of the pack.
+    struct WovenGrain { const char* name; int threadsAcross; };
+    constexpr WovenGrain wovenGrains[] = { { "Canvas_2_Large_t", 128 }, { "Canvas_Small_t", 192 } };
 
     // Normal scores are kept in -range..range.
     constexpr int scoreTableSize = 4096;
@@ -499,6 +504,33 @@ SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uin
     return grain;
 }
 
+namespace
+{
+    // Threads across one tile of the pack of a woven grain; 0 for the others.
+    int threadsAcrossOf (const juce::String& grainName) noexcept
+    {
+        for (const auto& woven : wovenGrains)
+            if (grainName == woven.name)
+                return woven.threadsAcross;
+
+        return 0;
+    }
+
+    // A widened grain of a woven entry with its threads made to wander (the
+    // grain as it was for the others); null without memory.
+    SxImageAlphaByte* wanderIfWoven (SxImageAlphaByte* grain, const juce::String& grainName, int tileWidth, uint64_t seed)
+    {
+        const int threads = threadsAcrossOf (grainName);
+
+        if (grain == nullptr || threads == 0)
+            return grain;
+
+        auto* wandered = wanderThreads (*grain, (float) tileWidth / (float) threads, seed);
+        grain->release();
+        return wandered;
+    }
+}
+
 SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName)
 {
     struct Cache
@@ -519,7 +551,8 @@ SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName)
     if (tile == nullptr || ! tile->hasPixels())
         return nullptr;
 
-    auto* grain = widenGrain (*tile, cellsOfPaperGrains, (uint64_t) grainName.hashCode64());
+    const auto seed = (uint64_t) grainName.hashCode64();
+    auto* grain = wanderIfWoven (widenGrain (*tile, cellsOfPaperGrains, seed), grainName, tile->width, seed);
 
     if (grain != nullptr)
         cache->grains[grainName] = grain;
@@ -622,7 +655,8 @@ ScaledPaperGrain loadPaperGrainForScale (const juce::String& grainName, float sc
     if (small == nullptr)
         return { base, scale };
 
-    auto* grain = widenGrain (*small, cells, (uint64_t) grainName.hashCode64() ^ ((uint64_t) factor << 32) ^ (uint64_t) cells);
+    const auto seed = (uint64_t) grainName.hashCode64() ^ ((uint64_t) factor << 32) ^ (uint64_t) cells;
+    auto* grain = wanderIfWoven (widenGrain (*small, cells, seed), grainName, small->width, seed);
 
     if (grain == nullptr)
         return { base, scale };

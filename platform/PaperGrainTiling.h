@@ -20,9 +20,9 @@ class SxImageAlphaByte;
 SxImageAlphaByte* widenGrain (const SxImageAlphaByte& tile, int cellsAcross, uint64_t seed);
 
 // The grain entry of that name in the pack's category "Canvas", widened to
-// two tiles each way; made once and kept until the process ends, like the
-// pack's grey cache (borrowed: copy it before changing it). Null when the
-// entry cannot be read.
+// two tiles each way (a woven one's threads then made to wander); made once
+// and kept until the process ends, like the pack's grey cache (borrowed: copy
+// it before changing it). Null when the entry cannot be read.
 SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName);
 
 // A grain to lay at `scale` picture pixels per grain pixel over a picture

@@ -117,10 +117,14 @@ namespace gen
         // primer fills the pits between them unevenly and carries a faint
         // tooth of its own, over a slow undulation of the cloth. A thread's
         // float over its crossing is a low, long hump rather than a raised
-        // square, so the weave reads as a fine texture, not as tiles.
-        // The threads run straight: the tile is widened at load time by
-        // copies shifted to meet each other, and only straight threads line
-        // up across their cross-fade.
+        // square, so the weave reads as a fine texture, not as tiles; no two
+        // floats stand equally high. The primer lies thin in places, where
+        // the weave stands open, and thick in others, where only the crowns
+        // of the threads show: cells all alike and equally deep over the
+        // whole cloth read as a printed grid. The threads run straight: the
+        // tile is widened at load time by copies shifted to meet each other,
+        // and only straight threads line up across their cross-fade; they
+        // are bent after that.
         Plane canvasWeave (int n, uint64_t seed, int threads, float irregularity)
         {
             TileNoise noise (seed);
@@ -145,6 +149,8 @@ namespace gen
             const Plane primer = fbmPlane (noise, n, n, 24, 24, 3, 0.55f, 0.7f, 0.1f);
             const Plane tooth = fbmPlane (noise, n, n, 180, 180, 2, 0.5f, 0.33f, 0.77f);
             const Plane mottles = fbmPlane (noise, n, n, 4, 4, 2);
+            const Plane gesso = fbmPlane (noise, n, n, 6, 6, 2, 0.5f, 0.37f, 0.53f);
+            const uint64_t floatSeed = rnd.next();
 
             return fill (n, [&] (float u, float v)
             {
@@ -159,12 +165,13 @@ namespace gen
                 const float weftSlub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + 977u + (uint64_t) iy, x * 0.5f, threads / 2) - 0.5f);
                 const float warp = across (fx, warpThickness[(size_t) ix] * warpSlub);
                 const float weft = across (fy, weftThickness[(size_t) iy] * weftSlub);
-                const float warpHeight = warp * (warpOnTop ? along (fy) : 0.4f);
-                const float weftHeight = weft * (warpOnTop ? 0.4f : along (fx));
+                const float rise = 0.8f + 0.35f * valueNoise1D (floatSeed + (uint64_t) (iy * threads + ix), 0.0f, 1);
+                const float warpHeight = warp * (warpOnTop ? rise * along (fy) : 0.4f);
+                const float weftHeight = weft * (warpOnTop ? 0.4f : rise * along (fx));
                 const float top = std::max (warpHeight, weftHeight);
 
                 // The primer settles in the pits to an uneven level.
-                const float fillLevel = 0.3f + 0.12f * primer.at (px, py);
+                const float fillLevel = 0.3f + 0.12f * primer.at (px, py) + 0.3f * smoothstep (-0.3f, 0.6f, gesso.at (px, py));
                 const float surface = fillLevel + (top - fillLevel) * smoothstep (fillLevel - 0.1f, fillLevel + 0.2f, top);
 
                 return 0.2f * surface + 0.015f * fibres.at (px, py) + 0.025f * tooth.at (px, py)

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "platform/PaperGrainTiling.h"
+#include "platform/PaperGrainWander.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "platform/SxResourcePack.h"
@@ -113,3 +114,29 @@ static void BM_WidenPaperGrain (benchmark::State& state)
     }
 }
 BENCHMARK (BM_WidenPaperGrain)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Making a woven grain's threads wander over its widened grain (paid once
+// with the widening). Arguments: the thread count of the CPU helpers (0 =
+// every processor).
+static void BM_WanderWovenGrain (benchmark::State& state)
+{
+    const ThreadLimit limit ((int) state.range (0));
+    const auto* tile = loadResourceGrayCached ("Canvas", "Canvas_2_Large_t");
+    auto* widened = tile != nullptr ? widenGrain (*tile, 2, 1234) : nullptr;
+
+    if (widened == nullptr)
+    {
+        state.SkipWithError ("the pack's grain cannot be read");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        auto* grain = wanderThreads (*widened, (float) tile->width / 128.0f, 1234);
+        benchmark::DoNotOptimize (grain->pixels);
+        grain->release();
+    }
+
+    widened->release();
+}
+BENCHMARK (BM_WanderWovenGrain)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();

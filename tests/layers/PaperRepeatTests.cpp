@@ -107,8 +107,9 @@ namespace
 }
 
 // A working image is 1500 pixels on its longer side: its paper is laid at the
-// scale of that size (the longer side over 1024). The woven canvases are left
-// out: a weave repeats at its thread's pitch, as cloth does.
+// scale of that size (the longer side over 1024). The woven canvases too: a
+// weave whose threads ran straight and evenly apart came round again every
+// few threads.
 TEST (PaperRepeat, NoPaperOfTheGeneratedPackRepeatsAtWorkingSize)
 {
     if (! GPUImageOpenGLESContext::isAvailable())
@@ -123,7 +124,8 @@ TEST (PaperRepeat, NoPaperOfTheGeneratedPackRepeatsAtWorkingSize)
 
     struct Case { int style; float canvasScale; };
 
-    for (const Case c : { Case { 1, 0.75f }, Case { 2, 0.0f }, Case { 3, 0.0f }, Case { 3, 0.75f }, Case { 3, 1.0f } })
+    for (const Case c : { Case { 0, 0.0f }, Case { 0, 0.75f }, Case { 1, 0.75f }, Case { 2, 0.0f }, Case { 3, 0.0f },
+                          Case { 3, 0.75f }, Case { 3, 1.0f }, Case { 4, 0.75f } })
     {
         CanvasEffectV2::PaperSettings settings;
         settings.canvasStyle = c.style;

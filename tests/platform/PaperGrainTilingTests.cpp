@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "platform/PaperGrainTiling.h"
+#include "platform/PaperGrainWander.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -184,4 +186,40 @@ TEST (PaperGrainTiling, TheSameSeedGivesTheSameGrainAndATinyTileStaysAsItIs)
 
     const SxImageAlphaByte empty (0, 0);
     EXPECT_EQ (widenGrain (empty, 3, 9), nullptr);
+}
+
+TEST (PaperGrainTiling, AWovenGrainsThreadsWanderOutOfStepWithoutASeam)
+{
+    const int pitch = 8;
+    const auto tile = weaveTile (128, pitch);
+    const auto widened = owned (widenGrain (tile, 3, 5));
+    ASSERT_NE (widened, nullptr);
+    const auto grain = owned (wanderThreads (*widened, (float) pitch, 11));
+    ASSERT_NE (grain, nullptr);
+    ASSERT_EQ (grain->width, widened->width);
+    ASSERT_EQ (grain->height, widened->height);
+
+    // Straight threads come round again a dozen threads on; wandering ones
+    // are out of step there.
+    EXPECT_GT (correlationAtShift (*widened, 13 * pitch, 0), 0.6);
+    EXPECT_LT (std::abs (correlationAtShift (*grain, 13 * pitch, 0)), 0.3);
+    EXPECT_LT (std::abs (correlationAtShift (*grain, 0, 13 * pitch)), 0.3);
+
+    // Laid edge to edge it meets itself as its rows and columns meet inside.
+    double inside = 0.0;
+    for (int y = 20; y < 100; ++y)
+        inside += meanStepAcrossRows (*grain, y, y + 1) / 80.0;
+
+    EXPECT_LT (meanStepAcrossRows (*grain, grain->height - 1, 0), inside * 1.3);
+
+    // Its greys stay where they were; moved by fractions of a pixel, the
+    // sharpest pits soften a little.
+    auto mean = [] (const SxImageAlphaByte& g) { return std::accumulate (g.pixels, g.pixels + g.getNumBytes(), 0.0) / (double) g.getNumBytes(); };
+    EXPECT_NEAR (mean (*grain), mean (*widened), 1.5);
+    EXPECT_GT (quantile (*grain, 0.9) - quantile (*grain, 0.1), 0.85 * (quantile (*widened, 0.9) - quantile (*widened, 0.1)));
+
+    // Threads too fine to bend: the grain as it was.
+    const auto fine = owned (wanderThreads (*widened, 1.5f, 11));
+    ASSERT_NE (fine, nullptr);
+    EXPECT_TRUE (std::equal (fine->pixels, fine->pixels + fine->getNumBytes(), widened->pixels));
 }
