@@ -68,6 +68,8 @@ void GenericAppComponentLayers::savePhoto()
 
     panel->beginSheetModal ([self, panelPointer, picture] (int result) mutable
     {
+        traceForScripts ("save panel closed " + juce::String (result));
+
         if (self == nullptr)
             return;
 

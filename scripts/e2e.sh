@@ -289,17 +289,18 @@ type_into_panel() {
   wait_area_settles "$(panel_area)" 30 || true
 }
 
-# Confirms the save panel (a key, or a click where the mouse rests) until it
-# starts to leave: on a busy machine a click right after the format pop-up
-# closed went nowhere. Pressed again only while the panel still rests as it
-# was, so a confirmation taken late is never repeated.
+# Confirms the save panel (a key, or a click where the mouse rests) until the
+# application says the panel closed: on a busy machine a click right after
+# the format pop-up closed went nowhere, though the button lit up under it.
+# Pressed again only while the panel is still open, so a confirmation is
+# never repeated on what lies behind it.
 confirm_panel() {
-  local tries=0
+  local tries=0 closed
+  closed="$(trace_count "save panel closed" app1)"
   wait_area_settles "$(panel_area)" 30 || true
-  shoot_area "$(panel_area)" "$work/panel-resting.png"
   while [ "$tries" -lt 3 ]; do
     if [ "$1" = click ]; then xdotool click 1; else key "$1"; fi
-    wait_area_changes "$work/panel-resting.png" "$(panel_area)" 15 && return 0
+    wait_trace_after "save panel closed" app1 "$closed" 20 && return 0
     tries=$((tries + 1))
     step "   (the save panel did not take the $1; again)" >&2
   done
