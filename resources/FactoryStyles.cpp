@@ -423,7 +423,9 @@ namespace
             // Child-like bright crayon, pressed lightly: the paper's tooth
             // skips through every stroke.
             { onColour (coldPress, white, 0, 0.35f),       { fill, 0.55f, 0.45f, 0.3f, 0.9f, 0.0f, 0.50f, 0.5f } },
-            { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.40f, 0.55f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
+            // Colour hatching on cream, laid broad and close: sparser, the
+            // crossings left a lattice of cream gaps over a plain sky.
+            { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.50f, 1.00f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // One brown crayon on cream.
             { onColour (charcoalPaper, cream, 0, 0.4f),    { fill, 0.60f, 0.40f, 0.6f, 0.7f, 0.0f, 0.55f, 0.5f, 0xff6a3b22 } },
             // Waxy resist on kraft: a light hand, the kraft toning the wax.
@@ -451,16 +453,19 @@ namespace
             { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat, 0, 0.0f, 0.8f } },
             // One black crayon on sand.
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.5f, 0.7f, 0.0f, 0.60f, 0.5f, 0xff2a2420 } },
-            // Blue crayon crossed hatching.
-            { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.35f, 0.50f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
+            // Blue crayon crossed hatching, broad and close enough that the
+            // white shows only through the tooth, not as a lattice of gaps.
+            { onColour (coldPress, white, 0, 0.25f),       { hatch, 0.45f, 1.00f, 0.5f, 0.4f, 0.0f, 0.35f, 0.5f, 0xff2a5db0, crossed, dirSteep } },
             // Pale and airy: barely pressed, muted, the ivory through it.
             { onSheet (coldPress, ivorySheet, 0, 0.25f),   { fill, 0.42f, 0.40f, 0.1f, 0.4f, 0.0f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f, 6, 0.6f } },
             // Black crayon outlines on grey.
             { onSheet (charcoalPaper, greySheet, 0, 0.45f), { lines, 0.40f, 0.75f, 0.6f, 0.7f, 0.4f, 0.45f, 0.3f, 0xff1e1e22 } },
             // Bold colour lines over soft tone on pale blue.
             { onColour (coldPress, 0xffdfe8f0, 0, 0.25f),  { lines, 0.55f, 0.75f, 0.8f, 1.0f, 0.8f, 0.50f, 0.3f } },
-            // Open hatching on wine paper, the paper's colour left between.
-            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.45f, 0.35f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f } },
+            // Hatching on wine paper, the wine through the wax and its tooth:
+            // laid open, the wine between the strokes sprinkled red dashes
+            // over a blue sky.
+            { onColour (coldPress, 0xff6b2f3a, 0, 0.5f),   { hatch, 0.55f, 1.00f, 0.8f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f } },
         };
 
         // Coloured fills: broad, flat wax that runs over the small forms'
