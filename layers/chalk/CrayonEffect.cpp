@@ -9,12 +9,14 @@
 namespace
 {
     // Box sums of the grain over (2r+1)^2 pixels, sliding along each row and
-    // then down each column, wrapping around the tile so the result tiles.
+    // then down the rows, wrapping around the tile so the result tiles. The
+    // column pass keeps one running row, so memory is read in order.
     std::vector<int> boxSums (const SxImageAlphaByte& grain, int r)
     {
         const int w = grain.width, h = grain.height;
         const size_t n = (size_t) w * (size_t) h;
         std::vector<int> across (n), sums (n);
+        const auto wrap = [] (int i, int size) { return ((i % size) + size) % size; };
 
         for (int y = 0; y < h; ++y)
         {
@@ -23,28 +25,36 @@ namespace
             int sum = 0;
 
             for (int d = -r; d <= r; ++d)
-                sum += row[((d % w) + w) % w];
+                sum += row[wrap (d, w)];
 
             for (int x = 0; x < w; ++x)
             {
                 out[x] = sum;
-                sum += row[(x + r + 1) % w] - row[((x - r) % w + w) % w];
+                const int in = x + r + 1 < w ? x + r + 1 : wrap (x + r + 1, w);
+                const int outOf = x - r >= 0 ? x - r : wrap (x - r, w);
+                sum += row[in] - row[outOf];
             }
         }
 
-        for (int x = 0; x < w; ++x)
+        std::vector<int> running ((size_t) w, 0);
+        const auto rowOf = [&] (int y) { return &across[(size_t) wrap (y, h) * (size_t) w]; };
+
+        for (int d = -r; d <= r; ++d)
         {
-            int sum = 0;
+            const int* add = rowOf (d);
 
-            for (int d = -r; d <= r; ++d)
-                sum += across[(size_t) (((d % h) + h) % h) * (size_t) w + (size_t) x];
+            for (int x = 0; x < w; ++x)
+                running[(size_t) x] += add[x];
+        }
 
-            for (int y = 0; y < h; ++y)
-            {
-                sums[(size_t) y * (size_t) w + (size_t) x] = sum;
-                sum += across[(size_t) ((y + r + 1) % h) * (size_t) w + (size_t) x]
-                     - across[(size_t) (((y - r) % h + h) % h) * (size_t) w + (size_t) x];
-            }
+        for (int y = 0; y < h; ++y)
+        {
+            std::copy (running.begin(), running.end(), sums.begin() + (std::ptrdiff_t) ((size_t) y * (size_t) w));
+            const int* add = rowOf (y + r + 1);
+            const int* remove = rowOf (y - r);
+
+            for (int x = 0; x < w; ++x)
+                running[(size_t) x] += add[x] - remove[x];
         }
 
         return sums;
