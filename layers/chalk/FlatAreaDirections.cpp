@@ -1,6 +1,7 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layers/chalk/PlaneBoxMean.h"
 #include <algorithm>
 #include <cmath>
 
@@ -45,45 +46,7 @@ namespace flatfield
         const float bottom = corner (ix, iy + 1) + (corner (ix + 1, iy + 1) - corner (ix, iy + 1)) * tx;
         return 2.0f * (top + (bottom - top) * ty) - 1.0f;
     }
-
-    // A box mean of radius r over a plane, rows then columns, clamped at the edges.
-    void boxMean (std::vector<float>& plane, int w, int h, int r)
-    {
-        if (r < 1 || w < 1 || h < 1)
-            return;
-
-        std::vector<float> out (plane.size());
-
-        auto pass = [r] (const float* in, float* result, int n, int stride)
-        {
-            double sum = 0.0;
-
-            for (int i = -r; i <= r; ++i)
-                sum += in[(size_t) std::clamp (i, 0, n - 1) * (size_t) stride];
-
-            for (int i = 0; i < n; ++i)
-            {
-                result[(size_t) i * (size_t) stride] = (float) (sum / (2 * r + 1));
-                sum += in[(size_t) std::min (i + r + 1, n - 1) * (size_t) stride];
-                sum -= in[(size_t) std::max (i - r, 0) * (size_t) stride];
-            }
-        };
-
-        parallelForRows (h, (int64_t) w * 4, [&] (int begin, int end)
-        {
-            for (int y = begin; y < end; ++y)
-                pass (plane.data() + (size_t) y * (size_t) w, out.data() + (size_t) y * (size_t) w, w, 1);
-        });
-
-        parallelForRows (w, (int64_t) h * 4, [&] (int begin, int end)
-        {
-            for (int x = begin; x < end; ++x)
-                pass (out.data() + x, plane.data() + x, h, w);
-        });
-    }
 }
-
-
 
 FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& directions, const chalkgrid::ColourSource& colours,
                                         float w, float h, float patchRadius, float chosen, int seed)
@@ -114,7 +77,7 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
     });
 
     // A pixel's own noise is no form.
-    flatfield::boxMean (luma, mw, mh, 1);
+    chalkgrid::boxMeanOfPlane (luma, mw, mh, 1);
 
     // Squared levels per stroke-image pixel.
     const float perPixel = 0.5f * std::max (mx, my);
@@ -133,7 +96,7 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
     });
 
     const int r = std::max (1, (int) std::lround (patchRadius * std::max (mx, my)));
-    flatfield::boxMean (energy, mw, mh, r);
+    chalkgrid::boxMeanOfPlane (energy, mw, mh, r);
 
     flatness.resize (n);
     calmCos.resize (n);

@@ -1,6 +1,7 @@
 #include "layers/chalk/HatchDirections.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layers/chalk/PlaneBoxMean.h"
 #include <algorithm>
 #include <cmath>
 
@@ -48,42 +49,6 @@ namespace
         uint32_t salt;
         float cell;
     };
-
-    // A box mean of radius r over a plane, rows then columns, clamped at the edges.
-    void boxMean (std::vector<float>& plane, int w, int h, int r)
-    {
-        if (r < 1 || w < 1 || h < 1)
-            return;
-
-        std::vector<float> out (plane.size());
-
-        auto pass = [r] (const float* in, float* result, int n, int stride)
-        {
-            double sum = 0.0;
-
-            for (int i = -r; i <= r; ++i)
-                sum += in[(size_t) std::clamp (i, 0, n - 1) * (size_t) stride];
-
-            for (int i = 0; i < n; ++i)
-            {
-                result[(size_t) i * (size_t) stride] = (float) (sum / (2 * r + 1));
-                sum += in[(size_t) std::min (i + r + 1, n - 1) * (size_t) stride];
-                sum -= in[(size_t) std::max (i - r, 0) * (size_t) stride];
-            }
-        };
-
-        parallelForRows (h, (int64_t) w * 4, [&] (int begin, int end)
-        {
-            for (int y = begin; y < end; ++y)
-                pass (plane.data() + (size_t) y * (size_t) w, out.data() + (size_t) y * (size_t) w, w, 1);
-        });
-
-        parallelForRows (w, (int64_t) h * 4, [&] (int begin, int end)
-        {
-            for (int x = begin; x < end; ++x)
-                pass (out.data() + x, plane.data() + x, h, w);
-        });
-    }
 }
 
 HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, const chalkgrid::ColourSource& colours,
@@ -154,7 +119,7 @@ HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, con
     // towards the top). It is gentle where the fine structure is none, yet it
     // is what a hand's hatching wraps around.
     std::vector<float> bc2 (n), bs2 (n), broad (n);
-    boxMean (luma, w, h, r);
+    chalkgrid::boxMeanOfPlane (luma, w, h, r);
 
     parallelForRows (h, (int64_t) w * 8, [&] (int begin, int end)
     {
@@ -172,12 +137,12 @@ HatchDirections::HatchDirections (const chalkgrid::DirectionMap& directions, con
             }
     });
 
-    boxMean (c2, w, h, r);
-    boxMean (s2, w, h, r);
-    boxMean (energy, w, h, r);
-    boxMean (bc2, w, h, r);
-    boxMean (bs2, w, h, r);
-    boxMean (broad, w, h, r);
+    chalkgrid::boxMeanOfPlane (c2, w, h, r);
+    chalkgrid::boxMeanOfPlane (s2, w, h, r);
+    chalkgrid::boxMeanOfPlane (energy, w, h, r);
+    chalkgrid::boxMeanOfPlane (bc2, w, h, r);
+    chalkgrid::boxMeanOfPlane (bs2, w, h, r);
+    chalkgrid::boxMeanOfPlane (broad, w, h, r);
 
     const float cc = std::cos (2.0f * chosen), cs = std::sin (2.0f * chosen);
     const PatchTurns turns (seed, (float) r * 3.0f);
