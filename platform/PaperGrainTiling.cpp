@@ -1,5 +1,6 @@
 #include "PaperGrainTiling.h"
 #include "PaperGrainWander.h"
+#include "SplitMix64.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "SxResourcePack.h"
@@ -38,24 +39,16 @@ namespace
 
     struct Shift { int x = 0, y = 0; };
 
-    // A small, fully specified generator: the same grain on every platform.
+    // The tiling's draws.
     class Draws
     {
     public:
-        explicit Draws (uint64_t seed) : state (seed ^ 0x6a09e667f3bcc909ull) {}
+        explicit Draws (uint64_t seed) : bits (seed ^ 0x6a09e667f3bcc909ull) {}
 
-        int below (int n) noexcept { return n <= 1 ? 0 : (int) (next() % (uint64_t) n); }
+        int below (int n) noexcept { return n <= 1 ? 0 : (int) (bits.next() % (uint64_t) n); }
 
     private:
-        uint64_t next() noexcept
-        {
-            uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-            return z ^ (z >> 31);
-        }
-
-        uint64_t state;
+        SplitMix64 bits;
     };
 
     int wrap (int v, int n) noexcept

@@ -1,4 +1,5 @@
 #include "PaperGrainWander.h"
+#include "SplitMix64.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include <algorithm>
@@ -14,25 +15,16 @@ namespace
     struct Wander { float spacing, reach; };
     constexpr Wander threadWanders[] = { { 12.0f, 1.25f }, { 3.0f, 0.3f } };
 
-    // A small, fully specified generator: the same field on every platform.
+    // The field's draws, evenly between -1 and 1.
     class FieldDraws
     {
     public:
-        explicit FieldDraws (uint64_t seed) : state (seed ^ 0x3c6ef372fe94f82bull) {}
+        explicit FieldDraws (uint64_t seed) : bits (seed ^ 0x3c6ef372fe94f82bull) {}
 
-        // Evenly between -1 and 1.
-        float signedUnit() noexcept { return (float) (next() >> 40) / (float) (1 << 23) - 1.0f; }
+        float signedUnit() noexcept { return (float) (bits.next() >> 40) / (float) (1 << 23) - 1.0f; }
 
     private:
-        uint64_t next() noexcept
-        {
-            uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-            return z ^ (z >> 31);
-        }
-
-        uint64_t state;
+        SplitMix64 bits;
     };
 
     int wrapAround (int v, int n) noexcept
