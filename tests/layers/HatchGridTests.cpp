@@ -14,6 +14,30 @@
 
 using namespace chalkgridtests;
 
+namespace
+{
+    // Strokes per hatch layer (along the shade direction, turned one way,
+    // the other), counting those centred at least 7 pixels inside a width x
+    // height picture, away from the cells the edges cut.
+    std::array<int, 3> strokesPerLayerInside (const chalkgrid::Grid& grid, int width, int height)
+    {
+        std::array<int, 3> layers {};
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const auto [x, y] = centreOf (*sprite);
+
+            if (x < 7 || x >= width - 7 || y < 7 || y >= height - 7)
+                continue;
+
+            const double turn = std::remainder ((double) sprite->rotation - 0.25 - gridQuarterTurn, 2.0 * gridHalfTurn);
+            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
+        }
+
+        return layers;
+    }
+}
+
 TEST (ChalkGrid, HatchSpacingAndCrossHatching)
 {
     auto sheet = makeSheet ({ { 10, 10 } });
@@ -109,7 +133,7 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
     };
 
     // The strokes are placed alike whatever is kept: the first case keeps all.
-    int inside[3] = {};
+    std::array<int, 3> inside {};
 
     for (const auto& c : cases)
     {
@@ -122,22 +146,10 @@ TEST (ChalkGrid, HatchLayersFollowTheTone)
 
         hatch.tonal = c.tonal;
         hatch.lightStick = c.lightStick;
-        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-        int layers[3] = {};
-
-        for (const auto& sprite : grid.sprites)
-        {
-            const auto [x, y] = centreOf (*sprite);
-
-            if (x < 7 || x >= 233 || y < 7 || y >= 113)
-                continue;
-
-            const double turn = std::remainder ((double) sprite->rotation - 0.25 - gridQuarterTurn, 2.0 * gridHalfTurn);
-            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
-        }
+        const auto layers = strokesPerLayerInside (chalkgrid::buildHatchGrid (*sheet, settings, hatch), 240, 120);
 
         if (&c == &cases[0])
-            std::copy (std::begin (layers), std::end (layers), std::begin (inside));
+            inside = layers;
 
         for (int l = 0; l < 3; ++l)
         {
@@ -171,19 +183,7 @@ TEST (ChalkGrid, ACrossingStickCrossesItsHatchingWhereThePhotoHasNoForm)
     const auto count = [&] (float flatCrossing, std::array<int, 3>& layers)
     {
         hatch.flatCrossing = flatCrossing;
-        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
-        layers = {};
-
-        for (const auto& sprite : grid.sprites)
-        {
-            const auto [x, y] = centreOf (*sprite);
-
-            if (x < 7 || x >= 113 || y < 7 || y >= 953)
-                continue;
-
-            const double turn = std::remainder ((double) sprite->rotation - 0.25 - gridQuarterTurn, 2.0 * gridHalfTurn);
-            layers[std::abs (turn) < 1.0e-3 ? 0 : (turn > 0.0 ? 1 : 2)]++;
-        }
+        layers = strokesPerLayerInside (chalkgrid::buildHatchGrid (*sheet, settings, hatch), 120, 960);
     };
 
     // A light flat grey (a plain sky), a gentle ramp to white (a sky's
