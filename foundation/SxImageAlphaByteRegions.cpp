@@ -65,22 +65,31 @@ namespace
             std::memmove (target.row (y) + x0, source.row (y - offY) + (x0 - offX), (size_t) (x1 - x0 + 1));
     }
 
+    // Where a position falls between two pixels along a line of n: both
+    // pixels and the far one's weight out of 256. The position is held
+    // inside the line, so the weight stays in 0..255 (a NaN lands on 0).
+    struct BilinearTap { int near, far, weight; };
+
+    BilinearTap bilinearTap (float p, int n) noexcept
+    {
+        p = p > 0.0f ? (p < (float) (n - 1) ? p : (float) (n - 1)) : 0.0f;
+        const int near = (int) p;
+        return { near, near < n - 1 ? near + 1 : near, (int) ((p - (float) near) * 256.0f) };
+    }
+
+    int blendBilinear (const ByteBlock& image, const BilinearTap& column, const BilinearTap& row) noexcept
+    {
+        const uint8_t* r0 = image.row (row.near);
+        const uint8_t* r1 = image.row (row.far);
+        const int fx = column.weight, fy = row.weight;
+        const int top = (r0[column.near] * (256 - fx) + 127 + r0[column.far] * fx) >> 8;
+        const int bottom = (r1[column.near] * (256 - fx) + 127 + r1[column.far] * fx) >> 8;
+        return (top * (256 - fy) + 127 + bottom * fy) >> 8;
+    }
+
     int sampleBilinearFixed (const ByteBlock& image, float x, float y) noexcept
     {
-        // Both positions are held inside the image, so the weights stay in 0..255.
-        // (A NaN lands on 0.)
-        x = x > 0.0f ? (x < (float) (image.width - 1) ? x : (float) (image.width - 1)) : 0.0f;
-        y = y > 0.0f ? (y < (float) (image.height - 1) ? y : (float) (image.height - 1)) : 0.0f;
-        const int x0 = (int) x, y0 = (int) y;
-        const int x1 = x0 < image.width - 1 ? x0 + 1 : x0;
-        const int y1 = y0 < image.height - 1 ? y0 + 1 : y0;
-        const int fx = (int) ((x - (float) x0) * 256.0f);
-        const int fy = (int) ((y - (float) y0) * 256.0f);
-        const uint8_t* r0 = image.row (y0);
-        const uint8_t* r1 = image.row (y1);
-        const int top = (r0[x0] * (256 - fx) + 127 + r0[x1] * fx) >> 8;
-        const int bottom = (r1[x0] * (256 - fx) + 127 + r1[x1] * fx) >> 8;
-        return (top * (256 - fy) + 127 + bottom * fy) >> 8;
+        return blendBilinear (image, bilinearTap (x, image.width), bilinearTap (y, image.height));
     }
 
     inline float catmullRom (float t) noexcept
@@ -154,6 +163,11 @@ namespace
                 columnPositions[(size_t) (x - span.x0)] = mode == 0 ? sourceWidth * (float) (x - d.left) / (float) ws + s.left
                                                                     : sourceWidth * (float) (x - d.left) * invW + s.left;
 
+            // Bilinear weights depend on the column alone: worked out once, not at every pixel.
+            std::vector<BilinearTap> columnTaps (mode == 1 ? (size_t) numColumns : 0);
+            for (size_t i = 0; i < columnTaps.size(); ++i)
+                columnTaps[i] = bilinearTap (columnPositions[i], source.width);
+
             parallelForRows (span.y1 - span.y0 + 1, numColumns * (mode == 0 ? 1 : 4), [&] (int begin, int end)
             {
                 for (int y = span.y0 + begin; y < span.y0 + end; ++y)
@@ -174,6 +188,16 @@ namespace
                     }
 
                     const float fy = sourceHeight * (float) (y - d.top) * invH + s.top;
+
+                    if (mode == 1)
+                    {
+                        const auto rowTap = bilinearTap (fy, source.height);
+
+                        for (int i = 0; i < numColumns; ++i)
+                            out[i] = (uint8_t) blendBilinear (source, columnTaps[(size_t) i], rowTap);
+
+                        continue;
+                    }
 
                     for (int i = 0; i < numColumns; ++i)
                         out[i] = (uint8_t) sampleBlock (source, mode, columnPositions[(size_t) i], fy);

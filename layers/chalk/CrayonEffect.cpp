@@ -1,64 +1,87 @@
 #include "layers/chalk/CrayonEffect.h"
 #include "layers/chalk/ChalkEffectSettings.h"
 #include "foundation/SxImageAlphaByte.h"
+#include "platform/PaperGrainTiling.h"
 #include <algorithm>
-#include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
 namespace
 {
-    // Box sums of the grain over (2r+1)^2 pixels, sliding along each row and
-    // then down the rows, wrapping around the tile so the result tiles. The
-    // column pass keeps one running row, so memory is read in order.
-    std::vector<int> boxSums (const SxImageAlphaByte& grain, int r)
+    // Box sums of a grain over (2r+1)^2 pixels, wrapping around the tile so
+    // the result tiles, made a row at a time: each row's sums along it are
+    // kept while the window down the rows holds them, so a tile of millions
+    // of pixels needs a few rows of memory, not planes of it.
+    template <typename Value>
+    class BoxSumRows
     {
-        const int w = grain.width, h = grain.height;
-        const size_t n = (size_t) w * (size_t) h;
-        std::vector<int> across (n), sums (n);
-        const auto wrap = [] (int i, int size) { return ((i % size) + size) % size; };
-
-        for (int y = 0; y < h; ++y)
+    public:
+        // value maps a grain byte to what is summed.
+        BoxSumRows (const SxImageAlphaByte& g, int radius, Value v)
+            : grain (g), r (radius), value (v), w (g.width), h (g.height),
+              across ((size_t) (2 * radius + 2) * (size_t) g.width), sums ((size_t) g.width, 0)
         {
-            const uint8_t* row = grain.getRow (y);
-            int* out = &across[(size_t) y * (size_t) w];
+            for (int y = -r; y <= r; ++y)
+            {
+                const int* add = acrossRow (y);
+
+                for (int x = 0; x < w; ++x)
+                    sums[(size_t) x] += add[x];
+            }
+        }
+
+        // The sums of row y; rows are asked for in order from 0.
+        const int* next()
+        {
+            if (y > 0)
+            {
+                const int* add = acrossRow (y + r);
+                const int* remove = slot (y - r - 1);
+
+                for (int x = 0; x < w; ++x)
+                    sums[(size_t) x] += add[x] - remove[x];
+            }
+
+            ++y;
+            return sums.data();
+        }
+
+    private:
+        static int wrap (int i, int size) { return ((i % size) + size) % size; }
+
+        int* slot (int row) { return &across[(size_t) wrap (row, 2 * r + 2) * (size_t) w]; }
+
+        // Sums along row `row` (unwrapped), into its slot.
+        const int* acrossRow (int row)
+        {
+            const uint8_t* in = grain.getRow (wrap (row, h));
+            int* out = slot (row);
             int sum = 0;
 
             for (int d = -r; d <= r; ++d)
-                sum += row[wrap (d, w)];
+                sum += value (in[wrap (d, w)]);
 
             for (int x = 0; x < w; ++x)
             {
                 out[x] = sum;
-                const int in = x + r + 1 < w ? x + r + 1 : wrap (x + r + 1, w);
-                const int outOf = x - r >= 0 ? x - r : wrap (x - r, w);
-                sum += row[in] - row[outOf];
+                const int enter = x + r + 1 < w ? x + r + 1 : wrap (x + r + 1, w);
+                const int leave = x - r >= 0 ? x - r : wrap (x - r, w);
+                sum += value (in[enter]) - value (in[leave]);
             }
+
+            return out;
         }
 
-        std::vector<int> running ((size_t) w, 0);
-        const auto rowOf = [&] (int y) { return &across[(size_t) wrap (y, h) * (size_t) w]; };
+        const SxImageAlphaByte& grain;
+        const int r;
+        const Value value;
+        const int w, h;
+        std::vector<int> across, sums;
+        int y = 0;
+    };
 
-        for (int d = -r; d <= r; ++d)
-        {
-            const int* add = rowOf (d);
-
-            for (int x = 0; x < w; ++x)
-                running[(size_t) x] += add[x];
-        }
-
-        for (int y = 0; y < h; ++y)
-        {
-            std::copy (running.begin(), running.end(), sums.begin() + (std::ptrdiff_t) ((size_t) y * (size_t) w));
-            const int* add = rowOf (y + r + 1);
-            const int* remove = rowOf (y - r);
-
-            for (int x = 0; x < w; ++x)
-                running[(size_t) x] += add[x] - remove[x];
-        }
-
-        return sums;
-    }
+    constexpr int waxClip = 48;
 
     // The paper as wax meets it: the grain's finest tooth (the grain less its
     // mean over its neighbours, its bright pits clipped so they do not stand
@@ -71,49 +94,43 @@ namespace
     {
         const int w = grain.width, h = grain.height;
         auto* out = new SxImageAlphaByte (w, h);
-        auto* clippedImage = new SxImageAlphaByte (w, h);
-        auto& clipped = *clippedImage;
 
-        if (! out->hasPixels() || ! clipped.hasPixels())
+        if (! out->hasPixels())
         {
             out->release();
-            clippedImage->release();
             return nullptr;
         }
-
-        constexpr int clip = 48;
-
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                clipped.getRow (y)[x] = (uint8_t) std::min ((int) grain.getRow (y)[x], clip);
 
         constexpr int fineR = 1, broadR = 4;
         constexpr int fineTaps = (2 * fineR + 1) * (2 * fineR + 1);
         constexpr int broadTaps = (2 * broadR + 1) * (2 * broadR + 1);
-        const auto fine = boxSums (clipped, fineR);
-        const auto broad = boxSums (grain, broadR);
-        const size_t n = (size_t) w * (size_t) h;
+        BoxSumRows fine (grain, fineR, [] (uint8_t v) { return std::min ((int) v, waxClip); });
+        BoxSumRows broad (grain, broadR, [] (uint8_t v) { return (int) v; });
 
         // In eighths of a grain level: the fine tooth whole, the mean around it
         // at a thirty-second, so pitted patches hold a few more specks without
         // their specks running together into flakes.
-        constexpr int span = 8 * clip + 255 / 4 + 1;
-        std::vector<int> detail (n), count ((size_t) (2 * span + 1), 0);
+        constexpr int span = 8 * waxClip + 255 / 4 + 1;
+        static_assert (2 * span < 65536, "a level fits in 16 bits");
+        const size_t n = (size_t) w * (size_t) h;
+        std::vector<uint16_t> detail (n);
+        std::vector<int> count ((size_t) (2 * span + 1), 0);
 
         for (int y = 0; y < h; ++y)
         {
-            const uint8_t* row = clipped.getRow (y);
+            const uint8_t* row = grain.getRow (y);
+            const int* fineRow = fine.next();
+            const int* broadRow = broad.next();
+            uint16_t* detailRow = &detail[(size_t) y * (size_t) w];
 
             for (int x = 0; x < w; ++x)
             {
-                const size_t i = (size_t) y * (size_t) w + (size_t) x;
-                const int v = (8 * (row[x] * fineTaps - fine[i])) / fineTaps + broad[i] / (4 * broadTaps) - 32;
-                detail[i] = juce::jlimit (0, 2 * span, v + span);
-                ++count[(size_t) detail[i]];
+                const int clipped = std::min ((int) row[x], waxClip);
+                const int v = (8 * (clipped * fineTaps - fineRow[x])) / fineTaps + broadRow[x] / (4 * broadTaps) - 32;
+                detailRow[x] = (uint16_t) juce::jlimit (0, 2 * span, v + span);
+                ++count[detailRow[x]];
             }
         }
-
-        clippedImage->release();
 
         // Each level becomes the middle of its share of the pixels.
         std::vector<uint8_t> level (count.size());
@@ -129,45 +146,49 @@ namespace
         for (int y = 0; y < h; ++y)
         {
             uint8_t* row = out->getRow (y);
+            const uint16_t* detailRow = &detail[(size_t) y * (size_t) w];
 
             for (int x = 0; x < w; ++x)
-                row[x] = level[(size_t) detail[(size_t) y * (size_t) w + (size_t) x]];
+                row[x] = level[detailRow[x]];
         }
 
         return out;
     }
 
-    // The pack's grain lives as long as the process: its wax tooth is made once.
+    // Each of the pack's widened grains lives at one address to the end of
+    // the process (loadPaperGrainCached): its wax tooth is made once.
     SxImageAlphaByte* copyWaxTooth (const juce::String& entry)
     {
         static std::mutex lock;
-        static SxImageAlphaByte* made = nullptr;
-        static const SxImageAlphaByte* madeFrom = nullptr;
+        static std::map<const SxImageAlphaByte*, SxImageAlphaByte*> made;
 
         const std::lock_guard<std::mutex> hold (lock);
-        auto* grain = chalksettings::copyPaperGrain (entry);
+        const auto* grain = loadPaperGrainCached (entry);
 
-        if (grain == nullptr)
+        if (grain == nullptr || ! grain->hasPixels())
             return nullptr;
 
-        if (made == nullptr || madeFrom == nullptr || madeFrom->width != grain->width || madeFrom->height != grain->height
-             || std::memcmp (madeFrom->getRow (0), grain->getRow (0), grain->getNumBytes()) != 0)
-        {
-            if (made != nullptr)
-                made->release();
+        auto found = made.find (grain);
 
-            if (madeFrom != nullptr)
-                const_cast<SxImageAlphaByte*> (madeFrom)->release();
-
-            made = makeWaxTooth (*grain);
-            madeFrom = grain;
-        }
-        else
+        if (found == made.end())
         {
-            grain->release();
+            auto* tooth = makeWaxTooth (*grain);
+
+            if (tooth == nullptr)
+                return nullptr;
+
+            found = made.emplace (grain, tooth).first;
         }
 
-        return made != nullptr ? new SxImageAlphaByte (*made) : nullptr;
+        auto* copy = new SxImageAlphaByte (*found->second);
+
+        if (! copy->hasPixels())
+        {
+            copy->release();
+            return nullptr;
+        }
+
+        return copy;
     }
 }
 

@@ -127,6 +127,32 @@ TEST (ImageResampling, SingleChannelResizeModes)
     }
 }
 
+TEST (ImageResampling, SingleChannelBilinearResizeSamplesEachPixelAsTheSamplerDoes)
+{
+    // A picture of uneven rows and columns, enlarged and shrunk by odd factors.
+    SxImageAlphaByte source (37, 23);
+    for (int i = 0; i < 37 * 23; ++i)
+        source.pixels[i] = (uint8_t) ((i * 97 + (i / 37) * 31) % 251);
+
+    const juce::Point<int> sizes[] = { { 53, 31 }, { 16, 11 }, { 37, 9 }, { 5, 40 } };
+
+    for (const auto size : sizes)
+    {
+        SxImageAlphaByte image (source);
+        image.resize (size.x, size.y, 1);
+        ASSERT_EQ (image.width, size.x);
+
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const float sx = 37.0f * (float) x * (1.0f / (float) size.x);
+                const float sy = 23.0f * (float) y * (1.0f / (float) size.y);
+                ASSERT_EQ (image.getRow (y)[x], sampleAlphaImage (source, 1, sx, sy))
+                    << size.x << "x" << size.y << " at " << x << ", " << y;
+            }
+    }
+}
+
 TEST (ImageResampling, FourChannelResizeModes)
 {
     struct Case { const char* what; std::vector<int> reds; int sw, sh, nw, nh, mode; std::vector<int> expected; };
