@@ -109,10 +109,11 @@ void applyPaperTexture (const SxImageRgbaBytes& source, SxImageRgbaBytes& target
     if (! target.hasPixels() || ! paper.hasPixels())
         return;
 
-    // The scaled grain is at least one pixel whatever the scale.
+    // The scaled grain is at least one pixel whatever the scale; only the
+    // part the target reaches is made.
     SxImageAlphaByte grain (paper);
-    grain.resize (std::max (1, truncToInt ((float) paper.width * scale)),
-                  std::max (1, truncToInt ((float) paper.height * scale)), 1);
+    grain.resizeTopLeft (std::max (1, truncToInt ((float) paper.width * scale)),
+                         std::max (1, truncToInt ((float) paper.height * scale)), 1, target.width, target.height);
 
     if (! grain.hasPixels())
         return;

@@ -34,6 +34,10 @@ public:
     void resampleRegion (const SxImageAlphaByte& source, const ImageRegion& sourceRegion,
                          const ImageRegion& targetRegion, int mode);
     void resize (int newWidth, int newHeight, int mode);
+    // As resize, but only the top-left keptWidth x keptHeight of the new size
+    // is made (at least a pixel, at most all of it): a grain tiled over a
+    // picture smaller than it is read no further.
+    void resizeTopLeft (int newWidth, int newHeight, int mode, int keptWidth, int keptHeight);
 
     void writeImageToDictionary (SxPropertySet& set, const juce::String& prefix, bool raw) override;
 

@@ -6,6 +6,7 @@
 #include "PixelBlocks.h"
 #include "RegionSpan.h"
 #include "ResampleOpening.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -275,22 +276,29 @@ void SxImageAlphaByte::resampleRegion (const SxImageAlphaByte& source, const Ima
 
 void SxImageAlphaByte::resize (int newWidth, int newHeight, int mode)
 {
+    resizeTopLeft (newWidth, newHeight, mode, newWidth, newHeight);
+}
+
+void SxImageAlphaByte::resizeTopLeft (int newWidth, int newHeight, int mode, int keptWidth, int keptHeight)
+{
     if (newWidth <= 0 || newHeight <= 0)
         return;
 
-    auto* block = pixelblocks::allocateZeroed ((size_t) newWidth, (size_t) newHeight);
+    const int w = std::clamp (keptWidth, 1, newWidth), h = std::clamp (keptHeight, 1, newHeight);
+    auto* block = pixelblocks::allocateZeroed ((size_t) w, (size_t) h);
 
     // An impossible size leaves the image as it was.
     if (block == nullptr)
         return;
 
+    // Positions follow from the whole new size; the target only stops short of it.
     if (mode != 50 && hasPixels())
-        resampleRegionBlock ({ block, newWidth, newHeight }, blockOf (*this),
+        resampleRegionBlock ({ block, w, h }, blockOf (*this),
                              ImageRegion::of (0, 0, (float) width, (float) height),
                              ImageRegion::of (0, 0, (float) newWidth, (float) newHeight), mode);
 
     freePixels();
     pixels = block;
-    width = newWidth;
-    height = newHeight;
+    width = w;
+    height = h;
 }

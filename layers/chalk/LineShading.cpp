@@ -66,15 +66,17 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
     uint8_t toneOf[766];
     makeToneTable (std::min (1.0f, shading.strength), toneOf);
 
-    // The grain at the picture's size, tiled.
+    const int w = std::min (colours.width, result.width), h = std::min (colours.height, result.height);
+
+    // The grain at the picture's size, tiled; only the part the picture reaches is made.
     const bool grained = shading.grain != nullptr && shading.grain->hasPixels();
     SxImageAlphaByte grain (grained ? *shading.grain : SxImageAlphaByte (1, 1));
 
     if (! grained)
         grain.getRow (0)[0] = 255;
     else
-        grain.resize (std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale)),
-                      std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale)), 1);
+        grain.resizeTopLeft (std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale)),
+                             std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale)), 1, w, h);
 
     if (! grain.hasPixels())
         return;
@@ -88,8 +90,6 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
 
     for (int c = 0; c < 256; ++c)
         deepened[c] = (uint8_t) clampToByte ((float) c * colourKept);
-
-    const int w = std::min (colours.width, result.width), h = std::min (colours.height, result.height);
 
     // Where each column and row falls in the broad picture: the two pixels
     // either side and the far one's weight out of 256.

@@ -153,6 +153,36 @@ TEST (ImageResampling, SingleChannelBilinearResizeSamplesEachPixelAsTheSamplerDo
     }
 }
 
+TEST (ImageResampling, ATopLeftResizeIsTheCornerOfTheWholeResize)
+{
+    SxImageAlphaByte source (37, 23);
+    for (int i = 0; i < 37 * 23; ++i)
+        source.pixels[i] = (uint8_t) ((i * 97 + (i / 37) * 31) % 251);
+
+    struct Case { int nw, nh, mode, keptWidth, keptHeight, width, height; };
+    const Case cases[] = {
+        { 74, 46, 1, 30, 20, 30, 20 },    // enlarged, bilinear
+        { 74, 46, 0, 50, 10, 50, 10 },    // nearest
+        { 16, 11, 3, 9, 11, 9, 11 },      // area average
+        { 16, 11, 4, 40, 40, 16, 11 },    // kept larger than the new size: all of it
+        { 37, 23, 1, 12, 5, 12, 5 },      // same size: a copy
+        { 74, 46, 1, 0, -3, 1, 1 },       // at least a pixel
+    };
+
+    for (const auto& c : cases)
+    {
+        SxImageAlphaByte whole (source), corner (source);
+        whole.resize (c.nw, c.nh, c.mode);
+        corner.resizeTopLeft (c.nw, c.nh, c.mode, c.keptWidth, c.keptHeight);
+        ASSERT_EQ (corner.width, c.width) << c.nw << " mode " << c.mode;
+        ASSERT_EQ (corner.height, c.height) << c.nw << " mode " << c.mode;
+
+        for (int y = 0; y < corner.height; ++y)
+            for (int x = 0; x < corner.width; ++x)
+                ASSERT_EQ (corner.getRow (y)[x], whole.getRow (y)[x]) << c.nw << " mode " << c.mode << " at " << x << ", " << y;
+    }
+}
+
 TEST (ImageResampling, FourChannelResizeModes)
 {
     struct Case { const char* what; std::vector<int> reds; int sw, sh, nw, nh, mode; std::vector<int> expected; };
