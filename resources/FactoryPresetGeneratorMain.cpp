@@ -104,9 +104,10 @@ namespace
         {
             const auto name = category.presetNames[p];
             // New layers and some render steps draw from the system generator,
-            // the paper's strokes from the stroke generator without a seed of their own.
+            // the paper's strokes from the stroke generator without a seed of
+            // their own, and its torn edge's strokes from the settings one.
             juce::Random::getSystemRandom().setSeed (7919 * (f + 1) + p);
-            setStrokeSeed (7919 * (f + 1) + p);
+            seedEveryGenerator (7919 * (f + 1) + p);
 
             SxPropertySet stack, rendered;
             const auto problem = buildStack (getFactoryStack (f, p), stack);

@@ -148,3 +148,40 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
         }
     }
 }
+
+// The factory styles are made at build time: two builds of the same sources
+// must ship the same presets and thumbnails.
+TEST (ProgramCommandLine, TheStyleGeneratorWritesTheSameFilesEveryRun)
+{
+    juce::String generator;
+
+    for (const auto& program : programs())
+        if (juce::File (program).getFileName() == "lumivale-presetgen")
+            generator = program;
+
+    ASSERT_TRUE (generator.isNotEmpty());
+
+    // The pastel folder holds torn-edge styles, whose edge strokes drew from
+    // an unseeded generator.
+    const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("styles", "");
+    const juce::File runs[] = { folder.getChildFile ("first"), folder.getChildFile ("second") };
+
+    for (const auto& output : runs)
+    {
+        const auto result = run ({ "-u", "DISPLAY" }, { generator, output.getFullPathName(), "6" });
+        ASSERT_EQ (result.status, 0u) << result.err;
+    }
+
+    const auto files = runs[0].findChildFiles (juce::File::findFiles, true);
+    ASSERT_GT (files.size(), 10);
+
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock first, second;
+        ASSERT_TRUE (file.loadFileAsData (first));
+        ASSERT_TRUE (runs[1].getChildFile (file.getRelativePathFrom (runs[0])).loadFileAsData (second)) << file.getFileName();
+        EXPECT_TRUE (first == second) << file.getFileName();
+    }
+
+    folder.deleteRecursively();
+}
