@@ -529,14 +529,16 @@ SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName)
     struct Cache
     {
         std::mutex lock;
-        std::map<juce::String, SxImageAlphaByte*> grains;
+        std::map<std::pair<int, juce::String>, SxImageAlphaByte*> grains;
     };
 
-    // Kept to the end of the process, as the pack's grey cache is.
+    // Kept to the end of the process (borrowers may still hold one), each
+    // under the pack it was made from.
     static auto* cache = new Cache();
     const std::lock_guard<std::mutex> guard (cache->lock);
+    const auto key = std::make_pair (resourcepack::getPackGeneration(), grainName);
 
-    if (auto found = cache->grains.find (grainName); found != cache->grains.end())
+    if (auto found = cache->grains.find (key); found != cache->grains.end())
         return found->second;
 
     const auto* tile = loadResourceGrayCached ("Canvas", grainName);
@@ -548,7 +550,7 @@ SxImageAlphaByte* loadPaperGrainCached (const juce::String& grainName)
     auto* grain = wanderIfWoven (widenGrain (*tile, cellsOfPaperGrains, seed), grainName, tile->width, seed);
 
     if (grain != nullptr)
-        cache->grains[grainName] = grain;
+        cache->grains[key] = grain;
 
     return grain;
 }
@@ -631,13 +633,13 @@ ScaledPaperGrain loadPaperGrainForScale (const juce::String& grainName, float sc
     struct Cache
     {
         std::mutex lock;
-        std::map<std::tuple<juce::String, int, int>, SxImageAlphaByte*> grains;
+        std::map<std::tuple<int, juce::String, int, int>, SxImageAlphaByte*> grains;
     };
 
     // Kept to the end of the process, as the widened grains are.
     static auto* cache = new Cache();
     const std::lock_guard<std::mutex> guard (cache->lock);
-    const auto key = std::make_tuple (grainName, factor, cells);
+    const auto key = std::make_tuple (resourcepack::getPackGeneration(), grainName, factor, cells);
 
     if (auto found = cache->grains.find (key); found != cache->grains.end())
         return { found->second, smallScale, true };

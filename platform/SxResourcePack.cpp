@@ -38,6 +38,7 @@ namespace
     std::mutex stateLock;
     std::unique_ptr<PackState> currentState;
     juce::File packFileOverride;
+    std::atomic<int> packGeneration { 0 };
 
     PackState& getState()
     {
@@ -611,6 +612,12 @@ namespace resourcepack
         const std::lock_guard<std::mutex> guard (stateLock);
         packFileOverride = file;
         currentState.reset();
+        ++packGeneration;
+    }
+
+    int getPackGeneration()
+    {
+        return packGeneration.load();
     }
 
     juce::String checkPack()

@@ -98,6 +98,11 @@ namespace resourcepack
     // may be running and no borrowed grey image may be in use.
     void setPackFile (const juce::File& file);
 
+    // How many times setPackFile has pointed the reader at another pack:
+    // what is made from the pack's entries and kept for the process is kept
+    // under it, so another pack is never drawn with the first one's papers.
+    int getPackGeneration();
+
     // Empty when the pack is there and sound as far as the reader can see:
     // its index reads, every entry lies inside the file, the entries the
     // media ask for by name are there and every picture in it decodes.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -360,4 +361,25 @@ TEST_F (ResourcePack, PackIsFoundByOverrideEnvironmentOrExecutableFolder)
         EXPECT_EQ (resourcepack::findPackFile(), besideExecutable);
     else
         EXPECT_EQ (resourcepack::findPackFile().getFileName(), "Lumivale.bin");
+}
+
+TEST_F (ResourcePack, WidenedGrainsAreThoseOfThePackInUse)
+{
+    // The widened grains are kept for the process; a tool or test that
+    // points the reader at another pack must get that pack's papers.
+    for (const int grey : { 40, 200 })
+    {
+        juce::Image tile (juce::Image::ARGB, 64, 64, true);
+        tile.clear (tile.getBounds(), juce::Colour ((uint8_t) grey, (uint8_t) grey, (uint8_t) grey));
+        usePack (makePack ({ { "Canvas", { { "Plain_t.png", pngOf (tile) } } } }, 1));
+
+        const auto* grain = loadPaperGrainCached ("Plain_t");
+        ASSERT_NE (grain, nullptr);
+        EXPECT_NEAR (grain->getRow (0)[0], grey, 1);
+
+        const auto scaled = loadPaperGrainForScale ("Plain_t", 0.25f, 4000);
+        ASSERT_TRUE (scaled.fitted);
+        ASSERT_NE (scaled.grain, nullptr);
+        EXPECT_NEAR (scaled.grain->getRow (0)[0], grey, 1);
+    }
 }
