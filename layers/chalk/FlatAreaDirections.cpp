@@ -1,6 +1,7 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/PlaneBoxMean.h"
 #include <algorithm>
 #include <cmath>
@@ -30,21 +31,7 @@ namespace flatfield
     // pixels, from the seed at the lattice's corners.
     float smoothTurn (int seed, int u, int v, float cell) noexcept
     {
-        const auto corner = [seed] (int x, int y)
-        {
-            uint32_t h = (uint32_t) seed * 0x27d4eb2fu ^ (uint32_t) x * 0x85ebca6bu ^ (uint32_t) y * 0xc2b2ae35u;
-            h ^= h >> 16; h *= 0x7feb352du;
-            h ^= h >> 15; h *= 0x846ca68bu;
-            h ^= h >> 16;
-            return (float) (h >> 8) / 16777216.0f;
-        };
-
-        const float fx = (float) u / cell, fy = (float) v / cell;
-        const int ix = (int) fx, iy = (int) fy;
-        const float tx = smoothStep (0.0f, 1.0f, fx - (float) ix), ty = smoothStep (0.0f, 1.0f, fy - (float) iy);
-        const float top = corner (ix, iy) + (corner (ix + 1, iy) - corner (ix, iy)) * tx;
-        const float bottom = corner (ix, iy + 1) + (corner (ix + 1, iy + 1) - corner (ix, iy + 1)) * tx;
-        return 2.0f * (top + (bottom - top) * ty) - 1.0f;
+        return 2.0f * chalkgrid::latticeNoise ((uint32_t) seed * 0x27d4eb2fu, u, v, cell) - 1.0f;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "layers/chalk/HatchDirections.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/PlaneBoxMean.h"
 #include <algorithm>
 #include <cmath>
@@ -17,35 +18,18 @@ namespace
     // half broad form, half flat (squared).
     constexpr float halfBroadForm = 16.0f * 16.0f;
 
-    // A smooth field of turns, in steps, about -1.5 .. 1.5: a value from the
-    // seed at each corner of a lattice of `cell` map pixels, blended between.
+    // A smooth field of turns, in steps, about -1.5 .. 1.5.
     class PatchTurns
     {
     public:
-        PatchTurns (int seed, float cellSize) : salt ((uint32_t) seed * 0x9e3779b9u), cell (std::max (cellSize, 1.0f)) {}
+        PatchTurns (int seed, float cellSize) : salt ((uint32_t) seed * 0x9e3779b9u), cell (cellSize) {}
 
         float at (int u, int v) const noexcept
         {
-            const float fx = (float) u / cell, fy = (float) v / cell;
-            const int ix = (int) fx, iy = (int) fy;
-            const float tx = smooth (fx - (float) ix), ty = smooth (fy - (float) iy);
-            const float top = corner (ix, iy) + (corner (ix + 1, iy) - corner (ix, iy)) * tx;
-            const float bottom = corner (ix, iy + 1) + (corner (ix + 1, iy + 1) - corner (ix, iy + 1)) * tx;
-            return 3.0f * (top + (bottom - top) * ty) - 1.5f;
+            return 3.0f * chalkgrid::latticeNoise (salt, u, v, cell) - 1.5f;
         }
 
     private:
-        static float smooth (float t) noexcept { return t * t * (3.0f - 2.0f * t); }
-
-        float corner (int x, int y) const noexcept
-        {
-            uint32_t h = salt ^ (uint32_t) x * 0x85ebca6bu ^ (uint32_t) y * 0xc2b2ae35u;
-            h ^= h >> 16; h *= 0x7feb352du;
-            h ^= h >> 15; h *= 0x846ca68bu;
-            h ^= h >> 16;
-            return (float) (h >> 8) / 16777216.0f;
-        }
-
         uint32_t salt;
         float cell;
     };
