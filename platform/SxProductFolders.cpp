@@ -97,6 +97,11 @@ juce::File SxProductFolders::getProductFolder()
     return getUserConfigFolder().getChildFile ("Lumivale");
 }
 
+juce::File SxProductFolders::getProductCacheFolder()
+{
+    return getUserCacheFolder().getChildFile ("Lumivale");
+}
+
 bool SxProductFolders::isPrivateFolder (const juce::File& folder)
 {
     struct stat info {};
@@ -122,8 +127,7 @@ juce::File SxProductFolders::getRuntimeFolder (juce::String* problem)
     if (makePrivateFolder (shared, sharedProblem))
         return shared;
 
-    const auto cache = getUserCacheFolder();
-    const auto own = cache.getChildFile ("Lumivale").getChildFile ("runtime-" + machineName());
+    const auto own = getProductCacheFolder().getChildFile ("runtime-" + machineName());
     own.getParentDirectory().createDirectory();
 
     if (makePrivateFolder (own, cacheProblem))

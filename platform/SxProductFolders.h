@@ -15,6 +15,9 @@ namespace SxProductFolders
     // The product's folder: <configuration folder>/Lumivale.
     juce::File getProductFolder();
 
+    // The product's cache folder: <cache folder>/Lumivale.
+    juce::File getProductCacheFolder();
+
     // A folder only this user can enter, for the single-instance socket:
     // $XDG_RUNTIME_DIR when it is ours and private, else /tmp/lumivale-<uid>
     // when it is (or can be made) ours and private, else a private folder of

@@ -354,7 +354,7 @@ namespace
     // costs the next start a full check.
     juce::File soundPacksRecord()
     {
-        return SxProductFolders::getUserCacheFolder().getChildFile ("Lumivale").getChildFile ("sound-resource-packs");
+        return SxProductFolders::getProductCacheFolder().getChildFile ("sound-resource-packs");
     }
 
     bool wasFoundSound (const juce::String& fingerprint)
