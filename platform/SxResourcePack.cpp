@@ -323,8 +323,6 @@ namespace
         return {};
     }
 
-    // Everything the reader can see of the pack: its index, where its entries
-    // lie, the entries the media need, and that every picture decodes.
     // Identifies the pack's bytes, not its name or dates: a copy damaged in
     // place with its time set back still differs. Empty when unreadable.
     juce::String packFingerprint (const juce::File& file)
@@ -385,6 +383,8 @@ namespace
             temporary.overwriteTargetFileWithTemporary();
     }
 
+    // Everything the reader can see of the pack: its index, where its entries
+    // lie, the entries the media need, and that every picture decodes.
     juce::String findPackProblem (const PackState& state)
     {
         if (state.indexProblem.isNotEmpty())
