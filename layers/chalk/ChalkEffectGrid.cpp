@@ -1,6 +1,7 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "foundation/FloatToInt.h"
@@ -64,12 +65,8 @@ namespace chalkgrid
         // A value in 0..1 of its own for each cell and layer of a grid.
         float cellValue (int seed, int row, int column, int layer) noexcept
         {
-            uint32_t h = (uint32_t) seed * 0x9e3779b9u ^ (uint32_t) row * 0x85ebca6bu ^ (uint32_t) column * 0xc2b2ae35u
-                         ^ (uint32_t) layer * 0x27d4eb2fu;
-            h ^= h >> 16; h *= 0x7feb352du;
-            h ^= h >> 15; h *= 0x846ca68bu;
-            h ^= h >> 16;
-            return (float) (h >> 8) / 16777216.0f;
+            return hashedUnit ((uint32_t) seed * 0x9e3779b9u ^ (uint32_t) row * 0x85ebca6bu ^ (uint32_t) column * 0xc2b2ae35u
+                               ^ (uint32_t) layer * 0x27d4eb2fu);
         }
 
         // A value in 0..1 of its own for each layer that changes smoothly over

@@ -5,6 +5,15 @@
 
 namespace chalkgrid
 {
+    // A value in 0..1 from mixed bits: neighbouring inputs give unrelated values.
+    inline float hashedUnit (uint32_t h) noexcept
+    {
+        h ^= h >> 16; h *= 0x7feb352du;
+        h ^= h >> 15; h *= 0x846ca68bu;
+        h ^= h >> 16;
+        return (float) (h >> 8) / 16777216.0f;
+    }
+
     // A value in 0..1 that changes smoothly over a lattice of `cell` pixels:
     // one from the salt at each lattice corner, blended between with a
     // smooth step, so that neighbouring patches differ a little and none
@@ -13,11 +22,7 @@ namespace chalkgrid
     {
         const auto corner = [salt] (int x, int y)
         {
-            uint32_t h = salt ^ (uint32_t) x * 0x85ebca6bu ^ (uint32_t) y * 0xc2b2ae35u;
-            h ^= h >> 16; h *= 0x7feb352du;
-            h ^= h >> 15; h *= 0x846ca68bu;
-            h ^= h >> 16;
-            return (float) (h >> 8) / 16777216.0f;
+            return hashedUnit (salt ^ (uint32_t) x * 0x85ebca6bu ^ (uint32_t) y * 0xc2b2ae35u);
         };
         const auto smooth = [] (float t) { return t * t * (3.0f - 2.0f * t); };
 
