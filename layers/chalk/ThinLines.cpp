@@ -2,94 +2,107 @@
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <algorithm>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
     using Plane = std::vector<unsigned char>;
 
+    template <bool largest>
+    inline unsigned char pick (unsigned char a, unsigned char b) noexcept
+    {
+        return largest ? std::max (a, b) : std::min (a, b);
+    }
+
+    // to[i] = the pick of from[i] and from[i + apart], sixteen at a time.
+    template <bool largest>
+    void pickPairs (const unsigned char* __restrict from, unsigned char* __restrict to, size_t count, size_t apart) noexcept
+    {
+        size_t i = 0;
+
+       #if defined (__SSE2__)
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + i));
+            const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + i + apart));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + i), largest ? _mm_max_epu8 (a, b) : _mm_min_epu8 (a, b));
+        }
+       #endif
+
+        for (; i < count; ++i)
+            to[i] = pick<largest> (from[i], from[i + apart]);
+    }
+
+    // out[i] = the pick of padded[i], padded[i + stride], ... over k positions,
+    // for i < count; padded holds count + (k - 1) * stride values and spare as
+    // many, and both are written over. Windows of 1, 2, 4 ... positions, each from two of the one before,
+    // then the window of k from two overlapping ones: log2 k passes over
+    // lines side by side (stride 1 along a row, the lanes of a strip of columns).
+    template <bool largest>
+    void windowPicks (unsigned char* padded, unsigned char* spare, unsigned char* out,
+                      size_t count, size_t stride, int k) noexcept
+    {
+        const size_t length = count + (size_t) (k - 1) * stride;
+        unsigned char* from = padded;
+        unsigned char* to = spare;
+        int span = 1;
+
+        for (; span * 2 <= k; span *= 2)
+        {
+            pickPairs<largest> (from, to, length - (size_t) span * stride, (size_t) span * stride);
+            std::swap (from, to);
+        }
+
+        pickPairs<largest> (from, out, count, (size_t) (k - span) * stride);
+    }
+
     // The largest (or smallest) value within r of each pixel along rows, then
     // along columns: a square's dilation (or erosion), clamped at the borders.
-    // Runs within blocks of the window's width, forwards and backwards, give
-    // each window from two of them (van Herk): a few comparisons a pixel
-    // whatever the width, as a broad stroke asks for a wide one.
     template <bool largest>
     Plane extremes (const Plane& in, int w, int h, int r)
     {
         Plane across (in.size()), out (in.size());
-        auto pick = [] (unsigned char a, unsigned char b) { return largest ? std::max (a, b) : std::min (a, b); };
+        // Padding that never wins.
         const unsigned char none = largest ? 0 : 255;
         const int k = 2 * r + 1;
 
-        // Positions along a line of n pixels, padded by r either side with
-        // values that never win and rounded up to whole blocks.
-        const auto paddedLength = [k, r] (int n) { return (n + 2 * r + k - 1) / k * k; };
-
-        // Forward and backward runs over `lanes` padded lines side by side,
-        // position i of a lane at i * lanes + lane; block by block, so that
-        // no position asks where its block starts.
-        const auto runs = [&] (int length, int lanes, const unsigned char* padded,
-                               unsigned char* forward, unsigned char* backward)
-        {
-            for (int first = 0; first < length; first += k)
-            {
-                const size_t begin = (size_t) first * (size_t) lanes;
-                const size_t last = (size_t) (first + k - 1) * (size_t) lanes;
-                std::copy (padded + begin, padded + begin + (size_t) lanes, forward + begin);
-                std::copy (padded + last, padded + last + (size_t) lanes, backward + last);
-
-                for (size_t i = begin + (size_t) lanes; i <= last; i += (size_t) lanes)
-                    for (int lane = 0; lane < lanes; ++lane)
-                        forward[i + (size_t) lane] = pick (forward[i - (size_t) lanes + (size_t) lane], padded[i + (size_t) lane]);
-
-                for (size_t i = last; i > begin; i -= (size_t) lanes)
-                    for (int lane = 0; lane < lanes; ++lane)
-                    {
-                        const size_t at = i - (size_t) lanes + (size_t) lane;
-                        backward[at] = pick (backward[i + (size_t) lane], padded[at]);
-                    }
-            }
-        };
-
         parallelForRows (h, (int64_t) w * 6, [&] (int begin, int end)
         {
-            const int length = paddedLength (w);
-            std::vector<unsigned char> padded ((size_t) length, none), forward ((size_t) length), backward ((size_t) length);
+            const size_t length = (size_t) w + (size_t) (k - 1);
+            std::vector<unsigned char> padded (length, none), spare (length);
 
             for (int y = begin; y < end; ++y)
             {
+                // The passes write over the padding too.
                 const unsigned char* row = in.data() + (size_t) y * (size_t) w;
+                std::fill (padded.begin(), padded.end(), none);
                 std::copy (row, row + w, padded.begin() + r);
-                runs (length, 1, padded.data(), forward.data(), backward.data());
-                unsigned char* to = across.data() + (size_t) y * (size_t) w;
-
-                for (int x = 0; x < w; ++x)
-                    to[x] = pick (backward[(size_t) x], forward[(size_t) (x + k - 1)]);
+                windowPicks<largest> (padded.data(), spare.data(), across.data() + (size_t) y * (size_t) w,
+                                      (size_t) w, 1, k);
             }
         });
 
         // Columns in strips, side by side.
         parallelForRows (w, (int64_t) h * 6, [&] (int begin, int end)
         {
-            const int lanes = end - begin, length = paddedLength (h);
-            const size_t size = (size_t) length * (size_t) lanes;
-            std::vector<unsigned char> padded (size, none), forward (size), backward (size);
+            const auto lanes = (size_t) (end - begin);
+            const size_t size = ((size_t) h + (size_t) (k - 1)) * lanes;
+            std::vector<unsigned char> padded (size, none), spare (size), picked ((size_t) h * lanes);
 
             for (int y = 0; y < h; ++y)
             {
                 const unsigned char* from = across.data() + (size_t) y * (size_t) w + (size_t) begin;
-                std::copy (from, from + lanes, padded.begin() + (ptrdiff_t) ((size_t) (y + r) * (size_t) lanes));
+                std::copy (from, from + lanes, padded.begin() + (ptrdiff_t) ((size_t) (y + r) * lanes));
             }
 
-            runs (length, lanes, padded.data(), forward.data(), backward.data());
+            windowPicks<largest> (padded.data(), spare.data(), picked.data(), (size_t) h * lanes, lanes, k);
 
             for (int y = 0; y < h; ++y)
             {
-                const unsigned char* b = backward.data() + (size_t) y * (size_t) lanes;
-                const unsigned char* f = forward.data() + (size_t) (y + k - 1) * (size_t) lanes;
-                unsigned char* to = out.data() + (size_t) y * (size_t) w + (size_t) begin;
-
-                for (int lane = 0; lane < lanes; ++lane)
-                    to[lane] = pick (b[lane], f[lane]);
+                const unsigned char* from = picked.data() + (size_t) y * lanes;
+                std::copy (from, from + lanes, out.begin() + (ptrdiff_t) ((size_t) y * (size_t) w + (size_t) begin));
             }
         });
 
