@@ -2,6 +2,7 @@
 #include "ChalkGridTestSupport.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/PlaneBoxMean.h"
 #include "layers/chalk/ThinLines.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/StrokeRandom.h"
@@ -605,6 +606,66 @@ TEST (ChalkGrid, ThinLineStrengthIsTheClosingOrOpeningOverTheSquare)
                 ASSERT_TRUE (lines.strongestNear (x, y, 0, strength, lx, ly)) << lineWidth << " " << x << "," << y;
                 ASSERT_FALSE (lines.strongestNear (x, y, 0, strength + 1, lx, ly)) << lineWidth << " " << x << "," << y;
             }
+    }
+}
+
+TEST (ChalkGrid, APlaneBoxMeanIsRunningSumsAlongRowsThenColumns)
+{
+    // The direction maps' pictures depend on the exact rounding: each row's
+    // and each column's sum must take its values in this order, whatever
+    // the bands, interleaved rows and paired columns do. Sizes around those
+    // (odd widths, fewer rows than interleaved, a band and a bit) and radii
+    // wider than the plane.
+    const auto plain = [] (std::vector<float> plane, int w, int h, int r)
+    {
+        const double taps = 2 * r + 1;
+        std::vector<float> across (plane.size());
+
+        for (int y = 0; y < h; ++y)
+        {
+            const float* in = plane.data() + (size_t) (y * w);
+            double sum = 0.0;
+            for (int i = -r; i <= r; ++i)
+                sum += in[std::clamp (i, 0, w - 1)];
+            for (int x = 0; x < w; ++x)
+            {
+                across[(size_t) (y * w + x)] = (float) (sum / taps);
+                sum += in[std::min (x + r + 1, w - 1)];
+                sum -= in[std::max (x - r, 0)];
+            }
+        }
+
+        for (int x = 0; x < w; ++x)
+        {
+            double sum = 0.0;
+            for (int i = -r; i <= r; ++i)
+                sum += across[(size_t) (std::clamp (i, 0, h - 1) * w + x)];
+            for (int y = 0; y < h; ++y)
+            {
+                plane[(size_t) (y * w + x)] = (float) (sum / taps);
+                sum += across[(size_t) (std::min (y + r + 1, h - 1) * w + x)];
+                sum -= across[(size_t) (std::max (y - r, 0) * w + x)];
+            }
+        }
+
+        return plane;
+    };
+
+    uint32_t state = 99;
+
+    for (const auto& [w, h, r] : std::vector<std::tuple<int, int, int>> { { 1, 1, 1 }, { 7, 3, 2 }, { 5, 9, 6 },
+                                                                           { 300, 5, 3 }, { 513, 11, 1 }, { 2, 6, 40 } })
+    {
+        std::vector<float> plane ((size_t) (w * h));
+        for (auto& v : plane)
+        {
+            state = state * 1664525u + 1013904223u;
+            v = (float) (state >> 8) / 16777216.0f * 3.0f - 1.0f;
+        }
+
+        const auto expected = plain (plane, w, h, r);
+        chalkgrid::boxMeanOfPlane (plane, w, h, r);
+        EXPECT_EQ (0, std::memcmp (expected.data(), plane.data(), plane.size() * sizeof (float))) << w << "x" << h << " r " << r;
     }
 }
 
