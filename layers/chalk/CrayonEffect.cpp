@@ -3,9 +3,13 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "platform/PaperGrainTiling.h"
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -20,7 +24,8 @@ namespace
         // value maps a grain byte to what is summed.
         BoxSumRows (const SxImageAlphaByte& g, int radius, Value v)
             : grain (g), r (radius), value (v), w (g.width), h (g.height),
-              across ((size_t) (2 * radius + 2) * (size_t) g.width), sums ((size_t) g.width, 0)
+              across ((size_t) (2 * radius + 2) * (size_t) g.width), sums ((size_t) g.width, 0),
+              values ((size_t) g.width + (size_t) (2 * radius))
         {
             for (int y = -r; y <= r; ++y)
             {
@@ -38,9 +43,20 @@ namespace
             {
                 const int* add = acrossRow (y + r);
                 const int* remove = slot (y - r - 1);
+                int* sum = sums.data();
+                int x = 0;
 
-                for (int x = 0; x < w; ++x)
-                    sums[(size_t) x] += add[x] - remove[x];
+               #if defined (__SSE2__)
+                for (; x + 4 <= w; x += 4)
+                {
+                    const auto load = [] (const int* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+                    const __m128i moved = _mm_sub_epi32 (load (add + x), load (remove + x));
+                    _mm_storeu_si128 (reinterpret_cast<__m128i*> (sum + x), _mm_add_epi32 (load (sum + x), moved));
+                }
+               #endif
+
+                for (; x < w; ++x)
+                    sum[x] += add[x] - remove[x];
             }
 
             ++y;
@@ -52,22 +68,40 @@ namespace
 
         int* slot (int row) { return &across[(size_t) wrap (row, 2 * r + 2) * (size_t) w]; }
 
-        // Sums along row `row` (unwrapped), into its slot.
+        // Sums along row `row` (unwrapped), into its slot: the row's values
+        // with r of its other end either side, then each window's sum from
+        // shifted copies, four pixels at a time.
         const int* acrossRow (int row)
         {
             const uint8_t* in = grain.getRow (wrap (row, h));
             int* out = slot (row);
-            int sum = 0;
+            int* padded = values.data();
 
-            for (int d = -r; d <= r; ++d)
-                sum += value (in[wrap (d, w)]);
+            for (int x = -r; x < w + r; ++x)
+                padded[x + r] = value (in[x >= 0 && x < w ? x : wrap (x, w)]);
 
-            for (int x = 0; x < w; ++x)
+            int x = 0;
+
+           #if defined (__SSE2__)
+            for (; x + 4 <= w; x += 4)
             {
+                __m128i sum = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (padded + x));
+
+                for (int d = 1; d <= 2 * r; ++d)
+                    sum = _mm_add_epi32 (sum, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (padded + x + d)));
+
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), sum);
+            }
+           #endif
+
+            for (; x < w; ++x)
+            {
+                int sum = 0;
+
+                for (int d = 0; d <= 2 * r; ++d)
+                    sum += padded[x + d];
+
                 out[x] = sum;
-                const int enter = x + r + 1 < w ? x + r + 1 : wrap (x + r + 1, w);
-                const int leave = x - r >= 0 ? x - r : wrap (x - r, w);
-                sum += value (in[enter]) - value (in[leave]);
             }
 
             return out;
@@ -77,7 +111,7 @@ namespace
         const int r;
         const Value value;
         const int w, h;
-        std::vector<int> across, sums;
+        std::vector<int> across, sums, values;
         int y = 0;
     };
 
@@ -114,7 +148,10 @@ namespace
         static_assert (2 * span < 65536, "a level fits in 16 bits");
         const size_t n = (size_t) w * (size_t) h;
         std::vector<uint16_t> detail (n);
-        std::vector<int> count ((size_t) (2 * span + 1), 0);
+        // Neighbouring pixels often share a level: counted in four tables by
+        // column, no count waits on the one before.
+        constexpr int levels = 2 * span + 1;
+        std::vector<int> counts ((size_t) (4 * levels), 0);
 
         for (int y = 0; y < h; ++y)
         {
@@ -122,15 +159,51 @@ namespace
             const int* fineRow = fine.next();
             const int* broadRow = broad.next();
             uint16_t* detailRow = &detail[(size_t) y * (size_t) w];
+            int x = 0;
 
-            for (int x = 0; x < w; ++x)
+           #if defined (__SSE2__)
+            // Four at a time; the quotients in floats are exact, as no
+            // numerator here comes within float's precision of a multiple
+            // of its divisor without being one.
+            const __m128i clip = _mm_set1_epi32 (waxClip);
+
+            for (; x + 4 <= w; x += 4)
+            {
+                int32_t bytes;
+                std::memcpy (&bytes, row + x, 4);
+                const __m128i zero = _mm_setzero_si128();
+                __m128i grainLevel = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (bytes), zero), zero);
+                const __m128i over = _mm_cmpgt_epi32 (grainLevel, clip);
+                grainLevel = _mm_or_si128 (_mm_and_si128 (over, clip), _mm_andnot_si128 (over, grainLevel));
+                const __m128i fineSum = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (fineRow + x));
+                const __m128i broadSum = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (broadRow + x));
+                const __m128i tooth = _mm_slli_epi32 (_mm_sub_epi32 (_mm_add_epi32 (_mm_slli_epi32 (grainLevel, 3), grainLevel), fineSum), 3);
+                const __m128i v = _mm_add_epi32 (_mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (tooth), _mm_set1_ps ((float) fineTaps))),
+                                                 _mm_cvttps_epi32 (_mm_div_ps (_mm_cvtepi32_ps (broadSum), _mm_set1_ps ((float) (4 * broadTaps)))));
+                alignas (16) int32_t shifted[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (shifted), _mm_add_epi32 (v, _mm_set1_epi32 (span - 32)));
+
+                for (int p = 0; p < 4; ++p)
+                {
+                    detailRow[x + p] = (uint16_t) juce::jlimit (0, 2 * span, shifted[p]);
+                    ++counts[(size_t) p * levels + detailRow[x + p]];
+                }
+            }
+           #endif
+
+            for (; x < w; ++x)
             {
                 const int clipped = std::min ((int) row[x], waxClip);
                 const int v = (8 * (clipped * fineTaps - fineRow[x])) / fineTaps + broadRow[x] / (4 * broadTaps) - 32;
                 detailRow[x] = (uint16_t) juce::jlimit (0, 2 * span, v + span);
-                ++count[detailRow[x]];
+                ++counts[(size_t) (x & 3) * levels + detailRow[x]];
             }
         }
+
+        std::vector<int> count ((size_t) levels);
+
+        for (size_t i = 0; i < count.size(); ++i)
+            count[i] = counts[i] + counts[levels + i] + counts[2 * levels + i] + counts[3 * levels + i];
 
         // Each level becomes the middle of its share of the pixels.
         std::vector<uint8_t> level (count.size());
