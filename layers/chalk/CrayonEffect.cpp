@@ -165,16 +165,13 @@ namespace
             // Four at a time; the quotients in floats are exact, as no
             // numerator here comes within float's precision of a multiple
             // of its divisor without being one.
-            const __m128i clip = _mm_set1_epi32 (waxClip);
-
             for (; x + 4 <= w; x += 4)
             {
                 int32_t bytes;
                 std::memcpy (&bytes, row + x, 4);
                 const __m128i zero = _mm_setzero_si128();
-                __m128i grainLevel = _mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (bytes), zero), zero);
-                const __m128i over = _mm_cmpgt_epi32 (grainLevel, clip);
-                grainLevel = _mm_or_si128 (_mm_and_si128 (over, clip), _mm_andnot_si128 (over, grainLevel));
+                const __m128i clipped = _mm_min_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (bytes), zero), _mm_set1_epi16 (waxClip));
+                const __m128i grainLevel = _mm_unpacklo_epi16 (clipped, zero);
                 const __m128i fineSum = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (fineRow + x));
                 const __m128i broadSum = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (broadRow + x));
                 const __m128i tooth = _mm_slli_epi32 (_mm_sub_epi32 (_mm_add_epi32 (_mm_slli_epi32 (grainLevel, 3), grainLevel), fineSum), 3);

@@ -37,9 +37,10 @@ namespace
 
     // out[i] = the pick of padded[i], padded[i + stride], ... over k positions,
     // for i < count; padded holds count + (k - 1) * stride values and spare as
-    // many, and both are written over. Windows of 1, 2, 4 ... positions, each from two of the one before,
-    // then the window of k from two overlapping ones: log2 k passes over
-    // lines side by side (stride 1 along a row, the lanes of a strip of columns).
+    // many, and both are written over. Windows of 1, 2, 4 ... positions, each
+    // from two of the one before, then the window of k from two overlapping
+    // ones: log2 k passes over lines side by side (stride 1 along a row, the
+    // lanes of a strip of columns).
     template <bool largest>
     void windowPicks (unsigned char* padded, unsigned char* spare, unsigned char* out,
                       size_t count, size_t stride, int k) noexcept
@@ -77,8 +78,9 @@ namespace
             {
                 // The passes write over the padding too.
                 const unsigned char* row = in.data() + (size_t) y * (size_t) w;
-                std::fill (padded.begin(), padded.end(), none);
+                std::fill (padded.begin(), padded.begin() + r, none);
                 std::copy (row, row + w, padded.begin() + r);
+                std::fill (padded.begin() + r + w, padded.end(), none);
                 windowPicks<largest> (padded.data(), spare.data(), across.data() + (size_t) y * (size_t) w,
                                       (size_t) w, 1, k);
             }
