@@ -50,7 +50,7 @@ namespace
     }
 }
 
-void warmUpFirstRender (const std::function<bool()>& keepGoing)
+void warmUpFirstRender (const std::function<bool()>& keepGoing, PaperGrains paperGrains)
 {
     if (GPUImageOpenGLESContext::isAvailable())
         readyFinishProgram();
@@ -66,6 +66,9 @@ void warmUpFirstRender (const std::function<bool()>& keepGoing)
 
     decodeStrokeAtlas();
 
+    if (paperGrains == PaperGrains::whenUsed)
+        return;
+
     // A new paper layer takes any of the styles.
     for (int style = 0; style < CanvasEffectV2::numPaperStyles; ++style)
     {
@@ -80,8 +83,8 @@ void warmUpFirstRender (const std::function<bool()>& keepGoing)
 }
 
 //==============================================================================
-FirstRenderWarmUp::FirstRenderWarmUp()
-    : thread ([this] { warmUpFirstRender ([this] { return ! stopping.load(); }); })
+FirstRenderWarmUp::FirstRenderWarmUp (PaperGrains paperGrains)
+    : thread ([this, paperGrains] { warmUpFirstRender ([this] { return ! stopping.load(); }, paperGrains); })
 {
 }
 

@@ -14,7 +14,13 @@
 // GPU job does; it changes no picture and draws nothing from the random
 // generators. keepGoing is asked between steps: false ends the warm-up there.
 // Without a GPU context it only decodes.
-void warmUpFirstRender (const std::function<bool()>& keepGoing);
+//
+// The application decodes the grain of every paper style, since a new paper
+// layer may take any; a render whose stack is already chosen leaves each to
+// be decoded when a layer first asks for it.
+enum class PaperGrains { everyStyle, whenUsed };
+
+void warmUpFirstRender (const std::function<bool()>& keepGoing, PaperGrains paperGrains = PaperGrains::everyStyle);
 
 // The warm-up on a thread of its own, from construction until it is done or
 // the object goes: the destructor stops it after the step under way and
@@ -22,7 +28,7 @@ void warmUpFirstRender (const std::function<bool()>& keepGoing);
 class FirstRenderWarmUp
 {
 public:
-    FirstRenderWarmUp();
+    explicit FirstRenderWarmUp (PaperGrains paperGrains = PaperGrains::everyStyle);
     ~FirstRenderWarmUp();
 
     FirstRenderWarmUp (const FirstRenderWarmUp&) = delete;

@@ -323,8 +323,10 @@ RenderOutcome renderPhoto (const RenderOptions& options)
 
     // The application makes its GPU context and warms up at start-up, before
     // any photo is opened: this tool does both while the photo decodes (the
-    // lock's end leaves the context free for the render's thread).
-    FirstRenderWarmUp warmUp;
+    // lock's end leaves the context free for the render's thread). Its stack
+    // uses one or two of the paper grains, so it decodes no others: on a few
+    // cores they would cost more than the overlap gains.
+    FirstRenderWarmUp warmUp (PaperGrains::whenUsed);
 
     const auto limits = getPhotoLimits (AvailableMemory::getAvailableBytes(), options.working);
     auto photo = loadPhoto (options.photo, limits, outcome.error, outcome.warnings);

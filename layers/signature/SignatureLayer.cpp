@@ -43,10 +43,8 @@ namespace
 
 SignatureLayer::SignatureLayer()
 {
-    const int fontCount = getInstalledFonts().size();
-
     alignmentMode = (int) (nextSystemRandom() * 3.0f);
-    currentSelectedFont = (int) (nextSystemRandom() * (float) (fontCount - 1));
+    fontPick = nextSystemRandom();
     strokeSeed = nextSystemRandom() * 100.0f;
 
     SignatureLayer::randomizeSettings();
@@ -218,7 +216,7 @@ SignatureLayer::Content SignatureLayer::takeContent() const
     Content content;
     content.sigStyle = sigStyle;
     content.alignmentMode = alignmentMode;
-    content.currentSelectedFont = currentSelectedFont;
+    content.currentSelectedFont = selectedFont();
     content.textSpacingMode = textSpacingMode;
 
     const juce::ScopedLock sl (contentLock);
@@ -249,7 +247,7 @@ void SignatureLayer::saveState (SxPropertySet& dictionary, const LayerStateOptio
 
     const auto content = takeContent();
     dictionary.setString ("text", content.text);
-    dictionary.setInt ("currentSelectedFont", currentSelectedFont);
+    dictionary.setInt ("currentSelectedFont", content.currentSelectedFont);
     dictionary.setInt ("textSpacingMode", textSpacingMode);
     dictionary.setFloat ("mBrushSize", mBrushSize);
     dictionary.setFloat ("brushThickness", brushThickness);
@@ -386,6 +384,14 @@ juce::Point<int> SignatureLayer::getMaskSize (const SxPlacement& p, int longerSi
         return {};
 
     return { w, h };
+}
+
+int SignatureLayer::selectedFont() const
+{
+    if (currentSelectedFont != fontNotYetPicked)
+        return currentSelectedFont;
+
+    return (int) (fontPick * (float) (getInstalledFonts().size() - 1));
 }
 
 const juce::Array<juce::Font>& SignatureLayer::getInstalledFonts()

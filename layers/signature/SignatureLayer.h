@@ -4,6 +4,7 @@
 #include "foundation/PackedColor.h"
 #include "foundation/SxPlacement.h"
 #include "document/DrawnStroke.h"
+#include <limits>
 #include <vector>
 
 class SxImageAlphaByte;
@@ -80,6 +81,11 @@ public:
     // under one pixel gives 0 x 0 (no mask).
     static juce::Point<int> getMaskSize (const SxPlacement& placement, int longerSide) noexcept;
 
+    // currentSelectedFont, or until one is set the font drawn at random when
+    // the layer was made: the installed fonts are listed only once a
+    // signature needs them, since listing them reads every font file.
+    int selectedFont() const;
+
     // Installed typefaces, one font per family, filled once per process.
     static const juce::Array<juce::Font>& getInstalledFonts();
     // The font box id (1 ... n) of the family, 0 when it is not installed.
@@ -110,7 +116,7 @@ public:
     int sigStyle = 0;                   // 0 typed text, anything else hand-drawn
     int textureSize = 0;                // 0 large grain, anything else small
     int alignmentMode = 1;              // 0 left, 1 centre, 2 right
-    int currentSelectedFont = 0;        // 1 ... n names an installed font
+    int currentSelectedFont = fontNotYetPicked; // 1 ... n names an installed font; read it through selectedFont()
     int textSpacingMode = 0;            // 0 single, anything else double
     float mBrushSize = 0.0f;
     float brushThickness = 0.5f;
@@ -122,6 +128,7 @@ public:
     float strokeVariation = 0.0f;       // not stored
     bool textChangePending = false;
 
+    static constexpr int fontNotYetPicked = std::numeric_limits<int>::min();
     static constexpr int padMaskWidth = 1400, padMaskHeight = 500;
     static constexpr float defaultWidth = 700.0f, defaultHeight = 250.0f;
     // Longer texts are cut on loading: every render lays the text out many times.
@@ -134,6 +141,7 @@ private:
     void mapPlacement (const SxImageRgbaBytes* from, const SxImageRgbaBytes* to);
     void releaseImages();
 
+    float fontPick = 0.0f;
     mutable juce::CriticalSection contentLock;
     juce::String text { "Signature" };
     std::vector<DrawnStroke> drawLists;

@@ -374,7 +374,7 @@ void SignatureLayerPanel::refreshControls()
                 editor->setText (signature.getText(), false);
 
             auto& fontBox = getSharedFontBox();
-            fontBox.selectItemId (signature.currentSelectedFont, juce::dontSendNotification);
+            fontBox.selectItemId (signature.selectedFont(), juce::dontSendNotification);
             editor->applyFontToAllText (SignatureLayer::getFontForId (fontBox.getSelectedId()));
         }
     }

@@ -54,6 +54,30 @@ TEST (SignatureLayer, DrawListKeysKeepTheOldFormUpTo17AndNumberTheRest)
         EXPECT_EQ (SignatureLayer::getDrawListKey (index), juce::String (key)) << index;
 }
 
+TEST (SignatureLayer, ANewLayersFontIsPickedOnceAndStoredAsItDraws)
+{
+    WorkingImageHost host;
+    SignatureLayer layer;
+    layer.setLayerCallback (&host);
+
+    const int picked = layer.selectedFont();
+    EXPECT_GE (picked, 0);
+    EXPECT_LE (picked, juce::jmax (0, SignatureLayer::getInstalledFonts().size()));
+    EXPECT_EQ (layer.takeContent().currentSelectedFont, picked);
+
+    SxPropertySet dictionary;
+    layer.saveState (dictionary, {});
+    SignatureLayer loaded;
+    loaded.setLayerCallback (&host);
+    loaded.loadState (dictionary, {});
+    EXPECT_EQ (loaded.selectedFont(), picked);
+
+    // A font set from outside wins over the pick.
+    layer.currentSelectedFont = 0;
+    EXPECT_EQ (layer.selectedFont(), 0);
+    EXPECT_EQ (layer.takeContent().currentSelectedFont, 0);
+}
+
 TEST (SignatureLayer, SavedSettingsAndDrawListsLoadBack)
 {
     WorkingImageHost host;

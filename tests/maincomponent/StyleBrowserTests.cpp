@@ -820,8 +820,10 @@ TEST_F (StyleBrowser, RebuildingTheDefaultPresetsShowsThemAtOnceOrSaysWhyNot)
         EXPECT_EQ (product->fileAlerts.size(), c.alerts);
 
         if (c.alerts > 0)
+        {
             EXPECT_TRUE (product->fileAlerts[0].startsWith ("RestorePresetsAlert: The default presets could not be rebuilt"))
                 << product->fileAlerts[0];
+        }
     }
 
     chalk.deleteFile();
