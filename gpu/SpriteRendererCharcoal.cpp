@@ -137,10 +137,14 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
 
     // The share of the paper a stamp reaches grows with its strength and
     // towards the middle of the stamp, where the stick bears hardest; the
-    // grain's level decides which share, the same for every stamp.
+    // grain's level decides which share, the same for every stamp. Where the
+    // stamp itself is weaker (the worn lanes of the stick's face, its ragged
+    // edge) the wax reaches much less of the tooth, so a stroke shows its
+    // grain and breaks up at its edges instead of lying as a flat bar.
     if (wax)
         text << "        mediump float edge = 2.0 - texture2D (u_texture, v_texcoord.xy).a;\n"
-                "        mediump float reach = 1.0 - u_waxSkip * edge * clamp (1.25 - 0.6 * v_texcoord.z, 0.0, 1.25);\n"
+                "        mediump float reach = 1.0 - u_waxSkip * edge * clamp (1.25 - 0.6 * v_texcoord.z, 0.0, 1.25)\n"
+                "                              - 1.5 * (edge - 1.0);\n"
                 "        colour.a *= smoothstep (-0.06, 0.06, reach - under.a);\n";
     else if (canvasTexture != nullptr)
         text << (fillsTooth ? "        mediump float p = u_toothFill + (1.0 - u_toothFill) * (1.0 - under.a);\n"

@@ -785,7 +785,8 @@ TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
         auto factor = [&] (int x, int, const Sprite& s, float stampAlpha)
         {
             const float level = (float) paper.getRow (0)[x % 16] / 255.0f;
-            const float reach = 1.0f - c.skip * (2.0f - stampAlpha) * std::clamp (1.25f - 0.6f * s.textureStrength, 0.0f, 1.25f);
+            const float reach = 1.0f - c.skip * (2.0f - stampAlpha) * std::clamp (1.25f - 0.6f * s.textureStrength, 0.0f, 1.25f)
+                                - 1.5f * (1.0f - stampAlpha);
             const float t = std::clamp ((reach - level + 0.06f) / 0.12f, 0.0f, 1.0f);
             return t * t * (3.0f - 2.0f * t);
         };
@@ -796,6 +797,19 @@ TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
         EXPECT_EQ (factor (12, 0, *sprites[0], 1.0f) > 0.5f, c.reachesHigh) << label;
         EXPECT_GT (factor (3, 0, *sprites[0], 1.0f), 0.99f) << label;
     }
+
+    // A stamp whose quarters are of four strengths, pressed firmly: its full
+    // quarter covers the high tooth, the next (160) skips it but still covers
+    // the low tooth.
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 2, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 1.6f, 0.3f));
+    SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
+    renderer.setWaxSkip (0.2f);
+    const auto drawn = render (renderer, W, H, sprites);
+
+    EXPECT_GT (packed::alpha (drawn.getPixel (12, 8)), 200);
+    EXPECT_EQ (packed::alpha (drawn.getPixel (28, 8)), 0);
+    EXPECT_GT (packed::alpha (drawn.getPixel (36, 8)), 150);
 }
 
 // Each pixel reads the paper and the source under itself: a grain that
