@@ -1,4 +1,5 @@
 #include "SxComboBoxLookAndFeel.h"
+#include "foundation/FontGlyphs.h"
 #include <map>
 #include <mutex>
 
@@ -60,48 +61,13 @@ juce::Font SxComboBoxLookAndFeel::findNamedFont (const juce::String& typefaceNam
     return found != fonts.end() ? found->second : juce::Font();
 }
 
-bool SxComboBoxLookAndFeel::drawsText (const juce::Font& font, const juce::String& text)
-{
-    auto typeface = font.getTypefacePtr();
-
-    if (typeface == nullptr)
-        return false;
-
-    // What the font draws for a character it lacks (a private-use one).
-    juce::Array<int> missing;
-    juce::Array<float> offsets;
-    typeface->getGlyphPositions (juce::String::charToString ((juce::juce_wchar) 0x10fffd), missing, offsets);
-    juce::Path missingShape;
-
-    if (! missing.isEmpty())
-        typeface->getOutlineForGlyph (missing.getFirst(), missingShape);
-
-    const auto letters = text.removeCharacters (" \t");
-    juce::Array<int> glyphs;
-    typeface->getGlyphPositions (letters, glyphs, offsets);
-
-    if (glyphs.size() != letters.length())
-        return false;
-
-    for (auto glyph : glyphs)
-    {
-        juce::Path shape;
-
-        if (! typeface->getOutlineForGlyph (glyph, shape) || shape.isEmpty()
-             || (! missingShape.isEmpty() && shape.getBounds() == missingShape.getBounds()))
-            return false;
-    }
-
-    return true;
-}
-
 juce::Font SxComboBoxLookAndFeel::findFontShowingName (const juce::String& typefaceName)
 {
     // Asked for every row each time a list is drawn: each name is looked at once.
     static std::map<juce::String, bool> shows;
     const auto font = findNamedFont (typefaceName);
     const auto known = shows.find (typefaceName);
-    const bool drawn = known != shows.end() ? known->second : (shows[typefaceName] = drawsText (font, typefaceName));
+    const bool drawn = known != shows.end() ? known->second : (shows[typefaceName] = fontDrawsText (font, typefaceName));
     return drawn ? font : juce::Font();
 }
 

@@ -19,11 +19,6 @@ public:
     // listed once per process, at the first call.
     static juce::Font findNamedFont (const juce::String& typefaceName);
 
-    // Whether the font draws every letter of the text (spaces aside) with a
-    // glyph of its own: a symbol font draws a name in nothing at all, or in
-    // its missing-glyph boxes.
-    static bool drawsText (const juce::Font& font, const juce::String& text);
-
     // The named font when it can draw its own name, else the default font: a
     // font list shows every name legibly.
     static juce::Font findFontShowingName (const juce::String& typefaceName);

@@ -3,6 +3,7 @@
 #include "layers/stack/LayerCallback.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/drawing/MaskStroke.h"
+#include "foundation/FontGlyphs.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
@@ -391,7 +392,30 @@ int SignatureLayer::selectedFont() const
     if (currentSelectedFont != fontNotYetPicked)
         return currentSelectedFont;
 
-    return (int) (fontPick * (float) (getInstalledFonts().size() - 1));
+    const auto& readable = getReadableFontIds();
+
+    if (readable.empty())
+        return 0;
+
+    const int count = (int) readable.size();
+    return readable[(size_t) juce::jmin ((int) (fontPick * (float) count), count - 1)];
+}
+
+const std::vector<int>& SignatureLayer::getReadableFontIds()
+{
+    // A symbol or maths font would show a new signature as symbols, or as nothing.
+    static std::vector<int> ids;
+    static std::once_flag once;
+
+    std::call_once (once, []
+    {
+        const auto& fonts = getInstalledFonts();
+        for (int i = 0; i < fonts.size(); ++i)
+            if (fontDrawsText (fonts.getReference (i), newLayerText))
+                ids.push_back (i + 1);
+    });
+
+    return ids;
 }
 
 const juce::Array<juce::Font>& SignatureLayer::getInstalledFonts()

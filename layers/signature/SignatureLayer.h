@@ -82,9 +82,12 @@ public:
     static juce::Point<int> getMaskSize (const SxPlacement& placement, int longerSide) noexcept;
 
     // currentSelectedFont, or until one is set the font drawn at random when
-    // the layer was made: the installed fonts are listed only once a
-    // signature needs them, since listing them reads every font file.
+    // the layer was made, among the fonts that draw a new signature's text:
+    // the installed fonts are listed only once a signature needs them, since
+    // listing them reads every font file. 0 (the default font) when none does.
     int selectedFont() const;
+    // The font box ids of the installed fonts that draw a new signature's text, in list order.
+    static const std::vector<int>& getReadableFontIds();
 
     // Installed typefaces, one font per family, filled once per process.
     static const juce::Array<juce::Font>& getInstalledFonts();
@@ -128,6 +131,7 @@ public:
     float strokeVariation = 0.0f;       // not stored
     bool textChangePending = false;
 
+    static constexpr const char* newLayerText = "Signature";
     static constexpr int fontNotYetPicked = std::numeric_limits<int>::min();
     static constexpr int padMaskWidth = 1400, padMaskHeight = 500;
     static constexpr float defaultWidth = 700.0f, defaultHeight = 250.0f;
@@ -143,7 +147,7 @@ private:
 
     float fontPick = 0.0f;
     mutable juce::CriticalSection contentLock;
-    juce::String text { "Signature" };
+    juce::String text { newLayerText };
     std::vector<DrawnStroke> drawLists;
     SxPlacement placement;
     bool placed = false;

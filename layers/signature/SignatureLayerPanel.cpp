@@ -373,8 +373,11 @@ void SignatureLayerPanel::refreshControls()
             if (editor->getText() != signature.getText())
                 editor->setText (signature.getText(), false);
 
+            // The box shows the pick as the layer's font: choosing the font
+            // it shows sends no change, and must find it already set.
+            signature.currentSelectedFont = signature.selectedFont();
             auto& fontBox = getSharedFontBox();
-            fontBox.selectItemId (signature.selectedFont(), juce::dontSendNotification);
+            fontBox.selectItemId (signature.currentSelectedFont, juce::dontSendNotification);
             editor->applyFontToAllText (SignatureLayer::getFontForId (fontBox.getSelectedId()));
         }
     }

@@ -227,14 +227,35 @@ TEST_F (LayerPanelTest, ATypedSignatureUsesAnInstalledFont)
     ASSERT_GT (id, 0) << "fonts-dejavu is installed by the set-up script";
     EXPECT_EQ (SignatureLayer::getFontForId (id).getTypefaceName(), "DejaVu Sans");
     EXPECT_EQ (SignatureLayer::getFontForId (0).getTypefaceName(), juce::Font().getTypefaceName());
-
-    SignatureLayer signature;
-    attach (signature);
-    signature.buildAdjustPanel();
     auto& box = SignatureLayerPanel::getSharedFontBox();
-    box.setSelectedId (id, juce::sendNotificationSync);
-    EXPECT_EQ (signature.currentSelectedFont, id);
-    EXPECT_TRUE (signature.isDirty());
+
+    {
+        // Whatever font the random pick shows is the layer's font.
+        SignatureLayer signature;
+        attach (signature);
+        signature.buildAdjustPanel();
+        EXPECT_EQ (signature.currentSelectedFont, box.getSelectedId());
+        signature.releaseControls();
+    }
+
+    // Choosing the font the box shows keeps it; choosing another takes it and draws again.
+    const auto& readable = SignatureLayer::getReadableFontIds();
+    const int other = readable.front() != id ? readable.front() : readable.back();
+    ASSERT_NE (other, id) << "the set-up installs more than one font that draws letters";
+
+    for (const int shownFirst : { id, other })
+    {
+        SignatureLayer signature;
+        signature.currentSelectedFont = shownFirst;
+        attach (signature);
+        signature.buildAdjustPanel();
+        EXPECT_EQ (box.getSelectedId(), shownFirst);
+        signature.setDirty (false);
+        box.setSelectedId (id, juce::sendNotificationSync);
+        EXPECT_EQ (signature.currentSelectedFont, id) << shownFirst;
+        EXPECT_EQ (signature.isDirty(), shownFirst != id) << shownFirst;
+        signature.releaseControls();
+    }
 
     SignatureLayer::Content content;
     content.text = "Signature";
@@ -242,5 +263,4 @@ TEST_F (LayerPanelTest, ATypedSignatureUsesAnInstalledFont)
     SxOwned<SxImageAlphaByte> mask (SignatureLayer::buildSignatureMask (content, 700, 250));
     ASSERT_NE (mask.get(), nullptr);
     EXPECT_EQ (*std::max_element (mask->pixels, mask->pixels + mask->getNumBytes()), 170);
-    signature.releaseControls();
 }

@@ -1,8 +1,11 @@
 #include "StrokeMediaTestSupport.h"
 #include "layers/signature/SignatureLayer.h"
+#include "foundation/FontGlyphs.h"
+#include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,10 +63,21 @@ TEST (SignatureLayer, ANewLayersFontIsPickedOnceAndStoredAsItDraws)
     SignatureLayer layer;
     layer.setLayerCallback (&host);
 
+    // The pick draws a new signature's letters, and a seed picks the same font again.
     const int picked = layer.selectedFont();
-    EXPECT_GE (picked, 0);
-    EXPECT_LE (picked, juce::jmax (0, SignatureLayer::getInstalledFonts().size()));
+    const auto& readable = SignatureLayer::getReadableFontIds();
+    ASSERT_FALSE (readable.empty()) << "the set-up installs fonts that draw letters";
+    EXPECT_NE (std::find (readable.begin(), readable.end(), picked), readable.end()) << picked;
+    EXPECT_TRUE (fontDrawsText (SignatureLayer::getFontForId (picked), layer.getText()));
     EXPECT_EQ (layer.takeContent().currentSelectedFont, picked);
+
+    for (const int64_t seed : { 1, 7, 123456 })
+    {
+        seedEveryGenerator (seed);
+        const int first = SignatureLayer().selectedFont();
+        seedEveryGenerator (seed);
+        EXPECT_EQ (SignatureLayer().selectedFont(), first) << seed;
+    }
 
     SxPropertySet dictionary;
     layer.saveState (dictionary, {});

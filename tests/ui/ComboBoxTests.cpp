@@ -1,4 +1,5 @@
 #include "UiTestFixture.h"
+#include "foundation/FontGlyphs.h"
 #include "ui/SxComboBox.h"
 
 using namespace lumivale::test;
@@ -101,7 +102,7 @@ TEST_F (ComboBoxTest, FontListMatchesTypefaceNamesIgnoringCase)
 
 TEST_F (ComboBoxTest, AFontThatCannotDrawItsNameIsListedInTheDefaultFont)
 {
-    EXPECT_TRUE (SxComboBoxLookAndFeel::drawsText (SxComboBoxLookAndFeel::findNamedFont ("DejaVu Sans"), "DejaVu Sans"));
+    EXPECT_TRUE (fontDrawsText (SxComboBoxLookAndFeel::findNamedFont ("DejaVu Sans"), "DejaVu Sans"));
     EXPECT_EQ (SxComboBoxLookAndFeel::findFontShowingName ("DejaVu Sans").getTypefaceName(), juce::String ("DejaVu Sans"));
 
     // Symbol fonts draw letters as nothing, a fallback font as boxes: where
@@ -115,7 +116,7 @@ TEST_F (ComboBoxTest, AFontThatCannotDrawItsNameIsListedInTheDefaultFont)
         if (font.getTypefaceName() != name)
             continue;
 
-        EXPECT_FALSE (SxComboBoxLookAndFeel::drawsText (font, name)) << name;
+        EXPECT_FALSE (fontDrawsText (font, name)) << name;
         EXPECT_EQ (SxComboBoxLookAndFeel::findFontShowingName (name).getTypefaceName(), juce::Font().getTypefaceName()) << name;
     }
 }
