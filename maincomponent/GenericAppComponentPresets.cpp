@@ -1,5 +1,6 @@
 #include "GenericAppComponentPresets.h"
 #include "GenericAppComponentLayers.h"
+#include "foundation/StrokeRandom.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxTool.h"
 #include "layers/stack/Layer.h"
@@ -156,7 +157,9 @@ void GenericAppComponentPresets::randomizeEffect()
     if (category == nullptr || category->prototypes.isEmpty() || manager == nullptr)
         return;
 
-    owner.selectEffect (juce::Random::getSystemRandom().nextInt (category->prototypes.size()), false);
+    // From the settings generator, so a seeded run picks the same effect.
+    const int count = category->prototypes.size();
+    owner.selectEffect (juce::jmin ((int) (nextSystemRandom() * (float) count), count - 1), false);
     manager->randomizeAllLayers();
     manager->markAllLayersDirty();
     owner.renderAll();

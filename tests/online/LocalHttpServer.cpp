@@ -59,6 +59,13 @@ namespace lumivale::test
         return found != requests.end() ? found->second : 0;
     }
 
+    int LocalHttpServer::wholeBodiesSentFor (const juce::String& path) const
+    {
+        const juce::ScopedLock sl (lock);
+        const auto found = wholeBodiesSent.find (path);
+        return found != wholeBodiesSent.end() ? found->second : 0;
+    }
+
     void LocalHttpServer::run()
     {
         while (! threadShouldExit())
@@ -117,7 +124,10 @@ namespace lumivale::test
 
         // Until the client hangs up or the server is stopped.
         if (response.bytesPerStep > 0)
-            for (size_t sent = 0; sent < response.body.getSize() && ! threadShouldExit(); sent += (size_t) response.bytesPerStep)
+        {
+            size_t sent = 0;
+
+            for (; sent < response.body.getSize() && ! threadShouldExit(); sent += (size_t) response.bytesPerStep)
             {
                 const auto step = juce::jmin ((size_t) response.bytesPerStep, response.body.getSize() - sent);
 
@@ -126,6 +136,13 @@ namespace lumivale::test
 
                 juce::Thread::sleep (response.stepMs);
             }
+
+            if (sent >= response.body.getSize())
+            {
+                const juce::ScopedLock sl (lock);
+                ++wholeBodiesSent[path];
+            }
+        }
 
         for (int waited = 0; waited < response.silenceMs && ! threadShouldExit(); waited += 10)
             juce::Thread::sleep (10);

@@ -27,6 +27,8 @@ namespace lumivale::test
         void serveSlowly (const juce::String& path, const juce::MemoryBlock& body, int bytesPerStep, int stepMs);
         void remove (const juce::String& path);
         int requestsFor (const juce::String& path) const;
+        // How many times the whole body of a slowly served path went out.
+        int wholeBodiesSentFor (const juce::String& path) const;
 
     private:
         struct Response
@@ -46,5 +48,6 @@ namespace lumivale::test
         mutable juce::CriticalSection lock;
         std::map<juce::String, Response> responses;
         std::map<juce::String, int> requests;
+        std::map<juce::String, int> wholeBodiesSent;
     };
 }

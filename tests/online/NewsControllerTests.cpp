@@ -348,7 +348,6 @@ TEST_F (NewsTest, DeletingTheControllerCancelsASlowDownload)
 
     ASSERT_EQ (server.requestsFor ("/pictures/slow.png"), 1);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     controller.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0) << "the download was read to its end";
+    EXPECT_EQ (server.wholeBodiesSentFor ("/pictures/slow.png"), 0) << "the download was read to its end";
 }

@@ -267,7 +267,6 @@ TEST_F (NoticeTest, ARememberedNoticesSlowPictureIsCancelledByAQuit)
     writeRememberedNoticeToDownload ("slow", server.addressOf ("/pictures/slow.png"));
     server.serveSlowly ("/pictures/slow.png", juce::MemoryBlock (18000, true), 30, 100);   // a minute at that pace
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     panel->checkForNotice();
 
     for (int i = 0; i < 400 && server.requestsFor ("/pictures/slow.png") == 0; ++i)
@@ -275,5 +274,5 @@ TEST_F (NoticeTest, ARememberedNoticesSlowPictureIsCancelledByAQuit)
 
     ASSERT_EQ (server.requestsFor ("/pictures/slow.png"), 1);
     panel.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0) << "the picture was read to its end";
+    EXPECT_EQ (server.wholeBodiesSentFor ("/pictures/slow.png"), 0) << "the picture was read to its end";
 }
