@@ -62,10 +62,14 @@ void GenericAppComponentLayers::readExchangeHeader()
     if (! isHostMode (2))
         return;
 
+    // Missing files mean the plug-in did not start us: the run ends at once.
+    // A file that is there but broken is told once the window is up.
     if (! hostRun.hasFlagFile())
         failHostRun (HostRun::describeMissingFile (getExchangeFlagPath()));
-    else if (const auto problem = readExchangeStart(); problem.isNotEmpty())
-        failHostRun (problem);
+    else if (! hostRun.hasImageFile())
+        failHostRun (HostRun::describeMissingFile (getExchangeImagePath()));
+    else
+        readExchangeStart();
 }
 
 void GenericAppComponentLayers::startHostExchange()
@@ -77,7 +81,11 @@ void GenericAppComponentLayers::startHostExchange()
     {
         if (const auto problem = readExchangeStart(); problem.isNotEmpty())
         {
-            failHostRun (problem);
+            if (hostRun.hasImageFile())
+                showHostFileFailure (problem);
+            else
+                failHostRun (problem);
+
             return;
         }
     }

@@ -33,15 +33,20 @@ juce::String HostRun::describeMissingFile (const juce::String& path)
     return "the host's exchange file \"" + path + "\" is missing";
 }
 
+bool HostRun::hasImageFile() const
+{
+    return juce::File::isAbsolutePath (imagePath) && juce::File (imagePath).existsAsFile();
+}
+
 juce::String HostRun::readStart()
 {
-    if (! juce::File::isAbsolutePath (imagePath) || ! juce::File (imagePath).existsAsFile())
+    if (! hasImageFile())
         return describeMissingFile (imagePath);
 
     auto start = exchangeimage::read (juce::File (imagePath), true);
 
     if (! start.isValid())
-        return "the host's exchange file \"" + imagePath + "\" cannot be read: " + start.error;
+        return start.error;
 
     takeStart (start);
     return {};

@@ -23,8 +23,9 @@ public:
 
     // Whether the flag file is there (the plug-in's sign that it started us).
     bool hasFlagFile() const;
-    // Reads the image file's start: empty when read, otherwise why not (the
-    // file named), for the one line the run ends with.
+    // Whether the image file is there at all; one that is there may still be broken.
+    bool hasImageFile() const;
+    // Reads the image file's start: empty when read, otherwise why not.
     juce::String readStart();
     // Why a file the plug-in must have written is not there.
     static juce::String describeMissingFile (const juce::String& path);

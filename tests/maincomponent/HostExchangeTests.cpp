@@ -30,6 +30,16 @@ namespace
         SxImageRgbaBytes* getSourcePhoto() const noexcept       { return sourcePhoto.get(); }
         void setPhotosSettingsFile (const juce::File& file)     { photosSettingsFile = file; }
 
+        // The alert of that name the run shows, or null.
+        SxAlertComponent* findAlert (const juce::String& name) const
+        {
+            for (auto* child : getChildren())
+                if (child->getName() == name)
+                    return dynamic_cast<SxAlertComponent*> (child);
+
+            return nullptr;
+        }
+
         juce::String parentIdentity;
         exchangefolder::Environment environment;
         int exitCode = -1;
@@ -346,6 +356,64 @@ TEST_F (HostExchange, AHostsPhotoThatCannotBeOpenedEndsTheRunAsAFailure)
     EXPECT_FALSE (product->canQuit());
     EXPECT_EQ (product->exitCode, -1);
     EXPECT_TRUE (product->reported.isEmpty());
+}
+
+// An image exchange file that is there but broken, wherever it breaks, is
+// told to the user before the run ends with the failure status, and the one
+// line says why in words, never with numbers read from the damage.
+TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
+{
+    const auto whole = exchangefixtures::makePluginFile (3, 3, 4, 4, 3).encode();
+    juce::MemoryBlock noise (5000);
+    juce::Random random (500369806);
+
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+
+    struct Case { juce::String name; juce::MemoryBlock bytes; };
+    std::vector<Case> cases;
+
+    for (size_t length : { 0, 3, 10, 17, 21, 40, 100 })
+        cases.push_back ({ "cut at " + juce::String ((int) length), juce::MemoryBlock (whole.getData(), length) });
+
+    cases.push_back ({ "random bytes", noise });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writePluginFiles (exchangefixtures::makePluginFile (3, 3, 4, 4, 3));
+        // Written so that an empty file stays a file (a replace would delete it).
+        ASSERT_TRUE (imageFile().deleteFile() && imageFile().create());
+        ASSERT_TRUE (imageFile().appendData (c.bytes.getData(), c.bytes.getSize()));
+
+        start ("Photoshop");
+        EXPECT_EQ (product->exitCode, -1) << "not before the window is up";
+        product->startHostExchange();
+
+        // A file whose start reads is turned away when its picture is read.
+        if (product->isTimerRunning (8300))
+        {
+            product->stopTimer (8300);
+            product->loadHostImage();
+        }
+
+        auto* alert = product->findAlert ("HostFileAlert");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (product->getSourcePhoto(), nullptr);
+        EXPECT_FALSE (product->isTimerRunning (8300));
+        EXPECT_EQ (product->exitCode, -1);
+
+        product->controlChanged (alert);
+        EXPECT_EQ (product->exitCode, 174);
+        ASSERT_EQ (product->reported.size(), 1);
+        const auto line = product->reported[0];
+        EXPECT_TRUE (line.contains (imageFile().getFullPathName())) << line;
+        const auto why = line.fromLastOccurrenceOf (": ", false, false);
+        EXPECT_FALSE (why.containsAnyOf ("0123456789")) << line;
+
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
 }
 
 TEST_F (HostExchange, QuittingAsksQuitOrApplyAndQuitLeavesTheFiles)
