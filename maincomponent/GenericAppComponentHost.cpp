@@ -319,29 +319,54 @@ void GenericAppComponentLayers::overwriteHostFile()
         return;
     }
 
-    // A ".jpeg" file must hold a JPEG as much as a ".jpg" one.
-    const bool jpeg = target.getFullPathName().endsWithIgnoreCase ("jpg") || target.getFullPathName().endsWithIgnoreCase ("jpeg");
+    const auto format = getHostWriteBackFormat (target);
 
-    if (jpeg)
+    if (format == "jpg")
         picture->flattenOntoColor (0xffffffff);
 
     PictureWriteOptions options;
     openedPhoto.fillWriteOptions (options);
 
-    auto problem = ImageFileWriter::writePictureFileAs (*picture, target, jpeg ? "jpg" : "tif", options);
+    const auto problem = ImageFileWriter::writePictureFileAs (*picture, target, format, options);
     picture.reset();
-
-    if (problem.isEmpty() && isHostMode (8))
-        problem = writePhotosSettings();
 
     if (problem.isNotEmpty())
     {
+        // A failed write never replaces the file, but only a file still there was left as it was.
         showFileAlert ("SaveFailedAlert", "Could Not Apply",
-                       "The picture was not written back: " + problem + ". The handed-over photo was left as it was.");
+                       "The picture was not written back: " + problem + ". "
+                           + (target.existsAsFile() ? "The handed-over photo was left as it was."
+                                                    : "The handed-over photo is no longer at " + target.getFullPathName() + "."));
         return;
     }
 
+    if (isHostMode (8))
+    {
+        if (const auto settingsProblem = writePhotosSettings(); settingsProblem.isNotEmpty())
+        {
+            showFileAlert ("SaveFailedAlert", "Could Not Apply",
+                           "The picture was written over the handed-over photo, but " + settingsProblem
+                               + ". Apply again to write both, or quit.");
+            return;
+        }
+    }
+
     finishHostRun();
+}
+
+juce::String GenericAppComponentLayers::getHostWriteBackFormat (const juce::File& target)
+{
+    // The file keeps its kind; there is no Photoshop writer, so a psd (and
+    // anything else) gets the TIFF that the host takes back.
+    const auto path = target.getFullPathName();
+
+    if (path.endsWithIgnoreCase ("jpg") || path.endsWithIgnoreCase ("jpeg"))
+        return "jpg";
+
+    if (path.endsWithIgnoreCase ("png"))
+        return "png";
+
+    return "tif";
 }
 
 void GenericAppComponentLayers::loadPhotosSettings()

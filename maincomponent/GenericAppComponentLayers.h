@@ -486,6 +486,8 @@ protected:
     // Opening photos.
     virtual void resumeWorkspace();
     void showOpenFailure (const juce::File& file, const juce::String& reason);
+    // Keeps why the host's photo cannot be edited, for the line the run ends with.
+    void noteHostPhotoFailure (const juce::File& file, const juce::String& reason);
     // Runs the action now, or after the full-size render that runs.
     void whenNoFullSizeRender (std::function<void()> action);
     // The photo fitted into the working-image bounds; null without the memory for it.
@@ -535,6 +537,8 @@ protected:
     void saveToHost();
     void writeBackToHost();
     void overwriteHostFile();
+    // The format a file-replacing host's file is written back in, as a file extension.
+    static juce::String getHostWriteBackFormat (const juce::File& target);
     juce::String writePhotosSettings();
     // The settings the photo library handed over with the photo, applied as a chosen preset.
     void loadPhotosSettings();

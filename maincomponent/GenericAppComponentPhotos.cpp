@@ -43,10 +43,14 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
     // the picture that is open as it was.
     auto picture = ImageFileReader::readPictureFile (file, PictureLimits::forPhoto (AvailableMemory::getAvailableBytes()));
 
-    if (! picture.isValid() && picture.truncated)
+    // A host would get back a drawing of the grey that stands for the
+    // missing part, written over its photo: there it cannot be edited.
+    if (picture.truncated && (! picture.isValid() || isHostMode (1)))
     {
+        const auto reason = picture.isValid() || picture.error.isEmpty() ? juce::String ("its data ends early") : picture.error;
+        noteHostPhotoFailure (file, reason);
         new SxAlertComponent ("OpenPhotoAlert", "Photo Is Incomplete",
-                              "\"" + file.getFileName() + "\" is damaged and cannot be opened: " + picture.error + ".", this);
+                              "\"" + file.getFileName() + "\" is damaged and cannot be opened: " + reason + ".", this);
         return;
     }
 
@@ -89,11 +93,16 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
                               "that is missing shows as grey.", this);
 }
 
-void GenericAppComponentLayers::showOpenFailure (const juce::File& file, const juce::String& reason)
+void GenericAppComponentLayers::noteHostPhotoFailure (const juce::File& file, const juce::String& reason)
 {
     // A host run with no picture yet has nothing to edit: it fails once the alert is read.
     if (isHostMode (1) && workingImage == nullptr)
         hostFailure = "the photo \"" + file.getFullPathName() + "\" could not be opened: " + reason;
+}
+
+void GenericAppComponentLayers::showOpenFailure (const juce::File& file, const juce::String& reason)
+{
+    noteHostPhotoFailure (file, reason);
 
     // The alert adds itself to the workspace and deletes itself when closed.
     new SxAlertComponent ("OpenPhotoAlert", "Cannot Open Photo",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "ExchangeFixtures.h"
 #include "TestEnvironment.h"
+#include "../platform/FormatFixtures.h"
 #include "TestProduct.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
@@ -358,6 +359,135 @@ TEST_F (HostExchange, AHostsPhotoThatCannotBeOpenedEndsTheRunAsAFailure)
     EXPECT_TRUE (product->reported.isEmpty());
 }
 
+namespace
+{
+    // A picture that barely compresses, so that cutting its file cuts into its pixels.
+    SxImageRgbaBytes makeNoisyPicture (int width, int height)
+    {
+        SxImageRgbaBytes picture (width, height);
+        juce::Random random (17);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.setPixel (packed::make (255, (uint8_t) random.nextInt (256), (uint8_t) random.nextInt (256),
+                                                (uint8_t) random.nextInt (256)), x, y);
+
+        return picture;
+    }
+
+    juce::MemoryBlock encodePhoto (const SxImageRgbaBytes& picture, const juce::String& extension)
+    {
+        if (extension.equalsIgnoreCase ("psd"))
+        {
+            const auto bytes = fixtures::makePsd (picture, 3, false, 72.0);
+            return { bytes.data(), bytes.size() };
+        }
+
+        const auto file = lumivale::test::scratchFolder().getNonexistentChildFile ("encoded", "." + extension);
+        EXPECT_EQ (ImageFileWriter::writePictureFile (picture, file), juce::String());
+        const auto bytes = readFile (file);
+        file.deleteFile();
+        return bytes;
+    }
+
+    // The kind of picture the bytes hold, by their signature.
+    juce::String kindOf (const juce::MemoryBlock& bytes)
+    {
+        const auto* b = static_cast<const uint8_t*> (bytes.getData());
+
+        if (bytes.getSize() < 4)
+            return "none";
+
+        if (b[0] == 0xff && b[1] == 0xd8)
+            return "JPEG";
+
+        if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
+            return "PNG";
+
+        if ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M'))
+            return "TIFF";
+
+        return "other";
+    }
+}
+
+// A file-replacing host's photo, whole or cut short, under each host kind:
+// a whole one is written back in its own kind; a damaged one is never drawn,
+// the user is told, the run ends with the failure status and the file stays
+// as the host handed it over.
+TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamaged)
+{
+    struct Extension { const char* name; const char* writtenAs; };
+    const Extension extensions[] = { { "jpg", "JPEG" }, { "JPEG", "JPEG" }, { "png", "PNG" }, { "PNG", "PNG" },
+                                     { "tif", "TIFF" }, { "tiff", "TIFF" }, { "psd", "TIFF" } };
+    const auto picture = makeNoisyPicture (40, 30);
+    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+
+    for (const auto& extension : extensions)
+        for (const bool photos : { false, true })
+            for (const bool damaged : { false, true })
+            {
+                const juce::String name = juce::String (photos ? "photo library" : "Lightroom") + ", ." + extension.name
+                                          + (damaged ? ", cut short" : "");
+                SCOPED_TRACE (name);
+
+                const auto photo = (photos ? container : folder).getChildFile ("Handed Over." + juce::String (extension.name));
+                ASSERT_TRUE (photo.getParentDirectory().createDirectory());
+                auto bytes = encodePhoto (picture, extension.name);
+
+                if (damaged)
+                    bytes.setSize (bytes.getSize() / 2);
+
+                ASSERT_TRUE (photo.replaceWithData (bytes.getData(), bytes.getSize()));
+                const auto commandLine = joinCommandLineArguments ({ photo.getFullPathName() });
+
+                start (commandLine, photos ? "" : "/opt/com.adobe.Lightroom6/lr lr");
+                product->openFromCommandLine (commandLine);
+                product->startHostExchange();
+                ASSERT_TRUE (product->isHostMode (photos ? 8 : 4));
+
+                if (damaged)
+                {
+                    EXPECT_EQ (product->getSourcePhoto(), nullptr) << "nothing of it is drawn";
+                    auto* alert = product->findAlert ("OpenPhotoAlert");
+                    ASSERT_NE (alert, nullptr);
+                    EXPECT_EQ (product->exitCode, -1) << "the user reads why first";
+                    product->controlChanged (alert);   // as the alert reports once it has gone
+                    EXPECT_EQ (product->exitCode, 174);
+                    ASSERT_EQ (product->reported.size(), 1);
+                    EXPECT_TRUE (product->reported[0].contains (photo.getFullPathName())) << product->reported[0];
+                }
+                else
+                {
+                    ASSERT_NE (product->getSourcePhoto(), nullptr);
+                    product->fullSizePicture.reset (picture.clone());
+                    product->GenericAppComponentLayers::savePhoto();
+                    EXPECT_EQ (product->finishes, 1) << product->fileAlerts.joinIntoString ("\n");
+                    EXPECT_EQ (product->exitCode, -1);
+                }
+
+                const auto after = readFile (photo);
+
+                if (damaged)
+                {
+                    EXPECT_EQ (after, bytes) << "the host's file is left as it was";
+                }
+                else
+                {
+                    EXPECT_EQ (kindOf (after), extension.writtenAs);
+                    const auto back = ImageFileReader::readPicture (after.getData(), after.getSize());
+                    ASSERT_TRUE (back.isValid()) << back.error;
+                    EXPECT_EQ (back.image->width, 40);
+                }
+
+                product->stopTimer (8300);
+                product->stopPreviewRender();
+                product->getLayerManager()->removeAllLayers (true, true);
+                product.reset();
+                photo.deleteFile();
+            }
+}
+
 // An image exchange file that is there but broken, wherever it breaks, is
 // told to the user before the run ends with the failure status, and the one
 // line says why in words, never with numbers read from the damage.
@@ -546,12 +676,42 @@ TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
         product.reset();
     }
 
-    // A file that cannot be replaced: the user is told and the run goes on.
-    start ("", "/opt/com.adobe.Lightroom6/lr lightroom");
-    product->openTestPhoto (8, 6);
-    product->setPhotoDetails (folder.getChildFile ("gone/photo.jpg"), { 72.0f, 72.0f }, {});
-    product->fullSizePicture.reset (new SxImageRgbaBytes (8, 6));
-    product->GenericAppComponentLayers::savePhoto();
-    EXPECT_EQ (product->finishes, 0);
-    EXPECT_EQ (product->fileAlerts.size(), 1);
+    // An apply that fails: the user is told what became of the photo, and the run goes on.
+    const auto blocker = folder.getChildFile ("not a folder");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where the settings' folder should be"));
+
+    struct Failure { const char* name; int mode; juce::File target, settings; const char* told; const char* photoKind; };
+    const Failure failures[] = {
+        { "the photo's folder is gone", 4, folder.getChildFile ("gone/photo.jpg"), {}, "is no longer at", "none" },
+        { "the settings cannot be written", 8, folder.getChildFile ("Photos Edit.jpg"),
+          blocker.getChildFile ("edit.photosData"), "was written over the handed-over photo", "JPEG" },
+    };
+
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE (f.name);
+        start ("", f.mode == 4 ? "/opt/com.adobe.Lightroom6/lr lightroom" : "");
+
+        if (f.mode == 8)
+            product->enterPhotosMode();
+
+        if (juce::String (f.photoKind) != "none")
+            ASSERT_TRUE (f.target.replaceWithText ("the host's original"));
+
+        product->setPhotosSettingsFile (f.settings);
+        product->openTestPhoto (8, 6);
+        product->setPhotoDetails (f.target, { 72.0f, 72.0f }, {});
+        product->fullSizePicture.reset (new SxImageRgbaBytes (8, 6));
+        product->GenericAppComponentLayers::savePhoto();
+
+        EXPECT_EQ (product->finishes, 0);
+        ASSERT_EQ (product->fileAlerts.size(), 1);
+        EXPECT_TRUE (product->fileAlerts[0].contains (f.told)) << product->fileAlerts[0];
+        EXPECT_FALSE (product->fileAlerts[0].contains ("left as it was")) << product->fileAlerts[0];
+        EXPECT_EQ (kindOf (readFile (f.target)), f.photoKind);
+
+        product->stopPreviewRender();
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
 }
