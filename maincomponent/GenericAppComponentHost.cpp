@@ -6,6 +6,7 @@
 #include "layers/stack/LayerManager.h"
 #include "platform/ImageFileWriter.h"
 #include "platform/SxParentProcess.h"
+#include "presets/PresetFile.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxPluginAlertComponent.h"
 #include <cstdio>
@@ -371,8 +372,22 @@ juce::String GenericAppComponentLayers::getHostWriteBackFormat (const juce::File
 
 void GenericAppComponentLayers::loadPhotosSettings()
 {
-    if (isHostMode (8) && photosSettingsFile.existsAsFile())
-        loadPresetFile (photosSettingsFile);
+    if (! isHostMode (8) || ! photosSettingsFile.existsAsFile())
+        return;
+
+    // Checked before the stack is touched: a file that cannot be applied
+    // leaves the drawing and its panel as the defaults made them.
+    const auto contents = PresetFile::read (photosSettingsFile, true);
+
+    if (! contents.isValid() || contents.settings.getAllProperties().size() == 0)
+    {
+        showFileAlert ("PhotosSettingsAlert", "Settings Not Read",
+                       "The settings Photos kept with this photo (\"" + photosSettingsFile.getFileName()
+                           + "\") could not be read, so the drawing starts from the default settings.");
+        return;
+    }
+
+    loadPresetFile (photosSettingsFile);
 }
 
 juce::String GenericAppComponentLayers::writePhotosSettings()

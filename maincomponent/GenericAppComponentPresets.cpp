@@ -208,9 +208,7 @@ void GenericAppComponentPresets::applyPresetToStack()
         result = PresetStack::applyPreset (*manager, chosenPresetFile, &owner);
     }
 
-    if (result == PresetStack::ApplyResult::unreadable && ! layersOnly)
-        return;
-
+    // The controls went above: a file that changed nothing gets them back too.
     owner.rebuildLayerPanel();
 
     if (auto* selected = manager->getSelectedLayer(); selected != nullptr && dynamic_cast<StaticImageLayer*> (selected) == nullptr)

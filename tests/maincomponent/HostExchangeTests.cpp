@@ -6,11 +6,14 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerRegistry.h"
 #include "maincomponent/ExchangeImage.h"
+#include "maincomponent/GenericAppComponentPresets.h"
 #include "platform/ImageFileReader.h"
 #include "platform/ImageFileWriter.h"
 #include "platform/SxSingleInstance.h"
 #include "presets/PresetFile.h"
 #include "ui/SxAlertComponent.h"
+#include "ui/SxLabel.h"
+#include "ui/SxMainTabController.h"
 #include "ui/SxPluginAlertComponent.h"
 
 namespace
@@ -30,6 +33,9 @@ namespace
 
         SxImageRgbaBytes* getSourcePhoto() const noexcept       { return sourcePhoto.get(); }
         void setPhotosSettingsFile (const juce::File& file)     { photosSettingsFile = file; }
+        void readPhotosSettings()                               { loadPhotosSettings(); }
+        int getShownTabPages() const                            { return tabPages != nullptr ? tabPages->getNumPages() : 0; }
+        juce::String getAdjustTitle() const                     { return adjustHeader != nullptr ? adjustHeader->getText() : juce::String(); }
 
         // The alert of that name the run shows, or null.
         SxAlertComponent* findAlert (const juce::String& name) const
@@ -714,4 +720,51 @@ TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
         product->getLayerManager()->removeAllLayers (true, true);
         product.reset();
     }
+}
+
+// Photos' settings file that cannot be read: the user is told, the drawing
+// keeps the default settings and their panel stays whole.
+TEST_F (HostExchange, UnreadablePhotosSettingsAreToldAndTheDefaultsStay)
+{
+    const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
+    ASSERT_TRUE (container.createDirectory());
+    const auto photo = container.getChildFile ("edit.png");
+    ASSERT_EQ (ImageFileWriter::writePictureFile (makeNoisyPicture (16, 12), photo), juce::String());
+    const auto settings = container.getChildFile ("edit.photosData");
+    juce::MemoryBlock noise (300);
+    juce::Random random (300);
+
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+
+    ASSERT_TRUE (settings.replaceWithData (noise.getData(), noise.getSize()));
+
+    const auto commandLine = joinCommandLineArguments ({ photo.getFullPathName(), settings.getFullPathName() });
+    start (commandLine, "");
+    product->openFromCommandLine (commandLine);
+    ASSERT_TRUE (product->isHostMode (8));
+    ASSERT_NE (product->getSourcePhoto(), nullptr);
+
+    const auto stack = product->getStackNames();
+    const auto title = product->getAdjustTitle();
+    const int pages = product->getShownTabPages();
+    ASSERT_GT (pages, 0);
+
+    product->readPhotosSettings();
+    ASSERT_EQ (product->fileAlerts.size(), 1);
+    EXPECT_TRUE (product->fileAlerts[0].startsWith ("PhotosSettingsAlert: ")) << product->fileAlerts[0];
+    EXPECT_TRUE (product->fileAlerts[0].contains ("default settings")) << product->fileAlerts[0];
+    EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getStackNames(), stack);
+    EXPECT_EQ (product->getAdjustTitle(), title);
+    EXPECT_EQ (product->getShownTabPages(), pages);
+
+    // A preset that cannot be read, chosen in the style browser, leaves the panel whole too.
+    const auto brokenPreset = folder.getChildFile ("Broken.pre");
+    ASSERT_TRUE (brokenPreset.replaceWithText ("VER3 not a preset"));
+    product->loadPresetFile (brokenPreset);
+    product->getPresetOperations().runStep (GenericAppComponentPresets::applyPresetTimerId);
+    EXPECT_EQ (product->getStackNames(), stack);
+    EXPECT_EQ (product->getAdjustTitle(), title);
+    EXPECT_EQ (product->getShownTabPages(), pages);
 }
