@@ -368,8 +368,14 @@ void GenericAppComponentLayers::completeWorkspace()
     };
 
     for (const auto& [name, tooltip] : tooltips)
+    {
+        // A host's Apply button keeps the tooltip that names the host.
+        if (juce::String (name) == "savePhotoButton" && isHostMode (1))
+            continue;
+
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (findWorkspaceChild (name)))
             client->setTooltip (tooltip);
+    }
 
     if (panTool != nullptr)
         panTool->setTooltip ("Move your image within the app (spacebar)");

@@ -768,3 +768,40 @@ TEST_F (HostExchange, UnreadablePhotosSettingsAreToldAndTheDefaultsStay)
     EXPECT_EQ (product->getAdjustTitle(), title);
     EXPECT_EQ (product->getShownTabPages(), pages);
 }
+
+// The Apply button names where the picture goes back to.
+TEST_F (HostExchange, TheApplyButtonNamesItsHost)
+{
+    struct Case { const char* name; juce::String commandLine, parent; bool photos; const char* tooltip; };
+    const Case cases[] = {
+        { "standalone", {}, {}, false, "Save your image or project to your hard drive" },
+        { "Photoshop", "Photoshop", "/usr/bin/photoshop photoshop", false, "Apply your image back to Host." },
+        { "Lightroom", {}, "/opt/com.adobe.Lightroom6/lr lr", false, "Apply your image back to Lightroom." },
+        { "photo library", {}, {}, true, "Apply your image back to Photos." },
+    };
+
+    writePluginFiles (exchangefixtures::makePluginFile (3, 3, 4, 4, 3));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        start (c.commandLine, c.parent);
+
+        if (c.photos)
+            product->enterPhotosMode();
+
+        // The frontmost button of the name is the one clicked.
+        juce::SettableTooltipClient* button = nullptr;
+
+        for (auto* child : product->getChildren())
+            if (child->getComponentID() == "savePhotoButton" || child->getName() == "savePhotoButton")
+                if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
+                    button = client;
+
+        ASSERT_NE (button, nullptr);
+        EXPECT_EQ (button->getTooltip(), c.tooltip);
+
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+}
