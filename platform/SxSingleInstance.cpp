@@ -180,9 +180,13 @@ private:
             return false;
 
         commandLine = bytes.toString();
+
+        // Taken only once the launch says it saw our answer: a launch that
+        // gave up waiting (we were stopped or busy) has told its user to try
+        // again, and its files must not open here as well.
         const char reply = 1;
-        sendAll (client, &reply, 1);
-        return true;
+        char confirmed = 0;
+        return sendAll (client, &reply, 1) && receiveAll (client, &confirmed, 1) && confirmed == 1;
     }
 
     int serverSocket;
@@ -283,11 +287,13 @@ SxSingleInstance::Delivery SxSingleInstance::deliver (const juce::String& comman
     const auto text = commandLine.toStdString();
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
     char reply = 0;
+    const char confirmation = 1;
 
     const bool delivered = peerIsThisUser (client) && text.size() <= maximumMessageBytes
                             && sendAll (client, &length, sizeof (length))
                             && sendAll (client, text.data(), text.size())
-                            && receiveAll (client, &reply, 1) && reply == 1;
+                            && receiveAll (client, &reply, 1) && reply == 1
+                            && sendAll (client, &confirmation, 1);
     close (client);
 
     if (delivered)

@@ -167,6 +167,30 @@ TEST (SingleInstance, AStalledInstanceIsNeverTakenOver)
     close (busy);
 }
 
+// A launch that gave up waiting for a stopped or busy instance has said so
+// and ended; its files never open there afterwards, so trying again opens
+// them once. (The retry names another file, so that a late delivery of the
+// first cannot pass for it.)
+TEST (SingleInstance, AHandOverTheLaunchGaveUpOnIsNeverTaken)
+{
+    const auto path = makeSocketPath ("gave-up");
+    Inbox inbox;
+    SxSingleInstance first (path);
+    ASSERT_EQ (first.claim ({}), SxSingleInstance::Role::primary);
+
+    // Nothing takes hand-overs yet: the launch waits in the queue and gives up.
+    SxSingleInstance impatient (path, 300);
+    EXPECT_EQ (impatient.claim ("/photos/a.jpg"), SxSingleInstance::Role::refused);
+    EXPECT_TRUE (impatient.getHandOverProblem().contains ("try again"));
+
+    // The instance wakes and finds the abandoned hand-over before the retry's.
+    first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+    SxSingleInstance retry (path);
+    EXPECT_EQ (retry.claim ("/photos/b.jpg"), SxSingleInstance::Role::handedOver);
+    ASSERT_TRUE (inbox.arrived.wait (5000));
+    EXPECT_EQ (inbox.take().joinIntoString (" | "), "/photos/b.jpg");
+}
+
 TEST (SingleInstance, CommandLinesAreCutBetweenArguments)
 {
     struct Case { const char* commandLine; size_t limit; const char* fitting; };
