@@ -4,8 +4,9 @@
 # for its drawing, change a setting, undo and redo, save PNG and JPEG through
 # the save panel, add a Signature layer from the layer panel, type a name and
 # save the signed picture, hand a second photo over from a second launch, quit with
-# Ctrl+Q, and start again to see that nothing installed at the first start is
-# written again.
+# Ctrl+Q, start again to see that nothing installed at the first start is
+# written again, and edit for a Lightroom stand-in: a .png applied stays a PNG,
+# a photo cut short is refused with status 174 and left as it was.
 # One screenshot per step lands in build/e2e/.
 #
 # Any step that does not do what it should ends the run with a message and
@@ -486,5 +487,54 @@ quit_with_ctrl_q
 [ "$status" = 0 ] || fail "the second start ended with status $status"
 listing >"$work/presets-after"
 diff -u "$work/presets-before" "$work/presets-after" >"$OUT/presets.diff" || fail "the second start wrote presets again (see $OUT/presets.diff)"
+
+#------------------------------------------------------------------------------
+step "7. Lightroom's runs: a .png comes back as PNG; a photo cut short is refused and left as it was"
+# Lightroom is told by the process that starts us: a shell kept under its name.
+lightroom="$work/com.adobe.Lightroom6/lr"
+mkdir -p "$(dirname "$lightroom")"
+cp /bin/sh "$lightroom"
+launch_from_lightroom() {
+  local log="$1"; shift
+  "$lightroom" -c '"$0" "$@"; exit $?' "$BIN" "$@" >"$OUT/$log.out.log" 2>"$OUT/$log.log" &
+  app_pid=$!
+}
+
+handed="$work/handed over.png"
+cp "$photo2" "$handed"
+launch_from_lightroom lightroom1 "$handed"
+wid="$(window_id)"
+[ -n "$wid" ] || fail "no window appeared for Lightroom's photo"
+wait_render_after lightroom1 0 || fail "Lightroom's photo was not drawn"
+focus_app
+shot 07-lightroom
+key ctrl+s
+set +e; wait_exit "$app_pid"; status=$?; set -e
+app_pid=""
+[ "$status" = 0 ] || fail "applying Lightroom's photo ended with status $status"
+kind="$(identify -format '%m %wx%h' "$handed" 2>/dev/null | head -1)"
+step "   $handed: $kind"
+[ "$kind" = "PNG 480x360" ] || fail "Lightroom's .png was written back as $kind"
+
+# A JPEG cut short decodes as far as its data goes: drawn, its missing part would be grey.
+cut="$work/cut short.jpg"
+head -c $(( $(stat -c %s "$photo1") / 2 )) "$photo1" >"$cut"
+cut_sum="$(md5sum <"$cut")"
+launch_from_lightroom lightroom2 "$cut"
+wid="$(window_id)"
+[ -n "$wid" ] || fail "no window appeared for Lightroom's damaged photo"
+wait_window_settles
+shot 07-lightroom-cut-short
+# The alert's OK (Return) ends the run: the host learns the failure.
+tries=0
+while kill -0 "$app_pid" 2>/dev/null && [ "$tries" -lt 8 ]; do
+  focus_app; key Return; sleep 1; tries=$((tries + 1))
+done
+set +e; wait_exit "$app_pid"; status=$?; set -e
+app_pid=""
+[ "$status" = 174 ] || fail "Lightroom's damaged photo ended the run with status $status, not 174"
+[ "$(grep -c '^lumivale: ' "$OUT/lightroom2.log")" = 1 ] || fail "the failed run did not say why in one line (see $OUT/lightroom2.log)"
+step "   $(grep '^lumivale: ' "$OUT/lightroom2.log")"
+[ "$(md5sum <"$cut")" = "$cut_sum" ] || fail "Lightroom's damaged photo was written over"
 
 step "passed (screenshots in $OUT)"
