@@ -137,17 +137,22 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     window = std::make_unique<QuenbyMainWindow>();
     auto* main = window->getMainComponent()->getMainComponent();
 
+    ASSERT_NE (window->getMenuBarComponent(), nullptr);
+
+    // On a screen lower than the window, the window keeps to the screen.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     const auto expected = computeMainContentSize (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getWidth());
     EXPECT_EQ (main->getWidth(), expected.x);
-    EXPECT_EQ (main->getHeight(), expected.y);
+    EXPECT_EQ (main->getHeight(), fitContentHeightToDisplay (expected.y, screen.getHeight(), window->getMenuBarComponent()->getHeight()));
     EXPECT_TRUE (window->isVisible());
-    EXPECT_EQ (window->getMenuBarComponent() != nullptr, true);
     EXPECT_FALSE (window->fitFirstWindowToFrame()) << "no window manager has framed it";
 
     auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
 
-    window->setTopLeftPosition (40, 50);
+    // A place off the centre that the screen has room for, whatever its size.
+    window->setTopLeftPosition (screen.getX() + juce::jmin (40, screen.getWidth() - window->getWidth()),
+                                screen.getY() + juce::jmin (50, screen.getHeight() - window->getHeight()));
     const auto stored = settings->getValue ("windowSavedState");
     EXPECT_TRUE (stored.isNotEmpty());
     EXPECT_FALSE (stored.startsWith ("fs"));

@@ -702,7 +702,9 @@ TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
             product->enterPhotosMode();
 
         if (juce::String (f.photoKind) != "none")
+        {
             ASSERT_TRUE (f.target.replaceWithText ("the host's original"));
+        }
 
         product->setPhotosSettingsFile (f.settings);
         product->openTestPhoto (8, 6);
