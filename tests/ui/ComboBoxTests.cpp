@@ -102,12 +102,17 @@ TEST_F (ComboBoxTest, FontListMatchesTypefaceNamesIgnoringCase)
 
 TEST_F (ComboBoxTest, AFontThatCannotDrawItsNameIsListedInTheDefaultFont)
 {
-    EXPECT_TRUE (fontDrawsText (SxComboBoxLookAndFeel::findNamedFont ("DejaVu Sans"), "DejaVu Sans"));
+    // The text fonts the set-up installs, a script among them.
+    for (const auto* name : { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Dancing Script" })
+        EXPECT_TRUE (fontDrawsText (SxComboBoxLookAndFeel::findNamedFont (name), name)) << name;
+
     EXPECT_EQ (SxComboBoxLookAndFeel::findFontShowingName ("DejaVu Sans").getTypefaceName(), juce::String ("DejaVu Sans"));
 
-    // Symbol fonts draw letters as nothing, a fallback font as boxes: where
-    // the system has them, their rows show their names in the default font.
-    const juce::StringArray symbolFonts { "D050000L", "Standard Symbols PS", "Droid Sans Fallback" };
+    // Symbol fonts draw letters as nothing, maths fonts as signs, a fallback
+    // font as boxes: where the system has them, their rows show their names
+    // in the default font.
+    const juce::StringArray symbolFonts { "D050000L", "Standard Symbols PS", "Droid Sans Fallback", "cmsy10", "msam10", "wasy10",
+                                          "stmary10", "cmex10", "esint10" };
 
     for (const auto& name : symbolFonts)
     {
