@@ -45,9 +45,9 @@ namespace
     }
 
     // Empty when no entry of the descriptor's access list lets anyone but
-    // root write (the mode's bits are checked apart); a list that cannot be
-    // read is refused, not passed.
-    std::string checkAccessList (int fd, const struct stat& info, const std::string& path)
+    // the user root write (the mode's bits are checked apart); a list that
+    // cannot be read is refused, not passed.
+    std::string checkAccessList (int fd, const std::string& path)
     {
         const auto refused = "the installer's files must be writable by root alone: " + path
                               + " lets others write through its access list";
@@ -78,8 +78,9 @@ namespace
                 continue;
 
             // The list's mask is not weighed: an entry that names someone
-            // with write is refused even while the mask withholds it.
-            if (((tag == namedUserTag || tag == namedGroupTag) && id != 0) || (tag == owningGroupTag && info.st_gid != 0))
+            // with write is refused even while the mask withholds it. Root
+            // is only a user: a group, root's own included, may hold others.
+            if ((tag == namedUserTag && id != 0) || tag == namedGroupTag || tag == owningGroupTag)
                 return refused;
         }
 
@@ -303,12 +304,12 @@ std::string PayloadCopy::checkTrusted (int fd, const struct stat& info, const st
 
     const bool stickyFolder = S_ISDIR (info.st_mode) && (info.st_mode & S_ISVTX) != 0;
     const bool othersWrite = (info.st_mode & S_IWOTH) != 0 && ! stickyFolder;
-    const bool groupWrite = (info.st_mode & S_IWGRP) != 0 && info.st_gid != 0 && ! stickyFolder;
+    const bool groupWrite = (info.st_mode & S_IWGRP) != 0 && ! stickyFolder;
 
     if (othersWrite || groupWrite)
         return "the installer's files must be writable by root alone: " + path + " is not";
 
-    return stickyFolder ? std::string() : checkAccessList (fd, info, path);
+    return stickyFolder ? std::string() : checkAccessList (fd, path);
 }
 
 std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& name, const PinnedFolder& into,

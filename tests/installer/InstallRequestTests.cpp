@@ -265,6 +265,14 @@ TEST (InstallRequest, InstallsOnlyFromAPayloadThatRootAloneCouldHavePutThere)
               ASSERT_EQ (::chown (folder.toRawUTF8(), (uid_t) -1, 100), 0);
               ::chmod (folder.toRawUTF8(), 0775);
           }, copyProgram, true },
+        { "an item writable by root's group", [] (auto& s)
+          {
+              const auto item = s.payload.getChildFile ("Korvane-App/lumivale").getFullPathName();
+              ASSERT_EQ (::chown (item.toRawUTF8(), (uid_t) -1, 0), 0);
+              ::chmod (item.toRawUTF8(), 0664);
+          }, copyProgram, true },
+        { "an item root's group may write through its access list",
+          [] (auto& s) { giveAccessList (s.payload.getChildFile ("Korvane-App/lumivale"), namedGroup, 0, 6, 5); }, copyProgram, false },
         { "an item of another user", [] (auto& s)
           { ASSERT_EQ (::chown (s.payload.getChildFile ("Korvane-App/lumivale").getFullPathName().toRawUTF8(), 65534, 65534), 0); },
           copyProgram, true },
