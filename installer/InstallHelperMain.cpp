@@ -10,6 +10,7 @@
 // The payload is the folder "Lumivale" beside this program, never one named
 // by the caller, and the places it installs to are fixed (InstallRoots).
 #include "InstallRequest.h"
+#include "foundation/PrintableText.h"
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -74,12 +75,12 @@ int main (int argc, char** argv)
     while (InstallRequest::read (std::cin, fields, malformed))
     {
         const auto problem = InstallRequest::perform (roots, payloadRoot, fields);
-        std::cout << (problem.empty() ? std::string ("ok") : "error " + InstallRequest::printable (problem)) << std::endl;
+        std::cout << (problem.empty() ? std::string ("ok") : "error " + PrintableText::of (problem)) << std::endl;
     }
 
     if (malformed.empty())
         return 0;
 
-    std::cout << "error " << InstallRequest::printable (malformed) << std::endl;
+    std::cout << "error " << PrintableText::of (malformed) << std::endl;
     return 1;
 }

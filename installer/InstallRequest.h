@@ -34,7 +34,4 @@ namespace InstallRequest
     // step and nothing more of it is read.
     bool read (std::istream& in, std::vector<std::string>& fields, std::string& problem);
 
-    // Text fit for an answer line: control characters (C1 ones included),
-    // bytes that are not UTF-8 and the backslash are shown as \xNN.
-    std::string printable (const std::string& text);
 }

@@ -455,6 +455,7 @@ TEST (InstallHelperProcess, AnswersEveryRequestItCannotReadAndNeverEchoesControl
           { "error unknown request: \\x1b[2J\\x0d\\x7f\\xc2\\x9b\\xff\\x5c" }, 0 },
         { "a control character in a path", "mkdir\0/opt/\nLumivale\0\0"s, { "error not a plain absolute path: /opt/\\x0aLumivale" }, 0 },
         { "text that is not ASCII passes", "entfernen\xc3\xa9\0\0"s, { "error unknown request: entfernen\xc3\xa9" }, 0 },
+        { "bytes that are not UTF-8", "x\xff\x80\x80\0\0"s, { "error unknown request: x\\xff\\x80\\x80" }, 0 },
     };
 
     for (auto& c : cases)
