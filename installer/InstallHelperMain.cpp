@@ -4,8 +4,9 @@
 // It says "ready" once running, then reads requests from standard input until
 // it closes: each request is a list of fields, each ended by a NUL byte, and
 // an empty field ends the request. Every request is checked and carried out
-// (InstallRequest) and answered with one line: "ok", or "error " and why,
-// never with a control character. A malformed request is answered too and
+// (InstallRequest) and answered with one line: "ok" (followed by a space and
+// a note when something was left in place), or "error " and why, never with
+// a control character. A malformed request is answered too and
 // ends the helper with status 1: the input is out of step after it.
 // The payload is the folder "Lumivale" beside this program, never one named
 // by the caller, and the places it installs to are fixed (InstallRoots).
@@ -74,8 +75,10 @@ int main (int argc, char** argv)
 
     while (InstallRequest::read (std::cin, fields, malformed))
     {
-        const auto problem = InstallRequest::perform (roots, payloadRoot, fields);
-        std::cout << (problem.empty() ? std::string ("ok") : "error " + PrintableText::of (problem)) << std::endl;
+        std::string note;
+        const auto problem = InstallRequest::perform (roots, payloadRoot, fields, &note);
+        std::cout << (! problem.empty() ? "error " + PrintableText::of (problem)
+                                        : note.empty() ? std::string ("ok") : "ok " + PrintableText::of (note)) << std::endl;
     }
 
     if (malformed.empty())

@@ -151,6 +151,13 @@ juce::Result InstallHelperProcess::run (const juce::StringArray& request)
     if (answer == "ok")
         return juce::Result::ok();
 
+    // Done, with a word on what it left alone.
+    if (answer.startsWith ("ok "))
+    {
+        juce::Logger::writeToLog ("lumivale-install-helper: " + answer.substring (3));
+        return juce::Result::ok();
+    }
+
     return juce::Result::fail (answer.fromFirstOccurrenceOf ("error ", false, false));
 }
 

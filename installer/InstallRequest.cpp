@@ -1,8 +1,8 @@
 #include "InstallRequest.h"
 #include "PayloadCopy.h"
+#include "PayloadRemoval.h"
 #include "PinnedFolder.h"
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
@@ -75,8 +75,8 @@ namespace
     class Request
     {
     public:
-        Request (const InstallRoots& r, const std::string& payloadRootPath)
-            : roots (r), payloadRoot (payloadRootPath)
+        Request (const InstallRoots& r, const std::string& payloadRootPath, std::string& noteText)
+            : roots (r), payloadRoot (payloadRootPath), note (noteText)
         {
         }
 
@@ -178,11 +178,8 @@ namespace
 
             const auto& name = target.steps.back();
             const std::vector<std::string> folder (target.steps.begin(), target.steps.end() - 1);
-
-            if (target.steps == stepsOf (InstallRoots::applicationFolder) && ! isInsidePayload (text))
-                return removeEmptyFolder (folder, name, text);
-
-            const auto* payload = payloadFor (folder);
+            const bool applicationFolder = target.steps == stepsOf (InstallRoots::applicationFolder);
+            const auto* payload = applicationFolder ? InstallRoots::applicationPayload : payloadFor (folder);
 
             if (payload == nullptr)
                 return "not an item Lumivale installs: " + text;
@@ -197,7 +194,7 @@ namespace
 
             struct stat info {};
 
-            if (::fstatat (from.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            if (! applicationFolder && ::fstatat (from.descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return "not an item Lumivale installs: " + text;
 
             bool missing = false;
@@ -207,32 +204,16 @@ namespace
             if (! into.isOpen())
                 return missing ? std::string() : problem;
 
-            into.removeItem (name, problem);
+            // The application folder our own install made goes with the
+            // items in it, once nothing else is left there.
+            PayloadRemoval::Kept kept;
+            problem = applicationFolder ? PayloadRemoval::removeFolderOfItems (from, name, into, roots.payloadOwners, kept)
+                                        : PayloadRemoval::removeItem (from, name, into, roots.payloadOwners, kept);
+
+            if (problem.empty() && ! kept.isEmpty())
+                note = kept.describe();
+
             return problem;
-        }
-
-        // The application folder our own install made, once the items in it
-        // are gone: removed only while empty, never through a link.
-        std::string removeEmptyFolder (const std::vector<std::string>& parent, const std::string& name, const std::string& text)
-        {
-            std::string problem;
-            bool missing = false;
-            const auto into = PinnedFolder::open (roots.prefix, problem).descend (parent, false, folderMode, problem,
-                                                                                   {}, &missing);
-
-            if (! into.isOpen())
-                return missing ? std::string() : problem;
-
-            if (::unlinkat (into.descriptor(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT)
-                return {};
-
-            if (errno == ENOTEMPTY || errno == EEXIST)
-                return text + " still holds what Lumivale did not install, so it is left in place";
-
-            if (errno == ENOTDIR)
-                return text + " is not a folder (symbolic links are not followed)";
-
-            return PinnedFolder::failure ("cannot remove", text, errno);
         }
 
         // The payload folder, every folder on the way to it checked.
@@ -277,13 +258,20 @@ namespace
 
         const InstallRoots& roots;
         const std::string payloadRoot;
+        std::string& note;
     };
 }
 
 std::string InstallRequest::perform (const InstallRoots& roots, const std::string& payloadRoot,
-                                     const std::vector<std::string>& fields)
+                                     const std::vector<std::string>& fields, std::string* note)
 {
-    return Request (roots, payloadRoot).perform (fields);
+    std::string noted;
+    auto problem = Request (roots, payloadRoot, noted).perform (fields);
+
+    if (note != nullptr)
+        *note = problem.empty() ? noted : std::string();
+
+    return problem;
 }
 
 bool InstallRequest::read (std::istream& in, std::vector<std::string>& fields, std::string& problem)

@@ -1,4 +1,5 @@
 #include "PayloadCopy.h"
+#include "InstalledItems.h"
 #include "foundation/TemporaryName.h"
 #include <algorithm>
 #include <cerrno>
@@ -216,8 +217,8 @@ namespace
             && finish (made.fd, info, targetPath, problem);
     }
 
-    bool copyFolderContents (int source, const std::string& sourcePath, int folder, const std::string& targetPath,
-                             const std::vector<uid_t>& owners, int depth, std::string& problem)
+    // The names in a payload folder, "." and ".." left out.
+    bool listFolder (int source, const std::string& sourcePath, std::vector<std::string>& names, std::string& problem)
     {
         DIR* listing = ::fdopendir (::dup (source));
 
@@ -227,13 +228,21 @@ namespace
             return false;
         }
 
-        std::vector<std::string> names;
-
         for (const dirent* entry; (entry = ::readdir (listing)) != nullptr;)
             if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
                 names.emplace_back (entry->d_name);
 
         ::closedir (listing);
+        return true;
+    }
+
+    bool copyFolderContents (int source, const std::string& sourcePath, int folder, const std::string& targetPath,
+                             const std::vector<uid_t>& owners, int depth, std::string& problem)
+    {
+        std::vector<std::string> names;
+
+        if (! listFolder (source, sourcePath, names, problem))
+            return false;
 
         for (const auto& name : names)
         {
@@ -266,31 +275,79 @@ namespace
 
         struct stat existing {};
 
-        if (::fstatat (fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR (existing.st_mode))
+        // A folder in the way goes only while empty: what it holds is not
+        // ours to remove.
+        if (::fstatat (fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR (existing.st_mode)
+             && ::unlinkat (fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         {
-            // A folder cannot be renamed over one that holds anything: swap the
-            // two, then remove the old one under the temporary name.
-            if (::renameat2 (fd, temporary.c_str(), fd, name.c_str(), RENAME_EXCHANGE) == 0)
-                return into.removeItem (temporary, problem);
-
-            if (! into.removeItem (name, problem))
-                return false;
+            problem = errno == ENOTEMPTY || errno == EEXIST
+                        ? targetPath + " is a folder that holds what Lumivale did not install, so it is left in place"
+                        : PinnedFolder::failure ("cannot remove", targetPath, errno);
+            return false;
         }
 
-        // A file or a link there is replaced itself, never followed.
+        // A file or a link there is replaced itself, never followed; a
+        // folder of ours takes its place once it is gone.
         if (::renameat (fd, temporary.c_str(), fd, name.c_str()) != 0)
         {
-            if ((errno != ENOTDIR && errno != EISDIR) || ! into.removeItem (name, problem)
+            if (errno != ENOTDIR || ::unlinkat (fd, name.c_str(), 0) != 0
                  || ::renameat (fd, temporary.c_str(), fd, name.c_str()) != 0)
             {
-                if (problem.empty())
-                    problem = PinnedFolder::failure ("cannot put in place", targetPath, errno);
-
+                problem = PinnedFolder::failure ("cannot put in place", targetPath, errno);
                 return false;
             }
         }
 
         return true;
+    }
+
+    // One payload entry, opened and checked, put in place as `name` in
+    // `into`: a folder where one is already is filled item by item, so that
+    // what else it holds stays; anything else is copied aside and renamed
+    // over what is there.
+    bool placeEntry (int source, const struct stat& info, const std::string& sourcePath, const PinnedFolder& into,
+                     const std::string& name, const std::vector<uid_t>& owners, int depth, std::string& problem)
+    {
+        struct stat existing {};
+
+        if (! S_ISDIR (info.st_mode) || ::fstatat (into.descriptor(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0
+             || ! S_ISDIR (existing.st_mode))
+        {
+            const auto temporary = TemporaryName::forTarget (name);
+
+            if (copyEntry (source, info, sourcePath, into.descriptor(), temporary, PinnedFolder::join (into.getPath(), temporary),
+                           owners, depth, problem)
+                 && putInPlace (into, temporary, name, problem))
+                return true;
+
+            std::string ignored;
+            into.removeItem (temporary, ignored);
+            return false;
+        }
+
+        if (depth >= maximumDepth)
+        {
+            problem = "folders nested too deeply in " + sourcePath;
+            return false;
+        }
+
+        const auto folder = into.descend ({ name }, false, 0, problem);
+        std::vector<std::string> names;
+
+        if (! folder.isOpen() || ! listFolder (source, sourcePath, names, problem))
+            return false;
+
+        for (const auto& child : names)
+        {
+            struct stat childInfo {};
+            const auto childPath = PinnedFolder::join (sourcePath, child);
+            Descriptor childSource (openTrusted (source, child, childPath, owners, childInfo, problem));
+
+            if (childSource.fd < 0 || ! placeEntry (childSource.fd, childInfo, childPath, folder, child, owners, depth + 1, problem))
+                return false;
+        }
+
+        return finish (folder.descriptor(), info, folder.getPath(), problem);
     }
 }
 
@@ -323,15 +380,28 @@ std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& 
     if (source.fd < 0)
         return problem;
 
-    const auto temporary = TemporaryName::forTarget (name);
-
-    if (! copyEntry (source.fd, info, sourcePath, into.descriptor(), temporary, PinnedFolder::join (into.getPath(), temporary),
-                     owners, 0, problem)
-         || ! putInPlace (into, temporary, name, problem))
-    {
-        std::string ignored;
-        into.removeItem (temporary, ignored);
+    if (! placeEntry (source.fd, info, sourcePath, into, name, owners, 0, problem))
         return problem;
+
+    // A folder item keeps the record of all it was given, by older versions
+    // too, for the removal that takes exactly that (a record that cannot be
+    // read is replaced).
+    if (S_ISDIR (info.st_mode))
+    {
+        const auto item = into.descend ({ name }, false, 0, problem);
+        std::set<std::string> paths;
+
+        if (! item.isOpen())
+            return problem;
+
+        InstalledItems::readRecord (item, paths);
+        problem = InstalledItems::listPayloadItem (from, name, owners, paths);
+
+        if (problem.empty())
+            problem = InstalledItems::writeRecord (item, paths);
+
+        if (! problem.empty())
+            return problem;
     }
 
     ::fsync (into.descriptor());

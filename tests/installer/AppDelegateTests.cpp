@@ -211,12 +211,20 @@ TEST_F (InstallerFlow, WithoutHostsTheStandaloneRowInstallsTheApplicationAlone)
 
 TEST_F (InstallerFlow, AnExistingCopyIsRemovedBeforeTheNewOne)
 {
-    installed ("opt/Lumivale/FactoryPresets").createDirectory();
-    installed ("opt/Lumivale/FactoryPresets/old.pre").replaceWithText ("old version");
+    // An older version installed a preset this one no longer has; the user
+    // put a file of their own beside it.
+    sandbox.write ("Korvane-App/FactoryPresets/old.pre", "old version");
+    installWithRow (0);
+    ASSERT_EQ (window.topTextField.getText(), "Success");
+    sandbox.payload.getChildFile ("Korvane-App/FactoryPresets/old.pre").deleteFile();
+    installed ("opt/Lumivale/FactoryPresets/mine.txt").replaceWithText ("the user's");
+    requests.clear();
     installWithRow (0);
 
+    EXPECT_EQ (window.topTextField.getText(), "Success");
     EXPECT_FALSE (installed ("opt/Lumivale/FactoryPresets/old.pre").exists());
     EXPECT_TRUE (installed ("opt/Lumivale/FactoryPresets/Chalk/one.pre").exists());
+    EXPECT_EQ (installed ("opt/Lumivale/FactoryPresets/mine.txt").loadFileAsString(), "the user's");
 
     const auto remove = requests.indexOf ("remove " + installed ("opt/Lumivale/FactoryPresets").getFullPathName());
     const auto copy = requests.indexOf ("copy " + sandbox.payload.getFullPathName() + "/Korvane-App/FactoryPresets "

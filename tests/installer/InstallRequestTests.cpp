@@ -141,9 +141,9 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
           [] (auto& s) { return s.at ("opt/Lumivale/lumivale").loadFileAsString() == "program"; } },
         { "a hidden item", appFolder, "copy|$P/Korvane-App/.settings|$D/opt/Lumivale/.settings", true,
           [] (auto& s) { return s.at ("opt/Lumivale/.settings").existsAsFile(); } },
-        { "a folder over an older one", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/old.pre"); },
+        { "a folder over an older one", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/Chalk/one.pre", "older"); },
           "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true,
-          [] (auto& s) { return ! s.at ("opt/Lumivale/FactoryPresets/old.pre").exists() && s.at ("opt/Lumivale/FactoryPresets/Chalk/one.pre").exists(); } },
+          [] (auto& s) { return s.at ("opt/Lumivale/FactoryPresets/Chalk/one.pre").loadFileAsString() == "preset"; } },
         { "the desktop entry", desktopFolder, "copy|$P/Korvane-Desktop/lumivale.desktop|$D/usr/local/share/applications/lumivale.desktop", true,
           [] (auto& s) { return isPlainFile (s.at ("usr/local/share/applications/lumivale.desktop")); } },
         { "the plug-in into a plug-in folder", [] (auto& s) { s.folder ("ps/Plug-ins/Korvane"); },
@@ -155,7 +155,7 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
           [] (auto& s) { return isPlainFolder (s.at ("usr/local/share/applications")); } },
         { "a plug-in folder in a host's folder", [] (auto& s) { s.folder ("ps/Plug-ins"); }, "mkdir|$D/ps/Plug-ins/Korvane", true,
           [] (auto& s) { return isPlainFolder (s.at ("ps/Plug-ins/Korvane")); } },
-        { "an installed folder", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/old.pre"); },
+        { "an installed folder", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/Chalk/one.pre"); },
           "remove|$D/opt/Lumivale/FactoryPresets", true, [] (auto& s) { return ! s.at ("opt/Lumivale/FactoryPresets").exists(); } },
         { "an installed file", [] (auto& s) { s.file ("opt/Lumivale/lumivale"); }, "remove|$D/opt/Lumivale/lumivale", true,
           [] (auto& s) { return ! s.at ("opt/Lumivale/lumivale").exists(); } },
@@ -200,8 +200,6 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
           "remove|$D/var/lib/FactoryPresets", false, [] (auto& s) { return s.at ("var/lib/FactoryPresets/x").exists(); } },
         { "a name the payload does not hold", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); },
           "remove|$D/opt/Lumivale/notes.txt", false, [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
-        { "the application folder whole", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); }, "remove|$D/opt/Lumivale", false,
-          [] (auto& s) { return s.at ("opt/Lumivale/notes.txt").exists(); } },
         { "the application folder that is a link to an empty folder", [] (auto& s) { s.folder ("empty"); s.link ("opt/Lumivale", "empty"); },
           "remove|$D/opt/Lumivale", false, [] (auto& s) { return s.at ("opt/Lumivale").isSymbolicLink() && s.at ("empty").isDirectory(); } },
         { "the application folder through a linked parent", [] (auto& s) { s.folder ("elsewhere/Lumivale"); s.at ("opt").deleteRecursively(); s.link ("opt", "elsewhere"); },
@@ -245,6 +243,159 @@ TEST (InstallRequest, DoesItsJobAndNothingACallerCouldBend)
         const auto problem = sandbox.perform (requestOf (c.request, sandbox));
         EXPECT_EQ (problem.empty(), c.allowed) << problem;
         EXPECT_TRUE (c.expect (sandbox));
+        EXPECT_TRUE (sandbox.victimsIntact());
+        EXPECT_EQ (sandbox.temporariesLeft(), juce::StringArray());
+    }
+}
+
+namespace
+{
+    // Every file and folder below the sandbox's "opt", by path from the sandbox.
+    juce::StringArray treeBelowOpt (const GuardedSandbox& sandbox)
+    {
+        juce::StringArray paths { "opt" };
+
+        for (const auto& entry : juce::RangedDirectoryIterator (sandbox.at ("opt"), true, "*", juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+            paths.add (entry.getFile().getRelativePathFrom (sandbox.root));
+
+        paths.sort (false);
+        return paths;
+    }
+
+    // The application payload installed as the installer does it.
+    void installApplication (GuardedSandbox& sandbox)
+    {
+        for (auto* request : { "mkdir|$D/opt/Lumivale", "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale",
+                               "copy|$P/Korvane-App/.settings|$D/opt/Lumivale/.settings",
+                               "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets" })
+            ASSERT_EQ (sandbox.perform (requestOf (request, sandbox)), "") << request;
+    }
+}
+
+// What the payload holds is what was installed: that goes, a folder of it
+// once empty; what anyone else put among it stays, and the answer names it.
+TEST (InstallRequest, RemovesAndReplacesOnlyWhatThePayloadHolds)
+{
+    const auto installed = juce::StringArray { "opt", "opt/Lumivale", "opt/Lumivale/.settings", "opt/Lumivale/FactoryPresets",
+                                               "opt/Lumivale/FactoryPresets/.lumivale-installed", "opt/Lumivale/FactoryPresets/Chalk",
+                                               "opt/Lumivale/FactoryPresets/Chalk/one.pre", "opt/Lumivale/lumivale" };
+    const auto with = [&installed] (const juce::StringArray& more, const juce::StringArray& less = {})
+    {
+        auto paths = installed;
+        paths.addArray (more);
+
+        for (auto& path : less)
+            paths.removeString (path);
+
+        paths.sort (false);
+        return paths;
+    };
+    const juce::StringArray withoutPresets { "opt/Lumivale/FactoryPresets/.lumivale-installed", "opt/Lumivale/FactoryPresets/Chalk",
+                                             "opt/Lumivale/FactoryPresets/Chalk/one.pre" };
+    using Arrange = std::function<void (GuardedSandbox&)>;
+    // What an older version installed and this payload no longer holds.
+    const Arrange olderVersion = [] (auto& s)
+    {
+        s.write ("Korvane-App/FactoryPresets/Old/old.pre", "older");
+        s.write ("Korvane-App/FactoryPresets/gone.pre", "older");
+        installApplication (s);
+        s.payload.getChildFile ("Korvane-App/FactoryPresets/Old").deleteRecursively();
+        s.payload.getChildFile ("Korvane-App/FactoryPresets/gone.pre").deleteFile();
+        s.file ("opt/Lumivale/FactoryPresets/mine.txt");
+    };
+    const auto withRecord = [olderVersion] (std::function<void (const juce::File&)> change)
+    {
+        return Arrange ([olderVersion, change] (auto& s) { olderVersion (s); change (s.at ("opt/Lumivale/FactoryPresets/.lumivale-installed")); });
+    };
+
+    struct Case { const char* name; Arrange arrange; const char* request; bool allowed; juce::StringArray left; juce::StringArray named; };
+    const Case cases[] = {
+        { "a file of the user's in an installed folder", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/mine.txt"); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true, with ({ "opt/Lumivale/FactoryPresets/mine.txt" }, withoutPresets),
+          { "opt/Lumivale/FactoryPresets/mine.txt" } },
+        { "a file of the user's deep inside", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/Chalk/mine.pre"); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/Chalk/mine.pre" },
+                { "opt/Lumivale/FactoryPresets/.lumivale-installed", "opt/Lumivale/FactoryPresets/Chalk/one.pre" }),
+          { "opt/Lumivale/FactoryPresets/Chalk/mine.pre" } },
+        { "what an older version installed goes with it", olderVersion, "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/mine.txt" }, withoutPresets), { "opt/Lumivale/FactoryPresets/mine.txt" } },
+        { "a record that is not the helper's is not followed",
+          withRecord ([] (const juce::File& record) { record.deleteFile(); ASSERT_TRUE (record.replaceWithText ("mine.txt\n")); ::chmod (record.getFullPathName().toRawUTF8(), 0666); }),
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/mine.txt", "opt/Lumivale/FactoryPresets/Old", "opt/Lumivale/FactoryPresets/Old/old.pre",
+                  "opt/Lumivale/FactoryPresets/gone.pre" }, withoutPresets),
+          { "was not written by the install helper", "opt/Lumivale/FactoryPresets/mine.txt" } },
+        { "a record that leads out of its folder",
+          withRecord ([] (const juce::File& record) { ASSERT_TRUE (record.replaceWithText ("Old\n../../../victim.txt\n")); }),
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/mine.txt", "opt/Lumivale/FactoryPresets/Old", "opt/Lumivale/FactoryPresets/Old/old.pre",
+                  "opt/Lumivale/FactoryPresets/gone.pre" }, withoutPresets),
+          { "holds a line that is no path inside its folder" } },
+        { "a record of bytes that are no text",
+          withRecord ([] (const juce::File& record) { juce::MemoryBlock noise (4096); juce::Random (3).fillBitsRandomly (noise.getData(), noise.getSize()); ASSERT_TRUE (record.replaceWithData (noise.getData(), noise.getSize())); }),
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/mine.txt", "opt/Lumivale/FactoryPresets/Old", "opt/Lumivale/FactoryPresets/Old/old.pre",
+                  "opt/Lumivale/FactoryPresets/gone.pre" }, withoutPresets),
+          { "opt/Lumivale/FactoryPresets/.lumivale-installed" } },
+        { "a record that is a link", withRecord ([] (const juce::File& record) { record.deleteFile(); ASSERT_TRUE (record.getSiblingFile ("mine.txt").createSymbolicLink (record, true)); }),
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/mine.txt", "opt/Lumivale/FactoryPresets/Old", "opt/Lumivale/FactoryPresets/Old/old.pre",
+                  "opt/Lumivale/FactoryPresets/gone.pre" }, withoutPresets),
+          { "is a symbolic link" } },
+        { "a folder of the user's", [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/Mine/a.pre"); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/Mine", "opt/Lumivale/FactoryPresets/Mine/a.pre" }, withoutPresets),
+          { "opt/Lumivale/FactoryPresets/Mine" } },
+        { "five files of the user's, three named", [] (auto& s) { for (auto n : { "a", "b", "c", "d", "e" }) s.file ("opt/Lumivale/FactoryPresets/" + juce::String (n)); },
+          "remove|$D/opt/Lumivale/FactoryPresets", true,
+          with ({ "opt/Lumivale/FactoryPresets/a", "opt/Lumivale/FactoryPresets/b", "opt/Lumivale/FactoryPresets/c",
+                  "opt/Lumivale/FactoryPresets/d", "opt/Lumivale/FactoryPresets/e" }, withoutPresets),
+          { "and 2 more" } },
+        { "the application folder with its own items only", [] (auto&) {}, "remove|$D/opt/Lumivale", true, { "opt" }, {} },
+        { "the application folder with the user's notes", [] (auto& s) { s.file ("opt/Lumivale/notes.txt", "the user's"); },
+          "remove|$D/opt/Lumivale", true, { "opt", "opt/Lumivale", "opt/Lumivale/notes.txt" }, { "opt/Lumivale/notes.txt" } },
+        { "a folder with the user's file where a file of ours goes",
+          [] (auto& s) { s.at ("opt/Lumivale/lumivale").deleteFile(); s.file ("opt/Lumivale/lumivale/x"); },
+          "remove|$D/opt/Lumivale/lumivale", true, with ({ "opt/Lumivale/lumivale/x" }), { "opt/Lumivale/lumivale/x" } },
+        { "an empty folder where a file of ours goes", [] (auto& s) { s.at ("opt/Lumivale/lumivale").deleteFile(); s.folder ("opt/Lumivale/lumivale"); },
+          "remove|$D/opt/Lumivale/lumivale", true, with ({}, { "opt/Lumivale/lumivale" }), {} },
+        { "a newer payload over a folder with the user's file",
+          [] (auto& s) { s.file ("opt/Lumivale/FactoryPresets/mine.txt"); s.write ("Korvane-App/FactoryPresets/Chalk/one.pre", "newer"); },
+          "copy|$P/Korvane-App/FactoryPresets|$D/opt/Lumivale/FactoryPresets", true, with ({ "opt/Lumivale/FactoryPresets/mine.txt" }), {} },
+        { "a file of ours over a folder with the user's file",
+          [] (auto& s) { s.at ("opt/Lumivale/lumivale").deleteFile(); s.file ("opt/Lumivale/lumivale/x"); },
+          "copy|$P/Korvane-App/lumivale|$D/opt/Lumivale/lumivale", false, with ({ "opt/Lumivale/lumivale/x" }), {} },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GuardedSandbox sandbox;
+        installApplication (sandbox);
+        c.arrange (sandbox);
+
+        std::string note;
+        const auto fields = requestOf (c.request, sandbox);
+        std::vector<std::string> request;
+
+        for (auto& field : fields)
+            request.push_back (field.toStdString());
+
+        const auto problem = InstallRequest::perform (sandbox.roots, sandbox.payload.getFullPathName().toStdString(), request, &note);
+        EXPECT_EQ (problem.empty(), c.allowed) << problem;
+        EXPECT_EQ (treeBelowOpt (sandbox), c.left);
+        EXPECT_EQ (note.empty(), c.named.isEmpty()) << note;
+
+        for (auto& named : c.named)
+            EXPECT_NE (note.find (named.toStdString()), std::string::npos) << note;
+
+        if (c.allowed && juce::String (c.request).startsWith ("copy"))
+        {
+            EXPECT_EQ (sandbox.at ("opt/Lumivale/FactoryPresets/Chalk/one.pre").loadFileAsString(), "newer");
+        }
+
         EXPECT_TRUE (sandbox.victimsIntact());
         EXPECT_EQ (sandbox.temporariesLeft(), juce::StringArray());
     }
@@ -341,6 +492,11 @@ TEST (InstallHelperProcess, TheRealHelperInstallsIntoATemporaryPrefix)
     std::vector<std::function<void()>> pending;
     services.callAfter = [&] (double, std::function<void()> work) { pending.push_back (std::move (work)); };
 
+    // An older install holds a file of the user's: it stays, and the
+    // installation still succeeds.
+    const auto usersFile = sandbox.locations.applicationsFolder.getChildFile ("FactoryPresets/mine.txt");
+    ASSERT_TRUE (usersFile.create().wasOk());
+
     AppDelegate delegate (window, services);
     delegate.applicationDidFinishLaunching();
 
@@ -351,6 +507,7 @@ TEST (InstallHelperProcess, TheRealHelperInstallsIntoATemporaryPrefix)
         pending[i]();
 
     EXPECT_EQ (window.topTextField.getText(), "Success") << window.failedDetail.getText();
+    EXPECT_TRUE (usersFile.existsAsFile());
     EXPECT_EQ (sandbox.locations.applicationsFolder.getChildFile ("lumivale").loadFileAsString(), "program");
     EXPECT_TRUE (sandbox.locations.applicationsFolder.getChildFile ("FactoryPresets/Chalk/one.pre").existsAsFile());
     EXPECT_TRUE (sandbox.locations.desktopEntriesFolder.getChildFile ("lumivale.desktop").existsAsFile());
