@@ -10,6 +10,7 @@
 #include "RawImageReader.h"
 #include "TiffImageReader.h"
 #include "foundation/UntrustedFileInputStream.h"
+#include <cmath>
 
 juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) const
 {
@@ -19,14 +20,17 @@ juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) co
     if (width <= maxSide && height <= maxSide && width * height <= maxPixels)
         return {};
 
-    const auto megapixels = [] (juce::int64 pixels)
+    // In floating point: two sides a header may state (32 bits each) multiply
+    // past a 64-bit integer.
+    const auto megapixels = [] (double pixels)
     {
-        return juce::String ((double) pixels / 1.0e6, pixels < 10000000 ? 1 : 0) + " megapixels";
+        return (pixels < 1.0e7 ? juce::String (pixels / 1.0e6, 1) : juce::String ((juce::int64) std::llround (pixels / 1.0e6)))
+                + " megapixels";
     };
 
     return "too large: " + juce::String (width) + " x " + juce::String (height) + " pixels ("
-            + megapixels (width * height) + "); at most " + juce::String (maxSide) + " pixels a side and "
-            + megapixels (maxPixels) + " can be opened" + (reason.isEmpty() ? juce::String() : " " + reason);
+            + megapixels ((double) width * (double) height) + "); at most " + juce::String (maxSide) + " pixels a side and "
+            + megapixels ((double) maxPixels) + " can be opened" + (reason.isEmpty() ? juce::String() : " " + reason);
 }
 
 PictureLimits PictureLimits::forThumbnail()

@@ -1,3 +1,4 @@
+#include "FormatFixtures.h"
 #include "PictureFixtures.h"
 #include "platform/ImageFileReader.h"
 #include "platform/JpegImageReader.h"
@@ -186,4 +187,10 @@ TEST (ImageFileReader, SaysTheSizeAndTheLimitOfATooLargePicture)
     EXPECT_EQ (PictureLimits().checkSize (12000, 13000),
                "too large: 12000 x 13000 pixels (156 megapixels); at most 32767 pixels a side and 150 megapixels can be opened");
     EXPECT_TRUE (PictureLimits().checkSize (32768, 10).contains ("32768 x 10"));
+
+    // Sides as large as a header can state.
+    const auto huge = makeJpeg2000Claiming (4294967295u, 4294967295u);
+    const auto claimed = ImageFileReader::readPicture (huge.data(), huge.size());
+    EXPECT_TRUE (claimed.error.startsWith ("too large: 4294967295 x 4294967295 pixels (18446744065120 megapixels)"))
+        << claimed.error;
 }
