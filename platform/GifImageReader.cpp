@@ -247,6 +247,21 @@ DecodedPicture GifImageReader::decode (const uint8_t* data, size_t size, const P
     if (picture.error.isNotEmpty())
         return picture;
 
+    // LZW's codes are at most 12 bits, and each table entry is one pixel
+    // longer than an earlier one, so a code stands for fewer than 4096
+    // pixels: a byte holds at most 8 x 4096 / 12. Data shorter than that
+    // share of the frame cannot be whole, and is refused before its pixels
+    // are allocated.
+    const auto framePixels = (juce::int64) frame.width * frame.height;
+
+    if ((juce::int64) frame.codes.size() * 8 * 4096 < framePixels * 12)
+    {
+        picture.truncated = true;
+        picture.error = "its data ends long before its picture does (" + juce::String ((juce::int64) frame.codes.size())
+                         + " bytes for " + juce::String (frame.width) + " x " + juce::String (frame.height) + " pixels)";
+        return picture;
+    }
+
     const auto indices = decompress (frame);
 
     if (indices.empty())

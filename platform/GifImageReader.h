@@ -4,7 +4,8 @@
 
 // GIF: the first frame, with its transparent colour; interlaced or not.
 // Our own LZW decoder (JUCE's reads past its palette on broken files).
-// A frame cut short is decoded as far as its data goes, the rest transparent.
+// A frame cut short is decoded as far as its data goes, the rest transparent;
+// one whose data could not hold it even at LZW's best is refused.
 class GifImageReader : public ImageFileReader
 {
 public:

@@ -24,6 +24,43 @@ namespace fixtures
                 out.push_back ((uint8_t) (value >> (8 * i)));
         }
 
+        // LZW codes packed from the lowest bit up, as GIF stores them.
+        struct CodePacker
+        {
+            void emit (int code, int width)
+            {
+                bits |= (uint32_t) code << count;
+                count += width;
+
+                while (count >= 8)
+                {
+                    packed.push_back ((uint8_t) bits);
+                    bits >>= 8;
+                    count -= 8;
+                }
+            }
+
+            // The codes in data sub-blocks, then the empty block and the trailer.
+            void finishGif (Bytes& out)
+            {
+                if (count > 0)
+                    packed.push_back ((uint8_t) bits);
+
+                for (size_t i = 0; i < packed.size(); i += 255)
+                {
+                    const auto length = std::min<size_t> (255, packed.size() - i);
+                    out.push_back ((uint8_t) length);
+                    out.insert (out.end(), packed.begin() + (std::ptrdiff_t) i, packed.begin() + (std::ptrdiff_t) (i + length));
+                }
+
+                out.insert (out.end(), { 0, 0x3b });
+            }
+
+            Bytes packed;
+            uint32_t bits = 0;
+            int count = 0;
+        };
+
         // PackBits: runs of three or more alike repeated, the rest literal.
         Bytes packBits (const uint8_t* row, int length)
         {
@@ -410,41 +447,56 @@ namespace fixtures
         out.push_back (8);
 
         // Nine-bit codes throughout: a clear code before every pixel keeps the table from growing.
-        Bytes packed;
-        uint32_t bits = 0;
-        int count = 0;
-        const auto emit = [&] (int code)
-        {
-            bits |= (uint32_t) code << count;
-            count += 9;
-
-            while (count >= 8)
-            {
-                packed.push_back ((uint8_t) bits);
-                bits >>= 8;
-                count -= 8;
-            }
-        };
+        CodePacker codes;
 
         for (const int index : indices)
         {
-            emit (256);
-            emit (index);
+            codes.emit (256, 9);
+            codes.emit (index, 9);
         }
 
-        emit (257);
+        codes.emit (257, 9);
+        codes.finishGif (out);
+        return out;
+    }
 
-        if (count > 0)
-            packed.push_back ((uint8_t) bits);
+    Bytes makeFlatGif (int width, int height, int statedWidth, int statedHeight)
+    {
+        const auto statedX = (uint32_t) (statedWidth > 0 ? statedWidth : width);
+        const auto statedY = (uint32_t) (statedHeight > 0 ? statedHeight : height);
+        Bytes out { 'G', 'I', 'F', '8', '9', 'a' };
+        putLittle (out, statedX, 2);
+        putLittle (out, statedY, 2);
+        out.insert (out.end(), { 0x80, 0, 0, 128, 128, 128, 0, 0, 0, 0x2c });
+        putLittle (out, 0, 4);
+        putLittle (out, statedX, 2);
+        putLittle (out, statedY, 2);
+        out.insert (out.end(), { 0, 2 });
 
-        for (size_t i = 0; i < packed.size(); i += 255)
+        // Entry clear + n of the table stands for n pixels of colour 0: each
+        // code is one pixel longer than the last while the table grows, then
+        // its last entry over and over once it is full. Code widths grow as
+        // a reader's table does.
+        constexpr int clear = 4, end = 5, lastEntry = 4095;
+        CodePacker codes;
+        int codeWidth = 3, next = clear + 2, previousLength = 0;
+        codes.emit (clear, codeWidth);
+
+        for (int64_t left = (int64_t) width * height; left > 0;)
         {
-            const auto length = std::min<size_t> (255, packed.size() - i);
-            out.push_back ((uint8_t) length);
-            out.insert (out.end(), packed.begin() + (std::ptrdiff_t) i, packed.begin() + (std::ptrdiff_t) (i + length));
+            const int longest = previousLength == 0 ? 1 : next < 4096 ? previousLength + 1 : lastEntry - clear;
+            const int length = (int) std::min<int64_t> (longest, left);
+            codes.emit (length == 1 ? 0 : clear + length, codeWidth);
+
+            if (previousLength > 0 && next < 4096 && ++next == (1 << codeWidth) && codeWidth < 12)
+                ++codeWidth;
+
+            previousLength = length;
+            left -= length;
         }
 
-        out.insert (out.end(), { 0, 0x3b });
+        codes.emit (end, codeWidth);
+        codes.finishGif (out);
         return out;
     }
 

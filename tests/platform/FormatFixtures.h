@@ -38,6 +38,10 @@ namespace fixtures
     // the order they first appear; transparent names an entry shown as clear.
     Bytes makeGif (const SxImageRgbaBytes& picture, bool interlaced = false, int transparent = -1);
 
+    // A GIF of one grey, as tightly coded as LZW's table allows; its header
+    // states statedWidth x statedHeight instead when those are given.
+    Bytes makeFlatGif (int width, int height, int statedWidth = 0, int statedHeight = 0);
+
     // Pictures that cost far more than their file: a 16-bit RGB TIFF stored
     // as one strip (libtiff decodes the strip whole), deflated, of one colour;
     // a JPEG 2000 of 8 x 8 pixels whose headers claim width x height; and a

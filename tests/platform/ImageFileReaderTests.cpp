@@ -132,12 +132,16 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
 }
 
 // Refused before its pixels are allocated when the data cannot hold even the
-// first scan of the picture it claims (or, in a PNG, the picture at deflate's
-// best); flat pictures coded as tightly as their codes allow still open.
-TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
+// first scan of the picture it claims (or, in a PNG or a GIF, the picture at
+// deflate's or LZW's best); flat pictures coded as tightly as their codes
+// allow still open.
+TEST (ImageFileReader, RefusesDataThatEndsLongBeforeItsPicture)
 {
     // Two bits a block: as little as a sequential Huffman scan can hold.
     const auto tightFlat = makeJpeg (1024, 1024, JpegInk::grey, 128, 0, 0, false, 0, JpegCoding::optimized);
+    const auto tightGif = makeFlatGif (1024, 1024);
+    // Large enough for LZW's table to fill: at its best from then on.
+    const auto largeGif = makeFlatGif (8192, 8192);
     const struct { Bytes file; const char* what; } refused[] = {
         { withStatedSize (makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3), 12000, 12000), "baseline claiming 12000 x 12000" },
         { withStatedSize (makeJpeg (64, 48, JpegInk::grey, 1, 2, 3), 12000, 12000), "grey baseline claiming 12000 x 12000" },
@@ -145,6 +149,8 @@ TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
         { withStatedSize (makeJpeg (64, 48, JpegInk::cmyk, 1, 2, 3), 4000, 4000), "CMYK claiming 4000 x 4000" },
         { cutAfter (tightFlat, tightFlat.size() / 2), "flat grey with fitted tables, cut in half" },
         { withStatedSize (makePng (16, 16, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255), 12000, 12000), "PNG claiming 12000 x 12000" },
+        { makeFlatGif (16, 16, 12000, 12000), "GIF claiming 12000 x 12000" },
+        { cutAfter (largeGif, largeGif.size() / 2), "flat 8192 x 8192 GIF coded at LZW's best, cut in half" },
     };
 
     for (const auto& c : refused)
@@ -162,6 +168,7 @@ TEST (ImageFileReader, RefusesAJpegWhoseDataEndsLongBeforeItsPicture)
         { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, false, 0, JpegCoding::arithmetic), "flat, arithmetic coding" },
         { makeJpeg (1024, 1024, JpegInk::rgb, 128, 90, 200, true, 0, JpegCoding::arithmetic), "flat progressive, arithmetic coding" },
         { makePng (1024, 1024, PNG_COLOR_TYPE_GRAY, 8, 128, 128, 128, 255), "flat grey PNG" },
+        { tightGif, "flat GIF coded at LZW's best" },
     };
 
     for (const auto& c : opened)
