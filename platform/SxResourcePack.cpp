@@ -6,6 +6,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
+#include "foundation/UntrustedFileInputStream.h"
 #include "foundation/SxXmlReader.h"
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,8 @@ namespace
     // are at most a few thousand pixels a side.
     constexpr int maxDecodedSide = 16384;
     constexpr int64_t maxDecodedPixels = (int64_t) 8192 * 8192;
+    // Positions in the pack are signed 32-bit numbers: nothing past 2 GB is reachable.
+    constexpr int64_t maxPackBytes = (int64_t) 1 << 31;
 
     struct PackState
     {
@@ -121,12 +124,15 @@ namespace
     void loadIndex (PackState& state)
     {
         state.file = resourcepack::findPackFile();
-        juce::FileInputStream in (state.file);
 
-        if (! in.openedOk())
+        // Only a regular file is opened: a pipe there would hold the reader for ever.
+        UntrustedFileInputStream in;
+        const auto openProblem = in.open (state.file, maxPackBytes);
+
+        if (openProblem.isNotEmpty())
         {
-            state.indexProblem = state.file.existsAsFile() ? "cannot be read" : "is missing";
-            juce::Logger::writeToLog ("Resource pack not found: " + state.file.getFullPathName());
+            state.indexProblem = state.file.exists() ? "cannot be read (" + openProblem + ")" : juce::String ("is missing");
+            juce::Logger::writeToLog ("Resource pack " + state.indexProblem + ": " + state.file.getFullPathName());
             return;
         }
 
@@ -190,9 +196,9 @@ namespace
         if (location < 0 || size < 0 || (int64_t) location + size > state.fileSize)
             return false;
 
-        juce::FileInputStream in (state.file);
+        UntrustedFileInputStream in;
 
-        if (! in.openedOk() || ! in.setPosition (location))
+        if (in.open (state.file, maxPackBytes).isNotEmpty() || ! in.setPosition (location))
             return false;
 
         auto bytes = std::make_unique<uint8_t[]> ((size_t) juce::jmax (1, size));
@@ -327,9 +333,9 @@ namespace
     // place with its time set back still differs. Empty when unreadable.
     juce::String packFingerprint (const juce::File& file)
     {
-        juce::FileInputStream in (file);
+        UntrustedFileInputStream in;
 
-        if (! in.openedOk())
+        if (in.open (file, maxPackBytes).isNotEmpty())
             return {};
 
         std::vector<uint8_t> buffer (1 << 20);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 
 namespace
 {
@@ -136,6 +137,7 @@ TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
         { "without any edge", rewritten ([] (Entry& e) { return e.category != "Edges"; }), "holds nothing in \"Edges\"" },
         { "with a picture cut short", rewritten ([] (Entry& e) { if (e.name == "Edges_02.png") e.data.setSize (100); return true; }),
           "its picture \"Edges_02.png\" of \"Edges\" does not decode" },
+        { "a named pipe", std::nullopt, "cannot be read (not a regular file)" },
     };
 
     const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("damaged-packs", "", false);
@@ -149,6 +151,11 @@ TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
         {
             ASSERT_TRUE (file.create().wasOk());
             ASSERT_TRUE (file.appendData (c.bytes->getData(), c.bytes->getSize()));
+        }
+        else if (juce::String (c.what) == "a named pipe")
+        {
+            // Nobody writes into it: opening it to read would wait for ever.
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
         }
 
         resourcepack::setPackFile (file);
