@@ -1,4 +1,5 @@
 #include "SxResourcePack.h"
+#include "AtlasDescriptionCheck.h"
 #include "ImageFileReader.h"
 #include "SxProductFolders.h"
 #include "foundation/InstalledData.h"
@@ -238,22 +239,25 @@ namespace
 
     // What the media ask for by name; a pack without them cannot draw as it should.
     struct RequiredEntry { const char* category; const char* entry; };
-    const RequiredEntry requiredEntries[] = {
+    const RequiredEntry requiredGrains[] = {
         { "Canvas", "Charcoal_Uneven_t" }, { "Canvas", "SketchPaper_t" }, { "Canvas", "Canvas_2_Large_t" },
         { "Canvas", "Parchment_t" }, { "Canvas", "Charcoal_Course_t" }, { "Canvas", "Watercolor_Large_t" },
         { "Canvas", "Canvas_Small_t" },
-        { "Charcoal", "charcoal_brushes" }, { "Charcoal", "Charcoal_brushes_atlas" },
-        { "Charcoal", "charcoal_diaganol_brushes" }, { "Charcoal", "Charcoal_diaganol_brushes_atlas" },
-        { "Charcoal", "charcoal_background_brushes" }, { "Charcoal", "Charcoal_background_brushes_atlas" },
-        { "Charcoal", "charcoal_detail_brushes" }, { "Charcoal", "Charcoal_detail_brushes_atlas" },
-        { "Charcoal", "charcoal_scumble_1_brushes" }, { "Charcoal", "Charcoal_scumble_1_brushes_atlas" },
-        { "Charcoal", "charcoal_scumble_2_brushes" }, { "Charcoal", "Charcoal_scumble_2_brushes_atlas" },
-        { "Charcoal", "pencil_brushes" }, { "Charcoal", "Pencil_brushes_atlas" },
-        { "Charcoal_Small", "charcoal_brushes" }, { "Charcoal_Small", "charcoal_diaganol_brushes" },
-        { "Charcoal_Small", "charcoal_background_brushes" }, { "Charcoal_Small", "charcoal_detail_brushes" },
-        { "Charcoal_Small", "charcoal_scumble_1_brushes" }, { "Charcoal_Small", "charcoal_scumble_2_brushes" },
-        { "Charcoal_Small", "pencil_brushes" },
     };
+
+    // The brush atlases, each at full size in "Charcoal" and at a quarter in
+    // "Charcoal_Small", drawn with the one description "Charcoal" holds.
+    struct BrushAtlas { const char* image; const char* description; };
+    const BrushAtlas brushAtlases[] = {
+        { "charcoal_brushes", "Charcoal_brushes_atlas" }, { "charcoal_diaganol_brushes", "Charcoal_diaganol_brushes_atlas" },
+        { "charcoal_background_brushes", "Charcoal_background_brushes_atlas" },
+        { "charcoal_detail_brushes", "Charcoal_detail_brushes_atlas" },
+        { "charcoal_scumble_1_brushes", "Charcoal_scumble_1_brushes_atlas" },
+        { "charcoal_scumble_2_brushes", "Charcoal_scumble_2_brushes_atlas" }, { "pencil_brushes", "Pencil_brushes_atlas" },
+    };
+    struct AtlasSize { const char* category; double scale; };
+    const AtlasSize atlasSizes[] = { { "Charcoal", 1.0 }, { "Charcoal_Small", 0.25 } };
+    constexpr const char* descriptionCategory = "Charcoal";
 
     // Categories the pickers and finishes list; each needs at least one entry.
     const char* const requiredCategories[] = {
@@ -281,10 +285,10 @@ namespace
     // The first picture of the pack, in pack order, that cannot be read or
     // decoded. Decoding them all takes a while: the work is shared by a few
     // threads, each taking the next picture.
-    juce::String findUndecodablePicture (const PackState& state)
+    struct PackPicture { const ResourcePackCategory* record; int index; int width = 0, height = 0; };
+
+    juce::String findUndecodablePicture (const PackState& state, std::vector<PackPicture>& pictures)
     {
-        struct Picture { const ResourcePackCategory* record; int index; };
-        std::vector<Picture> pictures;
 
         for (auto& record : state.categories)
             for (int i = 0; i < record.entryCount; ++i)
@@ -303,10 +307,14 @@ namespace
                 std::unique_ptr<uint8_t[]> data;
                 int size = 0;
 
+                SxOwned<SxImageRgbaBytes> picture;
+
                 if (! readEntry (state, record.entryLocations[(size_t) i], record.entrySizes[(size_t) i], data, size))
                     problems[k] = "cannot be read";
-                else if (decodePicture (data.get(), size) == nullptr)
+                else if ((picture = decodePicture (data.get(), size)) == nullptr)
                     problems[k] = "does not decode";
+                else
+                    pictures[k].width = picture->width, pictures[k].height = picture->height;
             }
         };
 
@@ -325,6 +333,52 @@ namespace
             if (problems[k].isNotEmpty())
                 return "is damaged: its picture \"" + pictures[k].record->entryNames[pictures[k].index] + "\" of \""
                         + pictures[k].record->name + "\" " + problems[k];
+
+        return {};
+    }
+
+    // The first entry of that name, as the lookups find it: its record and index.
+    const PackPicture* findPicture (const std::vector<PackPicture>& pictures, const char* category, const char* entry)
+    {
+        for (auto& picture : pictures)
+            if (picture.record->name == category && nameMatches (picture.record->entryNames[picture.index], entry))
+                return &picture;
+
+        return nullptr;
+    }
+
+    // The first brush atlas description that the layers could not draw with,
+    // at either atlas size; the atlases have been decoded (pictures).
+    juce::String findBadAtlasDescription (const PackState& state, const std::vector<PackPicture>& pictures)
+    {
+        for (auto& atlas : brushAtlases)
+        {
+            std::unique_ptr<uint8_t[]> data;
+            int size = 0;
+
+            for (auto& record : state.categories)
+                if (record.name == descriptionCategory && size == 0)
+                    for (int i = 0; i < record.entryCount && size == 0; ++i)
+                        if (nameMatches (record.entryNames[i], atlas.description))
+                            readEntry (state, record.entryLocations[(size_t) i], record.entrySizes[(size_t) i], data, size);
+
+            const juce::MemoryBlock description (data.get(), (size_t) size);
+
+            for (auto& atlasSize : atlasSizes)
+            {
+                const auto* picture = findPicture (pictures, atlasSize.category, atlas.image);
+
+                if (picture == nullptr)
+                    return "is damaged: its picture \"" + juce::String (atlas.image) + "\" of \"" + atlasSize.category
+                            + "\" is not a picture";
+
+                const auto problem = AtlasDescriptionCheck::findProblem (description, picture->width, picture->height, atlasSize.scale);
+
+                if (problem.isNotEmpty())
+                    return "is damaged: its description \"" + juce::String (atlas.description) + "\" of \"" + descriptionCategory
+                            + "\" " + problem + (atlasSize.scale == 1.0 ? juce::String() : " of \"" + juce::String (atlasSize.category) + "\"");
+            }
+        }
 
         return {};
     }
@@ -409,10 +463,20 @@ namespace
             }
         }
 
-        for (auto& required : requiredEntries)
-            if (! holdsEntry (state, required.category, required.entry))
-                return "is damaged: it lacks the entry \"" + juce::String (required.entry) + "\" of \""
-                        + juce::String (required.category) + "\"";
+        std::vector<RequiredEntry> required (std::begin (requiredGrains), std::end (requiredGrains));
+
+        for (auto& atlas : brushAtlases)
+        {
+            for (auto& size : atlasSizes)
+                required.push_back ({ size.category, atlas.image });
+
+            required.push_back ({ descriptionCategory, atlas.description });
+        }
+
+        for (auto& entry : required)
+            if (! holdsEntry (state, entry.category, entry.entry))
+                return "is damaged: it lacks the entry \"" + juce::String (entry.entry) + "\" of \""
+                        + juce::String (entry.category) + "\"";
 
         for (auto* category : requiredCategories)
             if (std::none_of (state.categories.begin(), state.categories.end(),
@@ -426,7 +490,11 @@ namespace
         if (fingerprint.isNotEmpty() && wasFoundSound (fingerprint))
             return {};
 
-        auto problem = findUndecodablePicture (state);
+        std::vector<PackPicture> pictures;
+        auto problem = findUndecodablePicture (state, pictures);
+
+        if (problem.isEmpty())
+            problem = findBadAtlasDescription (state, pictures);
 
         if (problem.isEmpty() && fingerprint.isNotEmpty())
             rememberSound (fingerprint);

@@ -104,8 +104,9 @@ namespace resourcepack
     int getPackGeneration();
 
     // Empty when the pack is there and sound as far as the reader can see:
-    // its index reads, every entry lies inside the file, the entries the
-    // media ask for by name are there and every picture in it decodes.
+    // it is a regular file, its index reads, every entry lies inside the
+    // file, the entries the media ask for by name are there, every picture
+    // in it decodes and every brush atlas's description fits its atlas.
     // Otherwise a sentence that names the pack and what is wrong. Checked
     // once per pack: it decodes every picture, unless the same bytes were
     // found sound before (remembered in the user's cache folder). Lookups

@@ -126,6 +126,18 @@ TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
     ASSERT_TRUE (resourcepack::findPackFile().loadFileAsData (whole));
     juce::Random (7).fillBitsRandomly (noise.getData(), noise.getSize());
 
+    // A brush atlas's description changed by change.
+    const auto withDescription = [&rewritten] (const char* name, std::function<void (juce::MemoryBlock&)> change)
+    {
+        return rewritten ([name, change] (Entry& e) { if (e.name == juce::String (name) + ".plist") change (e.data); return true; });
+    };
+    const auto replacedBy = [] (juce::String text) { return [text] (juce::MemoryBlock& data) { data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8()); }; };
+    const auto withText = [] (const char* from, const char* to)
+    {
+        return [from, to] (juce::MemoryBlock& data) { const auto text = data.toString().replace (from, to); data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    };
+    const auto deepXml = juce::String ("<?xml version=\"1.0\"?>") + juce::String::repeatedString ("<dict>", 100000);
+
     struct Case { const char* what; std::optional<juce::MemoryBlock> bytes; const char* mentions; };
     const Case cases[] = {
         { "missing", std::nullopt, "is missing" },
@@ -138,6 +150,25 @@ TEST_F (GeneratedPack, IsSoundAndADamagedOrMissingCopyIsSaidToBe)
         { "with a picture cut short", rewritten ([] (Entry& e) { if (e.name == "Edges_02.png") e.data.setSize (100); return true; }),
           "its picture \"Edges_02.png\" of \"Edges\" does not decode" },
         { "a named pipe", std::nullopt, "cannot be read (not a regular file)" },
+        { "with a description of 0xff bytes", withDescription ("Charcoal_brushes_atlas", [] (juce::MemoryBlock& d) { d.fillWith (0xff); }),
+          "its description \"Charcoal_brushes_atlas\" of \"Charcoal\" does not read as a property set" },
+        { "with bytes of a description changed", withDescription ("Pencil_brushes_atlas", [] (juce::MemoryBlock& d)
+          {
+              juce::Random random (11);
+              for (int i = 0; i < 6; ++i)
+                  d[random.nextInt ((int) d.getSize())] = (char) random.nextInt (256);
+          }), "its description \"Pencil_brushes_atlas\" of \"Charcoal\"" },
+        { "with a description nested a hundred thousand deep", withDescription ("Charcoal_detail_brushes_atlas", replacedBy (deepXml)),
+          "its description \"Charcoal_detail_brushes_atlas\" of \"Charcoal\" does not read as a property set" },
+        { "with a description that is another property set",
+          withDescription ("Charcoal_scumble_1_brushes_atlas", replacedBy ("<?xml version=\"1.0\"?><plist><dict><key>Count</key><string>3</string></dict></plist>")),
+          "its description \"Charcoal_scumble_1_brushes_atlas\" of \"Charcoal\" states no number of frames" },
+        { "with a description counting more frames than it has", withDescription ("Charcoal_brushes_atlas", withText ("<key>count</key>", "<key>count</key><string>1000</string><key>was</key>")),
+          "its description \"Charcoal_brushes_atlas\" of \"Charcoal\" states more frames than it describes" },
+        { "with a frame beyond its atlas", withDescription ("Charcoal_diaganol_brushes_atlas", withText ("<key>3_x</key>", "<key>3_x</key><string>100000</string><key>was</key>")),
+          "its description \"Charcoal_diaganol_brushes_atlas\" of \"Charcoal\" puts its frame 3 outside the" },
+        { "with a frame of no width", withDescription ("Charcoal_background_brushes_atlas", withText ("<key>2_width</key>", "<key>2_width</key><string>0</string><key>was</key>")),
+          "its description \"Charcoal_background_brushes_atlas\" of \"Charcoal\" gives its frame 2 no size" },
     };
 
     const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("damaged-packs", "", false);
