@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -55,6 +56,19 @@ namespace
         else
             why = path + " may be entered by other users";
 
+        return false;
+    }
+
+    // Whether a name of nameBytes in the folder still fits the path of a
+    // local socket's address, with its closing zero byte.
+    bool socketFits (const juce::File& folder, size_t nameBytes, juce::String& why)
+    {
+        const auto path = folder.getFullPathName();
+
+        if ((size_t) path.getNumBytesAsUTF8() + 1 + nameBytes < sizeof (sockaddr_un::sun_path))
+            return true;
+
+        why = path + " is too long a path for a socket in it";
         return false;
     }
 
@@ -112,29 +126,34 @@ bool SxProductFolders::isPrivateFolder (const juce::File& folder)
     return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-juce::File SxProductFolders::getRuntimeFolder (juce::String* problem)
+juce::File SxProductFolders::getRuntimeFolder (juce::String* problem, size_t socketNameBytes)
 {
     const auto runtime = absoluteFolderFromEnvironment ("XDG_RUNTIME_DIR");
+    juce::String runtimeProblem, sharedProblem, cacheProblem;
 
-    if (runtime != juce::File() && isPrivateFolder (runtime))
+    if (runtime != juce::File() && socketFits (runtime, socketNameBytes, runtimeProblem) && isPrivateFolder (runtime))
         return runtime;
 
     // Someone else may have made the shared one first, or made it a link:
     // then the user's own cache folder holds ours.
-    juce::String sharedProblem, cacheProblem;
     const auto shared = temporaryFolder().getChildFile ("lumivale-" + juce::String ((int) geteuid()));
 
-    if (makePrivateFolder (shared, sharedProblem))
+    if (socketFits (shared, socketNameBytes, sharedProblem) && makePrivateFolder (shared, sharedProblem))
         return shared;
 
     const auto own = getProductCacheFolder().getChildFile ("runtime-" + machineName());
-    own.getParentDirectory().createDirectory();
 
-    if (makePrivateFolder (own, cacheProblem))
-        return own;
+    if (socketFits (own, socketNameBytes, cacheProblem))
+    {
+        own.getParentDirectory().createDirectory();
+
+        if (makePrivateFolder (own, cacheProblem))
+            return own;
+    }
 
     if (problem != nullptr)
-        *problem = "no private folder for it: " + sharedProblem + ", and " + cacheProblem;
+        *problem = "no private folder for it: " + (runtimeProblem.isEmpty() ? juce::String() : runtimeProblem + ", ")
+                    + sharedProblem + ", and " + cacheProblem;
 
     return {};
 }

@@ -22,9 +22,10 @@ namespace SxProductFolders
     // $XDG_RUNTIME_DIR when it is ours and private, else /tmp/lumivale-<uid>
     // when it is (or can be made) ours and private, else a private folder of
     // ours in the user's cache folder. A folder someone else made, a link, or
-    // one others may enter is never used. The empty File when none is safe;
-    // problem (when given) then says why.
-    juce::File getRuntimeFolder (juce::String* problem = nullptr);
+    // one others may enter is never used, nor one whose path leaves no room
+    // in a socket's address for a name of socketNameBytes. The empty File
+    // when none is safe; problem (when given) then says why.
+    juce::File getRuntimeFolder (juce::String* problem = nullptr, size_t socketNameBytes = 0);
 
     // Tests put the shared temporary folder elsewhere; the empty File restores /tmp.
     void setTemporaryFolderForTests (const juce::File& folder);

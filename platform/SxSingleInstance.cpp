@@ -11,6 +11,8 @@
 
 namespace
 {
+    constexpr const char* socketName = "lumivale.sock";
+
     bool makeAddress (const juce::File& file, sockaddr_un& address)
     {
         const auto path = file.getFullPathName().toStdString();
@@ -203,10 +205,10 @@ SxSingleInstance::SxSingleInstance (const juce::File& file, int timeoutMs)
         return;
     }
 
-    const auto folder = SxProductFolders::getRuntimeFolder (&folderProblem);
+    const auto folder = SxProductFolders::getRuntimeFolder (&folderProblem, std::strlen (socketName));
 
     if (folder != juce::File())
-        socketFile = folder.getChildFile ("lumivale.sock");
+        socketFile = folder.getChildFile (socketName);
 }
 
 SxSingleInstance::~SxSingleInstance()
@@ -224,8 +226,8 @@ SxSingleInstance::~SxSingleInstance()
 
 juce::File SxSingleInstance::getDefaultSocketFile()
 {
-    const auto folder = SxProductFolders::getRuntimeFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile ("lumivale.sock");
+    const auto folder = SxProductFolders::getRuntimeFolder (nullptr, std::strlen (socketName));
+    return folder == juce::File() ? juce::File() : folder.getChildFile (socketName);
 }
 
 juce::String SxSingleInstance::fittingCommandLine (const juce::String& commandLine, size_t maximumBytes)

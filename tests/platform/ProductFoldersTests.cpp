@@ -88,6 +88,42 @@ TEST (ProductFolders, RuntimeFolderIsPrivate)
     EXPECT_FALSE (SxProductFolders::isPrivateFolder (open));
 }
 
+// A runtime folder whose path leaves no room in a socket's address for the
+// socket is passed over like one others may enter: two launches there still
+// find each other instead of each running alone.
+TEST (ProductFolders, ARuntimeFolderTooLongForTheSocketIsPassedOver)
+{
+    const auto base = lumivale::test::privateFolder ("long-runtime");
+    const auto longFolder = base.getChildFile (juce::String::repeatedString ("r", 120 - base.getFullPathName().length()));
+    ASSERT_TRUE (longFolder.createDirectory());
+    chmod (longFolder.getFullPathName().toRawUTF8(), 0700);
+    const auto temporary = base.getChildFile ("tmp");
+    ASSERT_TRUE (temporary.createDirectory());
+    SxProductFolders::setTemporaryFolderForTests (temporary);
+
+    for (const int extra : { 0, 10 })
+    {
+        const auto fitting = base.getChildFile (juce::String::repeatedString ("f", 107 - 1 - 13 - extra - base.getFullPathName().length() - 1));
+        ASSERT_TRUE (fitting.createDirectory());
+        chmod (fitting.getFullPathName().toRawUTF8(), 0700);
+        ScopedVariable runtime ("XDG_RUNTIME_DIR", fitting.getFullPathName());
+        EXPECT_EQ (SxProductFolders::getRuntimeFolder (nullptr, 13), fitting) << "a path of 107 bytes fits";
+        fitting.deleteRecursively();
+    }
+
+    ScopedVariable runtime ("XDG_RUNTIME_DIR", longFolder.getFullPathName());
+    EXPECT_EQ (SxProductFolders::getRuntimeFolder (nullptr, 13), temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid())));
+
+    SxSingleInstance first;
+    EXPECT_EQ (first.claim ({}), SxSingleInstance::Role::primary) << first.getHandOverProblem();
+    EXPECT_FALSE (first.getSocketFile().isAChildOf (longFolder));
+    first.startReceiving ([] (const juce::String&) {});
+    SxSingleInstance second;
+    EXPECT_EQ (second.claim ("/photos/a.jpg"), SxSingleInstance::Role::handedOver) << second.getHandOverProblem();
+
+    SxProductFolders::setTemporaryFolderForTests ({});
+}
+
 TEST (UserDefaults, AChangeIsOnDiskWithoutAnExplicitSave)
 {
     // Nothing is left to a save at exit, which would run after JUCE's statics are gone.
