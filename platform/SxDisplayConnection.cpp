@@ -1,4 +1,5 @@
 #include "SxDisplayConnection.h"
+#include "foundation/PrintableText.h"
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -105,7 +106,7 @@ juce::String SxDisplayConnection::findProblem (Patience patience)
     if (variable == nullptr || *variable == 0)
         return "no display to open the window on (DISPLAY is not set)";
 
-    const auto name = juce::String::fromUTF8 (variable);
+    const auto name = getShownDisplayName();
     const auto& xcb = getXcb();
 
     if (! xcb.isComplete())
@@ -175,4 +176,10 @@ bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
 
     std::fputs ((programName + ": " + problem + "\n").toRawUTF8(), stderr);
     return true;
+}
+
+juce::String SxDisplayConnection::getShownDisplayName()
+{
+    const char* variable = std::getenv ("DISPLAY");
+    return juce::String::fromUTF8 (PrintableText::of (variable != nullptr ? variable : "").c_str());
 }

@@ -26,4 +26,8 @@ namespace SxDisplayConnection
     // For a window program before JUCE starts: when no window can be opened,
     // says why in one line on standard error ("program: why") and answers true.
     bool reportMissingDisplay (const juce::String& programName);
+
+    // DISPLAY as the messages show it, control characters and bytes that are
+    // not UTF-8 escaped.
+    juce::String getShownDisplayName();
 }

@@ -81,6 +81,10 @@ TEST (DisplayConnection, TellsAMissingScreenAndABadName)
         display.set (c.name);
         EXPECT_EQ (SxDisplayConnection::findProblem(), c.problem) << c.name;
     }
+
+    // Control characters and bytes that are not UTF-8 are shown escaped, never echoed.
+    setenv ("DISPLAY", "no\x1b[2J\ndisplay\xff", 1);
+    EXPECT_EQ (SxDisplayConnection::findProblem(), "cannot open the display no\\x1b[2J\\x0adisplay\\xff (that is no display name)");
 }
 
 // A server still starting (or resetting) refuses at first: the check asks
