@@ -4,6 +4,7 @@
 #include "InstallerWindow.h"
 #include "foundation/ProgramArguments.h"
 #include "platform/SxDisplayConnection.h"
+#include "ui/SxDisplayReady.h"
 
 namespace
 {
@@ -16,6 +17,13 @@ namespace
 
         void initialise (const juce::String&) override
         {
+            if (! sx::displayIsReady())
+            {
+                setApplicationReturnValue (1);
+                quit();
+                return;
+            }
+
             // Alerts and panels take the installer's look too.
             juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
             window = std::make_unique<InstallerWindow>();

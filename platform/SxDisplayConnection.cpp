@@ -97,6 +97,73 @@ namespace
     {
         return name.fromLastOccurrenceOf (":", false, false).fromFirstOccurrenceOf (".", false, false);
     }
+
+    // The watch over the start, kept for the whole run: its thread may outlive main.
+    struct StartWatch
+    {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool over = false;
+        std::string programName = "lumivale";
+    };
+
+    StartWatch& getStartWatch()
+    {
+        static auto* watch = new StartWatch();
+        return *watch;
+    }
+
+    // Said from wherever the display fails, a thread of the toolkit's
+    // included: the line is made beforehand, and nothing is torn down.
+    [[noreturn]] void sayAndEnd (const std::string& line)
+    {
+        for (size_t done = 0; done < line.size();)
+        {
+            const auto written = ::write (STDERR_FILENO, line.data() + done, line.size() - done);
+
+            if (written <= 0)
+                break;
+
+            done += (size_t) written;
+        }
+
+        ::_exit (1);
+    }
+
+    std::string& getLostDisplayLine()
+    {
+        static auto* line = new std::string();
+        return *line;
+    }
+
+    // Xlib's handler of a broken connection (a Display* argument); Xlib
+    // would end the program without a word once it returned.
+    int sayTheDisplayIsLost (void*)
+    {
+        sayAndEnd (getLostDisplayLine());
+    }
+
+    void handleLostDisplay()
+    {
+        using Handler = int (*) (void*);
+        using SetHandler = Handler (*) (Handler);
+
+        // The library the toolkit opened; not loaded means no display to lose.
+        void* library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+
+        if (library == nullptr)
+            return;
+
+        if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (library, "XSetIOErrorHandler")))
+            setHandler (sayTheDisplayIsLost);
+
+        dlclose (library);
+    }
+
+    std::string lineFor (const std::string& programName, const juce::String& problem)
+    {
+        return programName + ": " + problem.toStdString() + "\n";
+    }
 }
 
 juce::String SxDisplayConnection::findProblem (Patience patience)
@@ -171,11 +238,57 @@ bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
 {
     const auto problem = findProblem();
 
-    if (problem.isEmpty())
-        return false;
+    if (problem.isNotEmpty())
+    {
+        std::fputs ((programName + ": " + problem + "\n").toRawUTF8(), stderr);
+        return true;
+    }
 
-    std::fputs ((programName + ": " + problem + "\n").toRawUTF8(), stderr);
-    return true;
+    // The check answered; the toolkit connects anew, and a server may take
+    // that connection and never answer it.
+    auto& watch = getStartWatch();
+    watch.programName = programName.toStdString();
+    const auto line = lineFor (watch.programName, "cannot open the display " + getShownDisplayName() + " (no answer within "
+                                                   + juce::String (startPatienceSeconds) + " s)");
+
+    try
+    {
+        std::thread ([&watch, line]
+        {
+            std::unique_lock<std::mutex> guard (watch.lock);
+
+            if (! watch.ended.wait_for (guard, std::chrono::seconds (startPatienceSeconds), [&watch] { return watch.over; }))
+                sayAndEnd (line);
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the start goes on unwatched.
+    }
+
+    return false;
+}
+
+void SxDisplayConnection::endStartWatch (bool displayTaken)
+{
+    auto& watch = getStartWatch();
+
+    {
+        const std::lock_guard<std::mutex> guard (watch.lock);
+        watch.over = true;
+        watch.ended.notify_all();
+    }
+
+    if (! displayTaken)
+    {
+        const auto line = lineFor (watch.programName, "cannot open the display " + getShownDisplayName()
+                                                       + " (it does not answer, or refuses this user)");
+        std::fputs (line.c_str(), stderr);
+        return;
+    }
+
+    getLostDisplayLine() = lineFor (watch.programName, "lost the display " + getShownDisplayName() + " (its connection broke)");
+    handleLostDisplay();
 }
 
 juce::String SxDisplayConnection::getShownDisplayName()

@@ -25,7 +25,19 @@ namespace SxDisplayConnection
 
     // For a window program before JUCE starts: when no window can be opened,
     // says why in one line on standard error ("program: why") and answers true.
+    // Otherwise the rest of the start is watched: a display that stops
+    // answering before endStartWatch (a server that answered the check and
+    // not the toolkit) is said the same way within startPatienceSeconds, and
+    // the program ends with 1.
     bool reportMissingDisplay (const juce::String& programName);
+
+    constexpr int startPatienceSeconds = 5;
+
+    // Once the toolkit has tried the display, before the first window: ends
+    // the watch. When the toolkit holds no display, says so in one line (the
+    // program then ends with 1); when it does, a connection that breaks later
+    // is said in one line too, and ends the program with 1.
+    void endStartWatch (bool displayTaken);
 
     // DISPLAY as the messages show it, control characters and bytes that are
     // not UTF-8 escaped.

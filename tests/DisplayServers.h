@@ -2,14 +2,31 @@
 
 #include <juce_core/juce_core.h>
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace lumivale::test
 {
+    // libxcb tries the abstract name of a local display first: binds it for
+    // display number, or connects to it.
+    inline sockaddr_un localDisplayAddress (int number, socklen_t& length)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = "/tmp/.X11-unix/X" + juce::String (number);
+        path.copyToUTF8 (address.sun_path + 1, sizeof (address.sun_path) - 1);
+        length = (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + (size_t) path.getNumBytesAsUTF8());
+        return address;
+    }
+
     // A listener on an X display's own address that takes every connection
     // and never answers: the kernel completes the connection, nothing reads.
     class SilentDisplay
@@ -39,13 +56,9 @@ namespace lumivale::test
                 }
                 else
                 {
-                    // libxcb tries the abstract name of a local display first.
-                    sockaddr_un address {};
-                    address.sun_family = AF_UNIX;
-                    const auto path = "/tmp/.X11-unix/X" + juce::String (number);
-                    path.copyToUTF8 (address.sun_path + 1, sizeof (address.sun_path) - 1);
-                    const auto length = (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + (size_t) path.getNumBytesAsUTF8());
-                    bound = bind (fd, reinterpret_cast<sockaddr*> (&address), length) == 0;
+                    socklen_t length = 0;
+                    const auto address = localDisplayAddress (number, length);
+                    bound = bind (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0;
                 }
 
                 if (bound && listen (fd, 16) == 0)
@@ -75,6 +88,174 @@ namespace lumivale::test
     private:
         int descriptor = -1;
         juce::String name;
+    };
+
+    // A display that answers only its first connection (a window program's
+    // check) by passing it on to a real server; every later one is closed at
+    // once, taken and never answered, or passed on and broken after 1.5 s.
+    class OnceAnsweringDisplay
+    {
+    public:
+        enum class Later { closed, stalled, brokenAfterAWhile };
+
+        // realNumber: the number of a local display to pass connections on to.
+        OnceAnsweringDisplay (int realNumber, Later laterConnections) : real (realNumber), later (laterConnections)
+        {
+            for (int number = 900; number < 1000 && listener < 0; ++number)
+            {
+                const int fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                socklen_t length = 0;
+                const auto address = localDisplayAddress (number, length);
+
+                if (fd >= 0 && bind (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0 && listen (fd, 16) == 0)
+                {
+                    listener = fd;
+                    name = ":" + juce::String (number);
+                }
+                else if (fd >= 0)
+                {
+                    close (fd);
+                }
+            }
+
+            if (listener >= 0)
+                server = std::thread ([this] { serve(); });
+        }
+
+        ~OnceAnsweringDisplay()
+        {
+            stopping = true;
+
+            if (server.joinable())
+                server.join();
+
+            for (auto& connection : connections)
+                cut (connection);
+
+            for (auto& pump : pumps)
+                pump.join();
+
+            for (auto& connection : connections)
+            {
+                close (connection.client);
+                close (connection.upstream);
+            }
+
+            for (const int fd : held)
+                close (fd);
+
+            if (listener >= 0)
+                close (listener);
+        }
+
+        OnceAnsweringDisplay (const OnceAnsweringDisplay&) = delete;
+        OnceAnsweringDisplay& operator= (const OnceAnsweringDisplay&) = delete;
+
+        // The DISPLAY value that reaches it; empty when no address was free.
+        const juce::String& getName() const noexcept   { return name; }
+
+    private:
+        struct Connection { int client, upstream; std::chrono::steady_clock::time_point cutAt; bool cuts; bool isCut = false; };
+
+        void serve()
+        {
+            for (int accepted = 0; ! stopping;)
+            {
+                pollfd waiting { listener, POLLIN, 0 };
+
+                if (poll (&waiting, 1, 20) > 0)
+                {
+                    const int client = accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+
+                    if (client >= 0)
+                        take (client, accepted++);
+                }
+
+                for (auto& connection : connections)
+                    if (connection.cuts && ! connection.isCut && std::chrono::steady_clock::now() >= connection.cutAt)
+                        cut (connection);
+            }
+        }
+
+        void take (int client, int index)
+        {
+            if (index > 0 && later == Later::closed)
+            {
+                close (client);
+                return;
+            }
+
+            if (index > 0 && later == Later::stalled)
+            {
+                held.push_back (client);
+                return;
+            }
+
+            const int upstream = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            socklen_t length = 0;
+            const auto address = localDisplayAddress (real, length);
+
+            if (upstream < 0 || connect (upstream, reinterpret_cast<const sockaddr*> (&address), length) != 0)
+            {
+                close (client);
+
+                if (upstream >= 0)
+                    close (upstream);
+
+                return;
+            }
+
+            connections.push_back ({ client, upstream, std::chrono::steady_clock::now() + std::chrono::milliseconds (1500), index > 0 });
+            pumps.emplace_back ([client, upstream] { pass (client, upstream); });
+            pumps.emplace_back ([client, upstream] { pass (upstream, client); });
+        }
+
+        // Bytes from one side to the other until either side ends.
+        static void pass (int from, int to)
+        {
+            char buffer[65536];
+
+            for (;;)
+            {
+                const auto got = read (from, buffer, sizeof (buffer));
+
+                if (got <= 0)
+                    break;
+
+                for (ssize_t done = 0; done < got;)
+                {
+                    const auto written = send (to, buffer + done, (size_t) (got - done), MSG_NOSIGNAL);
+
+                    if (written <= 0)
+                        return;
+
+                    done += written;
+                }
+            }
+
+            shutdown (to, SHUT_RDWR);
+        }
+
+        // Both ends stop, and with them the pumps.
+        static void cut (Connection& connection)
+        {
+            if (connection.isCut)
+                return;
+
+            shutdown (connection.client, SHUT_RDWR);
+            shutdown (connection.upstream, SHUT_RDWR);
+            connection.isCut = true;
+        }
+
+        const int real;
+        const Later later;
+        int listener = -1;
+        juce::String name;
+        std::atomic<bool> stopping { false };
+        std::thread server;
+        std::vector<Connection> connections;
+        std::vector<std::thread> pumps;
+        std::vector<int> held;
     };
 
     // An Xvfb of the test's own (extra arguments such as "-auth FILE"), on a

@@ -7,6 +7,7 @@
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/SxSingleInstance.h"
 #include "ui/SxAlertLookAndFeel.h"
+#include "ui/SxDisplayReady.h"
 #include <cstdlib>
 
 int GenericApplication::maximumTextureSize = -1;
@@ -58,6 +59,13 @@ GenericAppComponent* GenericApplication::createMainComponent()
 
 void GenericApplication::initialise (const juce::String& newCommandLine)
 {
+    if (! sx::displayIsReady())
+    {
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);

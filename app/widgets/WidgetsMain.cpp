@@ -1,6 +1,7 @@
 #include "GalleryComponent.h"
 #include "foundation/ProgramArguments.h"
 #include "platform/SxDisplayConnection.h"
+#include "ui/SxDisplayReady.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxModalDismiss.h"
 
@@ -24,6 +25,13 @@ namespace
 
         void initialise (const juce::String&) override
         {
+            if (! sx::displayIsReady())
+            {
+                setApplicationReturnValue (1);
+                quit();
+                return;
+            }
+
             window = std::make_unique<Window>();
             window->gallery->showPage (request.page);
 

@@ -149,6 +149,41 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
     }
 }
 
+// A display that answers the check and then fails the program's own
+// connection (closes it, never answers it, or breaks it after 1.5 s) is said
+// in one line as well, and the program ends with 1 within a few seconds.
+TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEnd)
+{
+    using Later = lumivale::test::OnceAnsweringDisplay::Later;
+    const auto runtime = lumivale::test::privateFolder ("failing-display-runtime");
+    const lumivale::test::OwnXvfb server;
+    ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+    const int realNumber = server.getDisplay().substring (1).getIntValue();
+
+    const struct { Later later; const char* problem; } displays[] = {
+        { Later::closed, "cannot open the display %s (it does not answer, or refuses this user)" },
+        { Later::stalled, "cannot open the display %s (no answer within 5 s)" },
+        { Later::brokenAfterAWhile, "lost the display %s (its connection broke)" },
+    };
+
+    for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))
+    {
+        for (const auto& display : displays)
+        {
+            const lumivale::test::OnceAnsweringDisplay failing (realNumber, display.later);
+            ASSERT_TRUE (failing.getName().isNotEmpty());
+            const auto name = juce::File (program).getFileName();
+            SCOPED_TRACE ((name + " " + juce::String (display.problem)).toStdString());
+
+            // A program that hangs is ended, and fails here, rather than holding the test.
+            const auto result = run ({ "DISPLAY=" + failing.getName(), "XDG_RUNTIME_DIR=" + runtime.getFullPathName() },
+                                     { "timeout", "-s", "KILL", "60", program });
+            EXPECT_EQ (result.status, 1u);
+            EXPECT_EQ (result.err, name + ": " + juce::String (display.problem).replace ("%s", failing.getName()) + "\n");
+        }
+    }
+}
+
 // The factory styles are made at build time: two builds of the same sources
 // must ship the same presets and thumbnails.
 TEST (ProgramCommandLine, TheStyleGeneratorWritesTheSameFilesEveryRun)

@@ -1,0 +1,11 @@
+#include "SxDisplayReady.h"
+#include "platform/SxDisplayConnection.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+
+bool sx::displayIsReady()
+{
+    // The first use of the desktop opens the toolkit's connection.
+    const bool ready = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    SxDisplayConnection::endStartWatch (ready);
+    return ready;
+}
