@@ -62,6 +62,7 @@ void GenericAppComponentLayers::savePhoto()
         panel->setDirectoryURL (startFolder);
 
     panel->setNameFieldStringValue (photoFile.getFileName());
+    panel->setPhotoBeingDrawn (photoFile);
 
     juce::Component::SafePointer<GenericAppComponentLayers> self (this);
     juce::Component::SafePointer<ImageSavePanel> panelPointer (panel);

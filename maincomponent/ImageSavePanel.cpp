@@ -367,19 +367,50 @@ void ImageSavePanel::confirmSave()
     }
 
     juce::Component::SafePointer<ImageSavePanel> self (this);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
-                                        "\"" + target.getFileName() + "\" already exists.",
-                                        "A file with the same name already exists in " + target.getParentDirectory().getFileName()
-                                            + ". Replacing it will overwrite its current contents.",
-                                        "Replace", "Cancel", nullptr,
-                                        juce::ModalCallbackFunction::create ([self] (int result)
-                                        {
-                                            if (auto* app = getAppComponent())
-                                                app->dialogWindowClosed();
+    const bool isPhoto = photoBeingDrawn != juce::File()
+                          && (target == photoBeingDrawn || target.getLinkedTarget() == photoBeingDrawn.getLinkedTarget());
 
-                                            if (self != nullptr && result != 0)
-                                                self->close (true);
-                                        }));
+    askToReplaceFile (target, isPhoto, [self] (bool replace)
+    {
+        if (auto* app = getAppComponent())
+            app->dialogWindowClosed();
+
+        if (self != nullptr && replace)
+            self->close (true);
+    });
+}
+
+juce::AlertWindow* ImageSavePanel::askToReplaceFile (const juce::File& target, bool isPhotoBeingDrawn,
+                                                     std::function<void (bool replace)> answer)
+{
+    const auto message = isPhotoBeingDrawn
+        ? "It is the photo you are drawing. Replacing it puts the drawing in place of the original photo, "
+          "which cannot be got back. To keep the photo, cancel and save under another name."
+        : "A file with the same name already exists in " + target.getParentDirectory().getFileName()
+          + ". Replacing it will overwrite its current contents.";
+
+    auto* question = new juce::AlertWindow ("\"" + target.getFileName() + "\" already exists.", message,
+                                            juce::MessageBoxIconType::WarningIcon);
+    question->setComponentID ("replaceFileQuestion");
+    question->setDescription (message);
+
+    // Return and Escape both mean Cancel: two quick Returns must never
+    // overwrite a file. Replace takes a click, or R.
+    question->addButton ("Replace", 1, juce::KeyPress ('r'), juce::KeyPress ('r', juce::ModifierKeys::altModifier, 0));
+    question->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // A button with the keyboard focus answers Return itself: Replace never holds it.
+    for (auto* child : question->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "Replace")
+            button->setWantsKeyboardFocus (false);
+
+    question->enterModalState (true, juce::ModalCallbackFunction::create ([answer] (int result)
+    {
+        if (answer)
+            answer (result == 1);
+    }), true);
+
+    return question;
 }
 
 void ImageSavePanel::showNameProblem (const juce::String& problem)
@@ -402,6 +433,14 @@ void ImageSavePanel::close (bool shouldSave)
 
     if (auto* app = getAppComponent())
         app->exitModalPanel (this);
+
+    // Answered at once, not after the slide: a save starts its write before
+    // anything else can happen, so a quit that follows waits for the file.
+    if (auto completion = std::move (handler))
+    {
+        handler = nullptr;
+        completion (saved ? 1 : 0);
+    }
 }
 
 void ImageSavePanel::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -412,17 +451,7 @@ void ImageSavePanel::changeListenerCallback (juce::ChangeBroadcaster*)
 
     animator.removeChangeListener (this);
     juce::Component::SafePointer<ImageSavePanel> self (this);
-    const int result = saved ? 1 : 0;
-    auto completion = std::move (handler);
-    handler = nullptr;
-
-    juce::MessageManager::callAsync ([self, result, completion]
-    {
-        if (completion)
-            completion (result);
-
-        delete self.getComponent();
-    });
+    juce::MessageManager::callAsync ([self] { delete self.getComponent(); });
 }
 
 bool ImageSavePanel::keyPressed (const juce::KeyPress& key)

@@ -11,8 +11,8 @@ struct PictureWriteOptions;
 // The save panel of the picture: a sheet that slides down over the main
 // component with the file name, the folder, the format and, for the lossy
 // formats, the quality. Its handler hears 1 when the user saved and 0 when
-// they cancelled, after the panel has gone; the panel then deletes itself,
-// so its creator keeps no pointer once it has begun.
+// they cancelled, as the panel starts to slide away; the panel deletes
+// itself once gone, so its creator keeps no pointer once it has begun.
 class ImageSavePanel : public SxDialogPanelComponent,
                        public juce::Button::Listener,
                        public juce::ComboBox::Listener,
@@ -27,6 +27,14 @@ public:
     // Keeps the name, shows it and picks the format its extension names.
     void setNameFieldStringValue (const juce::String& name);
     void setDirectoryURL (const juce::File& folder);
+    // The photo being drawn: a question about replacing it says so.
+    void setPhotoBeingDrawn (const juce::File& photo)  { photoBeingDrawn = photo; }
+
+    // Asks whether an existing file may be replaced; answer hears true only
+    // for Replace. Return and Escape mean Cancel. The question is modal and
+    // deletes itself.
+    static juce::AlertWindow* askToReplaceFile (const juce::File& target, bool isPhotoBeingDrawn,
+                                                std::function<void (bool replace)> answer);
 
     // The chosen file: the folder and the name, given the format's extension
     // when the name carries none of it. A name may lead with a folder, either
@@ -93,6 +101,7 @@ private:
 
     juce::String imageName;
     juce::File url;
+    juce::File photoBeingDrawn;
     ImageType imageType = ImageType::jpeg;
 
     EaseComponentAnimator animator;

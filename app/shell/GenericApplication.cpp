@@ -119,9 +119,11 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
 void GenericApplication::shutdown()
 {
+    // First: a launch from now on starts a window of its own instead of
+    // handing its photos to one that is going away.
+    getSingleInstance().reset();
     // Never left running while the stack and the caches it fills are torn down.
     firstRenderWarmUp.reset();
-    getSingleInstance().reset();
 
     if (mainComponent != nullptr)
         mainComponent->shutdown();
@@ -163,7 +165,12 @@ void GenericApplication::systemRequestedQuit()
     mainComponent->setQuitRequested (proceeds);
 
     if (proceeds)
+    {
+        // Writes still under way are finished before the process ends, which
+        // may take a moment: no launch meanwhile hands its photos to us.
+        getSingleInstance().reset();
         quit();
+    }
 }
 
 void GenericApplication::resumed()

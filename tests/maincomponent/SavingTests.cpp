@@ -303,6 +303,75 @@ TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
     product->removeFromDesktop();
 }
 
+TEST_F (Saving, ReplacingAFileTakesItsOwnKeyAndNamesThePhotoBeingDrawn)
+{
+    // The photo being drawn is "Beach Photo.tif" in the panel's folder.
+    const auto photo = folder.getChildFile ("Beach Photo.tif");
+    const auto other = folder.getChildFile ("other.tif");
+
+    struct Case { juce::File target; juce::KeyPress key; bool replaces; };
+    const Case cases[] = {
+        { photo, juce::KeyPress (juce::KeyPress::returnKey), false },
+        { photo, juce::KeyPress (juce::KeyPress::escapeKey), false },
+        { other, juce::KeyPress (juce::KeyPress::returnKey), false },
+        { photo, juce::KeyPress ('r'), true },
+        { other, juce::KeyPress ('r'), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.target.replaceWithText ("the original");
+        auto* panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        finishSlides (panel);
+        panel->getNameField().setText (c.target.getFileName());
+        panel->buttonClicked (panel->getSaveButton());
+
+        auto* question = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getComponentID(), "replaceFileQuestion");
+        EXPECT_EQ (question->getDescription().contains ("photo you are drawing"), c.target == photo) << question->getDescription();
+
+        static_cast<juce::Component*> (question)->keyPressed (c.key);
+
+        for (int i = 0; i < 4; ++i)   // the click, the end of the modal state, its answer
+            runPendingMessages();
+
+        finishSlides (panel);
+        product->finishBackgroundWrites();
+        runPendingMessages();
+
+        EXPECT_EQ (c.target.loadFileAsString() != "the original", c.replaces) << c.target.getFileName() << " " << c.key.getTextDescription();
+        EXPECT_EQ (product->getImageSavePanel() != nullptr, ! c.replaces) << c.key.getTextDescription();
+
+        // A kept file leaves the panel open with its name, as typed.
+        if (auto* stillOpen = product->getImageSavePanel())
+        {
+            EXPECT_EQ (stillOpen->getNameField().getText(), c.target.getFileName());
+            stillOpen->buttonClicked (stillOpen->getCancelButton());
+            finishSlides (stillOpen);
+        }
+    }
+}
+
+TEST_F (Saving, AQuitRightAfterSaveWritesTheWholeFile)
+{
+    auto* panel = openPanel();
+    finishSlides (panel);
+    panel->getNameField().setText ("quit.png");
+    panel->getFileTypes().setSelectedId (3, juce::sendNotificationSync);
+
+    // The quit comes while the panel still slides away: no message is handled in between.
+    panel->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    product->GenericAppComponentLayers::shutdown();
+
+    const auto back = ImageFileReader::readPictureFile (folder.getChildFile ("quit.png"));
+    ASSERT_TRUE (back.isValid()) << back.error;
+    EXPECT_EQ (back.image->width, 48);
+    EXPECT_EQ (back.image->height, 32);
+    finishSlides (panel);
+}
+
 TEST (SaveFolderPath, ShowsOnOneLineFromItsEnd)
 {
     juce::ScopedJuceInitialiser_GUI gui;
