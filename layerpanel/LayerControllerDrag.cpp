@@ -108,17 +108,12 @@ void LayerController::mouseDrag (const juce::MouseEvent& e)
     if (e.getDistanceFromDragStart() < 9 && ! moved && ! armedByBand)
         return;
 
-    startTimer (armTimerId, 400);
-
-    if (! armed)
-    {
-        dragged->setDragging (true);
-
-        if (scroller != nullptr && e.eventComponent != scroller)
-            scroller->mouseDrag (e);
-
-        return;
-    }
+    // Past the threshold a drag moves its row, however fast it started: one
+    // that scrolled instead did nothing a user could see in a list that
+    // barely scrolls. The list still scrolls by its bar, the wheel, and as
+    // the dragged row nears an edge.
+    armed = true;
+    stopTimer (armTimerId);
 
     // The moving rows: the dragged row alone when its layer is not selected,
     // else every selected row, top-most first.

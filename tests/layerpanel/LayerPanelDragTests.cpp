@@ -49,29 +49,59 @@ TEST_F (LayerPanelTest, APressBeforeTheLastReorderFinishedRecordsThatReorderFirs
     panel->mouseUp (eventOn (*other, again, again));
 }
 
-TEST_F (LayerPanelTest, ADragThatStartsAtOnceScrollsAndKeepsTheOrder)
+TEST_F (LayerPanelTest, AFastDragWithoutAHoldMovesTheRowInAListThatScrollsOrNot)
 {
-    for (int tint : { 0, 40, 80, 120, 160, 200, 240 })
-        addTint (tint);
+    // Three rows fit the panel; four more make seven, which scroll.
+    int tint = 0;
 
-    const auto order = stackNamesTopDown();
-    const int stepsBefore = undoSteps();
-    auto* row = panel->getItems().getLast();
-    panel->getScroller()->setViewPosition (0, 0);
+    for (int added : { 3, 4 })
+    {
+        for (int i = 0; i < added; ++i)
+            addTint (tint += 30);
 
+        SCOPED_TRACE (panel->getItems().size());
+
+        const auto before = stackNamesTopDown();
+        const int stepsBefore = undoSteps();
+        auto* row = panel->getItems().getLast();   // the top row
+        panel->getScroller()->setViewPosition (0, 0);
+
+        // Pressed and moved at once, 10 px a motion event, no pause.
+        const juce::Point<int> press (40, row->getY() + 20);
+        panel->mouseDown (eventOn (*row, press, press));
+
+        for (int dy = 10; dy <= 60; dy += 10)
+            panel->mouseDrag (eventOn (*row, press + juce::Point<int> (0, dy), press));
+
+        EXPECT_TRUE (row->isDragging());   // its own release must not select it
+        panel->mouseUp (eventOn (*row, press + juce::Point<int> (0, 60), press));
+        panel->getAnimator().cancelAllAnimations (true);
+        ASSERT_TRUE (panel->isTimerRunning (LayerController::reorderFinishedTimerId));
+        panel->timerCallback (LayerController::reorderFinishedTimerId);
+
+        // The top layer went one place down; nothing else moved.
+        auto expected = before;
+        expected.move (0, 1);
+        EXPECT_EQ (stackNamesTopDown().joinIntoString (","), expected.joinIntoString (","));
+        EXPECT_EQ (rowNamesTopDown(), stackNamesTopDown());
+        EXPECT_EQ (undoSteps(), stepsBefore + 1);
+    }
+}
+
+TEST_F (LayerPanelTest, AMoveUnderTheDragThresholdLeavesTheOrder)
+{
+    addTint (0);
+    auto* top = addTint (100);
+    const auto before = stackNamesTopDown();
+    auto* row = panel->findItemForLayer (top);
     const juce::Point<int> press (40, row->getY() + 20);
+
     panel->mouseDown (eventOn (*row, press, press));
+    panel->mouseDrag (eventOn (*row, press + juce::Point<int> (0, 8), press));
+    panel->mouseUp (eventOn (*row, press + juce::Point<int> (0, 8), press));
 
-    for (int dy = -10; dy >= -60; dy -= 10)
-        panel->mouseDrag (eventOn (*row, press + juce::Point<int> (0, dy), press));
-
-    EXPECT_TRUE (row->isDragging());   // its own release must not select it
-    panel->mouseUp (eventOn (*row, press + juce::Point<int> (0, -60), press));
-
-    EXPECT_EQ (stackNamesTopDown(), order);
-    EXPECT_GT (panel->getScroller()->getViewPositionY(), 0);
+    EXPECT_EQ (stackNamesTopDown(), before);
     EXPECT_FALSE (panel->isTimerRunning (LayerController::reorderFinishedTimerId));
-    EXPECT_EQ (undoSteps(), stepsBefore);
 }
 
 TEST_F (LayerPanelTest, DraggingAnUnselectedRowMovesOnlyThatRow)
