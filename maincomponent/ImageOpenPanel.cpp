@@ -1,4 +1,5 @@
 #include "ImageOpenPanel.h"
+#include "PhotoFileBrowser.h"
 #include "platform/SxUserDefaults.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,12 +17,24 @@ juce::File chooseImageFile()
             start = dir;
     }
 
-    juce::FileChooser chooser ("Choose a photo", start, imageFileChooserPatterns(), true);
+    juce::File chosen;
 
-    if (! chooser.browseForFileToOpen())
+    // Without a system panel, ours: one Return opens a typed path.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        chosen = runPhotoOpenPanel ("Choose a photo", start, imageFileChooserPatterns());
+    }
+    else
+    {
+        juce::FileChooser chooser ("Choose a photo", start, imageFileChooserPatterns(), true);
+
+        if (chooser.browseForFileToOpen())
+            chosen = chooser.getResult();
+    }
+
+    if (chosen == juce::File())
         return {};
 
-    const auto chosen = chooser.getResult();
     SxUserDefaults::setString ("LastDirectory", juce::URL (chosen.getParentDirectory()).toString (false));
     SxUserDefaults::synchronize();
     return chosen;
