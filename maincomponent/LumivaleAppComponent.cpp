@@ -20,7 +20,10 @@ LumivaleAppComponent::LumivaleAppComponent()
     setAppComponent (this);
 }
 
-LumivaleAppComponent::~LumivaleAppComponent() = default;
+LumivaleAppComponent::~LumivaleAppComponent()
+{
+    stopTimer (startupTipsTimerId);
+}
 
 void LumivaleAppComponent::registerLayerClasses()
 {
@@ -138,11 +141,52 @@ bool LumivaleAppComponent::runsForHost() const
     return isHostMode (1) || std::any_of (paths.begin(), paths.end(), photoopening::isPhotosExtensionPath);
 }
 
+void LumivaleAppComponent::runPostInitialisation()
+{
+    GenericAppComponentLayers::runPostInitialisation();
+    postInitialised = true;
+
+    if (startupTipsWaiting)
+        startTimer (startupTipsTimerId, 100);
+}
+
+void LumivaleAppComponent::timerCallback (int timerID)
+{
+    if (timerID == startupTipsTimerId)
+        openStartupTipsWhenSettled();
+    else
+        GenericAppComponentLayers::timerCallback (timerID);
+}
+
+void LumivaleAppComponent::openStartupTipsWhenSettled()
+{
+    const auto* column = findChildWithID ("effectControlComponent");
+    const auto* browser = findChildWithID ("presetControlComponent");
+    const juce::Point<int> places (column != nullptr ? column->getX() : 0, browser != nullptr ? browser->getY() : 0);
+
+    // At rest when nothing moved over one tick; given up waiting after 3 s.
+    if (places != lastPanelPlaces && ++settleChecks < 30)
+    {
+        lastPanelPlaces = places;
+        return;
+    }
+
+    stopTimer (startupTipsTimerId);
+    startupTipsWaiting = false;
+    openStartupTips (false);
+}
+
 void LumivaleAppComponent::openStartupTips (bool force)
 {
     // A window already open is not stacked with a second one.
     if (findChildWithID ("startupTips") != nullptr)
         return;
+
+    if (! force && ! postInitialised)
+    {
+        startupTipsWaiting = true;
+        return;
+    }
 
     juce::Array<juce::Image> pages;
 

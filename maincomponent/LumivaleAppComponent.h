@@ -48,8 +48,11 @@ public:
     // Whether the stack holds a visible layer other than the base image and the paper.
     static bool hasVisibleEffectLayer (LayerManager& manager);
 
+    void timerCallback (int timerID) override;
+
 protected:
     void resumeWorkspace() override;
+    void runPostInitialisation() override;
     // A host's run, or the photo library's hand-over about to be opened: the
     // first-start tips stay away from those (they speak of a standalone run).
     bool runsForHost() const;
@@ -57,4 +60,14 @@ protected:
     virtual void saveGuardedPhoto()  { GenericAppComponentLayers::savePhoto(); }
     // Tells the user there is nothing to save.
     virtual void showNoLayerAlert();
+
+private:
+    // The first start's tips wait until the panels have come to rest: laid
+    // out over panels still sliding in, the window would hang off the bottom.
+    void openStartupTipsWhenSettled();
+
+    static constexpr int startupTipsTimerId = 1002;
+    bool postInitialised = false, startupTipsWaiting = false;
+    juce::Point<int> lastPanelPlaces;
+    int settleChecks = 0;
 };

@@ -192,5 +192,10 @@ void InitializeCompleteMessage::messageCallback()
 
     if (auto* component = application->getMainComponent()->getMainComponent())
         if (auto* window = component->getTopLevelComponent())
-            getWindowOpenGLContext().attachTo (*window);
+        {
+            if (auto* mainWindow = dynamic_cast<QuenbyMainWindow*> (window))
+                mainWindow->attachOpenGLContextWhenPlaced();
+            else
+                getWindowOpenGLContext().attachTo (*window);
+        }
 }

@@ -51,6 +51,7 @@ QuenbyMainWindow::QuenbyMainWindow()
     // Linux has no global menu bar: the menus stay in the window's own bar,
     // which the window adds above the content, keeping the content's size.
     setMenuBar (dynamic_cast<juce::MenuBarModel*> (mainComponent));
+
     static SxMainWindowLookAndFeel windowLookAndFeel;   // lives until the process ends
     setLookAndFeel (&windowLookAndFeel);
     setUsingNativeTitleBar (true);
@@ -84,10 +85,12 @@ QuenbyMainWindow::QuenbyMainWindow()
 
     setVisible (true);
 
-    // A window manager frames the window after it shows: asked for 5 s at most.
+    // A window manager frames the window after it shows: asked for 5 s at
+    // most. Until it is placed the window is drawn without OpenGL, which
+    // follows a size change at once.
     if (! restored)
     {
-        frameChecksLeft = 50;
+        frameChecksLeft = frameChecks;
         startTimer (100);
     }
 }
@@ -122,8 +125,28 @@ bool QuenbyMainWindow::fitFirstWindowToFrame()
 
 void QuenbyMainWindow::timerCallback()
 {
-    if (fitFirstWindowToFrame() || --frameChecksLeft <= 0)
+    const bool placed = fitFirstWindowToFrame();
+
+    if (placed || --frameChecksLeft <= 0)
         stopTimer();
+
+    // Without a frame by then there may be no window manager at all.
+    if (placed || ! isTimerRunning() || frameChecksLeft <= frameChecksBeforeDrawing)
+        attachOpenGLContextIfWanted();
+}
+
+void QuenbyMainWindow::attachOpenGLContextWhenPlaced()
+{
+    openGLContextWanted = true;
+
+    if (! isTimerRunning())
+        attachOpenGLContextIfWanted();
+}
+
+void QuenbyMainWindow::attachOpenGLContextIfWanted()
+{
+    if (openGLContextWanted && ! getWindowOpenGLContext().isAttached())
+        getWindowOpenGLContext().attachTo (*this);
 }
 
 QuenbyMainWindow::~QuenbyMainWindow()
@@ -153,6 +176,19 @@ void QuenbyMainWindow::resized()
 {
     storeWindowState();
     juce::DocumentWindow::resized();
+
+    // A frame drawn while the window changes size can land on a buffer of
+    // the old size, shifted under a black band, and stay until something
+    // repaints: drawn once more when the size has settled.
+    if (getWindowOpenGLContext().isAttached())
+    {
+        juce::Component::SafePointer<QuenbyMainWindow> self (this);
+        juce::Timer::callAfterDelay (150, [self]
+        {
+            if (self != nullptr && getWindowOpenGLContext().isAttached())
+                getWindowOpenGLContext().triggerRepaint();
+        });
+    }
 }
 
 void QuenbyMainWindow::moved()

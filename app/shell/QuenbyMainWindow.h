@@ -33,6 +33,11 @@ public:
     // false while no frame is known yet. A timer asks until then.
     bool fitFirstWindowToFrame();
 
+    // The whole window is drawn through OpenGL from start-up on: attached
+    // once a first window has been placed in its frame (or has waited long
+    // enough for one), so that the first frames drawn are laid out.
+    void attachOpenGLContextWhenPlaced();
+
     // True once the saved state has been restored; until then moves and
     // resizes store nothing.
     static bool windowStateSavingEnabled;
@@ -40,8 +45,12 @@ public:
 private:
     void storeWindowState();
     void timerCallback() override;
+    void attachOpenGLContextIfWanted();
 
     int frameChecksLeft = 0;
+    // One check each 100 ms; the context is attached after 15 even without a frame.
+    static constexpr int frameChecks = 50, frameChecksBeforeDrawing = frameChecks - 15;
+    bool openGLContextWanted = false;
 
     GenericAppComponent* mainComponent = nullptr;
 
