@@ -4,6 +4,7 @@
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
 #include "ui/SxMainWindowLookAndFeel.h"
+#include "ui/SxMenuBarComponent.h"
 
 bool QuenbyMainWindow::windowStateSavingEnabled = false;
 
@@ -51,6 +52,9 @@ QuenbyMainWindow::QuenbyMainWindow()
     // Linux has no global menu bar: the menus stay in the window's own bar,
     // which the window adds above the content, keeping the content's size.
     setMenuBar (dynamic_cast<juce::MenuBarModel*> (mainComponent));
+
+    if (getMenuBarComponent() != nullptr)
+        setMenuBarComponent (new SxMenuBarComponent (dynamic_cast<juce::MenuBarModel*> (mainComponent)));
 
     static SxMainWindowLookAndFeel windowLookAndFeel;   // lives until the process ends
     setLookAndFeel (&windowLookAndFeel);
