@@ -234,14 +234,14 @@ namespace uiimages
         const TipsPage tipsPages[] = {
             { "Open a photo", { "Click the folder button, or drag a photo onto the window.",
                                 "JPEG, PNG, TIFF, PSD and camera raw files all work.",
-                                "Your original file is never changed." } },
+                                "Saving never replaces your photo unless you say so." } },
             { "Pick a style", { "Browse the styles in the strip along the bottom.",
                                 "Click a thumbnail to redraw the photo in that style.",
                                 "Roll the dice for a fresh variation of the style." } },
             { "Tune the layers", { "Add a layer with +: another medium, or your signature.",
                                    "Select a layer to change its settings in Adjust.",
                                    "Hide a layer with the eye, paint detail back with the brush." } },
-            { "Save your picture", { "Save writes the picture as JPEG, PNG, TIFF or JPEG 2000.",
+            { "Save your picture", { "Save writes the picture as JPEG, PNG, TIFF or JPEG 2000, under a name you choose.",
                                      "Save Preset keeps your settings to use on other photos.",
                                      "Print it straight from the File menu." } },
         };
@@ -313,11 +313,33 @@ namespace uiimages
 
             if (page == 4)
             {
-                auto toast = body.withSizeKeepingCentre (300.0f, 70.0f).withY (body.getBottom() - 90.0f);
-                g.setColour (juce::Colour (0xe01c1e22));
-                g.fillRoundedRectangle (toast, 12.0f);
-                drawGlyph (g, "save+check", { toast.getX() + 18.0f, toast.getCentreY() - 18.0f, 36.0f, 36.0f }, inkBright);
-                drawText (g, "Saved as JPEG", toast.withTrimmedLeft (70.0f), 24.0f, inkBright, juce::Justification::centredLeft);
+                // The save panel as it comes down over the picture: a new
+                // name proposed, the folder, the format.
+                auto sheet = body.withSizeKeepingCentre (420.0f, 250.0f).withY (body.getY());
+                g.setColour (juce::Colour (0xf01c1e22));
+                g.fillRoundedRectangle (sheet, 10.0f);
+                g.setColour (juce::Colours::black.withAlpha (0.6f));
+                g.drawRoundedRectangle (sheet, 10.0f, 1.5f);
+                auto rows = sheet.reduced (22.0f, 14.0f);
+                drawText (g, "Save Image", rows.removeFromTop (36.0f), 24.0f, inkBright, juce::Justification::centred);
+
+                const char* labels[] = { "Save As:", "Where:", "Format" };
+                const char* values[] = { "fig drawing.jpg", "~/Pictures", "JPEG" };
+
+                for (int i = 0; i < 3; ++i)
+                {
+                    auto row = rows.removeFromTop (44.0f);
+                    drawText (g, labels[i], row.removeFromLeft (110.0f), 20.0f, ink, juce::Justification::centredLeft);
+                    auto field = row.reduced (0.0f, 6.0f);
+                    g.setColour (juce::Colour (0xff2b2e33));
+                    g.fillRoundedRectangle (field, 5.0f);
+                    drawText (g, values[i], field.withTrimmedLeft (10.0f), 20.0f, inkBright, juce::Justification::centredLeft);
+                }
+
+                auto button = rows.removeFromBottom (38.0f).removeFromRight (110.0f);
+                g.setColour (accent);
+                g.fillRoundedRectangle (button, 7.0f);
+                drawText (g, "Save", button, 20.0f, juce::Colours::white, juce::Justification::centred);
             }
         }
     }
