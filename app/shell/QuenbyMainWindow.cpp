@@ -64,8 +64,6 @@ QuenbyMainWindow::QuenbyMainWindow()
     setContentOwned (content, true);
     centreWithSize (getWidth(), getHeight());
 
-    bool restored = false;
-
     if (auto* settings = mainComponent->getSettings())
     {
         auto* userSettings = settings->getUserSettings();
@@ -84,7 +82,6 @@ QuenbyMainWindow::QuenbyMainWindow()
 
         userSettings->setValue ("freshProject", true);
         windowStateSavingEnabled = true;
-        restored = savedState.isNotEmpty();
     }
 
     setVisible (true);
@@ -92,14 +89,11 @@ QuenbyMainWindow::QuenbyMainWindow()
     // A window manager frames the window after it shows: asked for 5 s at
     // most. Until it is placed the window is drawn without OpenGL, which
     // follows a size change at once.
-    if (! restored)
-    {
-        frameChecksLeft = frameChecks;
-        startTimer (100);
-    }
+    frameChecksLeft = frameChecks;
+    startTimer (100);
 }
 
-bool QuenbyMainWindow::fitFirstWindowToFrame()
+bool QuenbyMainWindow::fitWindowToFrame()
 {
     auto* peer = getPeer();
 
@@ -129,7 +123,7 @@ bool QuenbyMainWindow::fitFirstWindowToFrame()
 
 void QuenbyMainWindow::timerCallback()
 {
-    const bool placed = fitFirstWindowToFrame();
+    const bool placed = fitWindowToFrame();
 
     if (placed || --frameChecksLeft <= 0)
         stopTimer();

@@ -27,14 +27,16 @@ public:
 
     GenericAppComponent* getMainComponent() const noexcept  { return mainComponent; }
 
-    // A first window, not a restored one, is sized before a window manager
-    // has framed it: once the frame is known the window is kept, frame and
-    // all, on the display's user area. True once done (or nothing to do);
-    // false while no frame is known yet. A timer asks until then.
-    bool fitFirstWindowToFrame();
+    // The window is sized before a window manager has framed it, a restored
+    // one no smaller than its size limits: once the frame is known the
+    // window is kept, frame and all, on the display's user area, or a
+    // screen as small as the limits hides its title bar. True once done (or
+    // nothing to do); false while no frame is known yet. A timer asks until
+    // then.
+    bool fitWindowToFrame();
 
     // The whole window is drawn through OpenGL from start-up on: attached
-    // once a first window has been placed in its frame (or has waited long
+    // once the window has been placed in its frame (or has waited long
     // enough for one), so that the first frames drawn are laid out.
     void attachOpenGLContextWhenPlaced();
 

@@ -145,7 +145,7 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_EQ (main->getWidth(), expected.x);
     EXPECT_EQ (main->getHeight(), fitContentHeightToDisplay (expected.y, screen.getHeight(), window->getMenuBarComponent()->getHeight()));
     EXPECT_TRUE (window->isVisible());
-    EXPECT_FALSE (window->fitFirstWindowToFrame()) << "no window manager has framed it";
+    EXPECT_FALSE (window->fitWindowToFrame()) << "no window manager has framed it";
 
     auto* settings = window->getMainComponent()->getSettings()->getUserSettings();
     EXPECT_TRUE (settings->getBoolValue ("freshProject"));
