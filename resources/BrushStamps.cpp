@@ -32,7 +32,7 @@ namespace gen
             float laneDepth;               // how much lighter the deposit is between those lines
         };
 
-        const StrokeStyle strokeStyle      { 0.86f, 0.98f, 0.92f, 0.99f, 0.5f, 0.90f, 1.00f, 0.25f, 0.15f, 0.25f, 0.02f, 0.05f, 0.04f, 0.10f, 0.20f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.25f, 1.00f, 3, 5, 0.22f };
+        const StrokeStyle strokeStyle      { 0.84f, 0.96f, 0.92f, 0.99f, 0.5f, 0.90f, 1.00f, 0.25f, 0.20f, 0.25f, 0.14f, 0.18f, 0.06f, 0.12f, 0.30f, 0.12f, 0.55f, 9.0f, 5.0f, 1.00f, 0.25f, 0.50f, 3, 5, 0.22f };
         const StrokeStyle hatchStyle       { 0.40f, 0.62f, 0.55f, 0.98f, 1.0f, 0.70f, 0.95f, 0.55f, 0.22f, 0.30f, 0.03f, 0.12f, 0.05f, 0.20f, 0.75f, 0.14f, 0.70f, 6.0f, 4.0f, 1.00f, 0.25f, 0.00f, 2, 3, 0.30f };
         const StrokeStyle backgroundStyle  { 0.66f, 0.92f, 0.72f, 0.95f, 1.0f, 0.42f, 0.70f, 0.55f, 0.55f, 0.40f, 0.04f, 0.16f, 0.10f, 0.22f, 0.45f, 0.20f, 0.75f, 14.0f, 7.0f, 0.85f, 0.45f, 0.35f, 4, 6, 0.30f };
         const StrokeStyle detailStyle      { 0.22f, 0.36f, 0.85f, 0.99f, 0.8f, 0.80f, 0.98f, 0.25f, 0.12f, 0.30f, 0.02f, 0.10f, 0.06f, 0.18f, 0.85f, 0.10f, 0.50f, 5.0f, 3.0f, 1.00f, 0.15f, 0.00f, 2, 3, 0.30f };
@@ -147,14 +147,17 @@ namespace gen
                 press *= 1.0f + 0.25f * std::exp (-tc / 0.07f);
 
                 // Dust rubbed off beside the mark and carried past its ends,
-                // thinning out towards the frame's edge: neighbouring marks
-                // meet in grain instead of leaving a clean gap of paper.
-                const float dustAlong = smoothstep ((float) margin, xs, (float) x) * smoothstep ((float) (w - margin), xe, (float) x);
+                // thinning out well before the frame's edge: neighbouring
+                // marks meet in grain instead of leaving a clean gap of paper,
+                // and no mark shows its frame's square outline.
+                const float dustAlong = smoothstep (xs - 0.7f * (xs - (float) margin), xs, (float) x)
+                                      * smoothstep (xe + 0.7f * ((float) (w - margin) - xe), xe, (float) x);
                 // Beside the mark the dust spreads about a third of its half
                 // width, and over most of the room the narrowing ends leave:
                 // into the gap towards a neighbour, but not out to the frame's
                 // corners, where it would show the frame's square outline.
-                const float dustReach = 2.0f + 0.35f * halfWidth + 0.6f * (halfWidth - widthHere);
+                const float dustReach = std::min (2.0f + 0.35f * halfWidth + 0.6f * (halfWidth - widthHere),
+                                                  0.75f * (usableHalf + 1.0f - widthHere));
                 // The worn face of the stick lays a few parallel lines that drift a little along the mark.
                 const float laneShift = lanePhase + 0.35f * (valueNoise1D (laneDriftSeed, tc * 2.0f, 1 << 20) - 0.5f);
 
