@@ -164,7 +164,10 @@ namespace
                            chalkWhite = 0xfff2f0ea, graphite = 0xff3c3d40, bistre = 0xff4a3826, softGraphite = 0xff2a2b2e,
                            darkGraphite = 0xff1a1a1c;
 
-    int seedFor (int folder, int preset, int layer) { return 1000 * (folder + 1) + 17 * preset + 101 * layer + 3; }
+    // A stroke seed of each style's own layer, inside the seed slider's range
+    // (0 to 100): a seed beyond it is cut to 100 when the preset loads, and
+    // every style then laid its strokes from one seed.
+    int seedFor (int folder, int preset, int layer) { return (31 * folder + 17 * preset + 43 * layer + 3) % 101; }
 
     //==========================================================================
     // Chalk: opaque, powdery sticks on boards and dark or coloured papers. The

@@ -86,6 +86,17 @@ int ChalkEffect::getSeedInteger() const noexcept
     return chalkgrid::roundSeed (seed);
 }
 
+int ChalkEffect::getPlacementSeed() const
+{
+    return chalkgrid::placementSeed (getSeedInteger(), (uint64_t) getClassName().hashCode64(), getPlacementLook());
+}
+
+uint32_t ChalkEffect::getPlacementLook() const
+{
+    const uint32_t colour = effectStyleType == 1 ? (uint32_t) charcoalColor : 0u;
+    return colour ^ ((uint32_t) drawType * 0x9e3779b9u) ^ ((uint32_t) shadeStyle * 0x85ebca6bu);
+}
+
 //==============================================================================
 void ChalkEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
 {

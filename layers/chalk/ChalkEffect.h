@@ -133,6 +133,13 @@ protected:
     // The stroke seed taken to the nearest integer, halves away from zero.
     int getSeedInteger() const noexcept;
 
+    // The seed the stroke grids are laid from (chalkgrid::placementSeed of
+    // the seed integer, the class and getPlacementLook).
+    int getPlacementSeed() const;
+    // What sets this layer's look apart from another of its class: the draw
+    // type, the shading and, drawn in one colour, that colour.
+    virtual uint32_t getPlacementLook() const;
+
     // The sheet of the render's atlas (empty when the hook gives none).
     struct StrokeAtlas
     {

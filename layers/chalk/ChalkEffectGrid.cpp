@@ -338,6 +338,24 @@ namespace chalkgrid
         return truncToInt (std::round ((double) seed));
     }
 
+    int placementSeed (int seed, uint64_t kind, uint32_t look) noexcept
+    {
+        // SplitMix64's finaliser over the three: a seed one apart, or a look
+        // one level apart, gives an unrelated sequence (the stroke
+        // generator's first draws follow its seed's low bits closely).
+        auto mix = [] (uint64_t z)
+        {
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            return z ^ (z >> 31);
+        };
+
+        uint64_t h = mix ((uint64_t) (uint32_t) seed + 0x9e3779b97f4a7c15ull);
+        h = mix (h ^ kind);
+        h = mix (h ^ (uint64_t) look);
+        return (int) (uint32_t) (h >> 32);
+    }
+
     void ColourSource::clampedPosition (int x, int y, int& cx, int& cy) const noexcept
     {
         const auto clampAxis = [] (float v, int size)

@@ -23,6 +23,15 @@ namespace chalkgrid
     // The nearest integer, halves away from zero; limited to the int range.
     int roundSeed (float seed) noexcept;
 
+    // The seed a layer places its strokes from: its stroke seed mixed with
+    // what makes the layer a medium of its own (its kind and its look: the
+    // stick's colour, the way it lays strokes). Two layers that share a
+    // seed, as two styles rendered with one seed do, then lay their marks at
+    // places of their own instead of at the same ones wherever their grids
+    // happen to match. The same seed, kind and look give the same seed.
+    // kind: a digest of the layer's class name.
+    int placementSeed (int seed, uint64_t kind, uint32_t look) noexcept;
+
     // Colour lookups of the stroke image's positions in a colour source that
     // may have been brought to a smaller size (k = its width / the stroke
     // image's width).

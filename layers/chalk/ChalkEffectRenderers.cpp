@@ -381,7 +381,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     settings.density = atlas.density;
     settings.variation = mVariation;
     settings.lengthFactor = getStrokeLengthFactor();
-    settings.seed = getSeedInteger();
+    settings.seed = getPlacementSeed();
     settings.colours = { colours.get(), k };
     settings.directions = directions;
 
@@ -562,7 +562,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     settings.pressure = (bristleStrength * 0.75f + 0.25f) * atlas.pressureFactor * pressureScale;
     settings.density = atlas.density;
     settings.variation = mVariation;
-    settings.seed = getSeedInteger();
+    settings.seed = getPlacementSeed();
     settings.colours = { colours.get(), k };
     settings.directions = directions;
     settings.flatCrossing = getFlatCrossing();

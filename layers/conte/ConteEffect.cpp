@@ -101,6 +101,11 @@ PackedColor ConteEffect::getStrokeColour() const noexcept
     return isPaletteSegment (currentSegmentColor) ? palette[currentSegmentColor].colour : color;
 }
 
+uint32_t ConteEffect::getPlacementLook() const
+{
+    return ChalkEffect::getPlacementLook() ^ (uint32_t) getStrokeColour() ^ ((uint32_t) shadeArea * 0xc2b2ae35u);
+}
+
 //==============================================================================
 void ConteEffect::saveState (SxPropertySet& dictionary, const LayerStateOptions& options)
 {

@@ -52,6 +52,8 @@ public:
 
     // The colour every stroke is drawn in.
     PackedColor getStrokeColour() const noexcept;
+    // Its colour and band besides the chalk family's look.
+    uint32_t getPlacementLook() const override;
 
     //==============================================================================
     // Settings; the panel's widgets bind to them. The render thread reads them without a lock.

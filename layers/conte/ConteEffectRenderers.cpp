@@ -138,7 +138,7 @@ contegrid::Settings ConteEffect::makeGridSettings (const SxImageRgbaBytes& strok
     settings.density = atlas.density;
     settings.variation = mVariation;
     settings.lengthFactor = getStrokeLengthFactor();
-    settings.seed = getSeedInteger();
+    settings.seed = getPlacementSeed();
     settings.colour = getStrokeColour();
     settings.mask = mask;
     settings.colours = &colours;

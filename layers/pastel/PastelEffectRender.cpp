@@ -266,7 +266,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     const float T = (mBrushSize * 20.0f + 20.0f) * s * sizeFactor;
     const int seedInteger = chalkgrid::roundSeed (seed);
-    setStrokeSeed (seedInteger);
+    setStrokeSeed (chalkgrid::placementSeed (seedInteger, (uint64_t) getClassName().hashCode64(), (uint32_t) brushStyle));
 
     pastel::StampSettings settings;
     settings.width = (float) strokes->width;

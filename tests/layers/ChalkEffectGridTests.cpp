@@ -40,6 +40,32 @@ TEST (ChalkGrid, RoundsSeedsHalfAwayFromZero)
         EXPECT_EQ (chalkgrid::roundSeed (c.seed), c.expected) << c.seed;
 }
 
+// Layers that share a seed lay their strokes from sequences of their own
+// when their kind, look or seed differ, and from the same one when all three
+// agree. The stroke generator's first draws follow its seed's low bits:
+// seeds one apart once gave grids offset by a pixel or two.
+TEST (ChalkGrid, PlacementSeedsTellLayersApart)
+{
+    const uint64_t charcoal = 0x1234567890abcdefull, chalk = 0x0fedcba987654321ull;
+    const auto firstDraw = [] (int seed) { setStrokeSeed (seed); return nextStrokeRandom(); };
+    const int base = chalkgrid::placementSeed (7, charcoal, 0xff1c1c1eu);
+    EXPECT_EQ (base, chalkgrid::placementSeed (7, charcoal, 0xff1c1c1eu));
+
+    const struct { const char* what; int seed; uint64_t kind; uint32_t look; } others[] = {
+        { "the next seed", 8, charcoal, 0xff1c1c1eu },
+        { "another kind", 7, chalk, 0xff1c1c1eu },
+        { "a stick one level lighter", 7, charcoal, 0xff1c1c1fu },
+        { "another draw type", 7, charcoal, 0xff1c1c1eu ^ 0x9e3779b9u },
+    };
+
+    for (const auto& c : others)
+    {
+        const int other = chalkgrid::placementSeed (c.seed, c.kind, c.look);
+        EXPECT_NE (other, base) << c.what;
+        EXPECT_GT (std::abs (firstDraw (other) - firstDraw (base)), 0.001f) << c.what;
+    }
+}
+
 TEST (ChalkGrid, GridSizeHasAtLeastOneCellAndRefusesDegenerateSteps)
 {
     const struct { float w, h, step, m, density; bool ok; int cols, rows; } cases[] = {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -159,6 +160,41 @@ TEST (FactoryPresets, NoTwoFactoryStylesAreTheSameLook)
     }
 
     EXPECT_EQ (looks.size(), 144u);
+}
+
+// Every factory layer's stroke seed lies inside the seed slider's range, so
+// that loading keeps it as it is: seeds beyond it were all cut to 100, and
+// every style laid its strokes from that one seed.
+TEST (FactoryPresets, StrokeSeedsLieInTheSlidersRange)
+{
+    const auto generated = FactoryPresets::getGeneratedFolder();
+    ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
+    std::set<juce::String> seeds;
+
+    for (const auto& path : FactoryPresets::getRelativeFilePaths())
+    {
+        if (! path.endsWith (PresetFile::wholePresetExtension))
+            continue;
+
+        const auto contents = PresetFile::read (generated.getChildFile (path), false);
+        ASSERT_TRUE (contents.isValid()) << path << ": " << contents.error;
+
+        for (int layer = 1; layer <= contents.settings.getIntValue ("LayerCount"); ++layer)
+        {
+            SxPropertySet effect;
+            ASSERT_TRUE (effect.loadFromXmlString (contents.settings.getValue ("EffectDictionary" + juce::String (layer)))) << path;
+
+            if (! effect.containsKey ("seed"))
+                continue;
+
+            const float seed = effect.getValue ("seed").getFloatValue();
+            EXPECT_GE (seed, 0.0f) << path;
+            EXPECT_LE (seed, 100.0f) << path;
+            seeds.insert (effect.getValue ("seed"));
+        }
+    }
+
+    EXPECT_GT (seeds.size(), 50u);
 }
 
 // A user tells the styles of a folder apart by their thumbnails, which the
