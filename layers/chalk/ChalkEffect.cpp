@@ -220,6 +220,11 @@ float ChalkEffect::getFlatHatchCrossing()
     return 0.0f;
 }
 
+float ChalkEffect::getDarkMassStrength()
+{
+    return 0.0f;
+}
+
 bool ChalkEffect::stickIsLight() const
 {
     return chalkgrid::brightnessOf (charcoalColor) > 0.5f;
@@ -374,8 +379,14 @@ void ChalkEffect::applyLineShading (const LayerRenderContext& context, SxImageRg
     shading.scale = context.renderScale;
     shading.grain = grain.get();
     shading.grainScale = paperScale * context.renderScale;
+    // The tooth from a place of the layer's own, not the same in every style.
+    const auto placement = (uint32_t) getPlacementSeed();
+    shading.grainOffset[0] = (int) (placement & 0xffffu);
+    shading.grainOffset[1] = (int) (placement >> 16);
 
-    const auto step = describeBackgroundStep ("line shading", { shading.scale, paperScale, backgroundStrength }, grain.get());
+    const auto step = describeBackgroundStep ("line shading", { shading.scale, paperScale, backgroundStrength,
+                                                                (float) shading.grainOffset[0], (float) shading.grainOffset[1] },
+                                              grain.get());
 
     drawingsteps::applyKeptStep (context, colourSource, step, background, [&] (SxImageRgbaBytes& result)
     {

@@ -58,6 +58,11 @@ public:
     // The least share of a tonal stick's crossed hatching that the crossing
     // layer lays where the photo has no form (0: only where the tone is deep).
     virtual float getFlatHatchCrossing();
+    // How strongly a dark stick's fill strokes block in the photo's dark
+    // masses under them, worked into the tooth (0: none). Where the strokes
+    // happen to leave a gap in a dark area it then shows the massed tone's
+    // speckle, not a square of bare paper.
+    virtual float getDarkMassStrength();
     // A stick lighter than middle grey (chalk on a board) marks the lights
     // and leaves the darks to the paper.
     bool stickIsLight() const;

@@ -2,6 +2,7 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
+#include "layers/chalk/LineShading.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
@@ -14,6 +15,7 @@
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -116,6 +118,33 @@ namespace
 
         ground->compositeOver (strokes);
         strokes.swapPixels (*ground);
+    }
+
+    // The dark masses laid under the strokes in the colour source's broad
+    // tone, worked into the tooth the strokes are drawn over, from the grid's
+    // own paper offset.
+    void layDarkMasses (SxImageRgbaBytes& strokes, const SxImageRgbaBytes& colours, float strength, float renderScale,
+                        const SxImageAlphaByte* grain, float grainScale, const float grainOffset[2])
+    {
+        OwnedRgba mass (new SxImageRgbaBytes (strokes.width, strokes.height));
+
+        if (! mass || ! mass->hasPixels() || ! mass->ownsPixels || ! strokes.ownsPixels)
+            return;
+
+        LineShading shading;
+        shading.strength = strength;
+        // Its distances are the colour source's, which may be smaller than the strokes.
+        shading.scale = renderScale * (float) colours.width / (float) strokes.width;
+        shading.grain = grain;
+        shading.grainScale = grainScale;
+        shading.grainOffset[0] = (int) std::floor (grainOffset[0]);
+        shading.grainOffset[1] = (int) std::floor (grainOffset[1]);
+        // The masses in the strokes' own colours, a little deeper.
+        shading.colourKept = 0.85f;
+        layLineShading (colours, shading, *mass);
+
+        mass->compositeOver (strokes);
+        strokes.swapPixels (*mass);
     }
 }
 
@@ -447,6 +476,10 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (settings.flatAreas != nullptr)
         layFlatGround (*strokes, *flatAreas, settings.colours, grain.get(), strokeScale * paperScale, grid.offset,
                        stick.toothFill);
+
+    if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)
+        layDarkMasses (*strokes, *colours, getDarkMassStrength(), strokeScale, grain.get(), strokeScale * paperScale,
+                       grid.offset);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

@@ -32,6 +32,12 @@ float CharcoalEffect::getFlatCrossing()
     return drawType == 0 ? 0.5f : 0.0f;
 }
 
+// Charcoal blocks in its masses first and strokes over them.
+float CharcoalEffect::getDarkMassStrength()
+{
+    return 1.0f;
+}
+
 // Crossed hatching laid with one layer alone over a plain or gently shading
 // sky left it a rain of parallel dashes: half of it is laid crossing there.
 float CharcoalEffect::getFlatHatchCrossing()

@@ -15,4 +15,5 @@ public:
     StickHandling getStickHandling() override;
     float getFlatCrossing() override;
     float getFlatHatchCrossing() override;
+    float getDarkMassStrength() override;
 };

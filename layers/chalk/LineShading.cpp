@@ -24,9 +24,12 @@ namespace
     constexpr float toneSteps = 4.0f, stepSoftness = 0.25f;
     // The tooth's pits take this share less of the tone than its tops.
     constexpr float toothDepth = 0.5f;
-    // The tone is laid in the broad colour this much deepened: a stick's
-    // shading is the stick's colour, thinner, not a lighter hue.
-    constexpr float colourKept = 0.5f;
+
+    int wrapInto (int i, int size) noexcept
+    {
+        const int r = i % size;
+        return r < 0 ? r + size : r;
+    }
 
     // The tone's opacity at strength 1 for each channel sum of the broad colour.
     void makeToneTable (float strength, uint8_t (&toneOf)[766])
@@ -66,17 +69,27 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
     uint8_t toneOf[766];
     makeToneTable (std::min (1.0f, shading.strength), toneOf);
 
-    const int w = std::min (colours.width, result.width), h = std::min (colours.height, result.height);
+    const int w = result.width, h = result.height;
 
     // The grain at the picture's size, tiled; only the part the picture reaches is made.
     const bool grained = shading.grain != nullptr && shading.grain->hasPixels();
     SxImageAlphaByte grain (grained ? *shading.grain : SxImageAlphaByte (1, 1));
 
+    int ox = 0, oy = 0;
+
     if (! grained)
+    {
         grain.getRow (0)[0] = 255;
+    }
     else
-        grain.resizeTopLeft (std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale)),
-                             std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale)), 1, w, h);
+    {
+        const int gw = std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale));
+        const int gh = std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale));
+        ox = wrapInto (shading.grainOffset[0], gw);
+        oy = wrapInto (shading.grainOffset[1], gh);
+        // From the offset on; the whole tile where the picture wraps round it.
+        grain.resizeTopLeft (gw, gh, 1, std::min (gw, ox + w), std::min (gh, oy + h));
+    }
 
     if (! grain.hasPixels())
         return;
@@ -89,7 +102,7 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
     uint8_t deepened[256];
 
     for (int c = 0; c < 256; ++c)
-        deepened[c] = (uint8_t) clampToByte ((float) c * colourKept);
+        deepened[c] = (uint8_t) clampToByte ((float) c * shading.colourKept);
 
     // Where each column and row falls in the broad picture: the two pixels
     // either side and the far one's weight out of 256.
@@ -117,9 +130,9 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
             const Tap& row = down[(size_t) y];
             const uint8_t* upper = broad.getRow (row.near);
             const uint8_t* lower = broad.getRow (row.far);
-            const uint8_t* g = grain.getRow (y % grain.height);
+            const uint8_t* g = grain.getRow ((y + oy) % grain.height);
             uint8_t* out = result.getRow (y);
-            int gx = 0;
+            int gx = ox % grain.width;
 
             for (int x = 0; x < w; ++x, out += 4)
             {

@@ -15,7 +15,14 @@ struct LineShading
     float scale = 1.0f;             // the render scale: distances are of a 1024-pixel picture
     const SxImageAlphaByte* grain = nullptr;
     float grainScale = 1.0f;        // the grain's size in the picture
+    // Where the grain's first pixel lies in the picture: a stroke grid's own
+    // paper offset, so two layers do not lay their tooth at the same places.
+    int grainOffset[2] = { 0, 0 };
+    // The share of the broad colour the tone is laid in: a stick's shading
+    // is the stick's colour, thinner, not a lighter hue.
+    float colourKept = 0.5f;
 };
 
-// Lays the shading of colours into result (a transparent image of the same size).
+// Lays the shading of colours into result, a transparent image of the same
+// size or larger (a full-size picture shaded from its working-size colours).
 void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result);

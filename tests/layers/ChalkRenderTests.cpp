@@ -74,6 +74,13 @@ namespace
         }
     };
 
+    // Charcoal that strokes its darks without blocking in their masses first.
+    class StrokesOnlyCharcoal : public CharcoalEffect
+    {
+    public:
+        float getDarkMassStrength() override  { return 0.0f; }
+    };
+
     // A chalk layer with a smudge stroke over its whole picture.
     class SmudgedChalk : public ChalkEffect
     {
@@ -326,6 +333,71 @@ TEST_F (ChalkRenderTest, FlatAreasAreRubbedInSoTheBoardShowsAsToothNotAsGaps)
     const int bareAlong = pixels - coveredPixels (along), bareRubbed = pixels - coveredPixels (rubbed);
     EXPECT_GT (bareAlong, pixels / 50);
     EXPECT_LT (bareRubbed, bareAlong * 2 / 3);
+}
+
+// Lightly pressed charcoal fill strokes leave gaps between them; in the
+// photo's dark disc the massed tone under them keeps those gaps from showing
+// as bare paper.
+TEST_F (ChalkRenderTest, CharcoalBlocksInTheDarksUnderItsStrokes)
+{
+    auto* strokesOnly = addMedium<StrokesOnlyCharcoal>();
+    auto* charcoal = addMedium<CharcoalEffect>();
+
+    for (auto* medium : { (CharcoalEffect*) strokesOnly, charcoal })
+    {
+        medium->bristleStrength = 0.12f;
+        medium->brushThickness = 0.2f;
+    }
+
+    const auto bareInDisc = [this] (const std::vector<uint8_t>& strokes)
+    {
+        int bare = 0;
+
+        for (int y = 44; y < 84; ++y)
+            for (int x = 50; x < 90; ++x)
+                bare += alphaAt (strokes, x, y) < 96 ? 1 : 0;
+
+        return bare;
+    };
+
+    const int withoutMasses = bareInDisc (renderStrokes (*strokesOnly));
+    const int withMasses = bareInDisc (renderStrokes (*charcoal));
+    EXPECT_GT (withoutMasses, 40);
+    EXPECT_LT (withMasses, withoutMasses / 3);
+}
+
+// Two charcoal sticks of two colours with one seed, as two styles rendered
+// with one seed are, lay their strokes at places of their own.
+TEST_F (ChalkRenderTest, SticksOfOneSeedLayTheirStrokesApart)
+{
+    auto* charcoal = addMedium<StrokesOnlyCharcoal>();
+    charcoal->bristleStrength = 1.0f;
+    charcoal->brushThickness = 0.0f;
+
+    const auto coverageOf = [] (const std::vector<uint8_t>& strokes)
+    {
+        std::vector<bool> covered;
+
+        for (size_t i = 0; i < strokes.size(); i += 4)
+            covered.push_back (strokes[i] > 128);
+
+        return covered;
+    };
+
+    charcoal->charcoalColor = packed::make (255, 28, 28, 30);
+    const auto black = coverageOf (renderStrokes (*charcoal));
+    EXPECT_EQ (coverageOf (renderStrokes (*charcoal)), black);
+
+    charcoal->charcoalColor = packed::make (255, 91, 58, 35);
+    const auto sepia = coverageOf (renderStrokes (*charcoal));
+    ASSERT_EQ (sepia.size(), black.size());
+
+    int differing = 0;
+
+    for (size_t i = 0; i < black.size(); ++i)
+        differing += black[i] != sepia[i] ? 1 : 0;
+
+    EXPECT_GT (differing, (int) black.size() / 20);
 }
 
 TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)

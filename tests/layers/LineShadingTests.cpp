@@ -77,6 +77,50 @@ TEST (LineShadingTest, StrengthSetsTheTone)
     photo->release();
 }
 
+// The grain's offset moves the tooth, not the tone: over a flat dark area
+// the shading at (x, y) is the unmoved shading at (x + dx, y + dy). A result
+// larger than the colours (a full-size picture) is shaded all over.
+TEST (LineShadingTest, GrainOffsetMovesTheToothAndLargerPicturesAreShadedWhole)
+{
+    SxOwned<SxImageRgbaBytes> photo (new SxImageRgbaBytes (64, 48));
+    photo->fill (packed::make (255, 30, 30, 40));
+    SxImageAlphaByte grain (7, 5);
+
+    for (int y = 0; y < grain.height; ++y)
+        for (int x = 0; x < grain.width; ++x)
+            grain.getRow (y)[x] = (uint8_t) ((x * 37 + y * 91) % 256);
+
+    auto shadeAt = [&] (int dx, int dy, int width, int height)
+    {
+        SxOwned<SxImageRgbaBytes> result (new SxImageRgbaBytes (width, height));
+        LineShading shading;
+        shading.strength = 1.0f;
+        shading.scale = 0.25f;
+        shading.grain = &grain;
+        shading.grainOffset[0] = dx;
+        shading.grainOffset[1] = dy;
+        layLineShading (*photo, shading, *result);
+        return result;
+    };
+
+    const auto still = shadeAt (0, 0, 64, 48);
+    const auto moved = shadeAt (3, 9, 64, 48);
+    int differing = 0;
+
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 40; ++x)
+        {
+            EXPECT_EQ (alphaAt (*moved, x, y), alphaAt (*still, x + 3, y + 9)) << x << ", " << y;
+            differing += alphaAt (*moved, x, y) != alphaAt (*still, x, y) ? 1 : 0;
+        }
+
+    EXPECT_GT (differing, 100);
+
+    const auto large = shadeAt (0, 0, 128, 96);
+    EXPECT_GT (alphaAt (*large, 120, 90), 30);
+    EXPECT_EQ (alphaAt (*large, 120, 90), alphaAt (*large, 120 - 7 * 16, 90 - 5 * 16));
+}
+
 // The paper's pits hold less of the tone than its tops, and none is left bare.
 TEST (LineShadingTest, GrainBreaksTheToneWithoutClearingIt)
 {
