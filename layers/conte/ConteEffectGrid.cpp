@@ -202,7 +202,12 @@ namespace contegrid
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float spread = settings.pressure * 0.65f;
-        const float jitter = (ruled ? 0.2f : 0.5f) * B;
+        // Ruled strokes lie anywhere in their cell, each crossing stroke
+        // anywhere in it too, and cross at 70 degrees: held to their cells'
+        // corners and crossed at right angles they laid a diamond lattice
+        // over every dark area.
+        const float jitterX = ruled ? stepX : 0.5f * B, jitterY = ruled ? stepY : 0.5f * B;
+        constexpr double crossingTurn = 1.2217304763960306;
 
         for (int row = 0; row <= size.rows; ++row)
         {
@@ -211,8 +216,8 @@ namespace contegrid
             for (int c = 0; c <= size.cols; ++c)
             {
                 const float r1 = rand(), r2 = rand();
-                const int x = truncToInt ((double) (r1 * jitter - jitter / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y = truncToInt ((double) (r2 * jitter - jitter / 2.0f + (float) rowY));
+                const int x = truncToInt ((double) (r1 * jitterX - jitterX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (r2 * jitterY - jitterY / 2.0f + (float) rowY));
 
                 auto sprite = makeStroke (sheet, settings, x, y);
                 sprite->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);
@@ -233,14 +238,14 @@ namespace contegrid
                     continue;
 
                 const float r3 = rand(), r4 = rand();
-                const int x2 = truncToInt ((double) ((float) x + r3 * 0.2f * B - 0.1f * B));
-                const int y2 = truncToInt ((double) ((float) y + r4 * 0.2f * B - 0.1f * B));
+                const int x2 = truncToInt ((double) (r3 * jitterX - jitterX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y2 = truncToInt ((double) (r4 * jitterY - jitterY / 2.0f + (float) rowY));
 
                 auto second = makeStroke (sheet, settings, x2, y2);
                 second->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);
                 second->setOpacity (maskOpacity (settings, x2, y2));
                 second->setColor (settings.colour);
-                second->setRotation ((float) ((double) shadeDirection + halfTurn));
+                second->setRotation ((float) ((double) shadeDirection + quarterTurn + crossingTurn));
                 keepIfVisible (grid, std::move (second));
             }
         }

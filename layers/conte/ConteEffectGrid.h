@@ -50,8 +50,9 @@ namespace contegrid
     chalkgrid::Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings,
                                    const chalkgrid::DirectionMap& directions);
 
-    // Crosshatch (two strokes a cell, at right angles), Hatch, Scribble (the
-    // angle spread over half a turn) and Scumble (over a quarter turn).
+    // Crosshatch (two strokes a cell, each anywhere in it, crossing at 70
+    // degrees), Hatch (one anywhere in its cell), Scribble (the angle spread
+    // over half a turn) and Scumble (over a quarter turn).
     chalkgrid::Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings,
                                     int shadeStyle, float shadeDirection);
 }

@@ -408,6 +408,7 @@ TEST (ConteGrid, FillDrawsFivePerStrokeAndShowsOnlyInsideTheBand)
 TEST (ConteGrid, HatchStylesAnglesAndSpacing)
 {
     const float direction = 0.3f;
+    const double crossing = 70.0 * pi / 180.0;
     const struct { int style; int cells; int drawsPerCell; double low, high; bool cross; } cases[] = {
         // Crosshatch and Hatch space the grid by 3 cells (int (40 / 30) = 1: 2 x 2 cells),
         // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
@@ -439,7 +440,7 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
             EXPECT_FLOAT_EQ (sprite->options[0], 0.0f);
             EXPECT_GE (sprite->textureStrength, 1.3f);
 
-            if (c.cross && std::abs (sprite->rotation - (float) (direction + pi)) < 1.0e-5f)
+            if (c.cross && std::abs (sprite->rotation - (float) (direction + pi / 2 + crossing)) < 1.0e-5f)
             {
                 ++seconds;
                 continue;
@@ -452,6 +453,40 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
 
         EXPECT_EQ (firsts, c.cells) << c.style;
         EXPECT_EQ (seconds, c.cross ? c.cells : 0) << c.style;
+    }
+}
+
+// Ruled strokes held to their cells' corners laid a diamond lattice over a
+// dark area: they lie anywhere in their cells, most of them well away from
+// the corner.
+TEST (ConteGrid, RuledStrokesAreNotHeldToALattice)
+{
+    GridFixture f;
+    f.mask.reset (new SxImageAlphaByte (300, 300));
+    f.colours.reset (new SxImageRgbaBytes (300, 300));
+
+    for (int y = 0; y < 300; ++y)
+        std::memset (f.mask->getRow (y), 255, 300);
+
+    f.settings.width = f.settings.height = 300.0f;
+    f.settings.mask = f.mask.get();
+    f.settings.colours = f.colours.get();
+
+    for (int style : { (int) ConteEffect::crosshatch, (int) ConteEffect::hatch })
+    {
+        const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, style, 0.3f);
+        ASSERT_GT (grid.sprites.size(), 50u) << style;
+        // int (300 / 30) = 10 cells each way: strokes 30 pixels apart.
+        int farFromCorner = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const float cx = centreX (*sprite), cy = sprite->position[1] + sprite->size[1] * 0.5f;
+            const float dx = std::abs (cx - 30.0f * std::round (cx / 30.0f)), dy = std::abs (cy - 30.0f * std::round (cy / 30.0f));
+            farFromCorner += std::max (dx, dy) > 7.5f ? 1 : 0;
+        }
+
+        EXPECT_GT (farFromCorner, (int) grid.sprites.size() / 3) << style;
     }
 }
 
