@@ -312,7 +312,7 @@ namespace gen
             return base * (1.0f + variation * (valueNoise1D (seed, t * 9.0f, 1 << 20) - 0.5f) * 2.0f) * (0.35f + 0.65f * ends);
         }
 
-        // A scribble moving along x in loops (a stretched cycloid).
+        // A scribble moving along x, the stick going up and down as it travels.
         void drawScribble (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
@@ -321,15 +321,15 @@ namespace gen
             const int margin = frameMargin (h);
             const float halfWidth = (float) h * rnd.range (0.022f, 0.036f);
             const float radius = ((float) h * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f);
-            const int loops = rnd.integer (3, 6);
+            const int loops = rnd.integer (5, 9);
             const float xs = (float) margin + radius * 0.8f + halfWidth * 2.0f + 2.0f;
             const float xe = (float) (w - margin) - radius * 0.8f - halfWidth * 2.0f - 2.0f;
             const float advance = (xe - xs) / (twoPi * (float) loops);
             const float base = rnd.range (s.pressureLo, s.pressureHi);
             const uint64_t radiusSeed = rnd.next(), driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
-            // Narrow loops, the stick going back and forth as it travels: open
-            // round loops read as rings laid over the picture.
-            const float squash = rnd.range (0.15f, 0.3f);
+            // The turns barely loop back, so the marks zigzag: loops that
+            // ran backwards read as coils and springs laid over a face.
+            const float squash = rnd.range (0.03f, 0.08f);
             const float phase = rnd.range (0.0f, twoPi);
 
             std::vector<PathPoint> path;
@@ -357,7 +357,8 @@ namespace gen
         {
             Random rnd (seed);
             auto s = scribbleStyle;
-            s.pressureLo = 0.6f;
+            s.pressureLo = 0.45f;
+            s.pressureHi = 0.75f;
             const int w = frame.width, h = frame.height;
             const int margin = frameMargin (std::min (w, h));
             const float halfWidth = (float) h * rnd.range (0.022f, 0.034f);
@@ -371,7 +372,7 @@ namespace gen
                 const float spread = room - radius;
                 const float cx = (float) w * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
                 const float cy = (float) h * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
-                const float turns = rnd.range (4.0f, 7.0f);
+                const float turns = rnd.range (8.0f, 13.0f);
                 const float squash = rnd.range (0.45f, 0.9f), angle = rnd.range (0.0f, twoPi);
                 const float base = rnd.range (s.pressureLo, s.pressureHi);
                 const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();

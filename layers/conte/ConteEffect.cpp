@@ -192,8 +192,10 @@ float ConteEffect::getStrokeDensity()
         case fill:        return brushThickness * 0.8f + 0.4f;
         case crosshatch:
         case hatch:       return brushThickness * 0.5f + 1.0f;
-        case scribble:    return brushThickness * 0.5f + 1.4f;
-        default:          return brushThickness * 0.55f + 2.1f;
+        // Scribbles and scumbles are all drawn (ruled strokes only the first
+        // half): a grid a square root of two sparser lays as many of them.
+        case scribble:    return (brushThickness * 0.5f + 1.4f) * 0.7071f;
+        default:          return (brushThickness * 0.55f + 2.1f) * 0.7071f;
     }
 }
 

@@ -208,6 +208,11 @@ namespace contegrid
         // over every dark area.
         const float jitterX = ruled ? stepX : 0.5f * B, jitterY = ruled ? stepY : 0.5f * B;
         constexpr double crossingTurn = 1.2217304763960306;
+        // A scribble or scumble is worked lightly and over again, the tooth
+        // breaking up its line, so that its turns gather into tone: pressed
+        // as hard as a ruled stroke, each loop stood out whole as a coil or
+        // a ring.
+        const float strengthScale = ruled ? 2.0f : 0.6f;
 
         for (int row = 0; row <= size.rows; ++row)
         {
@@ -220,8 +225,8 @@ namespace contegrid
                 const int y = truncToInt ((double) (r2 * jitterY - jitterY / 2.0f + (float) rowY));
 
                 auto sprite = makeStroke (sheet, settings, x, y);
-                sprite->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);
-                sprite->setOpacity (maskOpacity (settings, x, y));
+                sprite->setTextureStrength ((rand() * spread + 0.65f) * strengthScale);
+                sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : 0.5f));
                 sprite->setColor (settings.colour);
 
                 double angle = (double) shadeDirection;

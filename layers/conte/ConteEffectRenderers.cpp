@@ -107,8 +107,10 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    // Only the first half of the shuffled strokes is drawn.
-    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, 0.5f);
+    // Of ruled strokes only the first half of the shuffled list is drawn; the
+    // lighter scribbles and scumbles are all drawn, one over another.
+    const bool ruled = shadeStyle == crosshatch || shadeStyle == hatch;
+    drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

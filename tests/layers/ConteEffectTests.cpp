@@ -221,8 +221,9 @@ TEST (ConteEffect, ShadeStylesPickAtlasDensityAndSize)
         { 0, "charcoal_brushes",           1.0f, 0.5f * 0.8f + 0.4f },
         { 1, "charcoal_diaganol_brushes",  1.0f, 0.5f * 0.5f + 1.0f },
         { 2, "charcoal_diaganol_brushes",  1.0f, 0.5f * 0.5f + 1.0f },
-        { 3, "charcoal_scumble_1_brushes", 2.0f, 0.5f * 0.5f + 1.4f },
-        { 4, "charcoal_scumble_2_brushes", 1.5f, 0.5f * 0.55f + 2.1f },
+        // Drawn whole, not half: a grid a square root of two sparser.
+        { 3, "charcoal_scumble_1_brushes", 2.0f, (0.5f * 0.5f + 1.4f) * 0.7071f },
+        { 4, "charcoal_scumble_2_brushes", 1.5f, (0.5f * 0.55f + 2.1f) * 0.7071f },
     };
 
     ConteEffect layer;
@@ -409,13 +410,15 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
 {
     const float direction = 0.3f;
     const double crossing = 70.0 * pi / 180.0;
-    const struct { int style; int cells; int drawsPerCell; double low, high; bool cross; } cases[] = {
+    // Ruled strokes are pressed hard; scribbles and scumbles lightly, at
+    // half the mask's opacity, so that their turns gather into tone.
+    const struct { int style; int cells; int drawsPerCell; double low, high; bool cross; float leastStrength, opacity; } cases[] = {
         // Crosshatch and Hatch space the grid by 3 cells (int (40 / 30) = 1: 2 x 2 cells),
         // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
-        { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true },
-        { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false },
-        { ConteEffect::scribble,   9, 6,  direction + pi / 2, direction + 3 * pi / 2, false },
-        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false },
+        { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true, 1.3f, 1.0f },
+        { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false, 1.3f, 1.0f },
+        { ConteEffect::scribble,   9, 6,  direction + pi / 2, direction + 3 * pi / 2, false, 0.39f, 0.5f },
+        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.5f },
     };
 
     for (const auto& c : cases)
@@ -438,7 +441,9 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
         {
             EXPECT_EQ (sprite->color, packed::make (255, 61, 43, 31));
             EXPECT_FLOAT_EQ (sprite->options[0], 0.0f);
-            EXPECT_GE (sprite->textureStrength, 1.3f);
+            EXPECT_GE (sprite->textureStrength, c.leastStrength - 1.0e-5f) << c.style;
+            EXPECT_LE (sprite->textureStrength, c.leastStrength * 2.0f) << c.style;
+            EXPECT_FLOAT_EQ (sprite->opacity, c.opacity) << c.style;
 
             if (c.cross && std::abs (sprite->rotation - (float) (direction + pi / 2 + crossing)) < 1.0e-5f)
             {
