@@ -140,12 +140,15 @@ juce::String SpriteRendererCharcoal::getFragmentShaderSource() const
     // grain's level decides which share, the same for every stamp. Where the
     // stamp itself is weaker (the worn lanes of the stick's face, its ragged
     // edge) the wax reaches much less of the tooth, so a stroke shows its
-    // grain and breaks up at its edges instead of lying as a flat bar.
+    // grain and breaks up at its edges instead of lying as a flat bar. The
+    // tooth it skips keeps a thin film, which strokes laid over it build up:
+    // skipped bare by every stroke, the tooth sprinkled each picture with
+    // specks of white paper, a pixel across, like noise.
     if (wax)
         text << "        mediump float edge = 2.0 - texture2D (u_texture, v_texcoord.xy).a;\n"
                 "        mediump float reach = 1.0 - u_waxSkip * edge * clamp (1.25 - 0.6 * v_texcoord.z, 0.0, 1.25)\n"
                 "                              - 1.5 * (edge - 1.0);\n"
-                "        colour.a *= smoothstep (-0.06, 0.06, reach - under.a);\n";
+                "        colour.a *= mix (0.15, 1.0, smoothstep (-0.06, 0.06, reach - under.a));\n";
     else if (canvasTexture != nullptr)
         text << (fillsTooth ? "        mediump float p = u_toothFill + (1.0 - u_toothFill) * (1.0 - under.a);\n"
                             : "        mediump float p = 1.0 - under.a;\n")

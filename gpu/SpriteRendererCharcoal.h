@@ -35,8 +35,8 @@ public:
     // Wax: how much of the paper a lightly pressed stamp skips, 0..1. The
     // grain then decides crisply where wax lies: a stamp covers the share of
     // the paper that its texture strength (the pressure) reaches, always the
-    // same tops whatever lies over them, and skips the rest; firmer stamps
-    // reach further down. 0 breaks stamps up by the grain as above.
+    // same tops whatever lies over them, and leaves a thin film on the rest;
+    // firmer stamps reach further down. 0 breaks stamps up by the grain as above.
     void setWaxSkip (float skip) noexcept;
 
     // Tests compare the two ways of reading the constants.

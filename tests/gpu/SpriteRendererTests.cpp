@@ -756,9 +756,10 @@ TEST (SpriteRenderer, AToothFillLetsStampsReachTheTopsOfThePaper)
     }
 }
 
-// Wax lies crisply where the paper's level is below a stamp's reach and skips
-// the rest: a light stamp leaves the high half of the paper bare, a firmer one
-// or a wax that skips less reaches it; the stamp's grey-scale colour is kept.
+// Wax lies where the paper's level is below a stamp's reach and leaves only a
+// thin film on the rest: a light stamp leaves the high half of the paper all
+// but bare, a firmer one or a wax that skips less reaches it; the stamp's
+// grey-scale colour is kept.
 TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
 {
     auto sheet = makeSheet();
@@ -788,19 +789,19 @@ TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
             const float reach = 1.0f - c.skip * (2.0f - stampAlpha) * std::clamp (1.25f - 0.6f * s.textureStrength, 0.0f, 1.25f)
                                 - 1.5f * (1.0f - stampAlpha);
             const float t = std::clamp ((reach - level + 0.06f) / 0.12f, 0.0f, 1.0f);
-            return t * t * (3.0f - 2.0f * t);
+            return 0.15f + 0.85f * t * t * (3.0f - 2.0f * t);
         };
 
         const auto label = "wax skip " + std::to_string (c.skip) + ", strength " + std::to_string (c.strength);
         const auto drawn = render (renderer, W, H, sprites);
         expectMatches (drawn, referenceRender (W, H, sprites, *sheet, true, nullptr, factor), label);
-        EXPECT_EQ (factor (12, 0, *sprites[0], 1.0f) > 0.5f, c.reachesHigh) << label;
+        EXPECT_EQ (factor (12, 0, *sprites[0], 1.0f) > 0.55f, c.reachesHigh) << label;
         EXPECT_GT (factor (3, 0, *sprites[0], 1.0f), 0.99f) << label;
     }
 
     // A stamp whose quarters are of four strengths, pressed firmly: its full
-    // quarter covers the high tooth, the next (160) skips it but still covers
-    // the low tooth.
+    // quarter covers the high tooth, the next (160) skips it, leaving a thin
+    // film, but still covers the low tooth.
     SpriteList sprites;
     sprites.push_back (makeSprite (*sheet, 2, 4, 4, 40, 24, 0, packed::make (255, 40, 80, 120), 1, 1.6f, 0.3f));
     SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 1.0f, 0.0f);
@@ -808,7 +809,8 @@ TEST (SpriteRenderer, WaxCoversThePaperBelowTheStampsReachAndSkipsTheRest)
     const auto drawn = render (renderer, W, H, sprites);
 
     EXPECT_GT (packed::alpha (drawn.getPixel (12, 8)), 200);
-    EXPECT_EQ (packed::alpha (drawn.getPixel (28, 8)), 0);
+    EXPECT_GT (packed::alpha (drawn.getPixel (28, 8)), 0);
+    EXPECT_LT (packed::alpha (drawn.getPixel (28, 8)), 40);
     EXPECT_GT (packed::alpha (drawn.getPixel (36, 8)), 150);
 }
 
