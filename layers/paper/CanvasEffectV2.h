@@ -82,8 +82,10 @@ public:
 
     // The share of a style's relief depth that is lit. The light comes in
     // low, and a relief as deep as the grain's full range lit every bump like
-    // hammered metal; drawing paper's tooth is shallow.
-    static constexpr float toothDepth = 0.45f;
+    // hammered metal; drawing paper's tooth is shallow, and shows mostly in
+    // the media it breaks up: lit any deeper, the paper read as stucco beside
+    // line work and lost the photo's own fine lines.
+    static constexpr float toothDepth = 0.25f;
     // False for a style without a grain: such a paper gets no relief.
     static bool getPaperStyle (int style, PaperStyle& result) noexcept;
 

@@ -715,7 +715,7 @@ TEST (PaperLayer, TheSavedPictureKeepsThePreviewsReliefWhenLarger)
     {
         const double small = reliefOf (128, 96, style);
         const double large = reliefOf (512, 384, style);
-        ASSERT_GT (small, 1.0) << "style " << style;
+        ASSERT_GT (small, 0.5) << "style " << style;
         EXPECT_NEAR (large / small, 1.0, 0.25) << "style " << style;
     }
 }
