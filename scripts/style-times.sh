@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Times every factory style (or those matching a pattern) rendered by two
 # builds, interleaved in one run so that both see the same load:
-#   scripts/style-times.sh [--styles REGEX] [--runs N] [--jobs N] BEFORE_BIN AFTER_BIN [PHOTO]
+#   scripts/style-times.sh [--styles REGEX] [--runs N] [--jobs N] [--full] BEFORE_BIN AFTER_BIN [PHOTO]
 #   BEFORE_BIN, AFTER_BIN  bin folders of two builds (each with lumivale-render
 #                          and its FactoryPresets)
 #   --styles RE  only the styles whose "Folder/Name" matches RE (grep -E)
 #   --runs N     renders of each style by each build (default 2); the least
 #                CPU time counts
 #   --jobs N     renders at a time (default 1, at most 2)
+#   --full       renders the full-size picture instead of the working size
 #   PHOTO        default: the sample photo
-# Each render is at working size with seed 7, one style's preset as that
-# build stores it; CPU time is user + system of the whole process. Prints a
+# Each render is at working size (or full size) with seed 7, one style's
+# preset as that build stores it; CPU time is user + system of the whole process. Prints a
 # table: style, before ms, after ms, after / before. Run it under taskset
 # with LP_NUM_THREADS set (default 2) to keep other work off its cores.
 set -euo pipefail
@@ -19,19 +20,21 @@ source "$(dirname "$0")/env.sh"
 styles=""
 runs=2
 jobs=1
+size=--working
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --styles) styles="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --full) size=""; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "style-times.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
 
-[ $# -ge 2 ] || { echo "usage: style-times.sh [--styles RE] [--runs N] [--jobs N] BEFORE_BIN AFTER_BIN [PHOTO]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: style-times.sh [--styles RE] [--runs N] [--jobs N] [--full] BEFORE_BIN AFTER_BIN [PHOTO]" >&2; exit 2; }
 [[ "$runs" =~ ^[1-9]$ ]] || { echo "style-times.sh: --runs takes 1 to 9" >&2; exit 2; }
 [[ "$jobs" =~ ^[12]$ ]] || { echo "style-times.sh: --jobs takes 1 or 2" >&2; exit 2; }
 
@@ -67,7 +70,7 @@ time_one() # bin style file
 {
   local out="$3.png"
   /usr/bin/time -f "%U %S" -o "$3.time" \
-    "$1/lumivale-render" --working --seed 7 --preset "$1/FactoryPresets/$2.pre" "$photo" "$out" >"$3.log" 2>&1 \
+    "$1/lumivale-render" $size --seed 7 --preset "$1/FactoryPresets/$2.pre" "$photo" "$out" >"$3.log" 2>&1 \
     || { echo "style-times.sh: $1 failed on $2:" >&2; cat "$3.log" >&2; return 1; }
   awk '{ printf "%d\n", ($1 + $2) * 1000 + 0.5 }' "$3.time" >"$3.ms"
   rm -f "$out" "$3.time" "$3.log"
