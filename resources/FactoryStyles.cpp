@@ -403,8 +403,9 @@ namespace
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
-            // Sepia lines and dark brown crossed hatching on rose.
-            { onColour (coldPress, rosePaper, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            // Sanguine lines and dark brown crossed hatching on white (sepia on
+            // rose, it was the rose scribble style again).
+            { onSheet (coldPress, whiteSheet, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sanguine }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Bistre and white on a warm mid-brown.
             { onColour (charcoalPaper, 0xff9a7a5c, 0, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Bistre lines, grey-blue hatching on grey.
@@ -448,8 +449,10 @@ namespace
             { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.2f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.65f, 3, 0.6f } },
             // A red crayon hatched on cream.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, crossed, dirDiagBack } },
-            // Soft, muted wax on sage.
-            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.7f, 0.2f, 0.0f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f } },
+            // Soft, muted wax on sage, pressed lightly and laid thin so the
+            // sage and its tooth show through it (pressed firmly and full it
+            // lay as smooth as the sand pastel).
+            { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.35f, 0.2f, 0.0f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.7f } },
             // Broken colour on cream: each stroke's hue well off its neighbour's.
             { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 1.0f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 1.0f } },
             // Crayon on navy, the night paper deepening every colour.
@@ -490,19 +493,22 @@ namespace
     // than the photo's: powdery, not a painted copy.
     FactoryStack pastel (int i)
     {
-        struct Row { Paper paper; Strokes k; };
+        // opacity: how much of the toned paper the pastel hides.
+        struct Row { Paper paper; Strokes k; float opacity = 0.8f; };
         const Row rows[] =
         {
             // Soft blended portrait style on sand.
             { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.70f, 0.60f, 0.3f, 0.25f } },
             // Vivid impressionist strokes on blue paper.
             { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.60f, 0.55f, 0.3f, 0.40f } },
-            // Broad strokes on cream.
-            { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f } },
+            // Broad, open strokes on cream, much of the cream left between
+            // them (covered, it was the sand style again).
+            { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f }, 0.55f },
             // Pastel on slate.
             { onColour (coldPress, slate, 0, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
-            // Small strokes on rose with a finish.
-            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.25f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f } },
+            // Small, vivid strokes on rose with a finish, the rose left between
+            // them (covered, it was the sand style again).
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.45f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f }, 0.65f },
             // Pastel on canvas, a narrow torn edge (a broad one faded a third
             // of a full-frame photo).
             { onColour (canvasWeave, greyPaper, 2, 0.12f), { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
@@ -513,7 +519,7 @@ namespace
         // Broken colour, more of it the further down the list, over the toned paper.
         Strokes k = rows[i].k;
         k.colourShift = 0.2f + 0.1f * (float) i;
-        k.opacity = 0.8f;
+        k.opacity = rows[i].opacity;
         // The stamps: 0 broad, 1 a little smaller and denser; the third
         // shape, many small translucent stamps, costs twice the broad to
         // draw and is left to the slider.
@@ -583,6 +589,8 @@ namespace
         auto s = [&] (int layer) { return seedFor (f, i, layer); };
 
         const Strokes pastelGround { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.8f };
+        // A wash of pastel under a drawing that carries the picture.
+        const Strokes thinPastel { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.45f };
         const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
         const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
         // Pencil and coloured pencil lines accurate rather than rough: a rough
@@ -600,6 +608,8 @@ namespace
         // its broad, broken strokes left the paper bare wherever few of them
         // overlapped, cloud blotches over a flat sky.
         const Strokes rubbedSmudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 1.0f, 0.5f, 0.5f };
+        // Half rubbed in and laid thin, so the paper and a drawing over it carry the picture.
+        const Strokes thinSmudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 0.5f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.6f };
 
         switch (i)
         {
@@ -636,12 +646,17 @@ namespace
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Coloured pencil lines over crayon hatching.
             case 13: return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { hatch, 0.40f, 0.55f, 0.6f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            // Dark brown conte hatching the shadows over smudged chalk on sage
-            // (ochre in the mid-tones drew no feature: a face was a blur).
-            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.4f),   { strokeLayer ("ChalkSmudgeEffect", rubbedSmudge, s (1)), conteLayer ({ 1, 0, 2, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f, 0.8f }, s (2)) });
-            // Pencil lines over pastel on sand; no oval, and a shallow tooth
-            // whose relief does not read as one-angle dashes.
-            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
+            // Dark brown conte laid along the forms of the shadows over a thin
+            // smudged chalk ground on sage (ochre in the mid-tones drew no
+            // feature: a face was a blur; hatching over a ground rubbed in
+            // whole vanished, and the picture read as a blurred photo).
+            case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.3f),   { strokeLayer ("ChalkSmudgeEffect", thinSmudge, s (1)), conteLayer ({ 1, 0, 0, dirDiag, 0.45f, 0.6f, 0.6f, 0.45f, 0.9f }, s (2)) });
+            // A graphite drawing with a little pastel rubbed into it on sand:
+            // the pencil's shading carries it, the colour a thin wash
+            // (a pastel ground as full as the others' made it their twin). No
+            // oval, and a shallow tooth whose relief does not read as
+            // one-angle dashes.
+            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", thinPastel, s (1)), strokeLayer ("GraphitePencilEffect", pencilShading, s (2)) });
             // White chalk lines over firmly pressed crayon on slate blue (the
             // wax skipping over navy scattered black specks over skin).
             case 16: return stack (onColour (coldPress, 0xff4d6283, 0, 0.45f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 1.0f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
@@ -650,8 +665,10 @@ namespace
             // Charcoal lines over white conte on grey; no border, and a shallow
             // tooth whose relief does not read as one-angle dashes.
             case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Crayon lines over pastel on cream.
-            case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CrayonEffect", { lines, 0.30f, 0.70f, 0.6f, 0.5f, 0.3f, 0.4f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.7f }, s (2)) });
+            // Bold, bright crayon lines over a light pastel wash on cream (over
+            // a full pastel ground the lines were lost and the style read as
+            // the other pastel grounds).
+            case 19: return stack (onSheet (coldPress, creamSheet, 0, 0.35f), { strokeLayer ("PastelEffect", thinPastel, s (1)), strokeLayer ("CrayonEffect", { lines, 0.45f, 0.75f, 0.8f, 0.8f, 0.3f, 0.45f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f }, s (2)) });
             // Smudged ground, chalk, then pencil lines on kraft.
             default: return stack (onColour (charcoalPaper, kraft, 5, 0.45f), { strokeLayer ("ChalkSmudgeEffect", smudge, s (1)), strokeLayer ("ChalkEffect", { fill, 0.45f, 0.40f, 0.2f, 0.45f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.8f }, s (2)), strokeLayer ("GraphitePencilEffect", pencilLines, s (3)) });
         }
