@@ -397,8 +397,9 @@ namespace
             { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
             // Blue-black and ochre on kraft.
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
-            // Bistre with dark brown scumbled into the shadows on ivory.
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 0.9f, 0.3f, 0.50f } },
+            // Bistre with dark brown scumbled into the shadows on ivory, worked
+            // over densely enough that the light scumble reaches a dark.
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
             // Sepia and white on sage.
             { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
