@@ -478,8 +478,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
                        stick.toothFill);
 
     if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)
-        layDarkMasses (*strokes, *colours, getDarkMassStrength(), strokeScale, grain.get(), strokeScale * paperScale,
-                       grid.offset);
+        layDarkMasses (*strokes, *colours, getDarkMassStrength(), s, grain.get(), strokeScale * paperScale, grid.offset);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
