@@ -50,7 +50,7 @@ namespace
 
 TEST (ProgramCommandLine, EveryProgramAnswersHelpVersionAndAWrongArgument)
 {
-    ASSERT_EQ (programs().size(), 10);
+    ASSERT_EQ (programs().size(), 11);
 
     for (const auto& program : programs())
     {
