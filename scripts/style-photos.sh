@@ -6,6 +6,10 @@
 # sky, the project's sample and its sky. The photos come from Debian's
 # opencv-doc and plasma-workspace-wallpapers packages, unpacked into a cache
 # outside git (LUMIVALE_PHOTO_ROOT: a folder they are already unpacked in).
+#   --faces  prints portraits instead, each with box=X0,Y0,X1,Y1 about the
+#            eyes, nose and mouth: two whose face fills a fifth to a third of
+#            the frame and a small face from a crowd, each enlarged to the
+#            working size (made with ImageMagick into the cache)
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -26,7 +30,36 @@ fetch() # package, a file it holds
   rm -rf "$dir/pkg"
 }
 
+faces=0
+if [ "${1:-}" = --faces ]; then faces=1; fi
+
 fetch opencv-doc "$opencv/messi5.jpg"
+
+if [ "$faces" = 1 ]; then
+  html="usr/share/doc/opencv-doc/opencv4/html"
+  made="$CACHE_ROOT/style-photos/faces"
+  mkdir -p "$made"
+  portrait() # source crop (or -) key
+  {
+    local out="$made/$3.jpg"
+    [ -f "$out" ] && return
+    if [ "$2" = - ]; then
+      convert "$root/$1" -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
+    else
+      convert "$root/$1" -crop "$2" +repage -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
+    fi
+    mv "$out.tmp.jpg" "$out"
+  }
+  portrait "$html/230501201_1.jpg" - man
+  portrait "$html/227943776_1.jpg" - smile
+  portrait "$opencv/messi5.jpg" 140x100+171+60 messi
+  cat <<LIST
+$made/man.jpg name=man face=0.52,0.52 box=0.34,0.37,0.70,0.71
+$made/smile.jpg name=smile face=0.50,0.47 box=0.35,0.32,0.64,0.66
+$made/messi.jpg name=messi face=0.50,0.57 box=0.38,0.40,0.62,0.72
+LIST
+  exit 0
+fi
 fetch plasma-workspace-wallpapers "$walls/Kite/contents/images/1920x1080.jpg"
 
 cat <<LIST

@@ -5,10 +5,12 @@
 #   scripts/style-sheets.sh [--label NAME] [--bin DIR] [--styles REGEX] [--jobs N]
 #                           [--compare BEFORE] [--sheets-only] [PHOTOS...]
 #   PHOTOS       photo files, folders (their .jpg, .jpeg and .png files) or
-#                lists (.txt: one photo a line, "PATH [name=KEY] [face=X,Y]",
-#                X and Y the face's or subject's centre as fractions of the
-#                width and height; "#" starts a comment); none: the set
-#                scripts/style-photos.sh prints
+#                lists (.txt: one photo a line,
+#                "PATH [name=KEY] [face=X,Y] [box=X0,Y0,X1,Y1]", X and Y the
+#                face's or subject's centre as fractions of the width and
+#                height, the box (a portrait's) about the eyes, nose and mouth;
+#                "#" starts a comment); none: the set scripts/style-photos.sh
+#                prints (scripts/style-photos.sh --faces: its portraits)
 #   --label NAME the run's folder: build/style-sheets/NAME (default "current")
 #   --bin DIR    render with the programs, resource pack and FactoryPresets of
 #                another build's bin folder (default: this build's, built first)
@@ -23,10 +25,13 @@
 # Each style renders at working size with seed 7 (lumivale-render --preset).
 # Kept per style and photo: the picture fitted into 480 x 320, 100 % crops
 # of 240 x 240 around the face and in the photo's flattest area, and
-# lumivale-lookmeter's figures. A render is redone when its preset or the
+# lumivale-lookmeter's figures (with a box, how well the face keeps its
+# features). A render is redone when its preset or the
 # render program is newer than it. Writes into the run's folder:
 #   table.tsv    per style and photo: the lookmeter's figures and the flags
 #   summary.txt  per style the worst photo of each figure and its flags
+#   faces.txt    with boxes: per style the face figure on each portrait, the
+#                styles whose face is lost on any of them marked
 #   sheets/      overview-PHOTO.jpg (every style), FOLDER-PHOTO.jpg (whole
 #                pictures), FOLDER-PHOTO-crops.jpg (face and flat area at 100 %),
 #                thumbnails.png (the presets' own thumbnails at the style
@@ -38,7 +43,8 @@
 # where it changes (how a line drawing keeps its likeness) follow the
 # photo; RAIN much more of it is
 # marked at one angle than the photo; FILTERED it follows the photo's fine
-# detail as a filter would.
+# detail as a filter would; FACE the edges of a portrait's eyes, nose and
+# mouth are lost under the marks.
 set -euo pipefail
 # Read whole before it runs: a run takes long, and an edit to this file
 # meanwhile must not change what the running shell reads next.
@@ -55,6 +61,7 @@ lost_tone=0.5         # correlation of the broad tones below this
 lost_edges=0.4        #   and of where photo and picture change below this
 rain_excess=0.35      # share of one-angle tiles above the photo's by this much
 filtered_fine=0.93    # correlation after a 2-pixel blur above this
+face_lost=0.45        # correlation of a face's smoothed edges with the photo's below this
 
 label=current
 bin=""
@@ -95,19 +102,20 @@ font="DejaVu-Sans"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 mkdir -p "$run"
 
-# The photo list: "PATH<TAB>KEY<TAB>FX,FY" lines.
+# The photo list: "PATH<TAB>KEY<TAB>FX,FY<TAB>BOX" lines (BOX "-" for none).
 photos="$run/photos.tsv"
-add_photo() # path [name=KEY] [face=X,Y] as one line
+add_photo() # path [name=KEY] [face=X,Y] [box=X0,Y0,X1,Y1] as one line
 {
-  local line="$1" name="" face="0.5,0.5" word
-  while [[ "$line" =~ ^(.*[^[:space:]])[[:space:]]+((name|face)=[^[:space:]]+)$ ]]; do
+  local line="$1" name="" face="0.5,0.5" box="-" word
+  while [[ "$line" =~ ^(.*[^[:space:]])[[:space:]]+((name|face|box)=[^[:space:]]+)$ ]]; do
     line="${BASH_REMATCH[1]}"; word="${BASH_REMATCH[2]}"
-    case "$word" in name=*) name="${word#name=}" ;; face=*) face="${word#face=}" ;; esac
+    case "$word" in name=*) name="${word#name=}" ;; face=*) face="${word#face=}" ;; box=*) box="${word#box=}" ;; esac
   done
+  [[ "$box" == - || "$box" =~ ^[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+$ ]] || { echo "style-sheets.sh: box=$box is not X0,Y0,X1,Y1" >&2; exit 1; }
   [ -f "$line" ] || { echo "style-sheets.sh: no photo $line" >&2; exit 1; }
   [ -n "$name" ] || name="$(basename "${line%.*}")"
   name="$(printf '%s' "$name" | tr -c 'A-Za-z0-9._-' '_')"
-  printf '%s\t%s\t%s\n' "$line" "$name" "$face" >>"$photos.new"
+  printf '%s\t%s\t%s\t%s\n' "$line" "$name" "$face" "$box" >>"$photos.new"
 }
 
 if [ "$sheets_only" = 0 ] || [ ! -f "$photos" ]; then
@@ -150,11 +158,12 @@ style_list() # presets-folder
 id_of() { printf '%s' "$1" | tr ' ' '_'; }
 
 # The figures, the fitted picture and the two 100 % crops of one render.
-measure_one() # lookmeter photo face picture out
+measure_one() # lookmeter photo face box picture out
 {
-  local lookmeter="$1" photo="$2" face="$3" picture="$4" out="$5"
-  local figures w h wx wy fx fy cx cy c=240
-  figures="$("$lookmeter" "$photo" "$picture" | tail -n 1)"
+  local lookmeter="$1" photo="$2" face="$3" box="$4" picture="$5" out="$6"
+  local figures w h wx wy fx fy cx cy c=240 boxed=()
+  [ "${box:--}" = - ] || boxed=(--face "$box")
+  figures="$("$lookmeter" "$photo" "$picture" "${boxed[@]}" | tail -n 1)"
   read -r w h < <(identify -format "%w %h\n" "$picture")
   IFS=, read -r wx wy <<<"$(awk '{ print $2 }' <<<"$figures")"
   IFS=, read -r fx fy <<<"$face"
@@ -171,9 +180,9 @@ measure_one() # lookmeter photo face picture out
   printf '%s\n' "$figures" | awk '{ $1 = ""; print substr ($0, 2) }' >"$out.txt"
 }
 
-render_one() # bin lookmeter photo key face preset id folder keep
+render_one() # bin lookmeter photo key face box preset id folder keep
 {
-  local bin="$1" lookmeter="$2" photo="$3" key="$4" face="$5" preset="$6" id="$7" dir="$8" keep="$9"
+  local bin="$1" lookmeter="$2" photo="$3" key="$4" face="$5" box="$6" preset="$7" id="$8" dir="$9" keep="${10}"
   local out="$dir/$id" picture="$dir/$id.png"
 
   if [ -f "$out.txt" ] && [ "$out.txt" -nt "$preset" ] && [ "$out.txt" -nt "$bin/lumivale-render" ]; then
@@ -188,7 +197,7 @@ render_one() # bin lookmeter photo key face preset id folder keep
     return 0
   fi
 
-  measure_one "$lookmeter" "$photo" "$face" "$picture" "$out"
+  measure_one "$lookmeter" "$photo" "$face" "$box" "$picture" "$out"
   [ "$keep" = 1 ] || rm -f "$picture"
 }
 export -f measure_one
@@ -202,33 +211,33 @@ style_list "$presets_dir" >"$run/styles.tsv"
 if [ "$sheets_only" = 0 ]; then
   jobs_file="$run/jobs.tsv"
   : >"$jobs_file"
-  while IFS=$'\t' read -r photo key face; do
+  while IFS=$'\t' read -r photo key face box; do
     mkdir -p "$run/renders/$key"
     while IFS=$'\t' read -r folder name preset; do
-      printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$bin" "$lookmeter" "$photo" "$key" "$face" "$preset" \
+      printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$bin" "$lookmeter" "$photo" "$key" "$face" "$box" "$preset" \
         "$(id_of "$name")" "$run/renders/$key" "$keep" >>"$jobs_file"
     done <"$run/styles.tsv"
   done <"$photos"
   total=$(( $(wc -l <"$run/styles.tsv") * $(wc -l <"$photos") ))
   echo "Rendering $total pictures ($jobs at a time) into $run/renders"
-  xargs -0 -n 9 -P "$jobs" bash -c 'render_one "$@"' _ <"$jobs_file"
+  xargs -0 -n 10 -P "$jobs" bash -c 'render_one "$@"' _ <"$jobs_file"
   rm -f "$jobs_file"
 else
   # Kept whole renders measured again by a newer lumivale-lookmeter.
-  while IFS=$'\t' read -r photo key face; do
+  while IFS=$'\t' read -r photo key face box; do
     while IFS=$'\t' read -r _ name _; do
       out="$run/renders/$key/$(id_of "$name")"
       if [ -f "$out.png" ] && [ "$lookmeter" -nt "$out.txt" ]; then
-        printf '%s\0%s\0%s\0%s\0%s\0' "$lookmeter" "$photo" "$face" "$out.png" "$out"
+        printf '%s\0%s\0%s\0%s\0%s\0%s\0' "$lookmeter" "$photo" "$face" "$box" "$out.png" "$out"
       fi
     done <"$run/styles.tsv"
-  done <"$photos" | xargs -0 -r -n 5 -P "$jobs" bash -c 'measure_one "$@"' _
+  done <"$photos" | xargs -0 -r -n 6 -P "$jobs" bash -c 'measure_one "$@"' _
 fi
 
 # The table: one row a style and photo, flags last.
 table() # run-folder
 {
-  printf 'folder\tstyle\tphoto\tdashes\ttexture\taligned\ttone\tedges\tcontrast\tfine\tlights\tdarks\tink\train\tphotoRain\tflags\n'
+  printf 'folder\tstyle\tphoto\tdashes\ttexture\taligned\ttone\tedges\tcontrast\tfine\tlights\tdarks\tink\train\tphotoRain\tface\tflags\n'
   while IFS=$'\t' read -r photo key _; do
     # The photo's own darkest marks, once a photo.
     local photo_ink="$1/renders/$key/photo-ink.txt"
@@ -241,24 +250,26 @@ table() # run-folder
       awk -v folder="$folder" -v name="$name" -v key="$key" -v bl="$black_lights" -v wi="$washed_ink" \
           -v wg="$washed_gap" -v pi="$(cat "$photo_ink")" \
           -v wc="$washed_contrast" -v wl="$washed_lines" -v lt="$lost_tone" -v le="$lost_edges" \
-          -v re="$rain_excess" -v ff="$filtered_fine" '
-        # window dashes texture aligned tone edges contrast fine lights darks ink rain photoRain
+          -v re="$rain_excess" -v ff="$filtered_fine" -v fl="$face_lost" '
+        # window dashes texture aligned tone edges contrast fine lights darks ink rain photoRain photoInk face
         { flags = ""
+          face = NF >= 15 ? $15 : "-"
           if ($9 < bl) flags = flags " BLACK"
           if ((($11 > wi && $11 - pi > wg) || $7 < wc) && $6 < wl) flags = flags " WASHED"
           if ($5 < lt && $6 < le) flags = flags " LOST"
           if ($12 - $13 > re) flags = flags " RAIN"
           if ($8 > ff) flags = flags " FILTERED"
+          if (face != "-" && face < fl) flags = flags " FACE"
           printf "%s\t%s\t%s", folder, name, key
           for (i = 2; i <= 13; ++i) printf "\t%s", $i
-          printf "\t%s\n", substr (flags, 2) }' "$txt"
+          printf "\t%s\t%s\n", face, substr (flags, 2) }' "$txt"
     done <"$run/styles.tsv"
   done <"$photos"
 }
 
 summary() # table.tsv
 {
-  # folder style photo dashes texture aligned tone edges contrast fine lights darks ink rain photoRain flags
+  # folder style photo dashes texture aligned tone edges contrast fine lights darks ink rain photoRain face flags
   awk -F'\t' 'NR > 1 {
       s = $1 "\t" $2
       if (! (s in seen)) { seen[s] = 1; order[++n] = s; edg[s] = 9; ink[s] = -1; lig[s] = 999; rain[s] = -9; fine[s] = -9 }
@@ -268,7 +279,7 @@ summary() # table.tsv
       if ($11 < lig[s]) { lig[s] = $11; ligAt[s] = $3 }
       if ($14 - $15 > rain[s]) { rain[s] = $14 - $15; rainAt[s] = $3 }
       if ($10 > fine[s]) { fine[s] = $10; fineAt[s] = $3 }
-      if ($16 != "") { split ($16, f, " "); for (i in f) { flagged[s] = flagged[s] " " f[i] ":" $3; count[$1 "\t" f[i]]++ } }
+      if ($17 != "") { split ($17, f, " "); for (i in f) { flagged[s] = flagged[s] " " f[i] ":" $3; count[$1 "\t" f[i]]++ } }
       photos[$3] = 1 }
     END {
       printf "%-24s %-20s %-19s %-18s %-20s %-20s  %s\n", "style", "least likeness", "lightest ink", "darkest lights", "most rain (excess)", "highest fine", "flags"
@@ -284,15 +295,40 @@ summary() # table.tsv
       printf "%d flags in all\n", nflags }' "$1"
 }
 
+# The face figure of every style on each portrait (the photos with a box).
+faces() # table.tsv
+{
+  awk -F'\t' -v fl="$face_lost" 'NR > 1 && $16 != "-" {
+      s = $1 "\t" $2
+      if (! (s in seen)) { seen[s] = 1; order[++n] = s; least[s] = 9 }
+      if (! ($3 in isPhoto)) { isPhoto[$3] = 1; photo[++np] = $3 }
+      face[s, $3] = $16
+      if ($16 + 0 < least[s]) least[s] = $16 + 0 }
+    END {
+      if (n == 0) { print "no portrait has a face box"; exit }
+      printf "%-24s", "style"
+      for (p = 1; p <= np; ++p) printf " %10s", substr (photo[p], 1, 10)
+      printf " %6s\n", "least"
+      for (k = 1; k <= n; ++k) {
+        s = order[k]; split (s, q, "\t")
+        printf "%-24s", q[2]
+        for (p = 1; p <= np; ++p) printf " %10s", ((s, photo[p]) in face) ? face[s, photo[p]] : "-"
+        printf " %6.2f%s\n", least[s], least[s] < fl ? "  FACE" : ""
+        if (least[s] < fl) ++lost }
+      printf "\n%d of %d styles lose a face (under %s on at least one portrait)\n", lost, n, fl }' "$1"
+}
+
 table "$run" >"$run/table.tsv"
 summary "$run/table.tsv" >"$run/summary.txt"
+faces "$run/table.tsv" >"$run/faces.txt"
 
 # Sheets: each cell labelled with its style and figures; a compared cell
 # shows BEFORE and this run side by side.
 cell_label() # table.tsv folder name key
 {
   awk -F'\t' -v f="$2" -v n="$3" -v k="$4" '$1 == f && $2 == n && $3 == k {
-      printf "%s  %s\nedges %.2f tone %.2f ink %d lights %d rain %.2f/%.2f fine %.2f", n, $16, $8, $7, $13, $11, $14, $15, $10 }' "$1"
+      printf "%s  %s\nedges %.2f tone %.2f ink %d lights %d rain %.2f/%.2f fine %.2f%s", n, $17, $8, $7, $13, $11, $14, $15, $10,
+             $16 == "-" ? "" : " face " $16 }' "$1"
 }
 
 draw_sheets() # out-folder run-folder [before-run-folder]
@@ -365,7 +401,7 @@ thumbnails() # presets-folder out.png
 
 draw_sheets "$run/sheets" "$run"
 thumbnails "$presets_dir" "$run/sheets/thumbnails.png"
-echo "Sheets in $run/sheets; figures in $run/table.tsv and $run/summary.txt"
+echo "Sheets in $run/sheets; figures in $run/table.tsv, $run/summary.txt and $run/faces.txt"
 
 if [ -n "$compare" ]; then
   before_run="$root/$compare"
@@ -378,11 +414,15 @@ if [ -n "$compare" ]; then
   fi
   # Both tables on one line a style and photo: the figure before, then after.
   awk -F'\t' -v OFS='\t' 'NR == FNR { if (FNR > 1) old[$1 FS $2 FS $3] = $0; next }
-    FNR == 1 { print "folder", "style", "photo", "edges", "tone", "fine", "ink", "lights", "rain", "flags before", "flags after"; next }
+    FNR == 1 { print "folder", "style", "photo", "edges", "tone", "fine", "ink", "lights", "rain", "face", "flags before", "flags after"; next }
     { k = $1 FS $2 FS $3; if (! (k in old)) next; split (old[k], o, FS)
-      print $1, $2, $3, o[8] " > " $8, o[7] " > " $7, o[10] " > " $10, o[13] " > " $13, o[11] " > " $11, o[14] " > " $14, o[16], $16 }' \
+      print $1, $2, $3, o[8] " > " $8, o[7] " > " $7, o[10] " > " $10, o[13] " > " $13, o[11] " > " $11, o[14] " > " $14,
+            o[16] " > " $16, o[17], $17 }' \
     "$before_run/table.tsv" "$run/table.tsv" >"$out/table-compare.tsv"
   { echo "== before: $compare"; cat "$before_run/summary.txt"; echo; echo "== after: $label"; cat "$run/summary.txt"; } >"$out/summary.txt"
+  if [ -f "$before_run/faces.txt" ]; then
+    { echo "== before: $compare"; cat "$before_run/faces.txt"; echo; echo "== after: $label"; cat "$run/faces.txt"; } >"$out/faces.txt"
+  fi
   echo "Before and after side by side in $out (table-compare.tsv, summary.txt)"
 fi
 exit 0

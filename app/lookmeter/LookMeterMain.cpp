@@ -8,6 +8,9 @@
 // photo's (tone, edges), the contrast kept, how closely it follows the photo's
 // detail (fine), its lights, darks and darkest marks, and the share of the
 // picture whose marks lie at one angle (rain; the photo's own beside it).
+// With a face box: how well the face's own edges follow the photo's there
+// (face; "-" without a box).
+#include "FaceMeasure.h"
 #include "LikenessMeasure.h"
 #include "foundation/ProgramArguments.h"
 #include <juce_graphics/juce_graphics.h>
@@ -38,15 +41,17 @@ namespace
 
 int main (int argc, char** argv)
 {
-    ProgramArguments arguments ("lumivale-lookmeter", "PHOTO RENDER... [--window N] [--brightest LEVEL]",
+    ProgramArguments arguments ("lumivale-lookmeter", "PHOTO RENDER... [--window N] [--brightest LEVEL] [--face X0,Y0,X1,Y1]",
                                 "Measures each render where its photo is flattest: the share of pixels at least\n"
                                 "40 levels lighter than their neighbourhood, the texture's strength and how\n"
                                 "much the marks share one angle. Over the whole picture: how its broad tones and\n"
                                 "where it changes follow the photo (tone, edges), the contrast kept, how closely\n"
                                 "it follows the photo's fine detail, its lights, darks and darkest marks, and the\n"
-                                "share of it marked at one angle (rain, the photo's own beside it).",
+                                "share of it marked at one angle (rain, the photo's own beside it). With a face\n"
+                                "box: how well the edges of the face's features follow the photo's (face).",
                                 { { "--window", "N", "the side of the window measured, in pixels (16 or more; 200 unless given)" },
-                                  { "--brightest", "LEVEL", "the brightest mean level a window may have (160 unless given)" } });
+                                  { "--brightest", "LEVEL", "the brightest mean level a window may have (160 unless given)" },
+                                  { "--face", "X0,Y0,X1,Y1", "the box about the eyes, nose and mouth, as fractions of the width and height" } });
 
     if (const auto status = arguments.parse (argc, argv))
         return *status;
@@ -64,6 +69,11 @@ int main (int argc, char** argv)
     if (! brightest.has_value())
         return arguments.reportWrongArgument ("--brightest needs a level");
 
+    const auto faceBox = lookmeter::parseFaceBox (arguments.get ("--face", "0,0,1,1").toRawUTF8());
+
+    if (! faceBox.has_value())
+        return arguments.reportWrongArgument ("--face needs four fractions X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+
     const auto photo = load (paths[0]);
     if (! photo.isValid())
     {
@@ -71,8 +81,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("%-40s %10s %8s %8s %9s %6s %6s %8s %6s %6s %6s %6s %6s %9s %8s\n", "render", "window", "dashes%", "texture", "aligned",
-                 "tone", "edges", "contrast", "fine", "lights", "darks", "ink", "rain", "photoRain", "photoInk");
+    std::printf ("%-40s %10s %8s %8s %9s %6s %6s %8s %6s %6s %6s %6s %6s %9s %8s %6s\n", "render", "window", "dashes%", "texture", "aligned",
+                 "tone", "edges", "contrast", "fine", "lights", "darks", "ink", "rain", "photoRain", "photoInk", "face");
 
     for (int i = 1; i < paths.size(); ++i)
     {
@@ -89,12 +99,14 @@ int main (int argc, char** argv)
         const auto numbers = lookmeter::measureWindow (renderGrey, window);
         const auto likeness = lookmeter::measureLikeness (photoGrey, renderGrey);
         const auto where = juce::String (window.x) + "," + juce::String (window.y);
+        const auto face = arguments.has ("--face") ? juce::String (lookmeter::faceLikeness (photoGrey, renderGrey, *faceBox), 2)
+                                                   : juce::String ("-");
 
-        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.0f %6.2f %9.2f %8.0f\n",
+        std::printf ("%-40s %10s %8.2f %8.2f %9.2f %6.2f %6.2f %8.2f %6.2f %6.0f %6.0f %6.0f %6.2f %9.2f %8.0f %6s\n",
                      juce::File (paths[i]).getFileName().toRawUTF8(), where.toRawUTF8(),
                      numbers.dashPercent, numbers.textureStrength, numbers.alignment, likeness.tone, likeness.edges, likeness.contrast,
                      likeness.fine, likeness.lights, likeness.darks, likeness.ink, likeness.rain, lookmeter::oneAngleShare (photoGrey),
-                     lookmeter::darkestMarks (photoGrey));
+                     lookmeter::darkestMarks (photoGrey), face.toRawUTF8());
     }
 
     return 0;
