@@ -255,9 +255,11 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
     color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
+// A dark stick leaves its lights to the paper; chalk in colours or a light
+// stick covers them.
 ChalkEffect::StickHandling ChalkEffect::getStickHandling()
 {
-    return { 0.3f, true, 0.0f, true };
+    return { 0.3f, true, 0.0f, true, effectStyleType != 1 || stickIsLight() };
 }
 
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)

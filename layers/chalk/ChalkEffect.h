@@ -90,6 +90,10 @@ public:
         // one direction over chalk rubbed into the tooth, instead of along
         // the map's drift (FlatAreaDirections).
         bool evensFlatAreas = false;
+        // Whether its fill strokes lay light colours over chalk rubbed into
+        // the tooth, as an opaque stick covers a lit area: without it a dark
+        // board shows between the strokes as holes in a lit cheek.
+        bool coversLights = false;
     };
 
     virtual StickHandling getStickHandling();

@@ -63,13 +63,23 @@ namespace
     // How much of the board the chalk rubbed into a flat area covers, before the tooth.
     constexpr float flatGroundStrength = 0.85f;
 
-    // Chalk rubbed into the tooth where the photo is flat, laid under the
-    // strokes: the board between them shows as the tooth's speckle, as
-    // inside them, not as dark gaps. The grain is read where and as the
-    // strokes read it.
-    void layFlatGround (SxImageRgbaBytes& strokes, const FlatAreaDirections& flatAreas,
-                        const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
-                        const float grainOffset[2], float toothFill)
+    // How much a light colour is rubbed in: none up to the darker mid-tones,
+    // where the board between the strokes is their shadow, all of it from a
+    // lit cheek up.
+    float lightCover (PackedColor colour) noexcept
+    {
+        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - 0.35f) / 0.3f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+
+    // Chalk rubbed into the tooth where the photo is flat (flatAreas, when
+    // given) and, for a stick that covers its lights, where it lays a light
+    // colour, laid under the strokes: the board between them shows as the
+    // tooth's speckle, as inside them, not as dark gaps, and a lit face is
+    // not holed by the board. The grain is read where and as the strokes read it.
+    void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
+                    const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
+                    const float grainOffset[2], float toothFill)
     {
         OwnedRgba ground (new SxImageRgbaBytes (strokes.width, strokes.height));
 
@@ -92,7 +102,9 @@ namespace
 
                 for (int x = 0; x < strokes.width; ++x, out += 4)
                 {
-                    const float flat = flatAreas.flatnessAt (x, y);
+                    const auto c = colours.colourAt (x, y);
+                    const float flat = std::max (flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f,
+                                                 coversLights ? lightCover (c) : 0.0f);
 
                     if (flat <= 0.0f)
                         continue;
@@ -102,7 +114,6 @@ namespace
                     if (grainRow != nullptr)
                         cover *= toothFill + (1.0f - toothFill) * (1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f);
 
-                    const auto c = colours.colourAt (x, y);
                     const auto a = (uint8_t) juce::jlimit (0, 255, (int) (cover * (float) packed::alpha (c) + 0.5f));
 
                     if (a == 0)
@@ -473,9 +484,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
-    if (settings.flatAreas != nullptr)
-        layFlatGround (*strokes, *flatAreas, settings.colours, grain.get(), strokeScale * paperScale, grid.offset,
-                       stick.toothFill);
+    if (settings.flatAreas != nullptr || (! hatching && stick.coversLights))
+        layGround (*strokes, settings.flatAreas, ! hatching && stick.coversLights, settings.colours, grain.get(),
+                   strokeScale * paperScale, grid.offset, stick.toothFill);
 
     if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)
         layDarkMasses (*strokes, *colours, getDarkMassStrength(), s, grain.get(), strokeScale * paperScale, grid.offset);

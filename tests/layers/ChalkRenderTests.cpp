@@ -62,7 +62,7 @@ namespace
     };
 
     // A chalk stick that lays flat areas as any other: strokes along the
-    // map, nothing rubbed in under them.
+    // map, nothing rubbed in under them (lights rubbed in only when asked).
     class StrokesOnlyChalk : public ChalkEffect
     {
     public:
@@ -70,8 +70,11 @@ namespace
         {
             auto handling = ChalkEffect::getStickHandling();
             handling.evensFlatAreas = false;
+            handling.coversLights = handling.coversLights && coverLights;
             return handling;
         }
+
+        bool coverLights = false;
     };
 
     // Charcoal that strokes its darks without blocking in their masses first.
@@ -398,6 +401,42 @@ TEST_F (ChalkRenderTest, SticksOfOneSeedLayTheirStrokesApart)
         differing += black[i] != sepia[i] ? 1 : 0;
 
     EXPECT_GT (differing, (int) black.size() / 20);
+}
+
+TEST_F (ChalkRenderTest, LitAreasOfAnOpaqueStickAreRubbedInSoTheBoardDoesNotHoleThem)
+{
+    // A sparse grid leaves gaps between the strokes. Chalk in colours and a
+    // light stick rub their lights into the tooth under the strokes (the
+    // photo's lit gradient); a dark stick leaves its lights to the paper.
+    auto* chalk = addMedium<StrokesOnlyChalk>();
+    chalk->brushThickness = 0.0f;
+    const auto strokesAlone = renderStrokes (*chalk);
+    const int pixels = (int) (strokesAlone.size() / 4);
+    const int bareAlone = pixels - coveredPixels (strokesAlone);
+    ASSERT_GT (bareAlone, pixels / 50);
+
+    const struct { const char* name; int style; uint32_t stick; bool rubsLightsIn; } cases[] = {
+        { "chalk in colours", 0, 0xff808080, true },
+        { "a light stick", 1, 0xfff2f0ea, true },
+        { "a dark stick", 1, 0xff1c1c1e, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        chalk->coverLights = true;
+        chalk->effectStyleType = c.style;
+        chalk->charcoalColor = c.stick;
+        const auto rubbed = renderStrokes (*chalk);
+
+        chalk->coverLights = false;
+        const int bare = pixels - coveredPixels (rubbed), bareWithout = pixels - coveredPixels (renderStrokes (*chalk));
+
+        if (c.rubsLightsIn)
+            EXPECT_LT (bare, bareWithout / 3);
+        else
+            EXPECT_EQ (bare, bareWithout);
+    }
 }
 
 TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
