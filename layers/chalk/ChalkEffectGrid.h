@@ -216,6 +216,8 @@ namespace chalkgrid
         float shadeDirection = 0.0f;
         const HatchDirections* directions = nullptr;
         bool tonal = false;
+        // A light stick, or colours that build up the lights over a toned
+        // paper (chalk): the further layers go where the colour is light.
         bool lightStick = false;
         // A tonal stick's crossed hatching where the photo has no form about
         // a stroke (flat, or shading gently with no edge): at least this share

@@ -458,7 +458,10 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // A medium of one colour hatches by tone: a dark stick leaves the
         // lights bare, a light one (chalk on a board) the darks.
         hatch.tonal = effectStyleType == 1;
-        hatch.lightStick = hatchesLights;
+        // Chalk in colours is opaque and laid over a toned paper: it crosses
+        // its hatching where its colour is light, so a lit face reads in the
+        // chalk, not in the paper between single lines.
+        hatch.lightStick = hatchesLights || (effectStyleType != 1 && getStickHandling().coversLights);
         hatch.flatCrossing = getFlatHatchCrossing();
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
