@@ -155,6 +155,10 @@ namespace chalkgrid
         // Fill strokes: where set, they turn by its directions (even strokes
         // where the photo is flat) instead of the map's.
         const FlatAreaDirections* flatAreas = nullptr;
+        // Hatching: a stroke that would run across the edge of a form
+        // smaller than itself (an eyelid, a nostril) lies along the edge, as
+        // the map turns it.
+        bool fitsFeatures = false;
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.

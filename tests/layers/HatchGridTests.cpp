@@ -400,3 +400,63 @@ TEST (ChalkGrid, PencilHatchingDrawsEachOfParallelWiresAsOneLineAndLeavesTheSkyB
     EXPECT_LE (pencil.besideWires, pencil.farSky);
     EXPECT_LT (pencil.besideWires, plain.besideWires);
 }
+
+TEST (ChalkGrid, HatchingAtASmallFormLiesAlongItsEdgesInsteadOfCrossingIt)
+{
+    // A dark eye 60 x 20 pixels on light skin, a direction map along its
+    // length, and hatching laid straight across it with strokes 30 long.
+    SxImageRgbaBytes colours (200, 120), map (200, 120);
+
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const float dx = ((float) x - 100.0f) / 30.0f, dy = ((float) y - 60.0f) / 10.0f;
+            const uint8_t v = dx * dx + dy * dy < 1.0f ? 60 : 210;
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+        }
+
+    // Strokes turn by the map's angle plus a quarter: a minus quarter lays them along the eye.
+    const float a = -(float) gridQuarterTurn;
+    map.fill (packed::make ((uint8_t) std::lround (128 - 127 * std::sin (a)), (uint8_t) std::lround (128 + 127 * std::cos (a)),
+                            (uint8_t) std::lround (128 + 127 * std::sin (a)), (uint8_t) std::lround (128 - 127 * std::cos (a))));
+
+    auto sheet = makeSheet ({ { 30, 6 } });
+    auto settings = settingsOver (colours, 9);
+    settings.spriteSize = 30.0f;
+    settings.directions = { &map, 1.0f, 1.0f };
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 1;
+
+    const auto lies = [] (const Sprite& sprite, double rotation)
+    {
+        return std::abs (std::remainder ((double) sprite.rotation - rotation, gridHalfTurn)) < 1.0e-3;
+    };
+
+    for (const bool fits : { false, true })
+    {
+        SCOPED_TRACE (fits ? "fitted to the eye" : "laid across");
+        settings.fitsFeatures = fits;
+        const auto grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+        int overEye = 0, away = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const auto [x, y] = centreOf (*sprite);
+
+            // Across the eye's middle a stroke within its half length of the lids runs over them.
+            if (std::abs (x - 100) < 20 && std::abs (y - 60) <= 24)
+            {
+                ++overEye;
+                EXPECT_TRUE (lies (*sprite, fits ? 0.0 : gridQuarterTurn)) << x << ", " << y;
+            }
+            else if (std::abs (x - 100) > 50 || std::abs (y - 60) > 30)
+            {
+                ++away;
+                EXPECT_TRUE (lies (*sprite, gridQuarterTurn)) << x << ", " << y;
+            }
+        }
+
+        EXPECT_GT (overEye, 2);
+        EXPECT_GT (away, 10);
+    }
+}
