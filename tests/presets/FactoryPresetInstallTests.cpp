@@ -201,75 +201,82 @@ TEST (FactoryPresets, StrokeSeedsLieInTheSlidersRange)
 // browser shows small: laid out as a 20 x 20 grid of mean colours, every
 // thumbnail differs from its nearest neighbour in the folder by more than a
 // few levels. Held for the Crayon folder, whose twenty bright landscapes once
-// read as one; the other folders still hold look-alikes.
-TEST (FactoryPresets, EveryCrayonThumbnailStandsApartAtTheBrowsersSize)
+// read as one, and the Colored Pencil folder, whose full-colour fills and
+// hatchings did; the other folders still hold look-alikes.
+TEST (FactoryPresets, EveryCrayonAndColoredPencilThumbnailStandsApartAtTheBrowsersSize)
 {
     const auto generated = FactoryPresets::getGeneratedFolder();
     ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
 
     constexpr int grid = 20;
-    std::vector<std::vector<double>> means;
-    juce::StringArray names;
+    const struct { const char* folder; size_t styles; } folders[] = { { "Crayon", 20 }, { "Colored Pencil", 22 } };
 
-    for (const auto& folder : FactoryPresets::getFolders())
+    for (const auto& checked : folders)
     {
-        if (folder.name != "Crayon")
-            continue;
+        SCOPED_TRACE (checked.folder);
+        std::vector<std::vector<double>> means;
+        juce::StringArray names;
 
-        for (const auto& name : folder.presetNames)
+        for (const auto& folder : FactoryPresets::getFolders())
         {
-            const auto picture = ImageFileReader::readPictureFile (generated.getChildFile (folder.name)
-                                                                             .getChildFile (name + PresetFile::thumbnailExtension));
-            ASSERT_TRUE (picture.isValid()) << name << ": " << picture.error;
-            const auto& image = *picture.image;
-            std::vector<double> cells ((size_t) grid * grid * 4, 0.0);
-
-            for (int y = 0; y < image.height; ++y)
-            {
-                const uint8_t* row = image.getRow (y);
-
-                for (int x = 0; x < image.width; ++x)
-                    for (int c = 0; c < 4; ++c)
-                        cells[(size_t) (((y * grid / image.height) * grid + x * grid / image.width) * 4 + c)] += row[x * 4 + c];
-            }
-
-            const double perCell = (double) image.width * image.height / (grid * grid);
-
-            for (auto& v : cells)
-                v /= perCell;
-
-            means.push_back (std::move (cells));
-            names.add (name);
-        }
-    }
-
-    ASSERT_EQ (means.size(), 20u);
-
-    for (size_t i = 0; i < means.size(); ++i)
-    {
-        double nearest = 1.0e9;
-        int nearestIndex = -1;
-
-        for (size_t j = 0; j < means.size(); ++j)
-        {
-            if (i == j)
+            if (folder.name != checked.folder)
                 continue;
 
-            double sum = 0.0;
-
-            for (size_t k = 0; k < means[i].size(); ++k)
-                sum += std::abs (means[i][k] - means[j][k]);
-
-            // Over the three colours; alpha is opaque in both.
-            const double levels = sum / (grid * grid * 3);
-
-            if (levels < nearest)
+            for (const auto& name : folder.presetNames)
             {
-                nearest = levels;
-                nearestIndex = (int) j;
+                const auto picture = ImageFileReader::readPictureFile (generated.getChildFile (folder.name)
+                                                                                 .getChildFile (name + PresetFile::thumbnailExtension));
+                ASSERT_TRUE (picture.isValid()) << name << ": " << picture.error;
+                const auto& image = *picture.image;
+                std::vector<double> cells ((size_t) grid * grid * 4, 0.0);
+
+                for (int y = 0; y < image.height; ++y)
+                {
+                    const uint8_t* row = image.getRow (y);
+
+                    for (int x = 0; x < image.width; ++x)
+                        for (int c = 0; c < 4; ++c)
+                            cells[(size_t) (((y * grid / image.height) * grid + x * grid / image.width) * 4 + c)] += row[x * 4 + c];
+                }
+
+                const double perCell = (double) image.width * image.height / (grid * grid);
+
+                for (auto& v : cells)
+                    v /= perCell;
+
+                means.push_back (std::move (cells));
+                names.add (name);
             }
         }
 
-        EXPECT_GT (nearest, 6.0) << names[(int) i] << " looks like " << names[nearestIndex];
+        ASSERT_EQ (means.size(), checked.styles);
+
+        for (size_t i = 0; i < means.size(); ++i)
+        {
+            double nearest = 1.0e9;
+            int nearestIndex = -1;
+
+            for (size_t j = 0; j < means.size(); ++j)
+            {
+                if (i == j)
+                    continue;
+
+                double sum = 0.0;
+
+                for (size_t k = 0; k < means[i].size(); ++k)
+                    sum += std::abs (means[i][k] - means[j][k]);
+
+                // Over the three colours; alpha is opaque in both.
+                const double levels = sum / (grid * grid * 3);
+
+                if (levels < nearest)
+                {
+                    nearest = levels;
+                    nearestIndex = (int) j;
+                }
+            }
+
+            EXPECT_GT (nearest, 6.0) << names[(int) i] << " looks like " << names[nearestIndex];
+        }
     }
 }
