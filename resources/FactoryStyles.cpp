@@ -216,8 +216,9 @@ namespace
             { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.0f, 0.75f, 0.3f }, true },
             // Chalk on umber, a finish over it.
             { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
-            // Crossed colour hatching on dark teal.
-            { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.35f, 0.60f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
+            // Crossed colour hatching on dark teal, laid close: laid open in
+            // thin lines, the teal between them turned a face into a swirl.
+            { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.50f, 1.00f, 0.7f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
             // Chalk on sand paper.
             { onColour (coldPress, sandPaper, 0, 0.25f),   { fill, 0.60f, 0.40f, 0.2f, 0.55f, 0.1f, 0.55f, 0.5f } },
             // Pale blue chalk on black, the tooth breaking it up (hatched, the
@@ -472,8 +473,9 @@ namespace
             { onSheet (charcoalPaper, sageSheet, 0, 0.45f), { fill, 0.60f, 0.45f, 0.35f, 0.2f, 0.0f, 0.55f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.7f } },
             // Broken colour on cream: each stroke's hue well off its neighbour's.
             { onSheet (coldPress, creamSheet, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.6f, 1.0f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 1.0f } },
-            // Crayon on navy, the night paper deepening every colour.
-            { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.45f, 0.55f, 0.7f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat, 0, 0.0f, 0.8f } },
+            // Crayon on navy, the night paper deepening every colour, hatched
+            // close and firm: laid open, the navy holed a lit face.
+            { onColour (coldPress, navy, 0, 0.5f),         { hatch, 0.60f, 1.00f, 0.9f, 0.8f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat, 0, 0.0f, 0.85f } },
             // One black crayon on sand.
             { onColour (charcoalPaper, sandPaper, 2, 0.45f), { fill, 0.65f, 0.40f, 0.5f, 0.7f, 0.0f, 0.60f, 0.5f, 0xff2a2420 } },
             // Blue crayon crossed hatching, broad and close enough that the
