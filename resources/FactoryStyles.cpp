@@ -315,19 +315,19 @@ namespace
         struct Row { Paper paper; Strokes k; };
         const Row rows[] =
         {
-            // A light, airy sketch: a light hand, a few strokes, muted colour, much white.
-            { onColour (sketchFibres, white, 0, 0.2f),    { fill, 0.22f, 0.30f, 0.15f, 0.1f, 0.0f, 0.40f, 0.3f } },
-            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
             // A burnished illustration: pressed hard and laid close, saturated,
             // the paper all but covered.
-            { onSheet (coldPress, whiteSheet, 0, 0.15f),  { fill, 0.28f, 0.95f, 0.95f, 1.0f, 0.6f, 0.40f, 0.5f } },
+            { onSheet (coldPress, whiteSheet, 0, 0.15f),  { fill, 0.35f, 0.55f, 0.95f, 1.0f, 0.3f, 0.40f, 0.5f } },
+            { onSheet (sketchFibres, creamSheet, 2, 0.2f), { lines, 0.20f, 0.85f, 0.8f, 0.4f, 0.5f, 0.35f, 0.3f, 0, crossed, dirDiag, 1 } },
+            // A light, airy sketch: a light hand, a few strokes, muted colour, much white.
+            { onColour (sketchFibres, white, 0, 0.2f),    { fill, 0.22f, 0.30f, 0.15f, 0.1f, 0.0f, 0.40f, 0.3f } },
             { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.15f, 0.90f, 0.8f, 0.4f, 0.6f, 0.50f, 0.25f, 0, crossed, dirDiag, 1 } },
             // A study in one blue pencil.
-            { onColour (coldPress, white, 0, 0.25f),      { fill, 0.25f, 0.60f, 0.5f, 0.6f, 0.4f, 0.40f, 0.4f, 0xff2f4f8f } },
+            { onColour (coldPress, white, 0, 0.25f),      { fill, 0.30f, 0.45f, 0.5f, 0.6f, 0.3f, 0.40f, 0.4f, 0xff2f4f8f } },
             // Saturated colour hatched close on blue-grey, the sheet cooling it.
             { onSheet (coldPress, blueGreySheet, 0, 0.25f), { hatch, 0.25f, 0.85f, 0.85f, 1.0f, 0.5f, 0.40f, 0.35f, 0, crossed, dirUp } },
-            // Loose, broad strokes on white inside a torn edge.
-            { onColour (sketchFibres, white, 2, 0.25f),   { fill, 0.60f, 0.40f, 0.5f, 0.5f, 0.0f, 0.40f, 0.4f } },
+            // Loose, broad strokes in vivid colour on white.
+            { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.45f, 0.50f, 0.6f, 0.9f, 0.0f, 0.40f, 0.4f } },
             // Crossed hatching in one sanguine pencil on cream.
             { onSheet (coldPress, creamSheet, 2, 0.25f),  { hatch, 0.30f, 0.65f, 0.7f, 0.6f, 0.3f, 0.45f, 0.35f, sanguine, crossed, dirDiagBack } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
@@ -338,7 +338,7 @@ namespace
             // the lines read as one-angle dashes there.
             { onColour (charcoalPaper, white, 0, 0.25f),  { lines, 0.25f, 0.70f, 0.8f, 0.4f, 0.6f, 0.35f, 0.3f, 0xff3a5a8c, crossed, dirDiag, 1 } },
             // Prismatic: each stroke's hue well off its neighbour's.
-            { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.30f, 0.55f, 0.5f, 0.6f, 0.2f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.9f } },
+            { onSheet (sketchFibres, ivorySheet, 0, 0.3f), { fill, 0.35f, 0.50f, 0.5f, 0.6f, 0.2f, 0.50f, 0.45f, 0, crossed, dirDiag, 0, 0.9f } },
             { onSheet (coldPress, greySheet, 0, 0.2f),    { lines, 0.20f, 0.75f, 0.9f, 0.5f, 0.6f, 0.30f, 0.3f, 0, crossed, dirDiag, 1 } },
             // Crossed hatching in one viridian pencil on white.
             { onColour (coldPress, white, 0, 0.3f),       { hatch, 0.25f, 0.60f, 0.6f, 0.7f, 0.3f, 0.40f, 0.35f, 0xff1f5a46, crossed, dirSteep } },
@@ -360,7 +360,7 @@ namespace
             // a full-frame photo), shallow cold-press tooth under the strokes.
             { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
             // One burnt sienna pencil on ivory under a finish.
-            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.55f, 0.55f, 0.7f, 0.3f, 0.55f, 0.5f, 0xff8a4a25, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
+            { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.45f, 0.55f, 0.7f, 0.3f, 0.55f, 0.5f, 0xff8a4a25, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
 
         // Coloured fills: each stroke's hue a little off its neighbour's, as
