@@ -636,11 +636,12 @@ namespace chalkgrid
             sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
             sprite.setColor (detail.useMediaColour ? detail.mediaColour : colour);
 
-            if (detail.darkOpacity)
+            if (detail.darkOpacity || detail.lightOpacity)
             {
                 const float luminance = 0.212671f * packed::red (colour) + 0.71516f * packed::green (colour)
                                         + 0.072169f * packed::blue (colour);
-                sprite.setOpacity ((float) e * (1.0f - luminance / 255.0f) / 255.0f);
+                const float shade = detail.lightOpacity ? luminance / 255.0f : 1.0f - luminance / 255.0f;
+                sprite.setOpacity ((float) e * shade / 255.0f);
             }
             else
             {

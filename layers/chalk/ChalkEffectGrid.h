@@ -188,13 +188,15 @@ namespace chalkgrid
     // Detail strokes: as fill with the edge mask as opacity; the paper offset
     // is drawn before seeding, from the generator's previous sequence.
     // mediaColour, when set, colours every sprite (effectStyleType 1);
-    // darkOpacity makes darker parts of the photo give stronger strokes.
+    // darkOpacity makes darker parts of the photo give stronger strokes,
+    // lightOpacity lighter parts (a light stick draws the lit side of an edge).
     struct DetailSettings
     {
         const SxImageAlphaByte* edges = nullptr;    // the colour source's size
         bool useMediaColour = false;
         PackedColor mediaColour = 255;
         bool darkOpacity = false;
+        bool lightOpacity = false;
         // Strokes fainter than this are thinned out and the rest drawn at it,
         // so that as much lead lies on the paper from far fewer strokes
         // (0: every stroke at its own opacity).

@@ -618,7 +618,11 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     detail.edges = edges.get();
     detail.useMediaColour = effectStyleType == 1;
     detail.mediaColour = charcoalColor;
-    detail.darkOpacity = effectStyleType != 0;
+    // A stick's lines are stronger where it marks: a dark one's in the
+    // darks, a light one's (white chalk) in the lights, not as pale
+    // outlines round every dark eyebrow and beard.
+    detail.lightOpacity = effectStyleType == 1 && stickIsLight();
+    detail.darkOpacity = effectStyleType != 0 && ! detail.lightOpacity;
     detail.opacityFloor = getDetailOpacityFloor();
 
     auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);

@@ -374,6 +374,20 @@ TEST (ChalkGrid, DetailOffsetContinuesThePreviousSequenceAndEdgesDropSprites)
     grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
     ASSERT_FALSE (grid.sprites.empty());
     EXPECT_EQ (grid.sprites.front()->color, packed::make (255, 34, 34, 34));
+
+    // A light stick's lines are the other way round: black gives nothing,
+    // white full strokes.
+    detail.darkOpacity = false;
+    detail.lightOpacity = true;
+    detail.mediaColour = packed::make (255, 242, 240, 234);
+    EXPECT_TRUE (chalkgrid::buildDetailGrid (*sheet, settings, detail).sprites.empty());
+
+    colours.fill (packed::make (255, 255, 255, 255));
+    grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
+    ASSERT_FALSE (grid.sprites.empty());
+
+    for (const auto& sprite : grid.sprites)
+        EXPECT_NEAR (sprite->opacity, 1.0f, 1.0e-3f);
 }
 
 // Strokes fainter than the floor are thinned out in proportion and the rest
