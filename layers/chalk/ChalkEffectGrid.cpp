@@ -1,5 +1,6 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/FlatAreaDirections.h"
+#include "layers/chalk/FormEdgeStrokes.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/ThinLineStrokes.h"
@@ -163,44 +164,6 @@ namespace chalkgrid
         bool shows (const Sprite& sprite) noexcept
         {
             return sprite.opacity > 0.01f && keepsShape (sprite);
-        }
-
-        // How much the brightness changes along a stroke centred at (x, y),
-        // turned by rotation, over the given share of its length.
-        float changeAlong (const Settings& settings, int x, int y, float rotation, float length, float share) noexcept
-        {
-            const float dx = std::cos (rotation) * 0.5f * length * share, dy = std::sin (rotation) * 0.5f * length * share;
-            float low = 1.0f, high = 0.0f;
-
-            for (const float t : { -1.0f, -0.5f, 0.0f, 0.5f, 1.0f })
-            {
-                const float b = brightnessOf (settings.colours.colourAt (truncToInt ((double) ((float) x + t * dx)),
-                                                                         truncToInt ((double) ((float) y + t * dy))));
-                low = std::min (low, b);
-                high = std::max (high, b);
-            }
-
-            return high - low;
-        }
-
-        // Brightness changing along a stroke by this much: it runs over the
-        // edge of a form (an eyelid, a nostril, the corner of a mouth).
-        constexpr float edgeStep = 0.12f;
-
-        // A hatch stroke that would run across the edge of a form smaller
-        // than itself lies along the edge instead, as the map turns fill
-        // strokes: the crossing layers at an eye follow its lids, not an X
-        // laid over it.
-        void fitToFeatures (Sprite& sprite, const Settings& settings, int x, int y)
-        {
-            if (! settings.fitsFeatures || settings.colours.image == nullptr)
-                return;
-
-            if (changeAlong (settings, x, y, sprite.rotation, sprite.size[0], 1.0f) < edgeStep)
-                return;
-
-            const float along = (float) ((double) settings.directions.angleAt (x, y, settings.width, settings.height) + quarterTurn);
-            sprite.setRotation (along);
         }
 
         // Turned along the photo's strokes at (x, y); true when it shows.
@@ -796,7 +759,7 @@ namespace chalkgrid
                     const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y)
                                                                         : hatch.shadeDirection;
                     sprite.setRotation ((float) ((double) direction + quarterTurn + l.turn));
-                    fitToFeatures (sprite, settings, x, y);
+                    layAlongSmallForms (sprite, settings, x, y);
 
                     if (keepsTone (sprite, row, c, layer) && shows (sprite))
                         kept.push_back (sprite);
