@@ -329,7 +329,7 @@ namespace
             // Loose, broad strokes in vivid colour on white.
             { onColour (sketchFibres, white, 0, 0.25f),   { fill, 0.45f, 0.50f, 0.6f, 0.9f, 0.0f, 0.40f, 0.4f } },
             // Crossed hatching in one sanguine pencil on cream.
-            { onSheet (coldPress, creamSheet, 2, 0.25f),  { hatch, 0.30f, 0.65f, 0.7f, 0.6f, 0.3f, 0.45f, 0.35f, sanguine, crossed, dirDiagBack } },
+            { onSheet (coldPress, creamSheet, 2, 0.25f),  { hatch, 0.30f, 0.50f, 0.7f, 0.6f, 0.3f, 0.45f, 0.35f, sanguine, crossed, dirDiagBack } },
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.15f, 0.80f, 0.8f, 0.7f, 0.7f, 0.70f, 0.25f, 0, crossed, dirDiag, 1 } },
             // Earthy, muted colour in broad strokes on tan.
             { onSheet (coldPress, tanSheet, 0, 0.35f),    { fill, 0.45f, 0.50f, 0.45f, 0.2f, 0.3f, 0.45f, 0.4f } },
@@ -348,7 +348,7 @@ namespace
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.12f, 0.75f, 0.8f, 0.7f, 0.5f, 0.65f, 0.2f, 0, crossed, dirDiag, 0 } },
             // One violet pencil on cream under a finish; without the border
             // that paled a full-frame photo.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.50f, 0.5f, 0.5f, 0.3f, 0.45f, 0.35f, 0xff4b2e6b, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { fill, 0.30f, 0.40f, 0.5f, 0.5f, 0.3f, 0.45f, 0.35f, 0xff4b2e6b, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.35f } },
             // Loose, open colour hatching in long strokes.
             { onColour (sketchFibres, white, 0, 0.3f),    { hatch, 0.60f, 0.40f, 0.6f, 0.6f, 0.2f, 0.55f, 0.45f, 0, crossed, dirDiag } },
             // Soft earth colours hatched lightly on sage.
