@@ -33,6 +33,7 @@ public:
     juce::Colour getColour() const noexcept          { return colour; }
     SxColorSelector& getSelector() const noexcept    { return *selector; }
 
+    // Escape in the chooser's panel closes it.
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     void controlChanged (juce::Component* sender) override;
     void buttonClicked (juce::Button*) override;
@@ -55,6 +56,10 @@ public:
 
     PackedColor* colorField = nullptr;
     SxColorPickerCallback* listener = nullptr;
+
+protected:
+    // The button's own key handling, which the panel's key listener above would hide.
+    using juce::Button::keyPressed;
 
 private:
     void openInCallOut();

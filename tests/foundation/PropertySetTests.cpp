@@ -290,7 +290,9 @@ TEST (PropertySet, CopiesShareImagesByReference)
             EXPECT_EQ (image->getReferenceCount(), 3);
             SxPropertySet c;
             c = b;
-            c = c;
+            // Assigned to itself through another name, as a caller holding a reference would.
+            const auto& same = c;
+            c = same;
             EXPECT_EQ (image->getReferenceCount(), 4);
             EXPECT_EQ (c.getNumChildSets(), 1);
         }

@@ -123,8 +123,10 @@ TEST (InstalledTree, HoldsTheProgramsTheirDataTheIconsAndTheDesktopFiles)
         EXPECT_TRUE (entry.mimeTypes.contains (type)) << type;
 
     if (juce::File ("/usr/share/mime/image").isDirectory())
+    {
         for (const auto& type : entry.mimeTypes)
             EXPECT_TRUE (juce::File ("/usr/share/mime/" + type + ".xml").existsAsFile()) << type << " is no type of the MIME database";
+    }
 
     // The installed renderer, started by name through PATH from another
     // folder, finds the installed pack: nothing points it elsewhere.

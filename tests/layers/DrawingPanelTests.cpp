@@ -204,9 +204,11 @@ TEST_F (DrawingPanelTest, EveryImagePickerShowsWholeInsideItsRow)
             for (auto* child : parent.getChildren())
             {
                 if (dynamic_cast<GenericImageList*> (child) != nullptr)
+                {
                     EXPECT_TRUE (parent.getLocalBounds().contains (child->getBounds()))
                         << layer->getDisplayName() << " " << child->getName() << " at " << child->getBounds().toString()
                         << " in " << parent.getLocalBounds().toString();
+                }
 
                 checkPickersIn (*child);
             }

@@ -112,6 +112,8 @@ TEST (ColorHistory, ProjectCountsAreCheckedAgainstTheData)
         EXPECT_EQ (history.getColorHistory().size(), c.entries) << c.total;
 
         if (c.entries == 27)
+        {
             EXPECT_EQ (history.getColorHistory()[26], packed::make (0, 0, 0, 44));
+        }
     }
 }

@@ -133,7 +133,7 @@ TEST (PaperGrainTiling, WidenedNoiseTilesWithoutSeamRepeatsOnlyAtItsOwnSideAndKe
 
 TEST (PaperGrainTiling, AWovenGrainsThreadsRunOnAcrossTheCopies)
 {
-    const int pitch = 8;
+    constexpr int pitch = 8;
     const auto tile = weaveTile (128, pitch);
     const auto grain = owned (widenGrain (tile, 3, 5));
     ASSERT_NE (grain, nullptr);
@@ -141,7 +141,7 @@ TEST (PaperGrainTiling, AWovenGrainsThreadsRunOnAcrossTheCopies)
     // The mean profile of the columns within a band about each border
     // between copies: threads that meet keep the tile's contrast there;
     // threads out of step would average away.
-    auto contrastNearBorders = [pitch] (const SxImageAlphaByte& g, int side)
+    auto contrastNearBorders = [] (const SxImageAlphaByte& g, int side)
     {
         std::vector<double> profile ((size_t) pitch, 0.0);
         std::vector<int> count ((size_t) pitch, 0);

@@ -126,8 +126,12 @@ TEST_F (LookAndFeelTest, AQuestionLooksLikeTheOtherAlertsWithItsIconInside)
 
         // Its buttons are the other alerts' buttons: as wide as their picture at least.
         for (auto* child : alert.getChildren())
+        {
             if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            {
                 EXPECT_GE (button->getWidth(), 97) << button->getButtonText().toStdString();
+            }
+        }
 
         alert.setLookAndFeel (nullptr);
     }
