@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <typeinfo>
 
-// The processor count, asked of the system once per run.
+// The processors this process may run on (its affinity: taskset, a
+// container's cpuset), asked of the system once per run. Size thread pools
+// by it, never by the machine's count.
 int getNumCpusCached();
 
 bool isCompactDevice();

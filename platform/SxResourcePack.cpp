@@ -3,6 +3,7 @@
 #include "ImageFileReader.h"
 #include "SxProductFolders.h"
 #include "foundation/InstalledData.h"
+#include "foundation/PlatformHelpers.h"
 #include "foundation/ProductNames.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -318,7 +319,7 @@ namespace
             }
         };
 
-        const auto helpers = juce::jlimit (0, 7, (int) std::thread::hardware_concurrency() - 1);
+        const auto helpers = juce::jlimit (0, 7, getNumCpusCached() - 1);
         std::vector<std::thread> threads;
 
         for (int t = 0; t < helpers; ++t)

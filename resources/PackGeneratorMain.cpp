@@ -2,15 +2,15 @@
 #include "ContactSheet.h"
 #include "PackContents.h"
 #include "ResourcePackWriter.h"
+#include "foundation/PlatformHelpers.h"
 #include "foundation/ProgramArguments.h"
 #include "platform/SxResourcePack.h"
-#include <thread>
 
 int main (int argc, char** argv)
 {
     ProgramArguments arguments ("lumivale-packgen", "PACK.bin [--threads N] [--dump FOLDER] [--contact-sheet FILE.png]",
                                 "Draws every picture of the resource pack and writes the pack.",
-                                { { "--threads", "N", "draws on N threads (default: one a core)" },
+                                { { "--threads", "N", "draws on N threads (default: one a core the process may run on)" },
                                   { "--dump", "FOLDER", "also writes every entry as a file of its own into FOLDER" },
                                   { "--contact-sheet", "FILE.png", "also writes a contact sheet of the pack's pictures" } });
 
@@ -20,7 +20,8 @@ int main (int argc, char** argv)
     if (arguments.getPlainArguments().size() != 1)
         return arguments.reportWrongArgument ("expected the one pack file to write");
 
-    const auto cores = juce::String ((int) std::max (1u, std::thread::hardware_concurrency()));
+    // The build may run under taskset or in a container limited to a few cores.
+    const auto cores = juce::String (getNumCpusCached());
     const auto threads = ProgramArguments::toWholeNumber (arguments.get ("--threads", cores), 1, 1024);
 
     if (! threads.has_value())
