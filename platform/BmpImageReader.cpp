@@ -40,6 +40,72 @@ namespace
             return (uint8_t) ((uint64_t) value * 255 / top);
         }
     };
+
+    enum class RunLengthEnd { whole, endsEarly, pastLastRow };
+
+    // Walks a run-length stream of 8-bit (RLE8) or 4-bit (RLE4) palette
+    // indices, handing put (x, row, index) each pixel it sets; rows count in
+    // the order they are stored. Pixels a run puts past its row's end are
+    // dropped; a pixel on a row past the last one is damage.
+    template <typename Put>
+    RunLengthEnd walkRunLength (const uint8_t* stream, size_t size, int bitsPerPixel,
+                                juce::int64 width, juce::int64 height, Put&& put)
+    {
+        size_t at = 0;
+        juce::int64 x = 0, row = 0;
+
+        const auto index = [bitsPerPixel] (uint8_t byte, juce::int64 i) -> uint8_t
+        {
+            return bitsPerPixel == 8 ? byte : (uint8_t) ((i & 1) == 0 ? byte >> 4 : byte & 15);
+        };
+
+        while (at + 2 <= size)
+        {
+            const int count = stream[at], value = stream[at + 1];
+            at += 2;
+
+            if (count > 0 || value >= 3)
+            {
+                if (row >= height)
+                    return RunLengthEnd::pastLastRow;
+
+                // A run repeats one byte; an absolute block follows, padded to two bytes.
+                const bool run = count > 0;
+                const int pixels = run ? count : value;
+                const size_t bytes = run ? 0 : (size_t) ((pixels * bitsPerPixel + 7) / 8 + 1) / 2 * 2;
+
+                if (at + bytes > size)
+                    return RunLengthEnd::endsEarly;
+
+                for (int i = 0; i < pixels; ++i, ++x)
+                    if (x < width)
+                        put (x, row, index (run ? (uint8_t) value : stream[at + (size_t) (i * bitsPerPixel / 8)], i));
+
+                at += bytes;
+            }
+            else if (value == 0)                // end of the row
+            {
+                x = 0;
+                ++row;
+            }
+            else if (value == 1)                // end of the picture
+            {
+                return RunLengthEnd::whole;
+            }
+            else                                // a move right and on by rows
+            {
+                if (at + 2 > size)
+                    return RunLengthEnd::endsEarly;
+
+                x += stream[at];
+                row += stream[at + 1];
+                at += 2;
+            }
+        }
+
+        // Some writers end the last row and leave out the picture's end mark.
+        return row >= height ? RunLengthEnd::whole : RunLengthEnd::endsEarly;
+    }
 }
 
 bool BmpImageReader::matchesSignature (const uint8_t* data, size_t size) const
@@ -73,19 +139,39 @@ DecodedPicture BmpImageReader::decode (const uint8_t* data, size_t size, const P
 
     const bool palette = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8;
     const bool fields = compression == 3 && bitsPerPixel == 32;
+    const bool runLength = (compression == 1 && bitsPerPixel == 8) || (compression == 2 && bitsPerPixel == 4);
 
-    if (! (palette || bitsPerPixel == 24 || bitsPerPixel == 32) || ! (compression == 0 || fields) || 14 + (juce::int64) headerSize > (juce::int64) size)
+    if (! (palette || bitsPerPixel == 24 || bitsPerPixel == 32) || ! (compression == 0 || fields || runLength)
+         || 14 + (juce::int64) headerSize > (juce::int64) size)
     {
         picture.error = "an unsupported BMP (" + juce::String (bitsPerPixel) + " bits, compression " + juce::String (compression) + ")";
         return picture;
     }
 
     const auto stride = (width * bitsPerPixel + 31) / 32 * 4;
+    const auto pixelBytes = runLength ? 0 : stride * height;
 
-    if (pixelsAt < 14 + (juce::int64) headerSize || pixelsAt + stride * height > (juce::int64) size)
+    if (pixelsAt < 14 + (juce::int64) headerSize || pixelsAt + pixelBytes > (juce::int64) size)
     {
         picture.error = "a damaged BMP (it ends before its pixels do)";
         return picture;
+    }
+
+    // A run-length stream is walked once before anything is allocated, so
+    // that a damaged one is refused without a picture's worth of memory.
+    const uint8_t* stream = data + pixelsAt;
+    const auto streamSize = size - (size_t) pixelsAt;
+
+    if (runLength)
+    {
+        const auto end = walkRunLength (stream, streamSize, bitsPerPixel, width, height, [] (juce::int64, juce::int64, uint8_t) {});
+
+        if (end != RunLengthEnd::whole)
+        {
+            picture.error = end == RunLengthEnd::endsEarly ? "a damaged BMP (its run-length data ends before its pixels do)"
+                                                           : "a damaged BMP (its run-length data runs past its last row)";
+            return picture;
+        }
     }
 
     const auto perMetreX = (int32_t) little (data + 38, 4), perMetreY = (int32_t) little (data + 42, 4);
@@ -117,6 +203,33 @@ DecodedPicture BmpImageReader::decode (const uint8_t* data, size_t size, const P
         return picture;
     }
 
+    // An index past the palette is black.
+    const auto setColour = [colours, colourCount] (uint8_t* out, int index)
+    {
+        const uint8_t* c = colours + index * 4;
+        const bool known = index < colourCount;
+        out[0] = 255;
+        out[1] = known ? c[2] : 0;
+        out[2] = known ? c[1] : 0;
+        out[3] = known ? c[0] : 0;
+    };
+
+    if (runLength)
+    {
+        // Pixels the stream skips keep the first colour of the palette.
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                setColour (image->getRow (y) + x * 4, 0);
+
+        walkRunLength (stream, streamSize, bitsPerPixel, width, height, [&] (juce::int64 x, juce::int64 row, uint8_t index)
+        {
+            setColour (image->getRow ((int) (topDown ? row : height - 1 - row)) + x * 4, index);
+        });
+
+        picture.image = std::move (image);
+        return picture;
+    }
+
     bool anyAlpha = false;
 
     for (juce::int64 y = 0; y < height; ++y)
@@ -129,13 +242,7 @@ DecodedPicture BmpImageReader::decode (const uint8_t* data, size_t size, const P
             if (palette)
             {
                 const auto bit = x * bitsPerPixel;
-                const int index = (row[bit / 8] >> (8 - bitsPerPixel - (int) (bit % 8))) & ((1 << bitsPerPixel) - 1);
-                const uint8_t* c = colours + index * 4;
-                const bool known = index < colourCount;
-                out[0] = 255;
-                out[1] = known ? c[2] : 0;
-                out[2] = known ? c[1] : 0;
-                out[3] = known ? c[0] : 0;
+                setColour (out, (row[bit / 8] >> (8 - bitsPerPixel - (int) (bit % 8))) & ((1 << bitsPerPixel) - 1));
             }
             else if (bitsPerPixel == 24)
             {

@@ -2,8 +2,9 @@
 
 #include "ImageFileReader.h"
 
-// Windows bitmaps: 1, 4 and 8 bits through a palette, 24 bits, and 32 bits
-// plain or with bit-field masks, bottom-up or top-down; no RLE.
+// Windows bitmaps: 1, 4 and 8 bits through a palette (8 and 4 bits also
+// run-length encoded), 24 bits, and 32 bits plain or with bit-field masks,
+// bottom-up or top-down.
 class BmpImageReader : public ImageFileReader
 {
 public:

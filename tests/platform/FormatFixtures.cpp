@@ -61,6 +61,13 @@ namespace fixtures
             int count = 0;
         };
 
+        // The pixel as alpha, red, green, blue from the top byte down.
+        uint32_t argbWord (const SxImageRgbaBytes& picture, int x, int y)
+        {
+            const uint8_t* p = picture.getRow (y) + x * 4;
+            return (uint32_t) p[0] << 24 | (uint32_t) p[1] << 16 | (uint32_t) p[2] << 8 | p[3];
+        }
+
         // PackBits: runs of three or more alike repeated, the rest literal.
         Bytes packBits (const uint8_t* row, int length)
         {
@@ -359,8 +366,69 @@ namespace fixtures
         return out;
     }
 
+    Bytes makeRunLengthBmp (int bitsPerPixel, int width, int height, const std::vector<uint32_t>& palette,
+                            const Bytes& stream, double dotsPerInch)
+    {
+        const auto pixelsAt = (uint32_t) (54 + palette.size() * 4);
+        Bytes out { 'B', 'M' };
+        putLittle (out, pixelsAt + (uint32_t) stream.size(), 4);
+        putLittle (out, 0, 4);
+        putLittle (out, pixelsAt, 4);
+        putLittle (out, 40, 4);
+        putLittle (out, (uint32_t) width, 4);
+        putLittle (out, (uint32_t) height, 4);
+        putLittle (out, 1, 2);
+        putLittle (out, (uint32_t) bitsPerPixel, 2);
+        putLittle (out, bitsPerPixel == 8 ? 1 : 2, 4);
+        putLittle (out, (uint32_t) stream.size(), 4);
+        const auto perMetre = (uint32_t) std::lround (dotsPerInch / 0.0254);
+        putLittle (out, perMetre, 4);
+        putLittle (out, perMetre, 4);
+        putLittle (out, (uint32_t) palette.size(), 4);
+        putLittle (out, 0, 4);
+
+        for (const auto colour : palette)
+            putLittle (out, colour & 0xffffff, 4);
+
+        out.insert (out.end(), stream.begin(), stream.end());
+        return out;
+    }
+
     Bytes makeBmp (const SxImageRgbaBytes& picture, int bitsPerPixel, double dotsPerInch)
     {
+        if (bitsPerPixel == 8 || bitsPerPixel == 4)
+        {
+            // Rows of runs of one index, each row ended, then the picture.
+            std::vector<uint32_t> palette;
+            Bytes stream;
+
+            for (int y = picture.height - 1; y >= 0; --y)
+            {
+                for (int x = 0; x < picture.width;)
+                {
+                    const auto colour = argbWord (picture, x, y);
+                    int run = 1;
+
+                    while (x + run < picture.width && run < 255 && argbWord (picture, x + run, y) == colour)
+                        ++run;
+
+                    auto found = std::find (palette.begin(), palette.end(), colour);
+
+                    if (found == palette.end())
+                        found = palette.insert (palette.end(), colour);
+
+                    const auto index = (uint8_t) (found - palette.begin());
+                    stream.insert (stream.end(), { (uint8_t) run, bitsPerPixel == 8 ? index : (uint8_t) (index << 4 | index) });
+                    x += run;
+                }
+
+                stream.insert (stream.end(), { 0, 0 });
+            }
+
+            stream.insert (stream.end(), { 0, 1 });
+            return makeRunLengthBmp (bitsPerPixel, picture.width, picture.height, palette, stream, dotsPerInch);
+        }
+
         const int stride = (picture.width * bitsPerPixel / 8 + 3) & ~3;
         Bytes out { 'B', 'M' };
         putLittle (out, (uint32_t) (54 + stride * picture.height), 4);

@@ -31,8 +31,14 @@ namespace fixtures
     // composite is stored raw or run-length encoded, at dotsPerInch.
     Bytes makePsd (const SxImageRgbaBytes& picture, int channels, bool runLength, double dotsPerInch);
 
-    // A Windows bitmap, 24 or 32 bits, stored bottom-up, at dotsPerInch.
+    // A Windows bitmap stored bottom-up at dotsPerInch: 24 or 32 bits, or 8
+    // or 4 bits run-length encoded through a palette of the picture's colours
+    // (at most 256 or 16), each row ended and the picture's end marked.
     Bytes makeBmp (const SxImageRgbaBytes& picture, int bitsPerPixel, double dotsPerInch);
+    // A run-length bitmap (8 or 4 bits) of the palette (alpha, red, green,
+    // blue; alpha is not stored) and the run-length stream as given.
+    Bytes makeRunLengthBmp (int bitsPerPixel, int width, int height, const std::vector<uint32_t>& palette,
+                            const Bytes& stream, double dotsPerInch = 72.0);
 
     // A GIF of the picture's colours (at most 256), one per palette entry in
     // the order they first appear; transparent names an entry shown as clear.

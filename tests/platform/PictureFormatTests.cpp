@@ -151,6 +151,8 @@ TEST (PictureFormats, OpensAPhotoInEveryFormatUprightWithItsResolutionAndExif)
         { makePsd (*quadrants, 1, false, 300), "PSD", 300, 1, false, 255 },
         { makeBmp (*quadrants, 24, 96), "BMP", 96, 1, false, 0 },
         { makeBmp (*quadrants, 32, 96), "BMP", 96, 1, false, 0 },
+        { makeBmp (*quadrants, 8, 96), "BMP", 96, 1, false, 0 },     // run-length encoded
+        { makeBmp (*quadrants, 4, 96), "BMP", 96, 1, false, 0 },
         { makeGif (*quadrants), "GIF", 72, 1, false, 0 },
     };
 
@@ -193,6 +195,67 @@ TEST (PictureFormats, ReadsAnInterlacedGifWithItsTransparentColour)
     EXPECT_TRUE (part.truncated);
     EXPECT_EQ (part.image->getPixel (3, 0), quadrants->getPixel (3, 0));
     EXPECT_EQ (part.image->getPixel (3, 15), 0u);
+}
+
+// Run-length bitmaps as other programs write them: blocks of single
+// indices, moves, rows ended early, and the two indices of a 4-bit run.
+TEST (PictureFormats, ReadsRunLengthBitmaps)
+{
+    // Index 0 grey (what skipped pixels show), 1 red, 2 green, 3 blue; '-'
+    // marks black, the colour of an index past the palette.
+    const std::vector<uint32_t> palette { 0xff808080, 0xffff0000, 0xff00ff00, 0xff0000ff };
+
+    const struct { const char* what; int bits, width; std::vector<const char*> rows; Bytes stream; } cases[] = {
+        { "runs, bottom row first", 8, 4, { "3333", "1122" }, { 2, 1, 2, 2, 0, 0, 4, 3, 0, 0, 0, 1 } },
+        { "an odd block padded to two bytes", 8, 5, { "12311" }, { 0, 3, 1, 2, 3, 0, 2, 1, 0, 1 } },
+        { "a move and a row ended early", 8, 4, { "3333", "0002", "1000" },
+          { 1, 1, 0, 2, 2, 1, 1, 2, 0, 0, 4, 3, 0, 1 } },
+        { "a run past the row's end", 8, 3, { "111" }, { 5, 1, 0, 1 } },
+        { "no end mark after the last row", 8, 2, { "33" }, { 2, 3, 0, 0 } },
+        { "an index past the palette", 8, 2, { "1-" }, { 1, 1, 1, 9, 0, 1 } },
+        { "4 bits: a run takes turns of two indices", 4, 5, { "12121" }, { 5, 0x12, 0, 1 } },
+        { "4 bits: an odd block", 4, 6, { "121312" }, { 3, 0x12, 0, 3, 0x31, 0x20, 0, 1 } },
+        { "4 bits: a block padded to two bytes", 4, 5, { "32123" }, { 0, 5, 0x32, 0x12, 0x30, 0, 0, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const int height = (int) c.rows.size();
+        const auto file = makeRunLengthBmp (c.bits, c.width, height, palette, c.stream);
+        const auto picture = ImageFileReader::readPicture (file.data(), file.size());
+        ASSERT_TRUE (picture.isValid()) << c.what << ": " << picture.error;
+        ASSERT_EQ (picture.image->width, c.width) << c.what;
+        ASSERT_EQ (picture.image->height, height) << c.what;
+
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < c.width; ++x)
+            {
+                const char index = c.rows[(size_t) y][x];
+                const auto argb = index == '-' ? 0xff000000 : palette[(size_t) (index - '0')];
+                const auto expected = packed::make (255, (uint8_t) (argb >> 16), (uint8_t) (argb >> 8), (uint8_t) argb);
+                EXPECT_EQ (picture.image->getPixel (x, y), expected) << c.what << " at " << x << "," << y;
+            }
+        }
+    }
+
+    // A damaged stream is refused before anything is allocated for it.
+    const struct { const char* what; int height; Bytes stream; const char* says; } damaged[] = {
+        { "nothing", 1, {}, "ends before" },
+        { "a block cut short", 1, { 0, 4, 1, 2 }, "ends before" },
+        { "a move cut short", 1, { 0, 2, 1 }, "ends before" },
+        { "a row left out", 2, { 2, 1, 0, 0 }, "ends before" },
+        { "a run on a row past the last", 1, { 2, 1, 0, 0, 2, 1, 0, 1 }, "past its last row" },
+        { "a move past the last row", 2, { 0, 2, 0, 5, 1, 1, 0, 1 }, "past its last row" },
+    };
+
+    for (const auto& d : damaged)
+    {
+        const auto file = makeRunLengthBmp (8, 2, d.height, palette, d.stream);
+        const auto picture = ImageFileReader::readPicture (file.data(), file.size());
+        EXPECT_FALSE (picture.isValid()) << d.what;
+        EXPECT_TRUE (picture.error.contains (d.says)) << d.what << ": " << picture.error;
+    }
 }
 
 TEST (PictureFormats, OpensARawPhotoThroughLibRaw)
@@ -322,6 +385,8 @@ TEST (PictureFormats, RefusesBrokenFilesOfEveryFormat)
         { encode (*quadrants, "jp2", 72, 1.0f), "JPEG 2000", 12 },
         { makePsd (*quadrants, 4, true, 72), "PSD", 6 },
         { makeBmp (*quadrants, 24, 72), "BMP", 2 },
+        { makeBmp (*quadrants, 8, 72), "BMP", 2 },
+        { makeBmp (*quadrants, 4, 72), "BMP", 2 },
         { makeGif (*quadrants), "GIF", 6 },
         { makeDng (*quadrants), "Raw", 8 },
     };
