@@ -44,7 +44,7 @@ juce::String imageFileChooserPatterns()
 {
     // Linux file names are case-sensitive: offer both spellings of each type.
     juce::StringArray patterns;
-    for (auto type : { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd", "jp2" })
+    for (auto type : { "NEF", "CR2", "jpeg", "jpg", "png", "tiff", "tif", "psd", "jp2", "gif", "bmp" })
     {
         patterns.add ("*." + juce::String (type).toLowerCase());
         patterns.add ("*." + juce::String (type).toUpperCase());

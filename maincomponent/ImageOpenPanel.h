@@ -7,5 +7,6 @@
 juce::File chooseImageFile();
 
 // The open panel's file patterns, in both letter cases: the photo types,
-// and JPEG 2000, which the program saves and must open again.
+// JPEG 2000, which the program saves and must open again, and GIF and BMP,
+// which the menu entry offers the desktop.
 juce::String imageFileChooserPatterns();

@@ -20,7 +20,7 @@ namespace photoopening
                 return true;
 
         for (const auto& path : paths)
-            for (const char* type : { "JPG", "PNG", "JPEG", "TIF", "TIFF", "NEF", "CR2", "PSD", "BMP", "JP2", "khp" })
+            for (const char* type : { "JPG", "PNG", "JPEG", "TIF", "TIFF", "NEF", "CR2", "PSD", "BMP", "JP2", "GIF", "khp" })
                 if (path.endsWithIgnoreCase (type))
                     return true;
 

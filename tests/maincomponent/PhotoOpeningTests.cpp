@@ -59,6 +59,43 @@ TEST (PhotoOpening, TheOpenPanelOffersEveryKindThePanelsSave)
         EXPECT_FALSE (filter.isFileSuitable (juce::File ("/p").getChildFile (name))) << name;
 }
 
+// The menu entry's types are what the desktop offers to open with the
+// program: each opens by the open panel and by a drop too (the command line
+// takes any file).
+TEST (PhotoOpening, EveryTypeTheMenuEntryOffersOpensByThePanelAndByADrop)
+{
+    const struct { const char* type; juce::StringArray endings; } names[] = {
+        { "image/jpeg", { "jpg", "jpeg" } }, { "image/png", { "png" } }, { "image/tiff", { "tif", "tiff" } },
+        { "image/bmp", { "bmp" } }, { "image/gif", { "gif" } }, { "image/jp2", { "jp2" } },
+        { "image/vnd.adobe.photoshop", { "psd" } }, { "image/x-nikon-nef", { "nef" } }, { "image/x-canon-cr2", { "cr2" } },
+    };
+
+    juce::StringArray offered;
+
+    for (const auto& line : juce::StringArray::fromLines (juce::File (LUMIVALE_DESKTOP_ENTRY_TEMPLATE).loadFileAsString()))
+        if (line.startsWith ("MimeType="))
+            offered.addTokens (line.fromFirstOccurrenceOf ("=", false, false), ";", {});
+
+    offered.removeEmptyStrings();
+    ASSERT_FALSE (offered.isEmpty());
+    juce::WildcardFileFilter panel (imageFileChooserPatterns(), "*", "photos");
+
+    for (const auto& type : offered)
+    {
+        const auto* known = std::find_if (std::begin (names), std::end (names), [&] (const auto& n) { return type == n.type; });
+        ASSERT_NE (known, std::end (names)) << type << ": which file names does it go by?";
+
+        for (const auto& ending : known->endings)
+        {
+            for (const auto& name : { "/p/a." + ending, "/p/a." + ending.toUpperCase() })
+            {
+                EXPECT_TRUE (panel.isFileSuitable (juce::File (name))) << type << " " << name;
+                EXPECT_TRUE (acceptsDroppedPaths ({ name }, "khp")) << type << " " << name;
+            }
+        }
+    }
+}
+
 TEST (PhotoOpening, RoutesACommandLineToAProjectAPhotoOrWhatIsMissing)
 {
     const auto folder = lumivale::test::scratchFolder().getChildFile ("command line");
