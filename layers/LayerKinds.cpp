@@ -34,3 +34,11 @@ void registerLayerKinds()
         registerLayerPrototype (new SignatureLayer());
     });
 }
+
+const juce::StringArray& styleMediumClassNames()
+{
+    static const juce::StringArray names { "PastelEffect", "ChalkEffect", "CharcoalEffect", "ConteEffect",
+                                           "ColoredPencilEffect", "GraphitePencilEffect", "CrayonEffect",
+                                           "ChalkSmudgeEffect" };
+    return names;
+}

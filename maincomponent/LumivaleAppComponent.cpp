@@ -32,9 +32,7 @@ void LumivaleAppComponent::registerLayerClasses()
     // layers, and the add pop-up offers the signature after them.
     registerLayerKinds();
 
-    for (const char* className : { "PastelEffect", "ChalkEffect", "CharcoalEffect", "ConteEffect",
-                                   "ColoredPencilEffect", "GraphitePencilEffect", "CrayonEffect",
-                                   "ChalkSmudgeEffect" })
+    for (const auto& className : styleMediumClassNames())
         if (auto* prototype = createLayerByClassName (className))
             addLayerPrototype (prototype);
 

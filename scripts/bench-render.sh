@@ -22,6 +22,11 @@ shift || true
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 render="$BUILD_DIR/bin/lumivale-render"
+# One chalk layer unless the options name the stack.
+stack=(--layer ChalkEffect)
+for arg in "$@"; do
+  case "$arg" in --stack|--preset|--layer) stack=() ;; esac
+done
 cores="$(nproc)"
 runs="${LUMIVALE_BENCH_RUNS:-3}"
 renders="${LUMIVALE_BENCH_RENDERS:-4}"
@@ -37,14 +42,14 @@ measure() { # label, command...
 
 for mode in working full; do
   flag=""; [ "$mode" = working ] && flag="--working"
-  LP_NUM_THREADS=2 measure "$mode, 2 cores" taskset -c 0,1 "$render" $flag "$@" "$photo" "$out/$mode.png"
+  LP_NUM_THREADS=2 measure "$mode, 2 cores" taskset -c 0,1 "$render" $flag "${stack[@]}" "$@" "$photo" "$out/$mode.png"
   grep -v '^total' "$out/log" | sed 's/^/    /'
-  measure "$mode, $cores cores" "$render" $flag "$@" "$photo" "$out/$mode.png"
+  measure "$mode, $cores cores" "$render" $flag "${stack[@]}" "$@" "$photo" "$out/$mode.png"
   sed 's/^/    /' "$out/log"
 
   if [ "$mode" = working ] && [ "$renders" -gt 1 ]; then
     LP_NUM_THREADS=2 runs=1 measure "$mode, 2 cores, $renders renders (cold, then warm)" \
-      taskset -c 0,1 "$render" $flag --repeat "$renders" "$@" "$photo" "$out/$mode.png"
+      taskset -c 0,1 "$render" $flag --repeat "$renders" "${stack[@]}" "$@" "$photo" "$out/$mode.png"
     sed 's/^/    /' "$out/log"
   fi
 done

@@ -11,6 +11,7 @@
 #include "foundation/SxXmlReader.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/FirstRenderWarmUp.h"
+#include "layers/LayerKinds.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerAttachedComponent.h"
@@ -30,7 +31,6 @@
 namespace
 {
     const char* const paperClassName = "CanvasEffectV2";
-    const char* const defaultLayerClassName = "ChalkEffect";
 
     using ImagePtr = SxOwned<SxImageRgbaBytes>;
 
@@ -250,8 +250,11 @@ namespace
 
         auto classes = options.layerClasses;
 
-        if (classes.isEmpty())
-            classes.add (defaultLayerClassName);
+        // Unnamed, the stack is the one a photo opens with in the window.
+        const bool opening = classes.isEmpty();
+
+        if (opening)
+            classes.add (styleMediumClassNames()[0]);
 
         if (isRegistered (paperClassName))
             classes.insert (0, paperClassName);
@@ -269,6 +272,10 @@ namespace
                 return "unknown layer class \"" + className + "\" (known: " + describeKnownClasses() + ")";
 
             layer->setLayerCallback (&host);
+
+            // The window draws a new layer's settings at random.
+            if (opening)
+                layer->randomizeSettings();
 
             if (auto* signature = dynamic_cast<SignatureLayer*> (layer))
                 signInCorner (*signature, options.signatureText, *host.workingImage);

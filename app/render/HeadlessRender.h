@@ -16,7 +16,7 @@ struct RenderOptions
     std::optional<float> seed;          // every drawing layer's "seed"
     juce::File stackFile;               // a stack dictionary (XML form); none: Paper + layers
     juce::File presetFile;              // a preset file (".pre" or ".prel"); none: as above
-    juce::StringArray layerClasses;     // without a stack file; empty: one ChalkEffect
+    juce::StringArray layerClasses;     // without a stack file; empty: the window's opening stack
     juce::File savedStackFile;          // where the stack, as rendered, is written; none: not written
     juce::String signatureText { "Signature" };   // the text of every SignatureLayer from --layer
     int renders = 1;                    // the stack rendered this many times in one process (the rest warm)

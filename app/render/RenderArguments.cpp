@@ -3,9 +3,10 @@
 ProgramArguments makeRenderArgumentReader()
 {
     return ProgramArguments ("lumivale-render",
-                             "[--working] [--seed N] [--stack FILE | --preset FILE] [--save-stack FILE]\n"
-                             "                      [--layer CLASSNAME]... [--signature TEXT] [--repeat N] PHOTO OUT",
-                             "Renders PHOTO through a layer stack and writes OUT (.png, or .jpg/.jpeg).",
+                             "[--working] [--seed N] [--stack FILE | --preset FILE | --layer CLASSNAME...]\n"
+                             "                      [--save-stack FILE] [--signature TEXT] [--repeat N] PHOTO OUT",
+                             "Renders PHOTO (JPEG, PNG, TIFF, JPEG 2000, PSD, GIF, BMP, or a NEF or CR2 raw file)\n"
+                             "through a layer stack and writes OUT (.png, or .jpg/.jpeg).",
                              {
                                  { "--working", {}, "render the working-size preview instead of the full-size picture" },
                                  { "--seed", "N", "seeds every random choice of the run, each drawing layer's stroke seed included" },
@@ -13,7 +14,9 @@ ProgramArguments makeRenderArgumentReader()
                                  { "--preset", "FILE", "a preset as the application stores it (.pre, or .prel laid over the paper)" },
                                  { "--save-stack", "FILE", "writes the stack as rendered (new layers draw some settings at\n"
                                                            "random), so that another build can render the same one" },
-                                 { "--layer", "CLASSNAME", "a layer above the paper, in order (default: one ChalkEffect)" },
+                                 { "--layer", "CLASSNAME", "a layer above the paper; named again, the next one above it\n"
+                                                          "(default: the stack a photo opens with in the window, the paper\n"
+                                                          "and a PastelEffect, their settings drawn at random)" },
                                  { "--signature", "TEXT", "the text a SignatureLayer signs in the lower right corner\n"
                                                           "(default: \"Signature\")" },
                                  { "--repeat", "N", "renders the stack N times in one process (1 to 100) and prints each\n"

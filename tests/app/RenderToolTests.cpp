@@ -239,6 +239,36 @@ TEST_F (RenderToolTest, WritesTheComposedPictureAtEitherSize)
     }
 }
 
+// Named no stack, the tool draws what the window shows a photo with when it
+// opens: the paper and a pastel, their settings drawn at random as the
+// window draws a new layer's.
+TEST_F (RenderToolTest, DrawsTheStackAPhotoOpensWithUnlessTold)
+{
+    const auto photo = writePhoto ("opening.png", 40, 30);
+    juce::Array<float> strokeSizes;
+
+    for (const float seed : { 1.0f, 2.0f })
+    {
+        RenderOptions options;
+        options.photo = photo;
+        options.seed = seed;
+        options.savedStackFile = testFolder().getChildFile ("opening.xml");
+        options.output = testFolder().getChildFile ("opened.png");
+        ASSERT_EQ (renderPhoto (options).error, "");
+
+        SxPropertySet stack, pastel;
+        ASSERT_TRUE (stack.loadFromXmlString (options.savedStackFile.loadFileAsString()));
+        EXPECT_EQ (stack.getValue ("LayerCount"), "2");
+        EXPECT_EQ (stack.getValue ("ClassName1"), "CanvasEffectV2");
+        EXPECT_EQ (stack.getValue ("ClassName2"), "PastelEffect");
+        ASSERT_TRUE (pastel.loadFromXmlString (stack.getValue ("EffectDictionary2")));
+        strokeSizes.add (pastel.getFloatValue ("mBrushSize"));
+    }
+
+    // A pastel made by its class alone has one stroke size.
+    EXPECT_NE (strokeSizes[0], strokeSizes[1]);
+}
+
 TEST_F (RenderToolTest, ASavedStackRendersTheSamePictureAgain)
 {
     // New layers draw their finish and paper at random; the saved stack keeps what was drawn.
