@@ -12,7 +12,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 if [ "${LUMIVALE_NO_BUILD:-0}" != "1" ]; then
-  "$REPO_ROOT/scripts/build.sh" >/dev/null
+  build_with_progress
 fi
 
 photo="${1:-}"

@@ -18,3 +18,32 @@ cmake_launcher_args() {
     echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
   fi
 }
+
+# Runs scripts/build.sh without CMake's notes on configuring, showing how far
+# the build has come: on a terminal ninja keeps its own counting line; in a
+# log, a line each tenth of the way stands for the line a step. Whatever else
+# the build says (warnings, errors, what the generators drew) passes on whole.
+build_with_progress() {
+  if [ -t 1 ]; then
+    "$REPO_ROOT/scripts/build.sh" --log-level=WARNING "$@"
+  else
+    "$REPO_ROOT/scripts/build.sh" --log-level=WARNING "$@" 2>&1 | show_build_progress
+  fi
+}
+
+show_build_progress() {
+  local line count total tenth shown=-1 start="$SECONDS"
+  while IFS= read -r line; do
+    if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
+      count="${BASH_REMATCH[1]}"; total="${BASH_REMATCH[2]}"
+      tenth=$((count * 10 / total))
+      if [ "$tenth" != "$shown" ]; then
+        shown="$tenth"
+        echo "Building: step $count of $total ($((count * 100 / total))%) after $((SECONDS - start)) s"
+      fi
+    elif [[ "$line" != "-- "* ]]; then
+      printf '%s\n' "$line"
+    fi
+  done
+  return 0
+}

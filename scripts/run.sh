@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 "$REPO_ROOT/scripts/install-deps.sh"
-"$REPO_ROOT/scripts/build.sh" >/dev/null
+build_with_progress
 
 photo="${1:-}"
 if [ -z "$photo" ]; then
