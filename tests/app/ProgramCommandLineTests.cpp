@@ -76,6 +76,48 @@ TEST (ProgramCommandLine, EveryProgramAnswersHelpVersionAndAWrongArgument)
     }
 }
 
+// The usage lines the README shows are the programs' own, as --help gives
+// them: the same words, however they are wrapped.
+TEST (ProgramCommandLine, TheReadmeShowsTheUsageTheProgramsGive)
+{
+    const auto readme = juce::StringArray::fromLines (juce::File (LUMIVALE_README).loadFileAsString());
+
+    const auto words = [] (const juce::StringArray& lines)
+    {
+        juce::StringArray all;
+        all.addTokens (lines.joinIntoString (" "), " ", {});
+        all.removeEmptyStrings();
+        return all.joinIntoString (" ");
+    };
+
+    for (const juce::String name : { "lumivale-render", "lumivale-widgets" })
+    {
+        SCOPED_TRACE (name.toStdString());
+        const auto program = juce::File (LUMIVALE_APP_BINARY).getSiblingFile (name).getFullPathName();
+
+        // The usage: its first line and the lines indented under it.
+        const auto help = juce::StringArray::fromLines (run ({ "-u", "DISPLAY" }, { program, "--help" }).out);
+        juce::StringArray given { help[0].fromFirstOccurrenceOf ("usage: ", false, false) };
+
+        for (int i = 1; i < help.size() && help[i].startsWith ("    "); ++i)
+            given.add (help[i]);
+
+        // The README's block: the line that starts it and those indented deeper.
+        int at = 0;
+
+        while (at < readme.size() && ! readme[at].startsWith ("    build/bin/" + name + " "))
+            ++at;
+
+        ASSERT_LT (at, readme.size()) << "the README shows no usage";
+        juce::StringArray shown { readme[at].fromFirstOccurrenceOf ("build/bin/", false, false) };
+
+        for (int i = at + 1; i < readme.size() && readme[i].startsWith ("     "); ++i)
+            shown.add (readme[i]);
+
+        EXPECT_EQ (words (shown), words (given));
+    }
+}
+
 // The benchmark program keeps Google Benchmark's own options and --help, and
 // answers the version and a wrong argument as the others do.
 TEST (ProgramCommandLine, TheBenchmarkProgramAnswersVersionAndAWrongArgument)
