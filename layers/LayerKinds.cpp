@@ -42,3 +42,9 @@ const juce::StringArray& styleMediumClassNames()
                                            "ChalkSmudgeEffect" };
     return names;
 }
+
+const juce::StringArray& openingStackClassNames()
+{
+    static const juce::StringArray names { "CanvasEffectV2", styleMediumClassNames()[0] };
+    return names;
+}

@@ -7,6 +7,10 @@
 // process; later calls do nothing.
 void registerLayerKinds();
 
-// The drawing media of the style category, in the application's order. A
-// photo opens in the window with the paper and the first of them.
+// The drawing media of the style category, in the application's order.
 const juce::StringArray& styleMediumClassNames();
+
+// The stack a photo opens with in the window, from the bottom: the paper and
+// the first medium, each with its settings drawn at random. The render tool
+// draws the same one when it is named no layers.
+const juce::StringArray& openingStackClassNames();

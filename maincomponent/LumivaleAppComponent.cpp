@@ -1,5 +1,5 @@
 #include "LumivaleAppComponent.h"
-#include "layers/paper/CanvasEffectV2.h"
+#include "presets/EffectCategory.h"
 #include "layers/stack/Layer.h"
 #include "layers/LayerKinds.h"
 #include "layers/stack/LayerManager.h"
@@ -14,6 +14,7 @@
 #include "document/GenericAppDocument.h"
 #include "ui/SxAlertComponent.h"
 #include <algorithm>
+#include <memory>
 
 LumivaleAppComponent::LumivaleAppComponent()
 {
@@ -76,11 +77,28 @@ juce::Component* LumivaleAppComponent::createStyleBrowser()
 
 void LumivaleAppComponent::resetToBaseEffect()
 {
-    CanvasEffectV2 paper;
-    addLayer (&paper, false);
-    selectEffect (0, false);
+    // A medium is chosen as the style strip chooses it, so that it is selected
+    // with its controls shown; the paper is only added.
+    for (const auto& className : openingStackClassNames())
+    {
+        if (const int medium = findStyleMedium (className); medium >= 0)
+            selectEffect (medium, false);
+        else if (const std::unique_ptr<Layer> prototype { createLayerByClassName (className) })
+            addLayer (prototype.get(), false);
+    }
+
     layerManager->markAllLayersDirty();
     renderAll();
+}
+
+int LumivaleAppComponent::findStyleMedium (const juce::String& className) const
+{
+    if (auto* category = getCurrentCategory())
+        for (int i = 0; i < category->prototypes.size(); ++i)
+            if (category->prototypes[i]->getClassName() == className)
+                return i;
+
+    return -1;
 }
 
 bool LumivaleAppComponent::hasVisibleEffectLayer (LayerManager& manager)

@@ -53,6 +53,8 @@ public:
 protected:
     void resumeWorkspace() override;
     void runPostInitialisation() override;
+    // The index in the style category of the medium of that class; -1 when none.
+    int findStyleMedium (const juce::String& className) const;
     // A host's run, or the photo library's hand-over about to be opened: the
     // first-start tips stay away from those (they speak of a standalone run).
     bool runsForHost() const;

@@ -254,9 +254,8 @@ namespace
         const bool opening = classes.isEmpty();
 
         if (opening)
-            classes.add (styleMediumClassNames()[0]);
-
-        if (isRegistered (paperClassName))
+            classes = openingStackClassNames();
+        else if (isRegistered (paperClassName))
             classes.insert (0, paperClassName);
 
         const int limit = getAppComponent()->getMaximumLayerCount();
