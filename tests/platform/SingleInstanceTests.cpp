@@ -289,7 +289,9 @@ TEST (SingleInstance, WhatSitsInTheRuntimeFolderIsReplacedOrReported)
         EXPECT_EQ (first.getHandOverProblem().isNotEmpty(), c.firstSaysWhy) << first.getHandOverProblem();
         first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
 
-        SxSingleInstance second (socket, 300);
+        // The wait for the first's answer is the usual one: a busy machine
+        // can take longer than a short one to answer a hand-over that works.
+        SxSingleInstance second (socket);
         EXPECT_EQ (second.claim ("/photos/a.jpg"), c.second);
 
         if (c.second == Role::handedOver)
@@ -317,13 +319,14 @@ TEST (SingleInstance, ALockHeldElsewhereIsWaitedForAWhileOnly)
     EXPECT_TRUE (first.getHandOverProblem().contains ("held")) << first.getHandOverProblem();
     first.startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
 
-    SxSingleInstance second (socket, 300);
+    // Its answer may take a busy machine longer than the first's short wait.
+    SxSingleInstance second (socket);
     EXPECT_EQ (second.claim ("/photos/a.jpg"), SxSingleInstance::Role::handedOver);
     EXPECT_TRUE (second.getHandOverProblem().contains ("held"));
     EXPECT_TRUE (inbox.arrived.wait (5000));
 
     close (held);
-    SxSingleInstance third (socket, 300);
+    SxSingleInstance third (socket);
     EXPECT_EQ (third.claim ("/photos/b.jpg"), SxSingleInstance::Role::handedOver);
     EXPECT_TRUE (third.getHandOverProblem().isEmpty());
     EXPECT_TRUE (inbox.arrived.wait (5000));
