@@ -123,6 +123,29 @@ namespace
             return edges - middle;
         }
 
+        // Where the picture is inked: the pixels well darker than its top and
+        // bottom edges. The brush fills the letters differently at each draw,
+        // but the letters' extent is the text's, its font's and its place's.
+        static juce::Rectangle<int> inkedBounds (const SxImageRgbaBytes& picture)
+        {
+            const int w = picture.width, h = picture.height, band = h / 8;
+            const auto edges = (meanBrightness (picture, { 0, 0, w, band }) + meanBrightness (picture, { 0, h - band, w, band })) / 2.0;
+            juce::Rectangle<int> inked;
+
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (meanBrightness (picture, { x, y, 1, 1 }) < edges - 80.0)
+                        inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+
+            return inked;
+        }
+
+        juce::Rectangle<int> shownInkedBounds() const
+        {
+            auto* shown = product->getDocumentView()->getMainImage();
+            return shown != nullptr ? inkedBounds (*shown) : juce::Rectangle<int>();
+        }
+
         double shownDarkening() const
         {
             auto* shown = product->getDocumentView()->getMainImage();
@@ -166,6 +189,8 @@ TEST_F (SignatureWorkspace, ASignatureSavesInAPresetLoadsBackAndRendersAtFullSiz
     ASSERT_NE (signature, nullptr);
     const double signedInView = shownDarkening();
     EXPECT_GT (signedInView, 15.0) << "the signature darkens the middle of the picture";
+    const auto inkedInView = shownInkedBounds();
+    ASSERT_FALSE (inkedInView.isEmpty());
 
     // Saved as the style browser saves a preset, then chosen again over a stack without it.
     auto& presets = product->getPresetOperations();
@@ -187,7 +212,14 @@ TEST_F (SignatureWorkspace, ASignatureSavesInAPresetLoadsBackAndRendersAtFullSiz
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (loaded->getText(), "Ann Lee");
     EXPECT_EQ (loaded->sigColor, packed::make (255, 20, 20, 20));
-    EXPECT_NEAR (shownDarkening(), signedInView, 5.0);
+    // Drawn again with the brush's own fill, over the same letters in the same place.
+    EXPECT_GT (shownDarkening(), 15.0);
+    const auto inkedLoaded = shownInkedBounds();
+    const std::pair<int, int> sides[] = { { inkedLoaded.getX(), inkedInView.getX() }, { inkedLoaded.getY(), inkedInView.getY() },
+                                          { inkedLoaded.getRight(), inkedInView.getRight() }, { inkedLoaded.getBottom(), inkedInView.getBottom() } };
+
+    for (const auto& [loadedSide, savedSide] : sides)
+        EXPECT_NEAR (loadedSide, savedSide, 3) << inkedLoaded.toString() << " against " << inkedInView.toString();
 
     // The picture a save writes carries it too, at the photo's size.
     auto full = product->renderFullSize();
