@@ -112,15 +112,21 @@ namespace
             return count > 0 ? sum / count : 0.0;
         }
 
+        // The picture's top and bottom edges, which the signature leaves alone.
+        static double edgeBrightness (const SxImageRgbaBytes& picture)
+        {
+            const int w = picture.width, h = picture.height, band = h / 8;
+            return (meanBrightness (picture, { 0, 0, w, band }) + meanBrightness (picture, { 0, h - band, w, band })) / 2.0;
+        }
+
         // How much darker the picture's middle (where the signature lies) is
         // than its top and bottom edges (which it leaves alone): about 0 for
         // the plain photo, whatever the strokes of the layers below do.
         static double darkeningInTheMiddle (const SxImageRgbaBytes& picture)
         {
-            const int w = picture.width, h = picture.height, band = h / 8;
+            const int w = picture.width, h = picture.height;
             const auto middle = meanBrightness (picture, { w / 6, h / 3, w * 2 / 3, h / 3 });
-            const auto edges = (meanBrightness (picture, { 0, 0, w, band }) + meanBrightness (picture, { 0, h - band, w, band })) / 2.0;
-            return edges - middle;
+            return edgeBrightness (picture) - middle;
         }
 
         // Where the picture is inked: the pixels well darker than its top and
@@ -128,12 +134,11 @@ namespace
         // but the letters' extent is the text's, its font's and its place's.
         static juce::Rectangle<int> inkedBounds (const SxImageRgbaBytes& picture)
         {
-            const int w = picture.width, h = picture.height, band = h / 8;
-            const auto edges = (meanBrightness (picture, { 0, 0, w, band }) + meanBrightness (picture, { 0, h - band, w, band })) / 2.0;
+            const auto edges = edgeBrightness (picture);
             juce::Rectangle<int> inked;
 
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
                     if (meanBrightness (picture, { x, y, 1, 1 }) < edges - 80.0)
                         inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
 
