@@ -11,6 +11,22 @@ namespace
         return process.start (command) ? process.readAllProcessOutput().trim() : juce::String();
     }
 
+    // The windows whose name matches. A window that goes away while xdotool
+    // walks the tree ends its search with an X error on standard error and
+    // nothing on standard output: read together, the error's lines looked
+    // like windows.
+    juce::StringArray windowsNamed (const juce::String& pattern)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (juce::StringArray { "xdotool", "search", "--name", pattern }, juce::ChildProcess::wantStdOut))
+            return {};
+
+        auto windows = juce::StringArray::fromLines (process.readAllProcessOutput());
+        windows.removeEmptyStrings();
+        return windows;
+    }
+
     bool waitFor (std::function<bool()> condition, int attempts)
     {
         for (int i = 0; i < attempts; ++i)
@@ -35,7 +51,7 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
     if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
         GTEST_SKIP() << "needs xdotool";
 
-    const auto windowsNamedLumivale = [] { return juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Lumivale$" })); };
+    const auto windowsNamedLumivale = [] { return windowsNamed ("^Lumivale$"); };
 
     // An instance of another session (its own runtime folder) is running: it
     // must neither take this session's launches nor stop them.
@@ -122,8 +138,7 @@ TEST (Application, SaysOnceThatItsResourcePackIsDamaged)
     juce::StringArray alerts;
     EXPECT_TRUE (waitFor ([&]
     {
-        alerts = juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", "^Drawing Media Are Missing$" }));
-        alerts.removeEmptyStrings();
+        alerts = windowsNamed ("^Drawing Media Are Missing$");
         return ! alerts.isEmpty();
     }, 150));
     EXPECT_EQ (alerts.size(), 1);
