@@ -72,9 +72,17 @@ launch() {
 }
 
 # The display is our own, so the one visible window is the application's
-# (its title becomes the photo's name once the photo is open).
+# (its title becomes the photo's name once the photo is open). Asked again
+# until it answers: a window that goes away while xdotool walks the tree
+# ends the search, --sync's too, with an X error and no answer.
 window_id() {
-  timeout 60 xdotool search --sync --onlyvisible --name '.' 2>/dev/null | head -1 || true
+  local wid="" tries=0
+  while [ -z "$wid" ] && [ "$tries" -lt 120 ]; do
+    wid="$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -1)" || true
+    [ -n "$wid" ] || sleep 0.5
+    tries=$((tries + 1))
+  done
+  echo "$wid"
 }
 
 # How many trace lines with the text an application's log holds: "render shown"
