@@ -5,10 +5,11 @@
 
 namespace
 {
-    juce::String runAndRead (const juce::StringArray& command)
+    juce::String runAndRead (const juce::StringArray& command,
+                             int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
     {
         juce::ChildProcess process;
-        return process.start (command) ? process.readAllProcessOutput().trim() : juce::String();
+        return process.start (command, streams) ? process.readAllProcessOutput().trim() : juce::String();
     }
 
     // The windows whose name matches. A window that goes away while xdotool
@@ -17,12 +18,7 @@ namespace
     // like windows.
     juce::StringArray windowsNamed (const juce::String& pattern)
     {
-        juce::ChildProcess process;
-
-        if (! process.start (juce::StringArray { "xdotool", "search", "--name", pattern }, juce::ChildProcess::wantStdOut))
-            return {};
-
-        auto windows = juce::StringArray::fromLines (process.readAllProcessOutput());
+        auto windows = juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", pattern }, juce::ChildProcess::wantStdOut));
         windows.removeEmptyStrings();
         return windows;
     }

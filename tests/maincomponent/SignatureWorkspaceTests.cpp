@@ -97,6 +97,12 @@ namespace
             return signature;
         }
 
+        static double brightness (const SxImageRgbaBytes& picture, int x, int y)
+        {
+            const auto p = picture.getPixel (x, y);
+            return (packed::red (p) + packed::green (p) + packed::blue (p)) / 3.0;
+        }
+
         static double meanBrightness (const SxImageRgbaBytes& picture, juce::Rectangle<int> area)
         {
             double sum = 0.0;
@@ -104,10 +110,7 @@ namespace
 
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x, ++count)
-                {
-                    const auto p = picture.getPixel (x, y);
-                    sum += (packed::red (p) + packed::green (p) + packed::blue (p)) / 3.0;
-                }
+                    sum += brightness (picture, x, y);
 
             return count > 0 ? sum / count : 0.0;
         }
@@ -134,15 +137,20 @@ namespace
         // but the letters' extent is the text's, its font's and its place's.
         static juce::Rectangle<int> inkedBounds (const SxImageRgbaBytes& picture)
         {
-            const auto edges = edgeBrightness (picture);
-            juce::Rectangle<int> inked;
+            const auto threshold = edgeBrightness (picture) - 80.0;
+            int left = picture.width, top = picture.height, right = -1, bottom = -1;
 
             for (int y = 0; y < picture.height; ++y)
                 for (int x = 0; x < picture.width; ++x)
-                    if (meanBrightness (picture, { x, y, 1, 1 }) < edges - 80.0)
-                        inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+                    if (brightness (picture, x, y) < threshold)
+                    {
+                        left = juce::jmin (left, x);
+                        right = juce::jmax (right, x);
+                        top = juce::jmin (top, y);
+                        bottom = juce::jmax (bottom, y);
+                    }
 
-            return inked;
+            return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
         }
 
         juce::Rectangle<int> shownInkedBounds() const
