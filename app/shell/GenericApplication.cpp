@@ -8,6 +8,7 @@
 #include "platform/SxSingleInstance.h"
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
+#include "ui/XEventQueueWatch.h"
 #include <cstdlib>
 
 int GenericApplication::maximumTextureSize = -1;
@@ -65,6 +66,10 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
         quit();
         return;
     }
+
+    // Clicks that Xlib read while the window's OpenGL thread waited on the
+    // server would otherwise wait for the next event.
+    sx::startXEventQueueWatch();
 
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
