@@ -57,8 +57,8 @@ namespace lumivale::test
             // left with nothing to read, as after the window's OpenGL swap.
             void clickBehindARoundTrip()
             {
-                auto* display = juce::XWindowSystem::getInstance()->getDisplay();
                 auto* x = juce::X11Symbols::getInstance();
+                auto* connection = display();
                 const auto window = (::Window) app->getPeer()->getNativeHandle();
 
                 juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -68,33 +68,39 @@ namespace lumivale::test
                     XEvent event {};
                     auto& button = event.xbutton;
                     button.type = press ? ButtonPress : ButtonRelease;
-                    button.display = display;
+                    button.display = connection;
                     button.window = window;
-                    button.root = x->xDefaultRootWindow (display);
+                    button.root = x->xDefaultRootWindow (connection);
                     button.x = button.x_root = 150;
                     button.y = button.y_root = 150;
                     button.button = Button1;
                     button.state = press ? 0 : Button1Mask;
                     button.same_screen = True;
-                    x->xSendEvent (display, window, False, press ? ButtonPressMask : ButtonReleaseMask, &event);
+                    x->xSendEvent (connection, window, False, press ? ButtonPressMask : ButtonReleaseMask, &event);
                 }
 
-                x->xSync (display, False);
+                x->xSync (connection, False);
             }
 
-            static int eventsAfterARoundTrip()
+            static ::Display* display()
             {
-                juce::XWindowSystemUtilities::ScopedXLock lock;
-                auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-                juce::X11Symbols::getInstance()->xSync (display, False);
-                return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready);
+                return juce::XWindowSystem::getInstance()->getDisplay();
             }
 
             static int eventsInXlibsQueue()
             {
                 juce::XWindowSystemUtilities::ScopedXLock lock;
-                return juce::X11Symbols::getInstance()->xEventsQueued (juce::XWindowSystem::getInstance()->getDisplay(),
-                                                                        QueuedAlready);
+                return juce::X11Symbols::getInstance()->xEventsQueued (display(), QueuedAlready);
+            }
+
+            static int eventsAfterARoundTrip()
+            {
+                {
+                    juce::XWindowSystemUtilities::ScopedXLock lock;
+                    juce::X11Symbols::getInstance()->xSync (display(), False);
+                }
+
+                return eventsInXlibsQueue();
             }
         };
     }
