@@ -162,7 +162,7 @@ public:
     void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
-    void clearCurrentToolPointers() override { currentTool = nullptr; }
+    void clearCurrentToolPointers() override;
 
     //==============================================================================
     // The workspace: top bar, style browser, effect controls column with the
@@ -333,6 +333,9 @@ public:
     void holdRendering() noexcept                         { renderingHeld = true; }
     // Cancels a running preview render and waits until its thread has ended.
     void stopPreviewRender();
+    // Only the thread's part of it: the overlay and the workspace are left as
+    // they are. False when no preview render ran.
+    bool cancelPreviewRender();
     // Called by the completion message of the preview render numbered serial.
     void previewRenderCompleted (int serial);
 

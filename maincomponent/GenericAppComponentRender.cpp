@@ -104,8 +104,20 @@ void GenericAppComponentLayers::finishPreviewRender()
 
 void GenericAppComponentLayers::stopPreviewRender()
 {
-    if (renderThreadInstance == nullptr)
+    if (! cancelPreviewRender())
         return;
+
+    if (activityOverlay != nullptr)
+        exitModalPanel (activityOverlay);
+
+    removeActivityOverlay();
+    renderInProgress = false;
+}
+
+bool GenericAppComponentLayers::cancelPreviewRender()
+{
+    if (renderThreadInstance == nullptr)
+        return false;
 
     renderThreadInstance->signalThreadShouldExit();
 
@@ -117,12 +129,7 @@ void GenericAppComponentLayers::stopPreviewRender()
 
     renderThreadInstance->stopThread (-1);
     renderThreadInstance.reset();
-
-    if (activityOverlay != nullptr)
-        exitModalPanel (activityOverlay);
-
-    removeActivityOverlay();
-    renderInProgress = false;
+    return true;
 }
 
 void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool interactive)
