@@ -70,6 +70,7 @@ void GenericAppComponentLayers::requestRender (bool showProgress, const ImageReg
 
     renderThreadInstance = std::make_unique<RenderThread> (*this, region, ++renderSerial);
     renderThreadInstance->startThread();
+    traceForScripts ("render started");
 }
 
 void GenericAppComponentLayers::previewRenderCompleted (int serial)

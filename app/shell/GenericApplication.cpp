@@ -1,5 +1,6 @@
 #include "GenericApplication.h"
 #include "QuenbyMainWindow.h"
+#include "TerminationSignal.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "platform/SxResourcePack.h"
@@ -73,6 +74,12 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
+
+    terminationsignal::install ([]
+    {
+        if (auto* application = GenericApplication::getInstance())
+            application->systemRequestedQuit();
+    });
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
 
     // Alert windows take the default look: ours draws them as the other alerts.
