@@ -64,6 +64,12 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     activityOverlay = nullptr;
     renderInProgress = false;
     closeSharePanel();
+
+    // The layers take their pages, tool strips and tools out of the panels
+    // that show them, as a new photo's stack does, before the panels go.
+    if (layerManager != nullptr)
+        layerManager->removeAllLayers (true, true);
+
     panTool.reset();
     tooltipWindow.reset();
     deleteAllChildren();
@@ -71,9 +77,14 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
+    delete layerManager;
+    layerManager = nullptr;
 
     if (getAppComponent() == this)
         setAppComponent (nullptr);
+
+    delete settings;
+    settings = nullptr;
 }
 
 //==============================================================================

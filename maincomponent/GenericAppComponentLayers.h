@@ -425,8 +425,8 @@ protected:
     // Runs the steps of the generic post-initialisation (timer 1000).
     virtual void runPostInitialisation();
 
-    juce::ApplicationProperties* settings = nullptr;   // lives until the process ends
-    LayerManager* layerManager = nullptr;              // lives until the process ends
+    juce::ApplicationProperties* settings = nullptr;   // owned; goes last
+    LayerManager* layerManager = nullptr;              // owned; its layers go before the panels
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     SxUndo undoHistory;
     StyleCategories styleCategories;
