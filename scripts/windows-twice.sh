@@ -41,7 +41,7 @@ failed_tests=0
 for round in $(seq 1 "$ROUNDS"); do
   pids=()
   for copy in 1 2; do
-    taskset -c "$CORES" ctest --test-dir "$BUILD_DIR" -L windows -j 2 --timeout 600 "$@" \
+    taskset -c "$CORES" ctest --test-dir "$BUILD_DIR" -L windows -j 2 --timeout 600 --output-on-failure "$@" \
       > "$OUT/round-$round-copy-$copy.log" 2>&1 &
     pids+=("$!")
   done
