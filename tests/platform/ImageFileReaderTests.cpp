@@ -52,15 +52,17 @@ TEST (ImageFileReader, DecodesEveryJpegColourSpaceAsOpaqueRgb)
     expectColour (ImageFileReader::readPicture (grey.data(), grey.size()), 255, 90, 90, 90, 2, "grey");
 }
 
+// A file without alpha or a transparent colour is told as opaque: a host's
+// PNG goes back with the channels it came with.
 TEST (ImageFileReader, DecodesPngColourTypesWithStraightAlpha)
 {
-    const struct { int type, depth; bool interlaced; int a, r, g, b; const char* what; } cases[] = {
-        { PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 128, 200, 100, 50, "RGBA" },
-        { PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 128, 200, 100, 50, "16-bit RGBA" },
-        { PNG_COLOR_TYPE_RGB, 8, true, 255, 10, 20, 30, "interlaced RGB" },
-        { PNG_COLOR_TYPE_GRAY, 8, false, 255, 70, 70, 70, "grey" },
-        { PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 40, 70, 70, 70, "grey with alpha" },
-        { PNG_COLOR_TYPE_PALETTE, 8, false, 99, 1, 2, 3, "palette with transparency" },
+    const struct { int type, depth; bool interlaced; int a, r, g, b; bool opaque; const char* what; } cases[] = {
+        { PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 128, 200, 100, 50, false, "RGBA" },
+        { PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 128, 200, 100, 50, false, "16-bit RGBA" },
+        { PNG_COLOR_TYPE_RGB, 8, true, 255, 10, 20, 30, true, "interlaced RGB" },
+        { PNG_COLOR_TYPE_GRAY, 8, false, 255, 70, 70, 70, true, "grey" },
+        { PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 40, 70, 70, 70, false, "grey with alpha" },
+        { PNG_COLOR_TYPE_PALETTE, 8, false, 99, 1, 2, 3, false, "palette with transparency" },
     };
 
     for (const auto& c : cases)
@@ -68,6 +70,7 @@ TEST (ImageFileReader, DecodesPngColourTypesWithStraightAlpha)
         const auto file = makePng (5, 3, c.type, c.depth, (uint8_t) c.r, (uint8_t) c.g, (uint8_t) c.b, (uint8_t) c.a, c.interlaced);
         const auto picture = ImageFileReader::readPicture (file.data(), file.size());
         EXPECT_EQ (picture.formatName, "PNG");
+        EXPECT_EQ (picture.opaque, c.opaque) << c.what;
         expectColour (picture, c.a, c.r, c.g, c.b, 0, c.what);
     }
 }
