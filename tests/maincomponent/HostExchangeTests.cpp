@@ -531,7 +531,8 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
 
 // An image exchange file that is there but broken, wherever it breaks, is
 // told to the user before the run ends with the failure status, and the one
-// line says why in words, never with numbers read from the damage.
+// line names the fault in words, never with numbers read from the damage;
+// a size the header states whole is told as it stands.
 TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
 {
     const auto whole = exchangefixtures::makePluginFile (3, 3, 4, 4, 3).encode();
@@ -541,13 +542,30 @@ TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
     for (size_t i = 0; i < noise.getSize(); ++i)
         noise[i] = (char) random.nextInt (256);
 
-    struct Case { juce::String name; juce::MemoryBlock bytes; };
+    // The right and bottom bounds (the fifth and sixth of the header's
+    // integers, after the 13-byte name and the action length) as 32 bits.
+    juce::MemoryBlock huge (whole);
+    const auto stateBound = [&huge] (size_t at, int value)
+    {
+        const auto stored = juce::ByteOrder::swapIfBigEndian ((uint32_t) value);
+        huge.copyFrom (&stored, (int) at, 4);
+    };
+    stateBound (4 + 13 + 4 + 4 * 4, 10 + 65536);
+    stateBound (4 + 13 + 4 + 5 * 4, 20 + 65536);
+
+    // The fixture: 4 + 13 bytes of name, 4 of action length, 56 of header.
+    struct Case { juce::String name; juce::MemoryBlock bytes; const char* told; };
     std::vector<Case> cases;
+    const std::pair<size_t, const char*> cuts[] = {
+        { 0, "is empty" }, { 3, "ends before the length of its preset name" }, { 10, "states a length past the file's end" },
+        { 17, "ends before its action length" }, { 21, "ends inside its header" }, { 40, "ends inside its header" },
+        { 100, "pixel data is missing" } };
 
-    for (size_t length : { 0, 3, 10, 17, 21, 40, 100 })
-        cases.push_back ({ "cut at " + juce::String ((int) length), juce::MemoryBlock (whole.getData(), length) });
+    for (const auto& [length, told] : cuts)
+        cases.push_back ({ "cut at " + juce::String ((int) length), juce::MemoryBlock (whole.getData(), length), told });
 
-    cases.push_back ({ "random bytes", noise });
+    cases.push_back ({ "random bytes", noise, "the preset name the image exchange file begins with states a" });
+    cases.push_back ({ "a size past 16 bits", huge, "the picture's size (65536 x 65536) is more than the 32767 pixels a side" });
 
     for (const auto& c : cases)
     {
@@ -580,7 +598,12 @@ TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
         const auto line = product->reported[0];
         EXPECT_TRUE (line.contains (imageFile().getFullPathName())) << line;
         const auto why = line.fromLastOccurrenceOf (": ", false, false);
-        EXPECT_FALSE (why.containsAnyOf ("0123456789")) << line;
+        EXPECT_TRUE (why.contains (c.told)) << line;
+
+        if (! juce::String (c.told).containsAnyOf ("0123456789"))
+        {
+            EXPECT_FALSE (why.containsAnyOf ("0123456789")) << line;
+        }
 
         product->getLayerManager()->removeAllLayers (true, true);
         product.reset();

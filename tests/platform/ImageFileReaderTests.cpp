@@ -92,6 +92,14 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
     const auto png = makePng (64, 48, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255);
     const auto jpeg = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3);
     const auto progressive = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3, true);
+    // A bitmap one row high that states this width.
+    const auto bmpOfWidth = [] (int32_t width)
+    {
+        auto file = makeBmp (SxImageRgbaBytes (160, 1), 24, 72.0);
+        for (int i = 0; i < 4; ++i)
+            file[18 + (size_t) i] = (uint8_t) ((uint32_t) width >> (8 * i));
+        return file;
+    };
 
     const struct { Bytes file; const char* mentions; const char* what; } refused[] = {
         { cutAfter (png, 8), "damaged PNG", "PNG cut after its signature" },
@@ -104,6 +112,8 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
         { withStatedSize (jpeg, 65000, 65000), "65000 x 65000", "baseline JPEG claiming 65000 x 65000" },
         { withStatedSize (progressive, 65000, 65000), "65000 x 65000", "progressive JPEG claiming 65000 x 65000" },
         { withStatedSize (jpeg, 0, 48), "JPEG", "JPEG of no width" },
+        { bmpOfWidth (-160), "its header states a negative size (-160 x 1 pixels)", "BMP of a negative width" },
+        { bmpOfWidth (0), "its header states a size without pixels (0 x 1 pixels)", "BMP of no width" },
         { cutAfter (jpeg, 3), "damaged JPEG", "JPEG cut after its signature" },
         { Bytes { 'h', 'e', 'l', 'l', 'o' }, "not a picture", "text" },
         { Bytes {}, "empty", "nothing" },
