@@ -196,6 +196,9 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
         { { "DISPLAY=" + ownDisplay + ".7", "XAUTHORITY=" + cookie.getFullPathName() },
           "cannot open the display " + ownDisplay + ".7 (it has no screen 7)" },
         { { "DISPLAY=" + silent.getName() }, "cannot open the display " + silent.getName() + " (no answer within 5 s)" },
+        // A right-to-left override would show the rest of the line reversed.
+        { { juce::String::fromUTF8 ("DISPLAY=\xe2\x80\xae" "evil:0") },
+          "cannot open the display \\xe2\\x80\\xae" "evil:0 (it does not answer, or refuses this user)" },
     };
 
     for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))

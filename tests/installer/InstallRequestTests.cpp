@@ -613,6 +613,8 @@ TEST (InstallHelperProcess, AnswersEveryRequestItCannotReadAndNeverEchoesControl
         { "a control character in a path", "mkdir\0/opt/\nLumivale\0\0"s, { "error not a plain absolute path: /opt/\\x0aLumivale" }, 0 },
         { "text that is not ASCII passes", "entfernen\xc3\xa9\0\0"s, { "error unknown request: entfernen\xc3\xa9" }, 0 },
         { "bytes that are not UTF-8", "x\xff\x80\x80\0\0"s, { "error unknown request: x\\xff\\x80\\x80" }, 0 },
+        { "a right-to-left override and an isolate", "x\xe2\x80\xae" "evil\xe2\x81\xa6\0\0"s,
+          { "error unknown request: x\\xe2\\x80\\xaeevil\\xe2\\x81\\xa6" }, 0 },
     };
 
     for (auto& c : cases)
