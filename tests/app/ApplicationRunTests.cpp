@@ -3,10 +3,7 @@
 #include "WindowTestSupport.h"
 #include <juce_graphics/juce_graphics.h>
 #include <X11/Xlib.h>
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <functional>
 
 namespace
@@ -94,30 +91,13 @@ namespace
     }
 }
 
-// The display's pointer and keyboard, for one test at a time of all the
-// test programs on the display: a second copy of the suite on the same
-// display would otherwise type into this test's window.
+// The display's pointer and keyboard, for one test at a time of all the test
+// programs on the machine: a second copy of the suite on the same display
+// would otherwise type into this test's window.
 class Application : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const juce::String display (std::getenv ("DISPLAY") != nullptr ? std::getenv ("DISPLAY") : "");
-        const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("lumivale-display-input-" + display.retainCharacters ("0123456789") + ".lock");
-        inputLock = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-
-        if (inputLock >= 0)
-            while (::flock (inputLock, LOCK_EX) != 0 && errno == EINTR) {}
-    }
-
-    void TearDown() override
-    {
-        if (inputLock >= 0)
-            ::close (inputLock);
-    }
-
-    int inputLock = -1;
+    const lumivale::test::MachineWideTurn inputTurn { "display-input" };
 };
 
 // The real program on the test's display (alone on it: ctest runs this
