@@ -16,7 +16,9 @@ SCOPE=all
 [ "${1:-}" = "--ci" ] && SCOPE=ci
 
 # Before the build: the generators it runs are checked too.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1 ${ASAN_OPTIONS:-}"
+# allocator_may_return_null: an impossible size gets null, as from the C
+# library, which the pixel blocks are written (and tested) to refuse.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/lsan-suppressions.txt:print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$REPO_ROOT/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
 # llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
@@ -27,8 +29,11 @@ CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$ASAN_BUILD_DIR" -G Ninja \
   -DLUMIVALE_ASAN=ON $(cmake_launcher_args) >/dev/null
 cmake --build "$ASAN_BUILD_DIR" -j "$JOBS" | show_build_progress
 
+# JUCE opens libX11 at run time and closes it at shutdown: what libX11 keeps
+# in its own tables then has nothing pointing at it, and the checker cannot
+# name the library it came from. Kept loaded to the end, it stays reachable.
 run_ctest() {
-  xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
+  LD_PRELOAD="libX11.so.6${LD_PRELOAD:+ $LD_PRELOAD}" xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
     ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1500 "$@"
 }
 
@@ -37,5 +42,5 @@ if [ "$SCOPE" = ci ]; then
   run_ctest -R '^(ImageFileReader|PictureFormats)\.'
 else
   run_ctest
-  LUMIVALE_BUILD_DIR="$ASAN_BUILD_DIR" LUMIVALE_E2E_RENDER_TIMEOUT="${LUMIVALE_E2E_RENDER_TIMEOUT:-600}" "$REPO_ROOT/scripts/e2e.sh"
+  LD_PRELOAD="libX11.so.6${LD_PRELOAD:+ $LD_PRELOAD}" LUMIVALE_BUILD_DIR="$ASAN_BUILD_DIR" LUMIVALE_E2E_RENDER_TIMEOUT="${LUMIVALE_E2E_RENDER_TIMEOUT:-600}" "$REPO_ROOT/scripts/e2e.sh"
 fi
