@@ -3,10 +3,65 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/ParallelRows.h"
 #include "gpu/SpriteSheet.h"
+#include <cmath>
 #include <memory>
 
 using namespace drawingsteps;
+
+namespace
+{
+    // How much of the tooth a scumble's working over fills, before its band.
+    constexpr float scumbleGroundStrength = 0.45f;
+
+    // A scumble is worked over and over into the paper, its turns crossing
+    // until they lie as a broken tone with the curls showing in it: laid
+    // under the turns in the stick's colour, worked into the tooth the
+    // turns are drawn over (from their grid's paper offset). Without it
+    // each turn of the stick stood on bare paper as a loop of its own.
+    void layScumbleGround (SxImageRgbaBytes& strokes, PackedColor colour, const SxImageAlphaByte* grain,
+                           float grainScale, const float grainOffset[2])
+    {
+        OwnedRgba ground (new SxImageRgbaBytes (strokes.width, strokes.height));
+
+        if (! ground || ! ground->hasPixels() || ! ground->ownsPixels || ! strokes.ownsPixels)
+            return;
+
+        const bool toothy = grain != nullptr && grain->hasPixels() && grainScale > 0.0f;
+        const auto grainIndex = [grainScale] (int i, float offset, int size)
+        {
+            const int g = (int) std::floor (((float) i + 0.5f + offset) / grainScale) % size;
+            return g < 0 ? g + size : g;
+        };
+
+        parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* out = ground->getRow (y);
+                const uint8_t* grainRow = toothy ? grain->getRow (grainIndex (y, grainOffset[1], grain->height)) : nullptr;
+
+                for (int x = 0; x < strokes.width; ++x, out += 4)
+                {
+                    float cover = scumbleGroundStrength;
+
+                    // The tooth's tops take it, its pits keep some paper.
+                    if (grainRow != nullptr)
+                        cover *= 0.35f + 0.65f * (1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f);
+
+                    out[0] = (uint8_t) (cover * (float) packed::alpha (colour) + 0.5f);
+                    out[1] = packed::red (colour);
+                    out[2] = packed::green (colour);
+                    out[3] = packed::blue (colour);
+                }
+            }
+        });
+
+        ground->compositeOver (strokes);
+        strokes.swapPixels (*ground);
+    }
+}
 
 //==============================================================================
 void ConteEffect::renderChosenStrokes (const LayerRenderContext& context)
@@ -111,6 +166,9 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     // lighter scribbles and scumbles are all drawn, one over another.
     const bool ruled = shadeStyle == crosshatch || shadeStyle == hatch;
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
+
+    if (shadeStyle == scumble)
+        layScumbleGround (*strokes, settings.colour, grain.get(), s * paperScale, grid.offset);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
