@@ -166,13 +166,46 @@ namespace chalkgrid
             return sprite.opacity > 0.01f && keepsShape (sprite);
         }
 
-        // Turned along the photo's strokes at (x, y); true when it shows.
-        bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y, double extra = 0.0)
+        // Turned along the photo's strokes at (x, y).
+        void turnAlong (Sprite& sprite, const Settings& settings, int x, int y, double extra)
         {
             const float angle = settings.flatAreas != nullptr ? settings.flatAreas->angleAt (x, y)
                                                               : settings.directions.angleAt (x, y, settings.width, settings.height);
             sprite.setRotation ((float) ((double) angle + quarterTurn + extra));
-            return shows (sprite);
+        }
+
+        // The edge byte a line stroke at (x, y), turned by rotation, is drawn
+        // at: the least of the edge under its centre and the edge's mean
+        // along its length. A speck of an edge shorter than a stroke (noise
+        // in a dark shadow, a pupil's glint) is found by the few strokes of
+        // the dense grid about it, each turned its own way round it, and
+        // they crossed there as an X, a K or a Y at the photo's own place
+        // in every style; strokes lying along an edge keep their strength.
+        int edgeAlong (const SxImageAlphaByte* edges, const Settings& settings, int x, int y, float rotation,
+                       float length) noexcept
+        {
+            if (edges == nullptr || ! edges->hasPixels() || settings.colours.image == nullptr)
+                return 0;
+
+            const auto edgeAt = [&] (int px, int py)
+            {
+                int cx, cy;
+                settings.colours.clampedPosition (px, py, cx, cy);
+                return cx < edges->width && cy < edges->height ? (int) edges->getRow (cy)[cx] : 0;
+            };
+
+            const int centre = edgeAt (x, y);
+
+            if (centre == 0)
+                return 0;
+
+            const float dx = std::cos (rotation) * 0.5f * length, dy = std::sin (rotation) * 0.5f * length;
+            int sum = centre;
+
+            for (const float t : { -1.0f, -0.5f, 0.5f, 1.0f })
+                sum += edgeAt (truncToInt ((double) ((float) x + t * dx)), truncToInt ((double) ((float) y + t * dy)));
+
+            return std::min (centre, sum / 5);
         }
 
         // Five draws a cell, in the grid's order: rx, ry, the frame, the size and the strength.
@@ -531,7 +564,8 @@ namespace chalkgrid
             centreOn (sprite, x, y);
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
-            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            return shows (sprite);
         }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);
@@ -585,16 +619,8 @@ namespace chalkgrid
             centreOn (sprite, x, y);
 
             const auto colour = settings.colours.colourAt (x, y);
-            int e = 0;
-
-            if (edges != nullptr && edges->hasPixels() && settings.colours.image != nullptr)
-            {
-                int cx, cy;
-                settings.colours.clampedPosition (x, y, cx, cy);
-
-                if (cx < edges->width && cy < edges->height)
-                    e = edges->getRow (cy)[cx];
-            }
+            turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            const int e = edgeAlong (edges, settings, x, y, sprite.rotation, sprite.size[0]);
 
             sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
             sprite.setColor (detail.useMediaColour ? detail.mediaColour : colour);
@@ -620,7 +646,7 @@ namespace chalkgrid
                 sprite.setOpacity (detail.opacityFloor);
             }
 
-            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            return shows (sprite);
         });
 
         shuffleSprites (grid.sprites);
