@@ -166,6 +166,13 @@ namespace chalkgrid
             return sprite.opacity > 0.01f && keepsShape (sprite);
         }
 
+        BlockSprite asBlockSprite (const Sprite& from)
+        {
+            BlockSprite sprite;
+            static_cast<Sprite&> (sprite) = from;
+            return sprite;
+        }
+
         // Turned along the photo's strokes at (x, y).
         void turnAlong (Sprite& sprite, const Settings& settings, int x, int y, double extra)
         {
@@ -212,8 +219,9 @@ namespace chalkgrid
         constexpr size_t drawsPerCell = 5;
 
         // One sprite a cell over (rows + 1) x (cols + 1) cells, rows outer:
-        // makeCell (sprite, row, c, draws) makes it and says whether it shows;
-        // those that do not are left out of the list. Each is made aside and
+        // makeCell (sprite, row, c, draws, shown) makes it and says whether it
+        // shows; those that do not are left out of the list. It may instead
+        // add sprites of its own to shown, its row's list. Each is made aside and
         // only those that show go into the block: a grid of thin strokes has
         // many times more cells than strokes that show, and a block for every
         // cell was most of such a render's time.
@@ -230,9 +238,10 @@ namespace chalkgrid
             const auto make = [&] (size_t index, const float* r)
             {
                 BlockSprite sprite;
+                auto& shown = shownRows[index / cols];
 
-                if (makeCell (sprite, (int) (index / cols), (int) (index % cols), r))
-                    shownRows[index / cols].push_back (sprite);
+                if (makeCell (sprite, (int) (index / cols), (int) (index % cols), r, shown))
+                    shown.push_back (sprite);
             };
 
             if (settings.jitter)
@@ -554,7 +563,8 @@ namespace chalkgrid
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float half = 0.5f * Sz, strength = 0.85f * P;
 
-        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r,
+                                                      std::vector<BlockSprite>& shown)
         {
             const int rowY = truncToInt ((double) ((float) row * stepY));
             setFrameAndSize (sheet, sprite, Sz, settings.lengthFactor, settings.variation, r[2], r[3]);
@@ -565,7 +575,18 @@ namespace chalkgrid
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
             turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
-            return shows (sprite);
+
+            Sprite pieces[maxPieces];
+            const int count = splitAcrossSmallForms (sprite, settings, x, y, pieces);
+
+            if (count == 0)
+                return shows (sprite);
+
+            for (int i = 0; i < count; ++i)
+                if (shows (pieces[i]))
+                    shown.push_back (asBlockSprite (pieces[i]));
+
+            return false;
         }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);
@@ -604,7 +625,8 @@ namespace chalkgrid
         const float half = 0.5f * Sz, strength = 0.85f * P;
         const auto* edges = detail.edges;
 
-        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r,
+                                                      std::vector<BlockSprite>&)
         {
             const int rowY = truncToInt ((double) ((float) row * stepY));
             const int frame = pickIndex (r[2], sheet.getNumFrames());
@@ -785,10 +807,22 @@ namespace chalkgrid
                     const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y)
                                                                         : hatch.shadeDirection;
                     sprite.setRotation ((float) ((double) direction + quarterTurn + l.turn));
-                    layAlongSmallForms (sprite, settings, x, y);
+                    // Only a stroke that ran across a form's edge may cross one still, turned.
+                    Sprite pieces[maxPieces];
+                    const int count = layAlongSmallForms (sprite, settings, x, y)
+                                          ? splitAcrossSmallForms (sprite, settings, x, y, pieces) : 0;
 
-                    if (keepsTone (sprite, row, c, layer) && shows (sprite))
-                        kept.push_back (sprite);
+                    if (count == 0)
+                    {
+                        if (keepsTone (sprite, row, c, layer) && shows (sprite))
+                            kept.push_back (sprite);
+
+                        continue;
+                    }
+
+                    for (int i = 0; i < count; ++i)
+                        if (keepsTone (pieces[i], row, c, layer) && shows (pieces[i]))
+                            kept.push_back (asBlockSprite (pieces[i]));
                 }
         }
 

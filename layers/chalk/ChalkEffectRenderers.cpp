@@ -424,7 +424,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     settings.seed = getPlacementSeed();
     settings.colours = { colours.get(), k };
     settings.directions = directions;
-    settings.fitsFeatures = hatching;
+    settings.fitsFeatures = true;
 
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };

@@ -9,6 +9,19 @@
 
 using namespace chalkgridtests;
 
+namespace
+{
+    // The distance from (px, py) to a sprite's line, end to end.
+    double distanceToLine (const Sprite& sprite, double px, double py)
+    {
+        const auto [cx, cy] = centreOf (sprite);
+        const double ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
+        const double half = 0.5 * sprite.size[0];
+        const double t = std::clamp ((px - cx) * ux + (py - cy) * uy, -half, half);
+        return std::hypot (px - (cx + t * ux), py - (cy + t * uy));
+    }
+}
+
 // In a flat dark area an edge speck smaller than a stroke is found by the few
 // line strokes of the dense grid about it; at full strength they crossed
 // there as a letter. Strokes lying along a long edge keep their strength.
@@ -60,4 +73,71 @@ TEST (ChalkGrid, LineStrokesTakeTheEdgeAlongTheirLength)
 
     EXPECT_GT (onSpeck, 0);
     EXPECT_GT (onEdge, 5);
+}
+
+// A dark dot smaller than the strokes over light skin: laid whole, a stroke
+// centred on it is a dark bar across it; fitted, every stroke whose line runs
+// over it is laid in pieces of its own size, each coloured where it lies.
+TEST (ChalkGrid, StrokesOverASmallFormAreLaidInPiecesOfItsSize)
+{
+    SxImageRgbaBytes colours (200, 120);
+
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const bool dot = std::hypot (x - 100, y - 60) < 6.0;
+            const uint8_t v = dot ? 40 : 210;
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+        }
+
+    // Frames 30 long and 6 wide: strokes 30 pixels long, five times the dot.
+    auto sheet = makeSheet ({ { 30, 6 } });
+    auto settings = settingsOver (colours, 17);
+    settings.spriteSize = 30.0f;
+
+    for (const bool fits : { false, true })
+    {
+        SCOPED_TRACE (fits ? "fitted" : "whole");
+        settings.fitsFeatures = fits;
+        setStrokeSeed (4);
+        const auto grid = chalkgrid::buildFillGrid (*sheet, settings);
+        int longOverDot = 0, darkPieces = 0, lightPieces = 0, whole = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const bool isLong = sprite->size[0] > 0.7f * 30.0f;
+            const auto [x, y] = centreOf (*sprite);
+            const bool dark = packed::red (sprite->color) < 100;
+
+            if (isLong)
+            {
+                ++whole;
+                longOverDot += distanceToLine (*sprite, 100.0, 60.0) < 3.0 ? 1 : 0;
+            }
+            else if (dark)
+            {
+                ++darkPieces;
+                EXPECT_LT (std::hypot (x - 100, y - 60), 7.0) << x << ", " << y;
+            }
+            else
+            {
+                ++lightPieces;
+            }
+        }
+
+        // Away from the dot the strokes stay whole either way.
+        EXPECT_GT (whole, 100);
+
+        if (fits)
+        {
+            EXPECT_EQ (longOverDot, 0);
+            EXPECT_GT (darkPieces, 0);
+            EXPECT_GT (lightPieces, darkPieces);
+        }
+        else
+        {
+            EXPECT_GT (longOverDot, 0);
+            EXPECT_EQ (darkPieces + lightPieces, 0);
+        }
+    }
 }
