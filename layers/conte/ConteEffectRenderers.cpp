@@ -1,11 +1,10 @@
 #include "layers/conte/ConteEffect.h"
 #include "layers/conte/ConteEffectGrid.h"
+#include "layers/chalk/ToothGround.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "foundation/ParallelRows.h"
 #include "gpu/SpriteSheet.h"
-#include <cmath>
 #include <memory>
 
 using namespace drawingsteps;
@@ -23,43 +22,12 @@ namespace
     void layScumbleGround (SxImageRgbaBytes& strokes, PackedColor colour, const SxImageAlphaByte* grain,
                            float grainScale, const float grainOffset[2])
     {
-        OwnedRgba ground (new SxImageRgbaBytes (strokes.width, strokes.height));
-
-        if (! ground || ! ground->hasPixels() || ! ground->ownsPixels || ! strokes.ownsPixels)
-            return;
-
-        const bool toothy = grain != nullptr && grain->hasPixels() && grainScale > 0.0f;
-        const auto grainIndex = [grainScale] (int i, float offset, int size)
+        // The tooth's tops take it, its pits keep some paper.
+        chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [colour] (int, int, float tooth, PackedColor& c)
         {
-            const int g = (int) std::floor (((float) i + 0.5f + offset) / grainScale) % size;
-            return g < 0 ? g + size : g;
-        };
-
-        parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
-        {
-            for (int y = begin; y < end; ++y)
-            {
-                uint8_t* out = ground->getRow (y);
-                const uint8_t* grainRow = toothy ? grain->getRow (grainIndex (y, grainOffset[1], grain->height)) : nullptr;
-
-                for (int x = 0; x < strokes.width; ++x, out += 4)
-                {
-                    float cover = scumbleGroundStrength;
-
-                    // The tooth's tops take it, its pits keep some paper.
-                    if (grainRow != nullptr)
-                        cover *= 0.35f + 0.65f * (1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f);
-
-                    out[0] = (uint8_t) (cover * (float) packed::alpha (colour) + 0.5f);
-                    out[1] = packed::red (colour);
-                    out[2] = packed::green (colour);
-                    out[3] = packed::blue (colour);
-                }
-            }
+            c = colour;
+            return scumbleGroundStrength * (0.35f + 0.65f * tooth);
         });
-
-        ground->compositeOver (strokes);
-        strokes.swapPixels (*ground);
     }
 }
 
