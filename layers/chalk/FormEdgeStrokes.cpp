@@ -1,5 +1,6 @@
 #include "layers/chalk/FormEdgeStrokes.h"
 #include "layers/chalk/LatticeNoise.h"
+#include "layers/chalk/SmallFormField.h"
 #include "foundation/FloatToInt.h"
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,10 @@ namespace chalkgrid
         // Brightness changing along a stroke by this much: it runs over the
         // edge of a form (an eyelid, a nostril, the corner of a mouth).
         constexpr float formEdgeStep = 0.12f;
+
+        // How many times a stroke's area is laid, past its own, where the
+        // forms are smallest.
+        constexpr float smallFormDensity = 6.0f;
 
         uint8_t shifted (uint8_t source, int shift) noexcept
         {
@@ -98,6 +103,65 @@ namespace chalkgrid
             piece.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
             piece.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
                                           shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
+        }
+
+        return count;
+    }
+
+    int layInSmallStrokes (const Sprite& sprite, const Settings& settings, int x, int y, double extraTurn,
+                           Sprite (&strokes)[maxSmallStrokes])
+    {
+        if (settings.smallForms == nullptr || settings.colours.image == nullptr)
+            return 0;
+
+        const float fit = settings.smallForms->fitAt (x, y);
+
+        if (fit > 0.95f)
+            return 0;
+
+        // Shorter strokes are finer too, but less so: a hair-thin mark shows
+        // no colour.
+        const float length = sprite.size[0] * fit, width = sprite.size[1] * std::sqrt (fit);
+
+        // Strokes thinner than a pixel would not be drawn at all.
+        if (length < 1.0f || width < 1.0f)
+            return 0;
+
+        // The stroke's area in finer marks, and more where the forms are
+        // smallest: paper showing between a few marks over a small face
+        // reads as edges of its own and buries the features' edges.
+        const float denser = 1.0f + smallFormDensity * (1.0f - fit) / (1.0f - SmallFormField::shortest);
+        const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser / (fit * std::sqrt (fit))));
+        const auto source = settings.colours.colourAt (x, y);
+        const int shift[] = { (int) packed::red (sprite.color) - (int) packed::red (source),
+                              (int) packed::green (sprite.color) - (int) packed::green (source),
+                              (int) packed::blue (sprite.color) - (int) packed::blue (source) };
+        const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
+        const float alongSpread = sprite.size[0] - length, acrossSpread = std::max (sprite.size[1], 0.5f * length);
+
+        const auto value = [&] (int i, int k)
+        {
+            return hashedUnit ((uint32_t) settings.seed * 0x9e3779b9u ^ (uint32_t) x * 0x85ebca6bu
+                               ^ (uint32_t) y * 0xc2b2ae35u ^ (uint32_t) (i * 8 + k + 64) * 0x27d4eb2fu);
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float along = (value (i, 0) - 0.5f) * alongSpread, across = (value (i, 1) - 0.5f) * acrossSpread;
+            const int px = truncToInt ((double) ((float) x + along * ux - across * uy));
+            const int py = truncToInt ((double) ((float) y + along * uy + across * ux));
+            const float pieceLength = length * (0.85f + 0.3f * value (i, 2));
+            auto& stroke = strokes[i];
+            stroke = sprite;
+            stroke.setSize (pieceLength, width);
+            stroke.setPosition ((float) px - pieceLength * 0.5f, (float) py - width * 0.5f);
+            stroke.setRotation ((float) ((double) settings.smallForms->angleAt (px, py) + 1.57079632679489661923 + extraTurn
+                                         + 0.3 * ((double) value (i, 3) - 0.5)));
+
+            const auto colour = settings.colours.colourAt (px, py);
+            stroke.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
+            stroke.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
+                                           shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
         }
 
         return count;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "layers/chalk/ChalkEffectGrid.h"
+#include <vector>
+
+// How long a stroke may be where it is laid, and which way it then runs. A
+// stroke lies well where, laid the right way, it crosses little change in
+// the photo: over a flat area, or along one edge. Where the photo's forms
+// are smaller than the stroke (the eyes, nose and mouth of a small face,
+// the letters on a shirt) every way across it crosses them, and a hand
+// draws them in shorter, finer strokes that follow them.
+//
+// The field measures, over a stroke's reach, the least change a stroke
+// crosses in its best direction: the smaller eigenvalue of the structure
+// tensor of the brightness (each gradient weighted by its own length, so
+// that a value reads as levels crossed per pixel, however soft the edges),
+// times the stroke's length. It does so for the full stroke and for
+// shorter ones down to a third, keeps the longest that crosses less than a
+// few levels and, for it, the direction that crosses least.
+class SmallFormField
+{
+public:
+    // colours: the colour source the strokes sample; strokeLength: the
+    // grid's stroke length in stroke-image pixels.
+    SmallFormField (const chalkgrid::ColourSource& colours, float strokeLength);
+
+    // Whether the photo has no form smaller than a stroke anywhere.
+    bool isEmpty() const noexcept { return ! anySmall; }
+
+    // The share of the stroke's length that fits the forms at a
+    // stroke-image position: 1 where a full stroke does, down to shortest.
+    float fitAt (int x, int y) const noexcept;
+
+    // The direction (radians, as the stroke-direction map's: strokes turn
+    // by it plus a quarter turn) that crosses the forms least there.
+    float angleAt (int x, int y) const noexcept;
+
+    // The shortest share a stroke is brought to.
+    static constexpr float shortest = 0.34f;
+
+private:
+    chalkgrid::ColourSource colours;
+    int planeWidth = 0, planeHeight = 0;
+    // Colour-source pixels a plane pixel covers, each way.
+    int cell = 1;
+    bool anySmall = false;
+    std::vector<float> fit, angle;
+
+    size_t indexOf (int x, int y) const noexcept;
+};
