@@ -21,6 +21,31 @@ namespace chalkgrid
         {
             return (uint8_t) juce::jlimit (0, 255, (int) source + shift);
         }
+
+        // A stroke's own shift off the source colour at its centre, laid
+        // again on the colour where one of its parts lies.
+        struct ColourShift
+        {
+            ColourShift (const Sprite& sprite, const Settings& settings, int x, int y) noexcept
+                : alpha (packed::alpha (sprite.color))
+            {
+                const auto source = settings.colours.colourAt (x, y);
+                shift[0] = (int) packed::red (sprite.color) - (int) packed::red (source);
+                shift[1] = (int) packed::green (sprite.color) - (int) packed::green (source);
+                shift[2] = (int) packed::blue (sprite.color) - (int) packed::blue (source);
+            }
+
+            void colour (Sprite& part, const Settings& settings, int x, int y) const noexcept
+            {
+                const auto c = settings.colours.colourAt (x, y);
+                part.setOptions (brightnessOf (c), part.options[1], part.options[2]);
+                part.setColor (packed::make (alpha, shifted (packed::red (c), shift[0]),
+                                             shifted (packed::green (c), shift[1]), shifted (packed::blue (c), shift[2])));
+            }
+
+            uint8_t alpha;
+            int shift[3];
+        };
     }
 
     float changeAlong (const Settings& settings, int x, int y, float rotation, float length, float share) noexcept
@@ -71,10 +96,7 @@ namespace chalkgrid
         if (part < 1.0f)
             return 0;
 
-        const auto source = settings.colours.colourAt (x, y);
-        const int shift[] = { (int) packed::red (sprite.color) - (int) packed::red (source),
-                              (int) packed::green (sprite.color) - (int) packed::green (source),
-                              (int) packed::blue (sprite.color) - (int) packed::blue (source) };
+        const ColourShift colourShift (sprite, settings, x, y);
         const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
 
         // Each piece a little longer or shorter, shifted and turned its own
@@ -99,10 +121,7 @@ namespace chalkgrid
             piece.setPosition ((float) px - pieceLength * 0.5f, (float) py - sprite.size[1] * 0.5f);
             piece.setRotation (sprite.rotation + 0.3f * (value (i, 3) - 0.5f));
 
-            const auto colour = settings.colours.colourAt (px, py);
-            piece.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
-            piece.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
-                                          shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
+            colourShift.colour (piece, settings, px, py);
         }
 
         return count;
@@ -132,10 +151,7 @@ namespace chalkgrid
         // reads as edges of its own and buries the features' edges.
         const float denser = 1.0f + smallFormDensity * (1.0f - fit) / (1.0f - SmallFormField::shortest);
         const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser / (fit * std::sqrt (fit))));
-        const auto source = settings.colours.colourAt (x, y);
-        const int shift[] = { (int) packed::red (sprite.color) - (int) packed::red (source),
-                              (int) packed::green (sprite.color) - (int) packed::green (source),
-                              (int) packed::blue (sprite.color) - (int) packed::blue (source) };
+        const ColourShift colourShift (sprite, settings, x, y);
         const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
         const float alongSpread = sprite.size[0] - length, acrossSpread = std::max (sprite.size[1], 0.5f * length);
 
@@ -158,10 +174,7 @@ namespace chalkgrid
             stroke.setRotation ((float) ((double) settings.smallForms->angleAt (px, py) + 1.57079632679489661923 + extraTurn
                                          + 0.3 * ((double) value (i, 3) - 0.5)));
 
-            const auto colour = settings.colours.colourAt (px, py);
-            stroke.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
-            stroke.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
-                                           shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
+            colourShift.colour (stroke, settings, px, py);
         }
 
         return count;
