@@ -13,9 +13,9 @@ namespace chalkgrid
         // edge of a form (an eyelid, a nostril, the corner of a mouth).
         constexpr float formEdgeStep = 0.12f;
 
-        // How many times a stroke's area is laid, past its own, where the
-        // forms are smallest.
-        constexpr float smallFormDensity = 6.0f;
+        // How much broader a shortened stroke is where the forms are
+        // smallest, past its own share of the stroke's width.
+        constexpr float smallFormWidening = 2.0f;
 
         uint8_t shifted (uint8_t source, int shift) noexcept
         {
@@ -138,18 +138,22 @@ namespace chalkgrid
         if (fit > 0.95f)
             return 0;
 
-        // Shorter strokes are finer too, but less so: a hair-thin mark shows
-        // no colour.
-        const float length = sprite.size[0] * fit, width = sprite.size[1] * std::sqrt (fit);
+        // Shorter strokes are finer too, but less so (a hair-thin mark shows
+        // no colour), and broader the smaller the forms: paper showing
+        // between narrow marks over a small face reads as edges of its own
+        // and buries the features' edges. Never broader than half their
+        // length: a square dab is no stroke.
+        const float small = SmallFormField::smallness (fit);
+        const float length = sprite.size[0] * fit;
+        const float width = std::min (sprite.size[1] * std::sqrt (fit) * (1.0f + smallFormWidening * small), 0.75f * length);
 
         // Strokes thinner than a pixel would not be drawn at all.
         if (length < 1.0f || width < 1.0f)
             return 0;
 
-        // The stroke's area in finer marks, and more where the forms are
-        // smallest: paper showing between a few marks over a small face
-        // reads as edges of its own and buries the features' edges.
-        const float denser = 1.0f + smallFormDensity * (1.0f - fit) / (1.0f - SmallFormField::shortest);
+        // As many marks as lay the stroke's area, and more where the forms
+        // are smallest, as the field allows.
+        const float denser = 1.0f + settings.smallForms->extraStrokes() * small;
         const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser / (fit * std::sqrt (fit))));
         const ColourShift colourShift (sprite, settings, x, y);
         const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);

@@ -21,6 +21,13 @@ namespace
     // third of a stroke, cheap enough at any render size.
     constexpr float planePixelsPerStroke = 12.0f;
 
+    // Where the forms are smallest a stroke's area is laid this many times
+    // again in more strokes; the strokes so added across the picture are at
+    // most this share of its strokes, which holds the added time to a few
+    // percent on a photo of fur or foliage.
+    constexpr float mostExtraStrokes = 6.0f;
+    constexpr float addedStrokesShare = 0.5f;
+
     // A gradient's weighting by its own length reads an edge's change, not
     // its sharpness; one this weak (a level or so) is noise.
     constexpr float noiseGradient = 0.004f;
@@ -105,12 +112,20 @@ SmallFormField::SmallFormField (const chalkgrid::ColourSource& source, float str
 
     chalkgrid::boxMeanOfPlane (crossed, pw, ph, std::max (1, (int) std::lround (spreadStrokes * planeLength)));
 
+    // Strokes added per stroke laid, at one extra stroke: a stroke shortened
+    // to fit is laid as 1 / fit^1.5 strokes, each as much smaller.
+    double added = 0.0;
+
     for (size_t i = 0; i < n; ++i)
     {
         // As long as crosses the limit, as the forms go on.
         fit[i] = std::clamp (crossedLimit / std::max (crossed[i], 1.0e-6f), shortest, 1.0f);
         anySmall = anySmall || fit[i] < 1.0f;
+        added += (double) (smallness (fit[i]) / (fit[i] * std::sqrt (fit[i])));
     }
+
+    added /= (double) n;
+    extra = added > 0.0 ? std::min (mostExtraStrokes, (float) (addedStrokesShare / added)) : mostExtraStrokes;
 }
 
 size_t SmallFormField::indexOf (int x, int y) const noexcept

@@ -35,8 +35,18 @@ public:
     // by it plus a quarter turn) that crosses the forms least there.
     float angleAt (int x, int y) const noexcept;
 
+    // How many times a stroke's area is laid again, in more strokes, where
+    // the forms are smallest: the most over a few small forms (a face), less
+    // where they fill the picture (fur, foliage, a crowd), so that the
+    // strokes added stay a bounded share of the picture's however busy it is.
+    float extraStrokes() const noexcept { return extra; }
+
     // The shortest share a stroke is brought to.
     static constexpr float shortest = 0.34f;
+
+    // How small the forms are for a fit: 0 where a full stroke fits, 1 at
+    // the shortest.
+    static float smallness (float fit) noexcept { return (1.0f - fit) / (1.0f - shortest); }
 
 private:
     chalkgrid::ColourSource colours;
@@ -44,6 +54,7 @@ private:
     // Colour-source pixels a plane pixel covers, each way.
     int cell = 1;
     bool anySmall = false;
+    float extra = 0.0f;
     std::vector<float> fit, angle;
 
     size_t indexOf (int x, int y) const noexcept;

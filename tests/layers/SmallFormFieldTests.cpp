@@ -65,10 +65,11 @@ TEST (SmallFormField, AStrokeFitsWhereSomeWayAcrossCrossesLittle)
     }
 }
 
-// A fill grid over squares smaller than its strokes lays shorter, finer
-// strokes there, more of them than the strokes they replace, each coloured
-// where it lies; the flat half is laid as without the field.
-TEST (SmallFormField, FillStrokesOverSmallFormsAreShorterFinerAndDenser)
+// A fill grid over squares smaller than its strokes lays shorter strokes
+// there, still strokes (longer than broad), more of them than the strokes
+// they replace, each coloured where it lies; the flat half is laid as
+// without the field.
+TEST (SmallFormField, FillStrokesOverSmallFormsAreShorterAndDenser)
 {
     const auto colours = patterned (Pattern::squares);
     auto sheet = makeSheet ({ { 30, 6 } });
@@ -98,7 +99,7 @@ TEST (SmallFormField, FillStrokesOverSmallFormsAreShorterFinerAndDenser)
 
                 if (fitted && sprite->size[0] < 0.7f * 30.0f)
                 {
-                    EXPECT_LT (sprite->size[1], 6.0f);
+                    EXPECT_LE (sprite->size[1], 0.75f * sprite->size[0] + 1.0e-3f);
                     const uint8_t v = packed::red (colours.getPixel (juce::jlimit (0, 199, x), juce::jlimit (0, 119, y)));
                     EXPECT_EQ (packed::red (sprite->color) < 130, v < 130) << x << ", " << y;
                 }
