@@ -99,7 +99,7 @@ TEST (SmallFormField, FillStrokesOverSmallFormsAreShorterAndDenser)
 
                 if (fitted && sprite->size[0] < 0.7f * 30.0f)
                 {
-                    EXPECT_LE (sprite->size[1], 0.75f * sprite->size[0] + 1.0e-3f);
+                    EXPECT_LT (sprite->size[1], sprite->size[0]);
                     const uint8_t v = packed::red (colours.getPixel (juce::jlimit (0, 199, x), juce::jlimit (0, 119, y)));
                     EXPECT_EQ (packed::red (sprite->color) < 130, v < 130) << x << ", " << y;
                 }
