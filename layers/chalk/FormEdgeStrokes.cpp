@@ -13,10 +13,6 @@ namespace chalkgrid
         // edge of a form (an eyelid, a nostril, the corner of a mouth).
         constexpr float formEdgeStep = 0.12f;
 
-        // How much broader a shortened stroke is where the forms are
-        // smallest, past its own share of the stroke's width.
-        constexpr float smallFormWidening = 2.0f;
-
         uint8_t shifted (uint8_t source, int shift) noexcept
         {
             return (uint8_t) juce::jlimit (0, 255, (int) source + shift);
@@ -138,14 +134,11 @@ namespace chalkgrid
         if (fit > 0.95f)
             return 0;
 
-        // Shorter strokes are finer too, but less so (a hair-thin mark shows
-        // no colour), and broader the smaller the forms: paper showing
-        // between narrow marks over a small face reads as edges of its own
-        // and buries the features' edges. Never broader than half their
-        // length: a square dab is no stroke.
+        // Never broader than three quarters of their length: a square dab
+        // is no stroke.
         const float small = SmallFormField::smallness (fit);
         const float length = sprite.size[0] * fit;
-        const float width = std::min (sprite.size[1] * std::sqrt (fit) * (1.0f + smallFormWidening * small), 0.75f * length);
+        const float width = std::min (sprite.size[1] * SmallFormField::widthShare (fit), 0.75f * length);
 
         // Strokes thinner than a pixel would not be drawn at all.
         if (length < 1.0f || width < 1.0f)
@@ -154,7 +147,7 @@ namespace chalkgrid
         // As many marks as lay the stroke's area, and more where the forms
         // are smallest, as the field allows.
         const float denser = 1.0f + settings.smallForms->extraStrokes() * small;
-        const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser / (fit * std::sqrt (fit))));
+        const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser * sprite.size[1] / (fit * width)));
         const ColourShift colourShift (sprite, settings, x, y);
         const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
         const float alongSpread = sprite.size[0] - length, acrossSpread = std::max (sprite.size[1], 0.5f * length);

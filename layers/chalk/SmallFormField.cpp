@@ -26,7 +26,7 @@ namespace
     // most this share of its strokes, which holds the added time to a few
     // percent on a photo of fur or foliage.
     constexpr float mostExtraStrokes = 6.0f;
-    constexpr float addedStrokesShare = 0.5f;
+    constexpr float addedStrokesShare = 0.3f;
 
     // A gradient's weighting by its own length reads an edge's change, not
     // its sharpness; one this weak (a level or so) is noise.
@@ -113,7 +113,7 @@ SmallFormField::SmallFormField (const chalkgrid::ColourSource& source, float str
     chalkgrid::boxMeanOfPlane (crossed, pw, ph, std::max (1, (int) std::lround (spreadStrokes * planeLength)));
 
     // Strokes added per stroke laid, at one extra stroke: a stroke shortened
-    // to fit is laid as 1 / fit^1.5 strokes, each as much smaller.
+    // to fit is laid as strokes of its share of the area (widthShare).
     double added = 0.0;
 
     for (size_t i = 0; i < n; ++i)
@@ -121,7 +121,7 @@ SmallFormField::SmallFormField (const chalkgrid::ColourSource& source, float str
         // As long as crosses the limit, as the forms go on.
         fit[i] = std::clamp (crossedLimit / std::max (crossed[i], 1.0e-6f), shortest, 1.0f);
         anySmall = anySmall || fit[i] < 1.0f;
-        added += (double) (smallness (fit[i]) / (fit[i] * std::sqrt (fit[i])));
+        added += (double) (smallness (fit[i]) / (fit[i] * widthShare (fit[i])));
     }
 
     added /= (double) n;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/chalk/ChalkEffectGrid.h"
+#include <cmath>
 #include <vector>
 
 // How long a stroke may be where it is laid, and which way it then runs. A
@@ -47,6 +48,13 @@ public:
     // How small the forms are for a fit: 0 where a full stroke fits, 1 at
     // the shortest.
     static float smallness (float fit) noexcept { return (1.0f - fit) / (1.0f - shortest); }
+
+    // The share of a stroke's width a stroke shortened to a fit is laid
+    // with: finer, but less so than shorter (a hair-thin mark shows no
+    // colour), and broader the smaller the forms, as paper showing between
+    // narrow marks over a small face reads as edges of its own and buries
+    // the features' edges.
+    static float widthShare (float fit) noexcept { return std::sqrt (fit) * (1.0f + 2.0f * smallness (fit)); }
 
 private:
     chalkgrid::ColourSource colours;
