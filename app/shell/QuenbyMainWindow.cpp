@@ -84,6 +84,9 @@ QuenbyMainWindow::QuenbyMainWindow()
         windowStateSavingEnabled = true;
     }
 
+    // The title shows from the window's first frame: named only after it
+    // was shown, the window kept its class name there for a moment.
+    setName (mainComponent->getProductName());
     setVisible (true);
 
     // A window manager frames the window after it shows: asked for 5 s at
