@@ -67,6 +67,14 @@ ImageSavePanel::ImageSavePanel()
     addAndMakeVisible (fileTypes);
     fileTypes->setBounds (fieldX, 120, 180, 24);
 
+    // The keyboard stays in the name field, where Return saves: a format
+    // pop-up or a folder button that took it answered Return by opening again.
+    for (juce::Component* c : { (juce::Component*) fileTypes, (juce::Component*) chooseFolderButton })
+    {
+        c->setWantsKeyboardFocus (false);
+        c->setMouseClickGrabsKeyboardFocus (false);
+    }
+
     compressionFactorLabel = addLabel ("compressionFactorLabel", "Quality", { 20, 152, 72, 24 });
     compressionFactor = new juce::Slider ("compressionFactor");
     compressionFactor->setSliderStyle (juce::Slider::LinearHorizontal);
@@ -298,7 +306,7 @@ void ImageSavePanel::beginSheetModal (std::function<void (int)> completionHandle
 
     SxSlidingPanel::addAboveMainComponent (*this, "(parent.width / 2) - (width / 2), -" + juce::String (panelHeight + 1)
                                                       + ", left+" + juce::String (panelWidth) + ", top+" + juce::String (panelHeight));
-    SxDialogParts::open (animator, *this, *nameField);
+    SxDialogParts::open (animator, *this, *nameField, keyboardKeeper);
 
     // Slid in as far as the panels without a title, its "Save Image" would
     // stay under the window's top edge: this one comes down to show it.
@@ -425,6 +433,7 @@ void ImageSavePanel::close (bool shouldSave)
         return;
 
     closing = true;
+    keyboardKeeper.stop();
     saved = shouldSave;
     imageName = nameField->getText();
     SxSlidingPanel::slideOut (animator, *this, 400);

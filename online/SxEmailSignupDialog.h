@@ -3,6 +3,7 @@
 #include "SubmitEmailThread.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxDialogParts.h"
+#include "ui/SxKeyboardFocusKeeper.h"
 #include "ui/SxPanelComponent.h"
 
 class GenericAppComponent;
@@ -41,6 +42,7 @@ private:
     SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxEmailSignupDialog)
 };

@@ -3,6 +3,7 @@
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
 #include "SxDialogParts.h"
+#include "SxKeyboardFocusKeeper.h"
 
 class SxNamingDialogCallback;
 
@@ -37,6 +38,7 @@ private:
     SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxNamingDialog)
 };

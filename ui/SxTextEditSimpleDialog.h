@@ -3,6 +3,7 @@
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
 #include "SxDialogParts.h"
+#include "SxKeyboardFocusKeeper.h"
 #include <memory>
 
 class SxScrollerLookAndFeel;
@@ -36,6 +37,7 @@ private:
     juce::TextEditor* editor = nullptr;
     SxDialogParts::OkCancel buttons;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxTextEditSimpleDialog)
 };
