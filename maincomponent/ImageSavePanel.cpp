@@ -1,4 +1,5 @@
 #include "ImageSavePanel.h"
+#include "FolderFileBrowser.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileWriter.h"
 #include "ui/SxAlertComponent.h"
@@ -337,18 +338,28 @@ void ImageSavePanel::buttonClicked (juce::Button* button)
 
 void ImageSavePanel::chooseFolder()
 {
-    folderChooser = std::make_unique<juce::FileChooser> ("Choose a Folder", url, juce::String(), false);
     juce::Component::SafePointer<ImageSavePanel> self (this);
+    const auto folderChosen = [self] (const juce::File& folder)
+    {
+        if (auto* app = getAppComponent())
+            app->dialogWindowClosed();
+
+        if (self != nullptr && folder != juce::File())
+            self->setDirectoryURL (folder);
+    };
+
+    // Without a system panel, ours: the keyboard in its field, one Return
+    // takes a typed folder.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        chooseFolderInPanel ("Choose a Folder", getFolder(), folderChosen);
+        return;
+    }
+
+    folderChooser = std::make_unique<juce::FileChooser> ("Choose a Folder", url, juce::String(), false);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [self] (const juce::FileChooser& chooser)
-                                {
-                                    if (auto* app = getAppComponent())
-                                        app->dialogWindowClosed();
-
-                                    if (self != nullptr && chooser.getResult() != juce::File())
-                                        self->setDirectoryURL (chooser.getResult());
-                                });
+                                [folderChosen] (const juce::FileChooser& chooser) { folderChosen (chooser.getResult()); });
 }
 
 void ImageSavePanel::confirmSave()
