@@ -1,4 +1,6 @@
 #include "SxAlertParts.h"
+#include "SxAlertComponent.h"
+#include "SxPluginAlertComponent.h"
 #include "ControlCaption.h"
 #include "SxPanelComponent.h"
 #include "SxImageComponent.h"
@@ -90,5 +92,21 @@ namespace SxAlertParts
     {
         const auto image = UiImageTable::getImage (name);
         return image.isValid() ? image.getWidth() : designedWidth;
+    }
+
+    bool isAnyAlertOpen()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        {
+            auto* c = modal.getModalComponent (i);
+
+            if (dynamic_cast<juce::AlertWindow*> (c) != nullptr || dynamic_cast<SxAlertComponent*> (c) != nullptr
+                || dynamic_cast<SxPluginAlertComponent*> (c) != nullptr)
+                return true;
+        }
+
+        return false;
     }
 }

@@ -28,4 +28,8 @@ namespace SxAlertParts
 
     // The width of a named image, or the designed width while the image is missing.
     int imageWidth (const juce::String& name, int designedWidth);
+
+    // Whether an alert is up, waiting for the user: one of ours or an alert
+    // window of its own.
+    bool isAnyAlertOpen();
 }

@@ -4,6 +4,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "TestProduct.h"
+#include "ui/SxAlertComponent.h"
 
 using ProductConfiguration = lumivale::test::ProductTest;
 
@@ -136,6 +137,38 @@ TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnReque
     product->showStartupTipsOnRequest();
 
     EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false, true }));
+}
+
+// An alert open at start, ours or one of its own window (the damaged pack's),
+// is read before the first start's tips come over it.
+TEST_F (ProductConfiguration, TheFirstStartTipsWaitForAnOpenAlertToClose)
+{
+    product->setSize (1024, 601);
+
+    for (const bool ownWindow : { true, false })
+    {
+        product->tipsRequests.clear();
+        std::unique_ptr<juce::Component> alert;
+
+        if (ownWindow)
+            alert = std::make_unique<juce::AlertWindow> ("Drawing Media Are Missing", "The pack is damaged.",
+                                                         juce::MessageBoxIconType::WarningIcon);
+        else
+            alert.reset (new SxAlertComponent ("PackAlert", "Drawing Media Are Missing", "The pack is damaged.", nullptr));
+
+        alert->enterModalState (false);
+
+        // Well past the few seconds the tips wait for the panels to settle.
+        for (int i = 0; i < 100; ++i)
+            product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
+
+        EXPECT_TRUE (product->tipsRequests.isEmpty()) << ownWindow;
+
+        alert->exitModalState (0);
+        product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
+        EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false })) << ownWindow;
+        alert.reset();
+    }
 }
 
 // A host run never opens the first-start tips by itself, whichever host and
