@@ -74,6 +74,17 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     }
 }
 
+bool SxPluginAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    if (cancelButton != nullptr)
+        buttonClicked (cancelButton);
+
+    return true;
+}
+
 void SxPluginAlertComponent::timerCallback (int timerId)
 {
     stopTimer (timerId);

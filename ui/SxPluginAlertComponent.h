@@ -29,6 +29,8 @@ public:
     void timerCallback (int timerId) override;
     void buttonClicked (juce::Button*) override;
     void controlChanged (juce::Component*) override {}
+    // Escape (no modifier keys) clicks Cancel.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::Button* getApplyButton() const noexcept   { return applyButton; }
     juce::Button* getQuitButton() const noexcept    { return quitButton; }

@@ -140,10 +140,12 @@ TEST_F (SxAlertTest, OkClickedThroughTheWindowStartsTheSlideOut)
 
 TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
 {
+    // Button 3 is Escape, which answers as Cancel.
     struct Case { int button; int timerId; bool deleted; };
 
     for (auto c : { Case { 0, 0, false }, Case { 1, SxPluginAlertComponent::reportQuitTimerId, false },
-                    Case { 2, SxPluginAlertComponent::reportCancelTimerId, true } })
+                    Case { 2, SxPluginAlertComponent::reportCancelTimerId, true },
+                    Case { 3, SxPluginAlertComponent::reportCancelTimerId, true } })
     {
         listener.senders.clear();
         auto* alert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
@@ -156,9 +158,20 @@ TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
         EXPECT_EQ (alert->getCancelButton()->getBounds(), juce::Rectangle<int> (194, 135, 97, 31));
 
         juce::Button* buttons[] = { alert->getApplyButton(), alert->getQuitButton(), alert->getCancelButton() };
-        juce::Component* expectedSender = c.button == 2 ? static_cast<juce::Component*> (alert) : buttons[c.button];
-        alert->buttonClicked (buttons[c.button]);
-        alert->buttonClicked (buttons[c.button]);
+        juce::Component* expectedSender = c.button >= 2 ? static_cast<juce::Component*> (alert) : buttons[c.button];
+
+        if (c.button == 3)
+        {
+            EXPECT_FALSE (alert->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+            EXPECT_TRUE (alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            EXPECT_TRUE (alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        }
+        else
+        {
+            alert->buttonClicked (buttons[c.button]);
+            alert->buttonClicked (buttons[c.button]);
+        }
+
         EXPECT_FALSE (alert->isCurrentlyModal (false));
 
         if (c.timerId != 0)
