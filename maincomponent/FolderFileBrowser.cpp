@@ -72,7 +72,6 @@ void chooseFolderInPanel (const juce::String& title, const juce::File& startFold
 {
     auto* window = new FolderPanelWindow (title, startFolder);
     window->centreWithDefaultSize (nullptr);
-    window->setVisible (true);
 
     juce::Component::SafePointer<FolderPanelWindow> watch (window);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([watch, chosen] (int result)
