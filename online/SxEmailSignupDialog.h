@@ -34,6 +34,7 @@ public:
     SxRoundRectangleButton* getOkButton() const noexcept      { return buttons.ok; }
     SxRoundRectangleButton* getCancelButton() const noexcept  { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept             { return animator; }
+    SxKeyboardFocusKeeper& getKeyboardKeeper() noexcept       { return keyboardKeeper; }
 
 private:
     EaseComponentAnimator animator;

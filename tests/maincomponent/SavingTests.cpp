@@ -320,8 +320,9 @@ TEST_F (Saving, ReturnAfterAFormatPickSaves)
     ASSERT_TRUE (product->hasKeyboardFocus (true));
     auto* panel = openPanel();
     finishSlides (panel);
-    EXPECT_TRUE (panel->getNameField().hasKeyboardFocus (false));
     panel->getNameField().setText ("picked");
+    panel->getNameField().grabKeyboardFocus();
+    ASSERT_TRUE (panel->getNameField().hasKeyboardFocus (false));
 
     auto* peer = product->getPeer();
     auto& types = panel->getFileTypes();

@@ -150,7 +150,7 @@ TEST_F (EmailSignupTest, TheAddressBoxHoldsTheKeyboardAndReturnSendsWhatIsTyped)
     finishSlide (dialog->getAnimator());
 
     app->grabKeyboardFocus();
-    runPendingMessages();
+    dialog->getKeyboardKeeper().check();
     EXPECT_TRUE (box->hasKeyboardFocus (false));
 
     typeIntoWindow ("reader@example.com");

@@ -208,7 +208,10 @@ TEST_F (SxDialogTest, EscapeInTheTextDialogCancels)
 // The window may not hold the keyboard when a dialog opens (a menu has just
 // closed, a window manager still makes the window active): it then gives the
 // keyboard back to the workspace, where it was before. The text field takes
-// it again, so that what is typed lands in it and Return saves it.
+// it again, so that what is typed lands in it and Return saves it. (The
+// keeper's look is run at once, not through the focus change message: on a
+// display shared with other tests the window may lose the keyboard to them
+// while messages are handled.)
 TEST_F (SxDialogTest, TheNameBoxHoldsTheKeyboardAndReturnSavesWhatIsTyped)
 {
     ASSERT_TRUE (showInActiveWindow());
@@ -222,7 +225,7 @@ TEST_F (SxDialogTest, TheNameBoxHoldsTheKeyboardAndReturnSavesWhatIsTyped)
         finishSlide (dialog->getAnimator());
 
         app->grabKeyboardFocus();
-        runPendingMessages();
+        dialog->getKeyboardKeeper().check();
         EXPECT_TRUE (box->hasKeyboardFocus (false)) << name;
 
         typeIntoWindow ("Soft chalk");
@@ -242,7 +245,7 @@ TEST_F (SxDialogTest, TheTextEditorHoldsTheKeyboardAndKeepsWhatIsTyped)
     finishSlide (dialog->getAnimator());
 
     app->grabKeyboardFocus();
-    runPendingMessages();
+    dialog->getKeyboardKeeper().check();
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
 
     pressKeyInWindow (juce::KeyPress (juce::KeyPress::returnKey));
@@ -253,7 +256,7 @@ TEST_F (SxDialogTest, TheTextEditorHoldsTheKeyboardAndKeepsWhatIsTyped)
     dialog->buttonClicked (dialog->getOkButton());
     EXPECT_EQ (texts.texts, juce::StringArray ("Signed\nby me"));
     app->grabKeyboardFocus();
-    runPendingMessages();
+    dialog->getKeyboardKeeper().check();
     EXPECT_TRUE (app->hasKeyboardFocus (false));
     finishSlide (dialog->getAnimator());
 }
