@@ -8,9 +8,10 @@
 # (through gdb, when installed), and stops it.
 #
 #   scripts/random-input.sh [--seeds FIRST:COUNT] [--bursts N] [--events N]
-#                           [--no-wm] [--keep-going] [--app PROGRAM] [--out FOLDER]
+#                           [--pause MS] [--no-wm] [--keep-going] [--app PROGRAM] [--out FOLDER]
 #
-# Defaults: seeds 1:10, 4 bursts of 250 events. Events are clicks (some
+# Defaults: seeds 1:10, 4 bursts of 250 events, at most 90 ms between two
+# events (at least a third of that; below 1000). Events are clicks (some
 # double, some with the right button), drags, keys (letters, Return, Escape,
 # Tab, arrows, the command keys but Ctrl+Q) and menus opened from the bar with
 # one of their items chosen (never Quit) or closed again. A seed gives the
@@ -26,18 +27,19 @@ source "$(dirname "$0")/env.sh"
 
 BIN="$BUILD_DIR/bin/lumivale"
 OUT="$BUILD_DIR/random-input"
-first_seed=1 seed_count=10 bursts=4 events=250 use_wm=1 keep_going=0
+first_seed=1 seed_count=10 bursts=4 events=250 pause=90 use_wm=1 keep_going=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
     --seeds) first_seed="${2%%:*}"; seed_count="${2##*:}"; shift 2 ;;
     --bursts) bursts="$2"; shift 2 ;;
     --events) events="$2"; shift 2 ;;
+    --pause) pause="$2"; shift 2 ;;
     --no-wm) use_wm=0; shift ;;
     --keep-going) keep_going=1; shift ;;
     --app) BIN="$2"; shift 2 ;;
     --out) OUT="$2"; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "random-input: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -160,14 +162,14 @@ random_event() {
     xdotool key "$key"
     echo "key $key"
   else
-    # A menu from the bar, then one of its first five items (File's sixth
-    # is Quit), chosen with the arrow keys, or Escape.
+    # A menu from the bar, then one of its items chosen with the arrow keys,
+    # or Escape: in File one of the first three, well before Quit, its sixth.
     rand 4; title=$R
     xdotool mousemove $((X + 25 + title * 60)) $((Y + 10)) click 1
     sleep 0.3
     rand 3
     if [ "$R" -gt 0 ]; then
-      rand 5; item=$((R + 1))
+      rand $([ "$title" = 0 ] && echo 3 || echo 5); item=$((R + 1))
       xdotool key --delay 30 $(printf 'Down %.0s' $(seq "$item")) Return
       echo "menu $title item $item"
     else
@@ -230,7 +232,7 @@ for seed in $(seq "$first_seed" $((first_seed + seed_count - 1))); do
       if [ $((n % 25)) = 0 ]; then read_geometry || true; fi
       random_event >>"$dir/events-$burst.txt" 2>&1 || true
       events_total=$((events_total + 1))
-      rand 7; sleep "0.0$((3 + R))"
+      rand $((pause * 2 / 3 + 1)); sleep "$(printf '0.%03d' $((pause / 3 + R)))"
     done
 
     if [ "$outcome" = quit ]; then
@@ -262,7 +264,9 @@ for seed in $(seq "$first_seed" $((first_seed + seed_count - 1))); do
       outcome="crashed"
       import -window root "$dir/crashed-$burst.png" 2>/dev/null || true
     fi
-    echo "seed $seed burst $burst: $outcome, exit $status, $(grep -vc '^window' "$dir/events-$burst.txt") events" | tee -a "$dir/summary.txt"
+    # What asked the program to quit, as its trace tells.
+    asked="$(grep -h "^quit asked" "$dir/app-$burst.log" 2>/dev/null | tail -1)" || true
+    echo "seed $seed burst $burst: $outcome, exit $status, $(grep -vc '^window' "$dir/events-$burst.txt") events${asked:+, $asked}" | tee -a "$dir/summary.txt"
     bursts_total=$((bursts_total + 1))
 
     case "$outcome" in

@@ -3,6 +3,7 @@
 #include "MainWindowSizing.h"
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
+#include "maincomponent/ScriptTrace.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxMenuBarComponent.h"
 
@@ -200,6 +201,8 @@ void QuenbyMainWindow::moved()
 
 void QuenbyMainWindow::closeButtonPressed()
 {
+    traceForScripts ("quit asked by the window's close button");
+
     if (auto* application = GenericApplication::getInstance())
         application->systemRequestedQuit();
 }
