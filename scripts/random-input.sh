@@ -162,15 +162,17 @@ random_event() {
     xdotool key "$key"
     echo "key $key"
   else
-    # A menu from the bar, then one of its items chosen with the arrow keys,
-    # or Escape: in File one of the first three, well before Quit, its sixth.
+    # A menu from the bar, then a click on one of its items, or Escape. The
+    # items lie from 26 to 166 pixels below the window's top, File's Quit
+    # further down. (Chosen with the arrow keys, Quit could be reached: they
+    # pass over disabled items.)
     rand 4; title=$R
     xdotool mousemove $((X + 25 + title * 60)) $((Y + 10)) click 1
     sleep 0.3
     rand 3
     if [ "$R" -gt 0 ]; then
-      rand $([ "$title" = 0 ] && echo 3 || echo 5); item=$((R + 1))
-      xdotool key --delay 30 $(printf 'Down %.0s' $(seq "$item")) Return
+      rand 140; item=$((Y + 26 + R))
+      xdotool mousemove $((X + 45 + title * 60)) "$item" click 1
       echo "menu $title item $item"
     else
       xdotool key Escape
