@@ -31,6 +31,12 @@ void SxKeyboardFocusKeeper::stop()
 
 void SxKeyboardFocusKeeper::check()
 {
+    auto* peer = field != nullptr ? field->getPeer() : nullptr;
+    check (peer != nullptr && peer->isFocused());
+}
+
+void SxKeyboardFocusKeeper::check (bool windowHoldsKeyboard)
+{
     if (panel == nullptr || field == nullptr)
     {
         stop();
@@ -47,10 +53,6 @@ void SxKeyboardFocusKeeper::check()
         return;
 
     // Another window or program has the keyboard: never taken from it.
-    auto* peer = field->getPeer();
-
-    if (peer == nullptr || ! peer->isFocused())
-        return;
-
-    field->grabKeyboardFocus();
+    if (windowHoldsKeyboard)
+        field->grabKeyboardFocus();
 }

@@ -26,6 +26,9 @@ public:
     // every focus change and, for a window that regains the keyboard without
     // giving it to any component, by a short timer.
     void check();
+    // The same, told whether the window holds the keyboard (the display's
+    // answer, which tests sharing a display cannot pin).
+    void check (bool windowHoldsKeyboard);
 
 private:
     void globalFocusChanged (juce::Component*) override    { check(); }

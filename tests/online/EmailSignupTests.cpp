@@ -150,7 +150,7 @@ TEST_F (EmailSignupTest, TheAddressBoxHoldsTheKeyboardAndReturnSendsWhatIsTyped)
     finishSlide (dialog->getAnimator());
 
     app->grabKeyboardFocus();
-    dialog->getKeyboardKeeper().check();
+    dialog->getKeyboardKeeper().check (true);
     EXPECT_TRUE (box->hasKeyboardFocus (false));
 
     typeIntoWindow ("reader@example.com");

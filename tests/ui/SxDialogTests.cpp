@@ -209,9 +209,9 @@ TEST_F (SxDialogTest, EscapeInTheTextDialogCancels)
 // closed, a window manager still makes the window active): it then gives the
 // keyboard back to the workspace, where it was before. The text field takes
 // it again, so that what is typed lands in it and Return saves it. (The
-// keeper's look is run at once, not through the focus change message: on a
-// display shared with other tests the window may lose the keyboard to them
-// while messages are handled.)
+// keeper's look is run at once and told that the window holds the keyboard:
+// on a display shared with other tests the window may lose it to them at any
+// moment, and messages handled meanwhile would take it from the field.)
 TEST_F (SxDialogTest, TheNameBoxHoldsTheKeyboardAndReturnSavesWhatIsTyped)
 {
     ASSERT_TRUE (showInActiveWindow());
@@ -225,7 +225,7 @@ TEST_F (SxDialogTest, TheNameBoxHoldsTheKeyboardAndReturnSavesWhatIsTyped)
         finishSlide (dialog->getAnimator());
 
         app->grabKeyboardFocus();
-        dialog->getKeyboardKeeper().check();
+        dialog->getKeyboardKeeper().check (true);
         EXPECT_TRUE (box->hasKeyboardFocus (false)) << name;
 
         typeIntoWindow ("Soft chalk");
@@ -245,7 +245,7 @@ TEST_F (SxDialogTest, TheTextEditorHoldsTheKeyboardAndKeepsWhatIsTyped)
     finishSlide (dialog->getAnimator());
 
     app->grabKeyboardFocus();
-    dialog->getKeyboardKeeper().check();
+    dialog->getKeyboardKeeper().check (true);
     EXPECT_TRUE (editor->hasKeyboardFocus (false));
 
     pressKeyInWindow (juce::KeyPress (juce::KeyPress::returnKey));
@@ -256,7 +256,7 @@ TEST_F (SxDialogTest, TheTextEditorHoldsTheKeyboardAndKeepsWhatIsTyped)
     dialog->buttonClicked (dialog->getOkButton());
     EXPECT_EQ (texts.texts, juce::StringArray ("Signed\nby me"));
     app->grabKeyboardFocus();
-    dialog->getKeyboardKeeper().check();
+    dialog->getKeyboardKeeper().check (true);
     EXPECT_TRUE (app->hasKeyboardFocus (false));
     finishSlide (dialog->getAnimator());
 }
