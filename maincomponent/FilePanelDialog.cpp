@@ -1,4 +1,5 @@
 #include "FilePanelDialog.h"
+#include "ui/SxDialogWindow.h"
 
 FilePanelDialog::FilePanelDialog (const juce::String& title, juce::FileBrowserComponent& browserShown,
                                   juce::TextEditor* fileNameField)
@@ -6,6 +7,8 @@ FilePanelDialog::FilePanelDialog (const juce::String& title, juce::FileBrowserCo
       browser (browserShown),
       field (fileNameField)
 {
+    sx::keepAboveMainWindow (*this);
+
     if (field != nullptr)
     {
         juce::Component::SafePointer<FilePanelDialog> self (this);

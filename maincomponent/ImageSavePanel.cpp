@@ -6,6 +6,7 @@
 #include "ui/SxComboBox.h"
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxDialogParts.h"
+#include "ui/SxDialogWindow.h"
 #include "ui/SxRoundRectangleButton.h"
 #include "ui/SxSliderLookAndFeel.h"
 #include "ui/SxSlidingPanel.h"
@@ -411,6 +412,7 @@ juce::AlertWindow* ImageSavePanel::askToReplaceFile (const juce::File& target, b
     auto* question = new juce::AlertWindow ("\"" + target.getFileName() + "\" already exists.", message,
                                             juce::MessageBoxIconType::WarningIcon);
     question->setComponentID ("replaceFileQuestion");
+    sx::keepAboveMainWindow (*question);
     question->setDescription (message);
 
     // Return and Escape both mean Cancel: two quick Returns must never
