@@ -178,8 +178,10 @@ void LumivaleAppComponent::timerCallback (int timerID)
 void LumivaleAppComponent::openStartupTipsWhenSettled()
 {
     // An alert open at start (a damaged resource pack, a photo that would not
-    // open) is read first: the tips wait until it has closed.
-    if (SxAlertParts::isAnyAlertOpen())
+    // open) is read first, and a panel window (an open panel asked for at
+    // once) is used first: the tips wait until it has closed. Modal under
+    // such a window, they would lie out of sight and take every click and key.
+    if (SxAlertParts::isAnyAlertOpen() || SxAlertParts::isWindowOfItsOwnModal())
         return;
 
     const auto* column = findChildWithID ("effectControlComponent");

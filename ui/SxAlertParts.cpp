@@ -1,4 +1,5 @@
 #include "SxAlertParts.h"
+#include "AppComponentAccess.h"
 #include "SxAlertComponent.h"
 #include "SxPluginAlertComponent.h"
 #include "ControlCaption.h"
@@ -106,6 +107,18 @@ namespace SxAlertParts
                 || dynamic_cast<SxPluginAlertComponent*> (c) != nullptr)
                 return true;
         }
+
+        return false;
+    }
+
+    bool isWindowOfItsOwnModal()
+    {
+        auto* main = sx::getMainWindow();
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* c = modal.getModalComponent (i); c != nullptr && main != nullptr && c->getTopLevelComponent() != main)
+                return true;
 
         return false;
     }

@@ -140,34 +140,39 @@ TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnReque
 }
 
 // An alert open at start, ours or one of its own window (the damaged pack's),
-// is read before the first start's tips come over it.
-TEST_F (ProductConfiguration, TheFirstStartTipsWaitForAnOpenAlertToClose)
+// is read before the first start's tips come over it, and a panel window (an
+// open panel asked for at once) is used first: under it the tips would be
+// modal out of sight.
+TEST_F (ProductConfiguration, TheFirstStartTipsWaitForAnOpenAlertOrPanelWindowToClose)
 {
     product->setSize (1024, 601);
+    enum class Open { alertWindow, workspaceAlert, panelWindow };
 
-    for (const bool ownWindow : { true, false })
+    for (const auto open : { Open::alertWindow, Open::workspaceAlert, Open::panelWindow })
     {
         product->tipsRequests.clear();
-        std::unique_ptr<juce::Component> alert;
+        std::unique_ptr<juce::Component> waitedFor;
 
-        if (ownWindow)
-            alert = std::make_unique<juce::AlertWindow> ("Drawing Media Are Missing", "The pack is damaged.",
-                                                         juce::MessageBoxIconType::WarningIcon);
+        if (open == Open::alertWindow)
+            waitedFor = std::make_unique<juce::AlertWindow> ("Drawing Media Are Missing", "The pack is damaged.",
+                                                             juce::MessageBoxIconType::WarningIcon);
+        else if (open == Open::workspaceAlert)
+            waitedFor.reset (new SxAlertComponent ("PackAlert", "Drawing Media Are Missing", "The pack is damaged.", nullptr));
         else
-            alert.reset (new SxAlertComponent ("PackAlert", "Drawing Media Are Missing", "The pack is damaged.", nullptr));
+            waitedFor = std::make_unique<juce::DocumentWindow> ("Choose a photo", juce::Colours::grey, 0, true);
 
-        alert->enterModalState (false);
+        waitedFor->enterModalState (false);
 
         // Well past the few seconds the tips wait for the panels to settle.
         for (int i = 0; i < 100; ++i)
             product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
 
-        EXPECT_TRUE (product->tipsRequests.isEmpty()) << ownWindow;
+        EXPECT_TRUE (product->tipsRequests.isEmpty()) << (int) open;
 
-        alert->exitModalState (0);
+        waitedFor->exitModalState (0);
         product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
-        EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false })) << ownWindow;
-        alert.reset();
+        EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false })) << (int) open;
+        waitedFor.reset();
     }
 }
 

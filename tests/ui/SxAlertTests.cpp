@@ -193,6 +193,49 @@ TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
     }
 }
 
+// An alert that comes while a window of its own is modal (a file panel, a
+// question) waits until that window has closed: made modal at once, it lay
+// under the window out of sight and took every click and key.
+TEST_F (SxAlertTest, AnAlertWaitsWhileAWindowOfItsOwnIsModal)
+{
+    for (const bool plugin : { false, true })
+    {
+        juce::AlertWindow question ("Replace?", "A question in a window of its own.", juce::MessageBoxIconType::QuestionIcon);
+        question.enterModalState (false);
+
+        SxAlertComponent* alert = nullptr;
+        SxPluginAlertComponent* pluginAlert = nullptr;
+        juce::Component* shownAlert = nullptr;
+
+        if (plugin)
+            shownAlert = pluginAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active.", &listener);
+        else
+            shownAlert = alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);
+
+        const auto look = [&]
+        {
+            if (plugin)
+                pluginAlert->timerCallback (SxPluginAlertComponent::showTimerId);
+            else
+                alert->timerCallback (SxAlertComponent::showTimerId);
+        };
+        const auto isShown = [&] { return plugin ? pluginAlert->isShown() : alert->isShown(); };
+
+        look();
+        EXPECT_FALSE (isShown()) << plugin;
+        EXPECT_FALSE (shownAlert->isCurrentlyModal (false)) << plugin;
+        EXPECT_EQ (shownAlert->getY(), -201) << plugin;
+        EXPECT_TRUE (app->controlsEnabled) << plugin;
+
+        question.exitModalState (0);
+        look();
+        EXPECT_TRUE (isShown()) << plugin;
+        EXPECT_TRUE (shownAlert->isCurrentlyModal (false)) << plugin;
+        app->exitModalPanel (shownAlert);
+        runPendingMessages();
+    }
+}
+
 TEST_F (SxAlertTest, AFadeMessageComesStaysGoesAndDeletesItself)
 {
     auto* message = new SxAlertFadeMessage ("registeredMessage", "Registered", 800);
