@@ -1,5 +1,6 @@
 #include "GenericApplication.h"
 #include "QuenbyMainWindow.h"
+#include "TerminationSignal.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "platform/SxResourcePack.h"
@@ -10,6 +11,7 @@
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
 #include "ui/XEventQueueWatch.h"
+#include <cstdio>
 #include <cstdlib>
 
 int GenericApplication::maximumTextureSize = -1;
@@ -74,6 +76,12 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
+
+    terminationsignal::install ([]
+    {
+        if (auto* application = GenericApplication::getInstance())
+            application->systemRequestedQuit();
+    });
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
 
     // Alert windows take the default look: ours draws them as the other alerts.
@@ -93,7 +101,7 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     // media: said once, here, rather than by pictures drawn without them.
     if (const auto packProblem = resourcepack::checkPack(); packProblem.isNotEmpty())
     {
-        juce::Logger::writeToLog (packProblem);
+        std::fprintf (stderr, "lumivale: %s\n", packProblem.toRawUTF8());
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing Media Are Missing",
                                                 packProblem + "\nThe layers cannot draw as they should until "
                                                 "Lumivale is installed again.");
