@@ -6,6 +6,7 @@
 #include "platform/SxResourcePack.h"
 #include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "maincomponent/ScriptTrace.h"
 #include "platform/SxSingleInstance.h"
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
@@ -184,6 +185,16 @@ void GenericApplication::systemRequestedQuit()
         getSingleInstance().reset();
         quit();
     }
+}
+
+bool GenericApplication::perform (const InvocationInfo& info)
+{
+    if (info.commandID == juce::StandardApplicationCommandIDs::quit)
+        traceForScripts (info.invocationMethod == InvocationInfo::fromMenu ? "quit asked from the menu"
+                         : info.invocationMethod == InvocationInfo::fromKeyPress ? "quit asked by " + info.keyPress.getTextDescription()
+                         : juce::String ("quit asked"));
+
+    return juce::JUCEApplication::perform (info);
 }
 
 void GenericApplication::resumed()
