@@ -6,6 +6,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "ui/SxComponent.h"
 #include "ui/SxImageComponent.h"
 #include "ui/SxScroller.h"
 
@@ -144,7 +145,8 @@ void LayerController::mouseDrag (const juce::MouseEvent& e)
 
     if (shadow == nullptr)
     {
-        auto* holder = new juce::Component();
+        // Deletes the shadow image with it, as a plain component would not.
+        auto* holder = new SxComponent();
         holder->setInterceptsMouseClicks (false, false);
         holder->setSize (dragged->getWidth(), dragged->getHeight() + 15);
         rowContainer->addAndMakeVisible (holder);

@@ -376,13 +376,18 @@ bool GenericAppComponentLayers::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+bool GenericAppComponentLayers::isSpaceBarDown() const
+{
+    return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey);
+}
+
 bool GenericAppComponentLayers::keyStateChanged (bool isKeyDown)
 {
     if (juce::Component::getCurrentlyModalComponent() != nullptr)
         return false;
 
     // Holding the space bar pans; letting go gives the tool back.
-    const bool spaceDown = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey);
+    const bool spaceDown = isSpaceBarDown();
     const bool typing = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
 
     if (spaceDown && ! panningWithSpace && panTool != nullptr && currentTool != panTool.get()
@@ -396,7 +401,7 @@ bool GenericAppComponentLayers::keyStateChanged (bool isKeyDown)
 
     if (! spaceDown && panningWithSpace)
     {
-        auto* previous = toolBeforeSpace;
+        SxTool* previous = toolBeforeSpace.getComponent();
         toolBeforeSpace = nullptr;
         panningWithSpace = false;
         setCurrentTool (previous);

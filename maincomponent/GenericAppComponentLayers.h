@@ -412,6 +412,9 @@ public:
     void setExchangeStartDelay (int milliseconds) noexcept          { hostRun.setStartDelay (milliseconds); }
 
 protected:
+    // Whether the space bar is held now, as the keyboard says; tests hold it without one.
+    virtual bool isSpaceBarDown() const;
+
     // The stack dictionary of the workspace, as undo snapshots hold it.
     SxPropertySet takeSnapshot();
     void restoreSnapshot (const SxPropertySet& snapshot);
@@ -469,8 +472,9 @@ protected:
     std::shared_ptr<GenericAppComponentPresets> presetOperations;
     bool showingOriginal = false;
     std::unique_ptr<SxPanTool> panTool;   // shown by the tool row, owned here
-    // The tool that was current before the space bar took the pan tool.
-    SxTool* toolBeforeSpace = nullptr;
+    // The tool that was current before the space bar took the pan tool; its
+    // layer may delete it while the space bar is held.
+    juce::Component::SafePointer<SxTool> toolBeforeSpace;
     bool panningWithSpace = false;
     juce::Component* preferencesPanel = nullptr;
 

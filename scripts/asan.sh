@@ -18,7 +18,11 @@ SCOPE=all
 # Before the build: the generators it runs are checked too.
 # allocator_may_return_null: an impossible size gets null, as from the C
 # library, which the pixel blocks are written (and tested) to refuse.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1 ${ASAN_OPTIONS:-}"
+# intercept_tls_get_addr=0: clang 14's runtime takes a thread's dynamic TLS
+# block that happens to start 16 bytes into a page for an old glibc header and
+# reads the words before it, and the leak check then dies ("Tracer caught
+# signal 11") after a test that passed; fixed in later runtimes.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/lsan-suppressions.txt:print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$REPO_ROOT/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
 # llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.

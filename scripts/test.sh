@@ -28,9 +28,10 @@ if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
 fi
 
 # The window tests and the image readers again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, when asked (LUMIVALE_ASAN_CHECKS=1): not every
-# report they make is mended yet. scripts/asan.sh alone runs every test and
-# the end-to-end run so.
+# UndefinedBehaviorSanitizer, when asked (LUMIVALE_ASAN_CHECKS=1): with them a
+# cold run on two busy cores comes close to an hour, and the display-failure
+# run of the programs has failed under them at that load. scripts/asan.sh
+# alone runs every test and the end-to-end run so.
 if [ "${LUMIVALE_ASAN_CHECKS:-0}" = "1" ]; then
   "$REPO_ROOT/scripts/asan.sh" --ci
 fi

@@ -58,18 +58,22 @@ GenericImageList::GenericImageList (bool, bool, const juce::String&, bool)
 {
 }
 
-namespace
+void GenericImageList::panelGoing()
 {
     // The badges on the thumbnails and the close button's label: a plain
     // button does not delete its children as the panel's own parts do.
-    void deleteButtonChildren (const juce::Array<juce::ImageButton*>& thumbnails, juce::Button* closeButton)
-    {
-        for (auto* thumbnail : thumbnails)
-            thumbnail->deleteAllChildren();
+    for (auto* thumbnail : thumbnails)
+        thumbnail->deleteAllChildren();
 
-        if (closeButton != nullptr)
-            closeButton->deleteAllChildren();
-    }
+    if (closeButton != nullptr)
+        closeButton->deleteAllChildren();
+
+    scroller = nullptr;
+    inner = nullptr;
+    selectionFrame = nullptr;
+    autoCloseCheckbox = nullptr;
+    closeButton = nullptr;
+    thumbnails.clear();
 }
 
 GenericImageList::~GenericImageList()
@@ -86,7 +90,7 @@ GenericImageList::~GenericImageList()
         if (c->isCurrentlyModal (false))
             c->exitModalState (0);
 
-        deleteButtonChildren (thumbnails, closeButton);
+        panelGoing();
         delete c;
     }
 }
@@ -566,7 +570,7 @@ void GenericImageList::destroyPanel()
             sx::exitModalPanel (c);
 
         animator.cancelAllAnimations (false);
-        deleteButtonChildren (thumbnails, closeButton);
+        panelGoing();
         c->deleteAllChildren();
         delete c;
     }

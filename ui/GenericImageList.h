@@ -32,6 +32,9 @@ public:
     virtual void toggleOpen();
     virtual void build();
     virtual void releasePanel();
+    // Called by the panel as it goes, whoever deletes it: the buttons' badges
+    // and caption go first and nothing of the panel is pointed at afterwards.
+    void panelGoing();
     virtual void setImageCategory (const juce::String& categoryName);
     // The name the layers use for setImageCategory.
     void setImageFromPath (const juce::String& categoryName)   { setImageCategory (categoryName); }

@@ -9,6 +9,7 @@ ImageListModalContainer::ImageListModalContainer (GenericImageList& ownerList)
 
 ImageListModalContainer::~ImageListModalContainer()
 {
+    owner.panelGoing();
     deleteAllChildren();
 }
 

@@ -36,6 +36,10 @@ SxColorPicker::~SxColorPicker()
         callOut->listener = nullptr;
 
     callOut.reset();
+
+    if (doneButton != nullptr)
+        doneButton->deleteAllChildren();
+
     panel.reset();
     selector->removeChangeListener (this);
     selector->setLookAndFeel (nullptr);
@@ -269,6 +273,11 @@ void SxColorPicker::closeChooser()
     // once it has returned.
     juce::Component::SafePointer<juce::Component> box (callOut.release());
     juce::Component::SafePointer<juce::Component> oldPanel (panel.release());
+
+    // The panel deletes the Done button, a plain button, but not its caption.
+    if (doneButton != nullptr)
+        doneButton->deleteAllChildren();
+
     doneButton = nullptr;
 
     if (auto* b = dynamic_cast<SxCallOutBox*> (box.getComponent()))

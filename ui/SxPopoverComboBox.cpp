@@ -28,8 +28,14 @@ SxPopoverComboBox::~SxPopoverComboBox()
     if (inside != nullptr)
         inside->removeAllChildren();
 
+    // A row, a plain button, does not delete the caption it shows.
     for (auto& item : items)
+    {
+        if (item.button != nullptr)
+            item.button->deleteAllChildren();
+
         item.button.reset();
+    }
 
     scroller.reset();
 }

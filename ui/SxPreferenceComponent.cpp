@@ -24,6 +24,13 @@ namespace
         parent.addAndMakeVisible (label);
         return label;
     }
+
+    // Deletes its caption with it, as a plain button does not.
+    struct CaptionedImageButton : juce::ImageButton
+    {
+        using juce::ImageButton::ImageButton;
+        ~CaptionedImageButton() override  { deleteAllChildren(); }
+    };
 }
 
 SxPreferenceComponent::SxPreferenceComponent()
@@ -80,7 +87,7 @@ SxPreferenceComponent::SxPreferenceComponent()
     const int halfWidth = rebuildImage.isValid() ? rebuildImage.getWidth() / 2 : 193;
     const int halfHeight = rebuildImage.isValid() ? rebuildImage.getHeight() / 2 : 31;
 
-    auto* rebuild = new juce::ImageButton ("rebuildButton");
+    auto* rebuild = new CaptionedImageButton ("rebuildButton");
     rebuild->setSize (halfWidth, halfHeight);
     rebuild->setImages (false, true, true,
                         rebuildImage, 0.9f, juce::Colour (0x00000000),

@@ -11,6 +11,10 @@ SxTabSegmentController::SxTabSegmentController()
 
 SxTabSegmentController::~SxTabSegmentController()
 {
+    // A bubble that had not faded yet would outlive the window it shows in.
+    for (auto& bubble : bubbles)
+        delete bubble.getComponent();
+
     removeAllTabButtons();
 }
 
@@ -63,6 +67,8 @@ void SxTabSegmentController::buttonClicked (juce::Button* button)
     bubble->setText (tab->messageText);
     bubble->placeAbove (button, -5);
     bubble->show (300);
+    bubbles.removeIf ([] (auto& shown) { return shown == nullptr; });
+    bubbles.add (bubble);
 
     selectTab (index, true, true);
 }

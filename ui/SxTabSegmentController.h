@@ -39,6 +39,8 @@ private:
     juce::Array<SxTabSegmentButton*> tabButtons;
     SxComponent* row = nullptr;
     SxTabSegmentButton* currentButton = nullptr;
+    // Message bubbles still fading; each deletes itself when done.
+    juce::Array<juce::Component::SafePointer<juce::Component>> bubbles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxTabSegmentController)
 };

@@ -155,8 +155,10 @@ QuenbyMainWindow::~QuenbyMainWindow()
 {
     stopTimer();
     windowStateSavingEnabled = false;
-    setMenuBar (nullptr);
+    // Before the menu bar goes: the resize that makes would ask a context
+    // still attached for a late redraw, whose timer never runs after this.
     getWindowOpenGLContext().detach();
+    setMenuBar (nullptr);
     clearContentComponent();
     setLookAndFeel (nullptr);
 }

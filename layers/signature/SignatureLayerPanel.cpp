@@ -288,13 +288,15 @@ void SignatureLayerPanel::buildTypeHolder (SxComponent& container)
     const char* alignImages[] = { "align_left", "align_center", "align_right" };
     const float alignCentres[] = { 0.15f, 0.49f, 0.81f };
 
+    // Over the row in the holder, which deletes them: the row deletes only its own segments.
     for (int i = 0; i < 3; ++i)
     {
         auto* icon = new SxImageComponent();
         icon->setImage (UiImageTable::getImage (alignImages[i]), juce::RectanglePlacement::stretchToFit);
         icon->setInterceptsMouseClicks (false, false);
-        align->addAndMakeVisible (icon);
-        icon->setBounds (juce::roundToInt ((float) align->getWidth() * alignCentres[i]) - 8, align->getHeight() / 2 - 8, 16, 16);
+        holder->addAndMakeVisible (icon);
+        icon->setBounds (align->getX() + juce::roundToInt ((float) align->getWidth() * alignCentres[i]) - 8,
+                         align->getY() + align->getHeight() / 2 - 8, 16, 16);
     }
 
     auto* editor = new juce::TextEditor ("SxRipTextItemTextEditor");

@@ -48,15 +48,23 @@ namespace
         return list;
     }
 
+    // A filter's GL objects go with releaseGpuResources, never with the
+    // filter: released before it is, in the hold of the lock that made it.
+    std::unique_ptr<SxImageRgbaBytes> runAndRelease (const SxImageRgbaBytes& image, GPUImageOutput& filter)
+    {
+        auto out = runChain (image, filter, filter);
+        filter.releaseGpuResources();
+        return out;
+    }
+
     std::unique_ptr<SxImageRgbaBytes> gpuLightBlur (const SxImageRgbaBytes& image)
     {
-        // Made and deleted in one hold of the lock: a filter deleted without it keeps its program.
         const GLLock::ScopedLockType lock (glLock);
         GPUImageFractionalBoxBlurFilter blur;
         blur.initialize();
         blur.setBlurSize (0.5f);
         blur.setPasses (2);
-        return runChain (image, blur, blur);
+        return runAndRelease (image, blur);
     }
 
     std::unique_ptr<SxImageRgbaBytes> gpuTensors (const SxImageRgbaBytes& image)
@@ -65,7 +73,7 @@ namespace
         GPUImageGetTensors tensors;
         tensors.initialize();
         tensors.useNearestSampling();
-        return runChain (image, tensors, tensors);
+        return runAndRelease (image, tensors);
     }
 
     std::unique_ptr<SxImageRgbaBytes> gpuBlurTensors (const SxImageRgbaBytes& tensors)
@@ -76,7 +84,7 @@ namespace
         blur.setBlurSpread (tiledjobs::tensorBlurSettings (12.0f).spread);
         blur.setPasses (1);
         blur.useNearestSampling();
-        return runChain (tensors, blur, blur);
+        return runAndRelease (tensors, blur);
     }
 
     std::unique_ptr<SxImageRgbaBytes> gpuDirections (const SxImageRgbaBytes& tensors)
@@ -84,7 +92,7 @@ namespace
         const GLLock::ScopedLockType lock (glLock);
         GPUImageGetTensorsAngle angle;
         angle.initialize();
-        return runChain (tensors, angle, angle);
+        return runAndRelease (tensors, angle);
     }
 
     // A packed tensor component as one number: high byte x 255 + remainder.

@@ -90,6 +90,32 @@ TEST_F (Teardown, AToolDeletedWithItsLayerIsForgottenByTheView)
     product.reset();
 }
 
+// The space bar holds the pan tool and gives the tool it replaced back when
+// let go; a tool whose layer went meanwhile is not given back, freed.
+TEST_F (Teardown, LettingGoOfTheSpaceBarGivesBackOnlyAToolThatStillExists)
+{
+    product->selectEffect (1, false);
+    auto* tool = product->getCurrentTool();
+    ASSERT_NE (tool, nullptr);
+    ASSERT_NE (tool, product->getPanTool());
+
+    product->spaceBarHeld = true;
+    EXPECT_TRUE (product->keyStateChanged (true));
+    EXPECT_EQ (product->getCurrentTool(), product->getPanTool());
+    product->spaceBarHeld = false;
+    EXPECT_TRUE (product->keyStateChanged (false));
+    EXPECT_EQ (product->getCurrentTool(), tool);
+
+    product->spaceBarHeld = true;
+    EXPECT_TRUE (product->keyStateChanged (true));
+    ASSERT_EQ (product->getCurrentTool(), product->getPanTool());
+    product->getLayerManager()->removeAllLayers (false, true);
+    product->spaceBarHeld = false;
+    EXPECT_TRUE (product->keyStateChanged (false));
+    EXPECT_EQ (product->getCurrentTool(), nullptr);
+    EXPECT_EQ (view->getCurrentTool(), nullptr);
+}
+
 // The window closed during a render with the pointer over the picture: the
 // tool, still alive, hears nothing from a view that is being taken apart.
 TEST_F (Teardown, TheWorkspaceTakenApartDuringARenderHandsTheToolNothing)

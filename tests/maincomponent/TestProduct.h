@@ -111,6 +111,10 @@ namespace lumivale::test
 
         bool recordsAlerts = true;
         int saves = 0, alerts = 0;
+
+        // The space bar as the workspace reads it, held by a test.
+        bool isSpaceBarDown() const override  { return spaceBarHeld; }
+        bool spaceBarHeld = false;
     };
 
     // A started product for each test; its layers go before it does.

@@ -347,7 +347,8 @@ TEST (PictureFormats, WritersKeepPixelsResolutionAndExifWithoutThumbnailUpright)
     }
 
     // EXIF that cannot be carried over costs its tags, never the picture.
-    options.exif = juce::MemoryBlock ("II*\0\x08\0\0\0\xff\xff broken", 20);
+    static const char brokenExif[] = "II*\0\x08\0\0\0\xff\xff broken";
+    options.exif = juce::MemoryBlock (brokenExif, sizeof (brokenExif) - 1);
 
     for (const auto* name : { "broken-exif.jpg", "broken-exif.tif" })
     {

@@ -4,6 +4,7 @@
 #include "resources/ResourcePackWriter.h"
 #include "ui/GenericImageList.h"
 #include "ui/SxCheckbox.h"
+#include "ui/SxDeleteChildrenComponent.h"
 #include "ui/SxLabelImageList.h"
 #include "ui/SxLabelImageListSlider.h"
 #include "ui/SxScroller.h"
@@ -51,7 +52,8 @@ namespace
 
             settings().clear();
 
-            column = new juce::Component();
+            // Deletes the rows put in it, as the real column does.
+            column = new SxDeleteChildrenComponent();
             column->setComponentID ("effectControlComponent");
             app->addAndMakeVisible (column);
             column->setBounds (544, 33, 256, 500);
