@@ -3,7 +3,8 @@
 #include <string>
 
 // Text from outside made fit for one line of a message: control characters
-// (C1 ones included), the backslash and every byte that is not part of a
+// (C1 ones and the bidirectional marks, embeddings, overrides and isolates
+// included), the backslash and every byte that is not part of a
 // well-formed, shortest UTF-8 sequence are shown as \xNN; everything else
 // passes as it is. Plain C++: the install helper uses it too.
 namespace PrintableText
@@ -44,6 +45,23 @@ namespace PrintableText
         return length;
     }
 
+    // U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069, of the
+    // well-formed sequence of this length at text[i]: each turns the order
+    // of the text after it on the screen.
+    inline bool isBidirectionalControl (const std::string& text, size_t i, size_t length)
+    {
+        const auto at = [&text, i] (size_t k) { return (unsigned char) text[i + k]; };
+
+        if (length == 2)
+            return at (0) == 0xd8 && at (1) == 0x9c;
+
+        if (length != 3 || at (0) != 0xe2)
+            return false;
+
+        return (at (1) == 0x80 && (at (2) == 0x8e || at (2) == 0x8f || (at (2) >= 0xaa && at (2) <= 0xae)))
+            || (at (1) == 0x81 && at (2) >= 0xa6 && at (2) <= 0xa9);
+    }
+
     inline std::string of (const std::string& text)
     {
         static const char* digits = "0123456789abcdef";
@@ -78,6 +96,15 @@ namespace PrintableText
             {
                 escape (byte);
                 ++i;
+                continue;
+            }
+
+            if (isBidirectionalControl (text, i, length))
+            {
+                for (size_t k = 0; k < length; ++k)
+                    escape ((unsigned char) text[i + k]);
+
+                i += length;
                 continue;
             }
 

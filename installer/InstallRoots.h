@@ -17,12 +17,13 @@
 //   Lumivale/Korvane-Lightroom/  copied by the installer itself, as the user,
 //                                into Lightroom's external-editor presets
 //   Lumivale/softwarelicenseagreement.txt   the licence the installer shows
-// Items are regular files and folders of them, no symbolic links. Everything
-// on the way to an item, and the item with all it holds, must belong to root
-// and be writable by no one else, by its mode or its access list (a folder
-// writable by all only with its sticky bit, as /tmp): the helper checks this
-// through the descriptors it then copies from, and refuses to install from
-// anything else.
+// Items are regular files and folders of them, no symbolic links, and no
+// name holds a control character (the record keeps one path a line).
+// Everything on the way to an item, and the item with all it holds, must
+// belong to root and be writable by no one else, by its mode or its access
+// list (a folder writable by all only with its sticky bit, as /tmp): the
+// helper checks this through the descriptors it then copies from, and
+// refuses to install from anything else.
 struct InstallRoots
 {
     static constexpr const char* payloadFolderName = "Lumivale";

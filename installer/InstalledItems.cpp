@@ -47,6 +47,11 @@ namespace
                 if (S_ISLNK (info.st_mode))
                     return fail ("the payload holds a symbolic link: " + PinnedFolder::join (folder.getPath(), name));
 
+                // The record keeps one path a line: a name that a line break
+                // would split there is refused, not recorded as two.
+                if (PinnedFolder::holdsControlCharacter (name))
+                    return fail ("the payload holds a name with a control character: " + PinnedFolder::join (folder.getPath(), name));
+
                 paths.insert (path);
 
                 if (paths.size() > mostItems)

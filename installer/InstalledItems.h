@@ -17,7 +17,8 @@ namespace InstalledItems
 
     // Everything inside the payload folder item `name` of `payload` (nothing
     // for a file item), each folder on the way checked as the copies check
-    // it. Empty on success, else the problem.
+    // it. A name with a control character is refused: the record could not
+    // keep it. Empty on success, else the problem.
     std::string listPayloadItem (const PinnedFolder& payload, const std::string& name, const std::vector<uid_t>& owners,
                                  std::set<std::string>& paths);
 

@@ -380,7 +380,12 @@ std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& 
     if (source.fd < 0)
         return problem;
 
-    if (! placeEntry (source.fd, info, sourcePath, into, name, owners, 0, problem))
+    // Listed before anything is copied: a payload the record could not keep
+    // is refused with nothing put in place.
+    std::set<std::string> paths;
+    problem = InstalledItems::listPayloadItem (from, name, owners, paths);
+
+    if (! problem.empty() || ! placeEntry (source.fd, info, sourcePath, into, name, owners, 0, problem))
         return problem;
 
     // A folder item keeps the record of all it was given, by older versions
@@ -389,16 +394,12 @@ std::string PayloadCopy::copyItem (const PinnedFolder& from, const std::string& 
     if (S_ISDIR (info.st_mode))
     {
         const auto item = into.descend ({ name }, false, 0, problem);
-        std::set<std::string> paths;
 
         if (! item.isOpen())
             return problem;
 
         InstalledItems::readRecord (item, paths);
-        problem = InstalledItems::listPayloadItem (from, name, owners, paths);
-
-        if (problem.empty())
-            problem = InstalledItems::writeRecord (item, paths);
+        problem = InstalledItems::writeRecord (item, paths);
 
         if (! problem.empty())
             return problem;

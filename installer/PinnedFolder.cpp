@@ -273,6 +273,15 @@ std::vector<std::string> PinnedFolder::names (std::string& problem) const
     return result;
 }
 
+bool PinnedFolder::holdsControlCharacter (const std::string& text)
+{
+    for (const char c : text)
+        if ((unsigned char) c < 0x20 || c == 0x7f)
+            return true;
+
+    return false;
+}
+
 std::string PinnedFolder::join (const std::string& folder, const std::string& name)
 {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -287,12 +296,9 @@ bool PinnedFolder::splitPlainPath (const std::string& text, std::vector<std::str
 {
     steps.clear();
 
-    if (text.size() < 2 || text.size() > maximumPathLength || text.front() != '/' || text.back() == '/')
+    if (text.size() < 2 || text.size() > maximumPathLength || text.front() != '/' || text.back() == '/'
+         || holdsControlCharacter (text))
         return false;
-
-    for (const char c : text)
-        if ((unsigned char) c < 0x20 || c == 0x7f)
-            return false;
 
     size_t start = 1;
 

@@ -49,6 +49,8 @@ public:
     // A path split into its steps; false unless it is absolute and plain
     // (no ".", "..", empty steps or control characters).
     static bool splitPlainPath (const std::string& text, std::vector<std::string>& steps);
+    // A byte below 0x20, or 0x7f: a line break among them.
+    static bool holdsControlCharacter (const std::string& text);
 
     // For messages: a name in a folder, and "what path: why".
     static std::string join (const std::string& folder, const std::string& name);

@@ -101,9 +101,12 @@ int32_t ExchangeFile::readInteger()
     return (int32_t) ((uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24));
 }
 
-juce::String ExchangeFile::readText()
+juce::String ExchangeFile::readText (int32_t* statedLength)
 {
     const auto numBytes = readInteger();
+
+    if (statedLength != nullptr)
+        *statedLength = numBytes;
 
     if (! good || numBytes < 0 || numBytes > getBytesLeft())
     {
@@ -119,15 +122,18 @@ juce::String ExchangeFile::readText()
     return juce::String::fromUTF8 (text.get(), (int) strnlen (text.get(), (size_t) numBytes));
 }
 
-bool ExchangeFile::readHeader (ExchangeHeader& header)
+bool ExchangeFile::readHeader (ExchangeHeader& header, std::array<int32_t, 14>* stated)
 {
-    int32_t values[14];
+    std::array<int32_t, 14> values;
 
     for (auto& value : values)
         value = readInteger();
 
     if (! good)
         return false;
+
+    if (stated != nullptr)
+        *stated = values;
 
     header.lastPlane    = (int16_t) values[0];
     header.firstPlane   = (int16_t) values[1];

@@ -2,6 +2,7 @@
 
 #include "ExchangeHeader.h"
 #include <juce_core/juce_core.h>
+#include <array>
 #include <cstdio>
 
 // One host exchange file, a buffered stdio stream opened "r+b" (an existing
@@ -28,11 +29,13 @@ public:
 
     int32_t readInteger();
     // An integer n, then n bytes; the text runs to the first zero byte.
-    juce::String readText();
+    // statedLength, when given, receives n (0 when not even n could be read).
+    juce::String readText (int32_t* statedLength = nullptr);
     bool readBlock (void* buffer, juce::int64 numBytes);
     bool skip (juce::int64 numBytes);
-    // The 14 integers of the header in the order the plug-in writes them.
-    bool readHeader (ExchangeHeader& header);
+    // The 14 integers of the header in the order the plug-in writes them;
+    // stated, when given, receives them whole, before each is kept at its width.
+    bool readHeader (ExchangeHeader& header, std::array<int32_t, 14>* stated = nullptr);
 
     bool writeInteger (int32_t value);
     // (length + 1), the text's bytes, a zero byte.

@@ -46,6 +46,35 @@ namespace
     }
 }
 
+juce::String exchangeimage::describeBrokenStart (juce::int64 fileBytes, int32_t nameLength)
+{
+    if (fileBytes == 0)
+        return "the image exchange file is empty";
+
+    if (fileBytes < 4)
+        return "the image exchange file ends before the length of its preset name";
+
+    return nameLength < 0 ? "the preset name the image exchange file begins with states a negative length"
+                          : "the preset name the image exchange file begins with states a length past the file's end";
+}
+
+juce::String exchangeimage::describeBadSize (juce::int64 width, juce::int64 height)
+{
+    const auto size = "the picture's size (" + juce::String (width) + " x " + juce::String (height) + ")";
+
+    if (width <= 0 || height <= 0)
+        return size + " holds no pixels";
+
+    if (width > maxSide || height > maxSide)
+        return size + " is more than the " + juce::String (maxSide) + " pixels a side that can be edited";
+
+    if (width * height > maxPixels)
+        return size + " is more than the " + juce::String (maxPixels / 1000000) + " megapixels that can be edited";
+
+    // Sides that fit as stated but not at the 16 bits each bound is kept at.
+    return size + " lies outside the bounds a host can state";
+}
+
 int exchangeimage::getBytesPerPixel (int imageMode, int planes) noexcept
 {
     switch (imageMode)
@@ -69,12 +98,21 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
         return result;
     }
 
-    result.presetName = in.readText();
+    const auto fileBytes = in.getBytesLeft();
+    int32_t nameLength = 0;
+    result.presetName = in.readText (&nameLength);
+
+    if (! in.isGood())
+    {
+        result.error = describeBrokenStart (fileBytes, nameLength);
+        return result;
+    }
+
     result.actionLength = in.readInteger();
 
     if (! in.isGood())
     {
-        result.error = "the image exchange file ends before its header";
+        result.error = "the image exchange file ends before its action length";
         return result;
     }
 
@@ -89,7 +127,9 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
         return result;
     }
 
-    if (! in.readHeader (header))
+    std::array<int32_t, 14> stated {};
+
+    if (! in.readHeader (header, &stated))
     {
         result.error = "the image exchange file ends inside its header";
         return result;
@@ -100,7 +140,9 @@ ExchangeImage exchangeimage::read (const juce::File& file, bool headerOnly)
 
     if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || (juce::int64) width * height > maxPixels)
     {
-        result.error = "the picture's size (" + juce::String (width) + " x " + juce::String (height) + ") is not one that can be edited";
+        // Told as the file states it: each bound is kept at 16 bits, and a
+        // stated 65536 would read as 0.
+        result.error = describeBadSize ((juce::int64) stated[4] - stated[2], (juce::int64) stated[5] - stated[3]);
         return result;
     }
 

@@ -24,6 +24,12 @@ namespace exchangeimage
     constexpr int maxSide = 32767;
     constexpr juce::int64 maxPixels = 150 * 1000 * 1000;
 
+    // Why the preset name at the start of a file of fileBytes bytes could
+    // not be read, nameLength being the length it states.
+    juce::String describeBrokenStart (juce::int64 fileBytes, int32_t nameLength);
+    // Why a picture of the stated size cannot be edited.
+    juce::String describeBadSize (juce::int64 width, juce::int64 height);
+
     // Bytes a pixel of the host layout; 0 for a combination outside the layouts.
     int getBytesPerPixel (int imageMode, int planes) noexcept;
 

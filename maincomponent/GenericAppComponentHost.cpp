@@ -322,11 +322,21 @@ void GenericAppComponentLayers::overwriteHostFile()
 
     const auto format = getHostWriteBackFormat (target);
 
-    if (format == "jpg")
-        picture->flattenOntoColor (0xffffffff);
+    // Refused when it was opened; never written with another kind's bytes.
+    if (format.isEmpty())
+    {
+        showFileAlert ("SaveFailedAlert", "Cannot Apply",
+                       "Lumivale cannot write " + describeUnwritableKind (target) + ". The handed-over photo was left as it was.");
+        return;
+    }
 
     PictureWriteOptions options;
     openedPhoto.fillWriteOptions (options);
+    // A PNG keeps its channels: one without transparency comes back without it.
+    options.alpha = ! openedPhoto.isOpaque();
+
+    if (format == "jpg" || ! options.alpha)
+        picture->flattenOntoColor (0xffffffff);
 
     const auto problem = ImageFileWriter::writePictureFileAs (*picture, target, format, options);
     picture.reset();
@@ -357,17 +367,37 @@ void GenericAppComponentLayers::overwriteHostFile()
 
 juce::String GenericAppComponentLayers::getHostWriteBackFormat (const juce::File& target)
 {
-    // The file keeps its kind; there is no Photoshop writer, so a psd (and
-    // anything else) gets the TIFF that the host takes back.
-    const auto path = target.getFullPathName();
+    // The file keeps its kind. There is no Photoshop writer: a psd gets the
+    // TIFF that the host takes back. A kind with no writer gets nothing.
+    if (target.hasFileExtension ("psd"))
+        return "tif";
 
-    if (path.endsWithIgnoreCase ("jpg") || path.endsWithIgnoreCase ("jpeg"))
-        return "jpg";
+    if (auto* writer = ImageFileWriter::findWriterFor (target))
+        return writer->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
 
-    if (path.endsWithIgnoreCase ("png"))
-        return "png";
+    return {};
+}
 
-    return "tif";
+juce::String GenericAppComponentLayers::describeUnwritableKind (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().substring (1);
+    return extension.isEmpty() ? juce::String ("pictures whose name has no extension") : extension.toUpperCase() + " pictures";
+}
+
+bool GenericAppComponentLayers::refuseUnwritableHostPhoto (const juce::File& file)
+{
+    if ((! isHostMode (4) && ! isHostMode (8)) || getHostWriteBackFormat (file).isNotEmpty())
+        return false;
+
+    // Told before anything is drawn: the host takes its file back only in
+    // its own kind, and a drawing that could never be applied is work lost.
+    const auto kind = describeUnwritableKind (file);
+    showHostPhotoFailure ("Cannot Apply to This Photo",
+                          "Lumivale cannot write " + kind + ", so no drawing can be applied to \"" + file.getFileName()
+                              + "\". The photo is left as it was; hand it over as JPEG, PNG, TIFF or JPEG 2000 to draw it.",
+                          "the photo \"" + file.getFullPathName() + "\" was not opened: Lumivale cannot write " + kind
+                              + ", so no drawing can be applied to it; it was left as it was");
+    return true;
 }
 
 void GenericAppComponentLayers::loadPhotosSettings()

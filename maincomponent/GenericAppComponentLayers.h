@@ -537,8 +537,14 @@ protected:
     void saveToHost();
     void writeBackToHost();
     void overwriteHostFile();
-    // The format a file-replacing host's file is written back in, as a file extension.
+    // The format a file-replacing host's file is written back in, as a file
+    // extension; empty for a kind that cannot be written.
     static juce::String getHostWriteBackFormat (const juce::File& target);
+    // "GIF pictures", for a file whose kind cannot be written.
+    static juce::String describeUnwritableKind (const juce::File& file);
+    // A file-replacing host's photo of a kind that cannot be written back is
+    // told and never opened; the run fails once the alert is read.
+    bool refuseUnwritableHostPhoto (const juce::File& file);
     juce::String writePhotosSettings();
     // The settings the photo library handed over with the photo, applied as a chosen preset.
     void loadPhotosSettings();

@@ -39,6 +39,9 @@ void GenericAppComponentLayers::openPhoto (const juce::File& file)
         return;
     }
 
+    if (refuseUnwritableHostPhoto (file))
+        return;
+
     // Decoded before anything is released: a file that cannot be read leaves
     // the picture that is open as it was.
     auto picture = ImageFileReader::readPictureFile (file, PictureLimits::forPhoto (AvailableMemory::getAvailableBytes()));

@@ -7,6 +7,7 @@ void OpenedPhoto::take (const juce::File& photoFile, const DecodedPicture& pictu
           { picture.dotsPerInchX > 0.0 ? (float) picture.dotsPerInchX : 72.0f,
             picture.dotsPerInchY > 0.0 ? (float) picture.dotsPerInchY : 72.0f },
           picture.exif);
+    opaque = picture.opaque;
 }
 
 void OpenedPhoto::take (const juce::File& photoFile, juce::Point<float> photoResolution, const juce::MemoryBlock& photoExif)
@@ -14,6 +15,7 @@ void OpenedPhoto::take (const juce::File& photoFile, juce::Point<float> photoRes
     file = photoFile;
     resolution = photoResolution;
     exif = photoExif;
+    opaque = false;
 }
 
 void OpenedPhoto::fillWriteOptions (PictureWriteOptions& options) const

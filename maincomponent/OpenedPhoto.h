@@ -17,6 +17,8 @@ public:
     const juce::File& getFile() const noexcept           { return file; }
     juce::Point<float> getResolution() const noexcept    { return resolution; }
     const juce::MemoryBlock& getExif() const noexcept    { return exif; }
+    // The file held no transparency (DecodedPicture::opaque).
+    bool isOpaque() const noexcept                       { return opaque; }
 
     // A picture drawn from the photo is written at its resolution, with its EXIF.
     void fillWriteOptions (PictureWriteOptions& options) const;
@@ -25,4 +27,5 @@ private:
     juce::File file;
     juce::Point<float> resolution { 72.0f, 72.0f };
     juce::MemoryBlock exif;
+    bool opaque = false;
 };

@@ -14,8 +14,13 @@
 
 juce::String PictureLimits::checkSize (juce::int64 width, juce::int64 height) const
 {
-    if (width <= 0 || height <= 0)
-        return "no size stated (" + juce::String (width) + " x " + juce::String (height) + " pixels)";
+    const auto stated = " (" + juce::String (width) + " x " + juce::String (height) + " pixels)";
+
+    if (width < 0 || height < 0)
+        return "its header states a negative size" + stated;
+
+    if (width == 0 || height == 0)
+        return "its header states a size without pixels" + stated;
 
     if (width <= maxSide && height <= maxSide && width * height <= maxPixels)
         return {};

@@ -59,6 +59,9 @@ struct DecodedPicture
     int orientation = 0;
     juce::MemoryBlock exif;             // the photo's EXIF block, empty when it has none
     juce::String formatName;            // "JPEG", "PNG", ...
+    // The file holds no transparency (no alpha channel, no transparent
+    // colour): told by the PNG reader, whose kind may hold either.
+    bool opaque = false;
     // The data ended early: decoded as far as it went, or, without an image,
     // refused before decoding because it ends long before the picture does.
     bool truncated = false;

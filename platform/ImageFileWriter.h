@@ -8,6 +8,9 @@ struct PictureWriteOptions
     double dotsPerInch = 72.0;
     float quality = 0.92f;      // 0..1, for lossy formats; JPEG 2000 is lossless at 1
     juce::MemoryBlock exif;     // the photo's EXIF block (DecodedPicture::exif), may be empty
+    // False writes the colour alone where the format may leave alpha out
+    // (PNG); the caller lays a picture that has transparency over a colour first.
+    bool alpha = true;
 };
 
 // One picture format to write. Every writer reports a write that fails

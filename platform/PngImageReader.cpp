@@ -106,10 +106,12 @@ namespace
         png_set_strip_16 (s.png);
         png_set_gray_to_rgb (s.png);
 
-        if ((colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid (s.png, s.info, PNG_INFO_tRNS) != 0)
-            png_set_swap_alpha (s.png);
-        else
+        s.picture->opaque = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && png_get_valid (s.png, s.info, PNG_INFO_tRNS) == 0;
+
+        if (s.picture->opaque)
             png_set_filler (s.png, 0xff, PNG_FILLER_BEFORE);
+        else
+            png_set_swap_alpha (s.png);
 
         png_set_interlace_handling (s.png);
         png_read_update_info (s.png, s.info);

@@ -42,18 +42,19 @@ namespace pngwriting
     }
 
     // Row y as the file holds it under the Sub filter: the filter's byte,
-    // then R, G, B, A, each less the same byte of the pixel before.
-    void filterRow (const SxImageRgbaBytes& picture, int y, uint8_t* out) noexcept
+    // then R, G, B (and A with four channels), each less the same byte of
+    // the pixel before.
+    void filterRow (const SxImageRgbaBytes& picture, int y, int channels, uint8_t* out) noexcept
     {
         const uint8_t* in = picture.getRow (y);
         uint8_t before[4] = {};
         *out++ = 1;
 
-        for (int x = 0; x < picture.width; ++x, in += 4, out += 4)
+        for (int x = 0; x < picture.width; ++x, in += 4, out += channels)
         {
             const uint8_t now[4] = { in[1], in[2], in[3], in[0] };
 
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < channels; ++k)
             {
                 out[k] = (uint8_t) (now[k] - before[k]);
                 before[k] = now[k];
@@ -72,9 +73,9 @@ namespace pngwriting
     // Rows [begin, end) deflated on their own, primed with the 32 KB of
     // filtered rows before them: the pieces join into one zlib stream that
     // matches deflating in one go but for a few bytes at each join.
-    bool deflatePiece (const SxImageRgbaBytes& picture, int begin, int end, bool last, Piece& piece)
+    bool deflatePiece (const SxImageRgbaBytes& picture, int channels, int begin, int end, bool last, Piece& piece)
     {
-        const size_t rowBytes = (size_t) picture.width * 4 + 1;
+        const size_t rowBytes = (size_t) picture.width * (size_t) channels + 1;
         const int rowsBefore = std::min (begin, (int) ((windowBytes + rowBytes - 1) / rowBytes));
         std::vector<uint8_t> rows ((size_t) std::max (rowsBefore, 1) * rowBytes);
 
@@ -89,7 +90,7 @@ namespace pngwriting
         if (rowsBefore > 0)
         {
             for (int r = 0; r < rowsBefore; ++r)
-                filterRow (picture, begin - rowsBefore + r, rows.data() + (size_t) r * rowBytes);
+                filterRow (picture, begin - rowsBefore + r, channels, rows.data() + (size_t) r * rowBytes);
 
             const size_t dictionaryBytes = std::min (windowBytes, (size_t) rowsBefore * rowBytes);
             ok = deflateSetDictionary (&z, rows.data() + (size_t) rowsBefore * rowBytes - dictionaryBytes,
@@ -104,7 +105,7 @@ namespace pngwriting
 
         for (int y = begin; y < end && ok; ++y)
         {
-            filterRow (picture, y, rows.data());
+            filterRow (picture, y, channels, rows.data());
             piece.adler = adler32_z (piece.adler, rows.data(), rowBytes);
 
             z.next_in = rows.data();
@@ -133,7 +134,7 @@ namespace pngwriting
         return ok;
     }
 
-    juce::String encode (const SxImageRgbaBytes& picture, juce::OutputStream& stream, uint32_t pixelsPerMetre,
+    juce::String encode (const SxImageRgbaBytes& picture, int channels, juce::OutputStream& stream, uint32_t pixelsPerMetre,
                          size_t pieceBytes)
     {
         static const uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
@@ -142,7 +143,7 @@ namespace pngwriting
         putBigEndian (header, (uint32_t) picture.width);
         putBigEndian (header + 4, (uint32_t) picture.height);
         header[8] = 8;     // bits a channel
-        header[9] = 6;     // RGBA
+        header[9] = channels == 4 ? 6 : 2;     // RGBA or RGB
         header[10] = header[11] = header[12] = 0;
 
         uint8_t resolution[9];
@@ -154,7 +155,7 @@ namespace pngwriting
              || ! writeChunk (stream, "pHYs", resolution, sizeof (resolution)))
             return "the write failed";
 
-        const size_t rowBytes = (size_t) picture.width * 4 + 1;
+        const size_t rowBytes = (size_t) picture.width * (size_t) channels + 1;
         const int rowsPerPiece = (int) std::max ((size_t) 1, pieceBytes / rowBytes);
         const int numPieces = (picture.height + rowsPerPiece - 1) / rowsPerPiece;
         uLong adler = adler32 (0, nullptr, 0);
@@ -170,7 +171,7 @@ namespace pngwriting
                 {
                     const int p = first + i;
                     const int top = p * rowsPerPiece;
-                    pieces[(size_t) i].done = deflatePiece (picture, top, std::min (picture.height, top + rowsPerPiece),
+                    pieces[(size_t) i].done = deflatePiece (picture, channels, top, std::min (picture.height, top + rowsPerPiece),
                                                             p + 1 == numPieces, pieces[(size_t) i]);
                 }
             });
@@ -227,5 +228,5 @@ juce::String PngImageWriter::writeInPieces (const SxImageRgbaBytes& picture, juc
         return "the picture is too wide for a PNG";
 
     const auto pixelsPerMetre = (uint32_t) std::lround (juce::jlimit (1.0, 100000.0, options.dotsPerInch) / 0.0254);
-    return pngwriting::encode (picture, stream, pixelsPerMetre, pieceBytes);
+    return pngwriting::encode (picture, options.alpha ? 4 : 3, stream, pixelsPerMetre, pieceBytes);
 }

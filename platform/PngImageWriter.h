@@ -2,9 +2,9 @@
 
 #include "ImageFileWriter.h"
 
-// PNG with straight alpha and the resolution in pHYs. The rows are deflated
-// in pieces on every processor (as pigz does), joined into the one zlib
-// stream any reader expects.
+// PNG with straight alpha (or colour alone, as the options ask) and the
+// resolution in pHYs. The rows are deflated in pieces on every processor
+// (as pigz does), joined into the one zlib stream any reader expects.
 class PngImageWriter : public ImageFileWriter
 {
 public:

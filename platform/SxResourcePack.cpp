@@ -133,8 +133,8 @@ namespace
 
         if (openProblem.isNotEmpty())
         {
+            // Told by whoever checks the pack (checkPack), in its own words.
             state.indexProblem = state.file.exists() ? "cannot be read (" + openProblem + ")" : juce::String ("is missing");
-            juce::Logger::writeToLog ("Resource pack " + state.indexProblem + ": " + state.file.getFullPathName());
             return;
         }
 

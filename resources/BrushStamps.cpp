@@ -349,51 +349,51 @@ namespace gen
             drawPath (frame, path, s, rnd.next());
         }
 
-        // Scumbling: a small patch worked over in many turns of a loop whose
-        // size and centre keep wandering, so the turns cross and fill the
-        // patch with broken tone; sometimes two or three patches clustered.
-        // A few clean turns of one size read as a ring, not as scumbled tone.
+        // Scumbling: a patch worked over in small turns of the stick whose
+        // centre wanders across the whole patch, so that the turns cross and
+        // lay a broken, curly tone to its edges. A patch of a few turns about
+        // one centre, smaller than its frame, read as a rose-shaped loop on
+        // its own, strewn over every shadow with paper between.
         void drawLoops (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
             auto s = scribbleStyle;
-            s.pressureLo = 0.45f;
-            s.pressureHi = 0.75f;
+            s.pressureLo = 0.5f;
+            s.pressureHi = 0.65f;
             const int w = frame.width, h = frame.height;
             const int margin = frameMargin (std::min (w, h));
-            const float halfWidth = (float) h * rnd.range (0.022f, 0.034f);
+            const float halfWidth = (float) h * rnd.range (0.018f, 0.026f);
             const float room = (float) std::min (w, h) * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f;
-            const int clusters = rnd.uniform() < 0.4f ? rnd.integer (2, 3) : 1;
+            // The patch: an oval of its own size, squash and angle.
+            const float a = room * rnd.range (0.8f, 0.95f), b = a * rnd.range (0.6f, 0.9f);
+            const float angle = rnd.range (0.0f, twoPi);
+            const float loop = room * rnd.range (0.12f, 0.18f);
+            const float turns = rnd.range (24.0f, 32.0f);
+            const float squash = rnd.range (0.55f, 0.9f);
+            const float base = rnd.range (s.pressureLo, s.pressureHi);
+            const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();
+            const float total = turns * twoPi;
+            const float start = rnd.range (0.0f, twoPi);
+            // The centre sweeps the oval to and fro at two unrelated paces, so
+            // its turns reach every part of it, with a wander of its own.
+            const float paceU = rnd.range (2.2f, 3.0f) * twoPi, paceV = rnd.range (3.3f, 4.1f) * twoPi;
+            const float phaseU = rnd.range (0.0f, twoPi), phaseV = rnd.range (0.0f, twoPi);
             std::vector<PathPoint> path;
 
-            for (int c = 0; c < clusters; ++c)
+            for (float theta = 0; theta <= total; theta += 0.03f)
             {
-                const float radius = clusters == 1 ? room * rnd.range (0.6f, 0.95f) : room * rnd.range (0.35f, 0.5f);
-                const float spread = room - radius;
-                const float cx = (float) w * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
-                const float cy = (float) h * 0.5f + (clusters == 1 ? 0.0f : rnd.range (-spread, spread));
-                const float turns = rnd.range (8.0f, 13.0f);
-                const float squash = rnd.range (0.45f, 0.9f), angle = rnd.range (0.0f, twoPi);
-                const float base = rnd.range (s.pressureLo, s.pressureHi);
-                const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();
-                const float total = turns * twoPi;
-                const float start = rnd.range (0.0f, twoPi);
-
-                for (float theta = 0; theta <= total; theta += 0.03f)
-                {
-                    const float t = theta / total;
-                    const float r = radius * (0.25f + 0.75f * valueNoise1D (radiusSeed, theta * 1.3f, 1 << 20));
-                    const float dx = radius * 0.6f * (valueNoise1D (driftSeed, t * 5.0f, 1 << 20) - 0.5f);
-                    const float dy = radius * 0.6f * (valueNoise1D (driftSeed ^ 1u, t * 5.0f, 1 << 20) - 0.5f);
-                    const float ex = r * std::cos (theta + start), ey = r * squash * std::sin (theta + start);
-                    const float x = cx + dx + ex * std::cos (angle) - ey * std::sin (angle);
-                    const float y = cy + dy + ex * std::sin (angle) + ey * std::cos (angle);
-                    path.push_back ({ x, y, halfWidth, pathPressure (pressureSeed, t, base, s.pressureVariation) });
-                }
-
-                drawPath (frame, path, s, rnd.next());
-                path.clear();
+                const float t = theta / total;
+                const float r = loop * (0.6f + 0.4f * valueNoise1D (radiusSeed, theta * 1.3f, 1 << 20));
+                const float wu = 0.8f * std::sin (paceU * t + phaseU) + 0.4f * (valueNoise1D (driftSeed, t * 9.0f, 1 << 20) - 0.5f);
+                const float wv = 0.8f * std::sin (paceV * t + phaseV) + 0.4f * (valueNoise1D (driftSeed ^ 1u, t * 9.0f, 1 << 20) - 0.5f);
+                const float ex = (a - loop) * wu + r * std::cos (theta + start);
+                const float ey = (b - loop) * wv + r * squash * std::sin (theta + start);
+                const float x = (float) w * 0.5f + ex * std::cos (angle) - ey * std::sin (angle);
+                const float y = (float) h * 0.5f + ex * std::sin (angle) + ey * std::cos (angle);
+                path.push_back ({ x, y, halfWidth, pathPressure (pressureSeed, t, base, s.pressureVariation) });
             }
+
+            drawPath (frame, path, s, rnd.next());
         }
     }
 
@@ -405,7 +405,9 @@ namespace gen
             { "charcoal_background_brushes",  "Charcoal_background_brushes_atlas",  StampKind::background, 512, 256, 2, 12 },
             { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
             { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 12 },
-            { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      256, 256, 4, 16 },
+            // Drawn small, a shade's scumble is shrunk less from frames this size
+            // and its thin turns stay lines instead of breaking into dots.
+            { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      128, 128, 4, 16 },
             // Small frames: sprites sample their atlas without mipmaps, and a
             // line only a few texels narrower than a frame shrunk twenty-fold
             // would break up into dots.

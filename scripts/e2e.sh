@@ -5,8 +5,9 @@
 # the save panel, add a Signature layer from the layer panel, type a name and
 # save the signed picture, hand a second photo over from a second launch, quit with
 # Ctrl+Q, start again to see that nothing installed at the first start is
-# written again, and edit for a Lightroom stand-in: a .png applied stays a PNG,
-# a photo cut short is refused with status 174 and left as it was.
+# written again, and edit for a Lightroom stand-in: a .png applied stays a PNG
+# with its channels, a photo cut short and a GIF (no writer here) are refused
+# with status 174 and left as they were.
 # One screenshot per step lands in build/e2e/.
 #
 # Any step that does not do what it should ends the run with a message and
@@ -497,7 +498,7 @@ listing >"$work/presets-after"
 diff -u "$work/presets-before" "$work/presets-after" >"$OUT/presets.diff" || fail "the second start wrote presets again (see $OUT/presets.diff)"
 
 #------------------------------------------------------------------------------
-step "7. Lightroom's runs: a .png comes back as PNG; a photo cut short is refused and left as it was"
+step "7. Lightroom's runs: a .png comes back as PNG; a photo cut short and a GIF are refused and left as they were"
 # Lightroom is told by the process that starts us: a shell kept under its name.
 lightroom="$work/com.adobe.Lightroom6/lr"
 mkdir -p "$(dirname "$lightroom")"
@@ -520,9 +521,9 @@ key ctrl+s
 set +e; wait_exit "$app_pid"; status=$?; set -e
 app_pid=""
 [ "$status" = 0 ] || fail "applying Lightroom's photo ended with status $status"
-kind="$(identify -format '%m %wx%h' "$handed" 2>/dev/null | head -1)"
+kind="$(identify -format '%m %wx%h %[channels]' "$handed" 2>/dev/null | head -1)"
 step "   $handed: $kind"
-[ "$kind" = "PNG 480x360" ] || fail "Lightroom's .png was written back as $kind"
+[ "$kind" = "PNG 480x360 srgb" ] || fail "Lightroom's .png (RGB, no alpha) was written back as $kind"
 
 # A JPEG cut short decodes as far as its data goes: drawn, its missing part would be grey.
 cut="$work/cut short.jpg"
@@ -544,5 +545,25 @@ app_pid=""
 [ "$(grep -c '^lumivale: ' "$OUT/lightroom2.log")" = 1 ] || fail "the failed run did not say why in one line (see $OUT/lightroom2.log)"
 step "   $(grep '^lumivale: ' "$OUT/lightroom2.log")"
 [ "$(md5sum <"$cut")" = "$cut_sum" ] || fail "Lightroom's damaged photo was written over"
+
+# A kind with no writer here is refused before anything is drawn, never written as another kind.
+gif="$work/handed over.gif"
+convert "$photo2" "$gif"
+gif_sum="$(md5sum <"$gif")"
+launch_from_lightroom lightroom3 "$gif"
+wid="$(window_id)"
+[ -n "$wid" ] || fail "no window appeared for Lightroom's GIF"
+wait_window_settles
+shot 07-lightroom-gif
+tries=0
+while kill -0 "$app_pid" 2>/dev/null && [ "$tries" -lt 8 ]; do
+  focus_app; key Return; sleep 1; tries=$((tries + 1))
+done
+set +e; wait_exit "$app_pid"; status=$?; set -e
+app_pid=""
+[ "$status" = 174 ] || fail "Lightroom's GIF ended the run with status $status, not 174"
+[ "$(grep -c '^lumivale: ' "$OUT/lightroom3.log")" = 1 ] || fail "the refused GIF was not told in one line (see $OUT/lightroom3.log)"
+step "   $(grep '^lumivale: ' "$OUT/lightroom3.log")"
+[ "$(md5sum <"$gif")" = "$gif_sum" ] || fail "Lightroom's GIF was written over"
 
 step "passed (screenshots in $OUT)"

@@ -9,6 +9,7 @@
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
 #include "ui/XEventQueueWatch.h"
+#include <cstdio>
 #include <cstdlib>
 
 int GenericApplication::maximumTextureSize = -1;
@@ -92,7 +93,7 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     // media: said once, here, rather than by pictures drawn without them.
     if (const auto packProblem = resourcepack::checkPack(); packProblem.isNotEmpty())
     {
-        juce::Logger::writeToLog (packProblem);
+        std::fprintf (stderr, "lumivale: %s\n", packProblem.toRawUTF8());
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing Media Are Missing",
                                                 packProblem + "\nThe layers cannot draw as they should until "
                                                 "Lumivale is installed again.");

@@ -166,21 +166,62 @@ namespace chalkgrid
             return sprite.opacity > 0.01f && keepsShape (sprite);
         }
 
-        // Turned along the photo's strokes at (x, y); true when it shows.
-        bool turnAndShows (Sprite& sprite, const Settings& settings, int x, int y, double extra = 0.0)
+        BlockSprite asBlockSprite (const Sprite& from)
+        {
+            BlockSprite sprite;
+            static_cast<Sprite&> (sprite) = from;
+            return sprite;
+        }
+
+        // Turned along the photo's strokes at (x, y).
+        void turnAlong (Sprite& sprite, const Settings& settings, int x, int y, double extra)
         {
             const float angle = settings.flatAreas != nullptr ? settings.flatAreas->angleAt (x, y)
                                                               : settings.directions.angleAt (x, y, settings.width, settings.height);
             sprite.setRotation ((float) ((double) angle + quarterTurn + extra));
-            return shows (sprite);
+        }
+
+        // The edge byte a line stroke at (x, y), turned by rotation, is drawn
+        // at: the least of the edge under its centre and the edge's mean
+        // along its length. A speck of an edge shorter than a stroke (noise
+        // in a dark shadow, a pupil's glint) is found by the few strokes of
+        // the dense grid about it, each turned its own way round it, and
+        // they crossed there as an X, a K or a Y at the photo's own place
+        // in every style; strokes lying along an edge keep their strength.
+        int edgeAlong (const SxImageAlphaByte* edges, const Settings& settings, int x, int y, float rotation,
+                       float length) noexcept
+        {
+            if (edges == nullptr || ! edges->hasPixels() || settings.colours.image == nullptr)
+                return 0;
+
+            const auto edgeAt = [&] (int px, int py)
+            {
+                int cx, cy;
+                settings.colours.clampedPosition (px, py, cx, cy);
+                return cx < edges->width && cy < edges->height ? (int) edges->getRow (cy)[cx] : 0;
+            };
+
+            const int centre = edgeAt (x, y);
+
+            if (centre == 0)
+                return 0;
+
+            const float dx = std::cos (rotation) * 0.5f * length, dy = std::sin (rotation) * 0.5f * length;
+            int sum = centre;
+
+            for (const float t : { -1.0f, -0.5f, 0.5f, 1.0f })
+                sum += edgeAt (truncToInt ((double) ((float) x + t * dx)), truncToInt ((double) ((float) y + t * dy)));
+
+            return std::min (centre, sum / 5);
         }
 
         // Five draws a cell, in the grid's order: rx, ry, the frame, the size and the strength.
         constexpr size_t drawsPerCell = 5;
 
         // One sprite a cell over (rows + 1) x (cols + 1) cells, rows outer:
-        // makeCell (sprite, row, c, draws) makes it and says whether it shows;
-        // those that do not are left out of the list. Each is made aside and
+        // makeCell (sprite, row, c, draws, shown) makes it and says whether it
+        // shows; those that do not are left out of the list. It may instead
+        // add sprites of its own to shown, its row's list. Each is made aside and
         // only those that show go into the block: a grid of thin strokes has
         // many times more cells than strokes that show, and a block for every
         // cell was most of such a render's time.
@@ -197,9 +238,10 @@ namespace chalkgrid
             const auto make = [&] (size_t index, const float* r)
             {
                 BlockSprite sprite;
+                auto& shown = shownRows[index / cols];
 
-                if (makeCell (sprite, (int) (index / cols), (int) (index % cols), r))
-                    shownRows[index / cols].push_back (sprite);
+                if (makeCell (sprite, (int) (index / cols), (int) (index % cols), r, shown))
+                    shown.push_back (sprite);
             };
 
             if (settings.jitter)
@@ -521,7 +563,8 @@ namespace chalkgrid
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float half = 0.5f * Sz, strength = 0.85f * P;
 
-        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r,
+                                                      std::vector<BlockSprite>& shown)
         {
             const int rowY = truncToInt ((double) ((float) row * stepY));
             setFrameAndSize (sheet, sprite, Sz, settings.lengthFactor, settings.variation, r[2], r[3]);
@@ -531,7 +574,19 @@ namespace chalkgrid
             centreOn (sprite, x, y);
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
-            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+
+            Sprite pieces[maxPieces];
+            const int count = splitAcrossSmallForms (sprite, settings, x, y, pieces);
+
+            if (count == 0)
+                return shows (sprite);
+
+            for (int i = 0; i < count; ++i)
+                if (shows (pieces[i]))
+                    shown.push_back (asBlockSprite (pieces[i]));
+
+            return false;
         }, settings.lines != nullptr ? cellCount (size) : 0);
 
         shuffleSprites (grid.sprites);
@@ -570,7 +625,8 @@ namespace chalkgrid
         const float half = 0.5f * Sz, strength = 0.85f * P;
         const auto* edges = detail.edges;
 
-        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r)
+        buildCells (grid, size, settings, stepY, [&] (Sprite& sprite, int row, int c, const float* r,
+                                                      std::vector<BlockSprite>&)
         {
             const int rowY = truncToInt ((double) ((float) row * stepY));
             const int frame = pickIndex (r[2], sheet.getNumFrames());
@@ -585,16 +641,8 @@ namespace chalkgrid
             centreOn (sprite, x, y);
 
             const auto colour = settings.colours.colourAt (x, y);
-            int e = 0;
-
-            if (edges != nullptr && edges->hasPixels() && settings.colours.image != nullptr)
-            {
-                int cx, cy;
-                settings.colours.clampedPosition (x, y, cx, cy);
-
-                if (cx < edges->width && cy < edges->height)
-                    e = edges->getRow (cy)[cx];
-            }
+            turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            const int e = edgeAlong (edges, settings, x, y, sprite.rotation, sprite.size[0]);
 
             sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
             sprite.setColor (detail.useMediaColour ? detail.mediaColour : colour);
@@ -620,7 +668,7 @@ namespace chalkgrid
                 sprite.setOpacity (detail.opacityFloor);
             }
 
-            return turnAndShows (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            return shows (sprite);
         });
 
         shuffleSprites (grid.sprites);
@@ -759,10 +807,22 @@ namespace chalkgrid
                     const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y)
                                                                         : hatch.shadeDirection;
                     sprite.setRotation ((float) ((double) direction + quarterTurn + l.turn));
-                    layAlongSmallForms (sprite, settings, x, y);
+                    // Only a stroke that ran across a form's edge may cross one still, turned.
+                    Sprite pieces[maxPieces];
+                    const int count = layAlongSmallForms (sprite, settings, x, y)
+                                          ? splitAcrossSmallForms (sprite, settings, x, y, pieces) : 0;
 
-                    if (keepsTone (sprite, row, c, layer) && shows (sprite))
-                        kept.push_back (sprite);
+                    if (count == 0)
+                    {
+                        if (keepsTone (sprite, row, c, layer) && shows (sprite))
+                            kept.push_back (sprite);
+
+                        continue;
+                    }
+
+                    for (int i = 0; i < count; ++i)
+                        if (keepsTone (pieces[i], row, c, layer) && shows (pieces[i]))
+                            kept.push_back (asBlockSprite (pieces[i]));
                 }
         }
 

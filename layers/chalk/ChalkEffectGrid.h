@@ -155,9 +155,11 @@ namespace chalkgrid
         // Fill strokes: where set, they turn by its directions (even strokes
         // where the photo is flat) instead of the map's.
         const FlatAreaDirections* flatAreas = nullptr;
-        // Hatching: a stroke that would run across the edge of a form
-        // smaller than itself (an eyelid, a nostril) lies along the edge, as
-        // the map turns it.
+        // A stroke that would run across the edge of a form smaller than
+        // itself (an eyelid, a nostril) is fitted to it: hatching lies along
+        // the edge, as the map turns it, and a fill or hatch stroke that
+        // still crosses it is laid in pieces the form's size
+        // (splitAcrossSmallForms).
         bool fitsFeatures = false;
     };
 

@@ -5,6 +5,7 @@
 #include "layers/chalk/LineShading.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
+#include "layers/chalk/ToothGround.h"
 #include "layers/pastel/PastelEffectUnderpainting.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/BrushStamps.h"
@@ -81,54 +82,13 @@ namespace
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill)
     {
-        OwnedRgba ground (new SxImageRgbaBytes (strokes.width, strokes.height));
-
-        if (! ground || ! ground->hasPixels())
-            return;
-
-        const bool toothy = grain != nullptr && grain->hasPixels() && grainScale > 0.0f;
-        const auto grainIndex = [grainScale] (int i, float offset, int size)
+        chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
-            const int g = (int) std::floor (((float) i + 0.5f + offset) / grainScale) % size;
-            return g < 0 ? g + size : g;
-        };
-
-        parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
-        {
-            for (int y = begin; y < end; ++y)
-            {
-                uint8_t* out = ground->getRow (y);
-                const uint8_t* grainRow = toothy ? grain->getRow (grainIndex (y, grainOffset[1], grain->height)) : nullptr;
-
-                for (int x = 0; x < strokes.width; ++x, out += 4)
-                {
-                    const auto c = colours.colourAt (x, y);
-                    const float flat = std::max (flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f,
-                                                 coversLights ? lightCover (c) : 0.0f);
-
-                    if (flat <= 0.0f)
-                        continue;
-
-                    float cover = flatGroundStrength * flat;
-
-                    if (grainRow != nullptr)
-                        cover *= toothFill + (1.0f - toothFill) * (1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f);
-
-                    const auto a = (uint8_t) juce::jlimit (0, 255, (int) (cover * (float) packed::alpha (c) + 0.5f));
-
-                    if (a == 0)
-                        continue;
-
-                    out[0] = a;
-                    out[1] = packed::red (c);
-                    out[2] = packed::green (c);
-                    out[3] = packed::blue (c);
-                }
-            }
+            c = colours.colourAt (x, y);
+            const float flat = std::max (flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f,
+                                         coversLights ? lightCover (c) : 0.0f);
+            return flat <= 0.0f ? 0.0f : flatGroundStrength * flat * (toothFill + (1.0f - toothFill) * tooth);
         });
-
-        ground->compositeOver (strokes);
-        strokes.swapPixels (*ground);
     }
 
     // The dark masses laid under the strokes in the colour source's broad
@@ -424,7 +384,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     settings.seed = getPlacementSeed();
     settings.colours = { colours.get(), k };
     settings.directions = directions;
-    settings.fitsFeatures = hatching;
+    settings.fitsFeatures = true;
 
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };

@@ -1,4 +1,5 @@
 #include "layers/chalk/FormEdgeStrokes.h"
+#include "layers/chalk/LatticeNoise.h"
 #include "foundation/FloatToInt.h"
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,11 @@ namespace chalkgrid
         // Brightness changing along a stroke by this much: it runs over the
         // edge of a form (an eyelid, a nostril, the corner of a mouth).
         constexpr float formEdgeStep = 0.12f;
+
+        uint8_t shifted (uint8_t source, int shift) noexcept
+        {
+            return (uint8_t) juce::jlimit (0, 255, (int) source + shift);
+        }
     }
 
     float changeAlong (const Settings& settings, int x, int y, float rotation, float length, float share) noexcept
@@ -28,16 +34,72 @@ namespace chalkgrid
         return high - low;
     }
 
-    void layAlongSmallForms (Sprite& sprite, const Settings& settings, int x, int y)
+    bool layAlongSmallForms (Sprite& sprite, const Settings& settings, int x, int y)
     {
         if (! settings.fitsFeatures || settings.colours.image == nullptr)
-            return;
+            return false;
 
         if (changeAlong (settings, x, y, sprite.rotation, sprite.size[0], 1.0f) < formEdgeStep)
-            return;
+            return false;
 
         // The map's angle plus a quarter turn, as fill strokes take it.
         const double along = (double) settings.directions.angleAt (x, y, settings.width, settings.height) + 1.57079632679489661923;
         sprite.setRotation ((float) along);
+        return true;
+    }
+
+    int splitAcrossSmallForms (const Sprite& sprite, const Settings& settings, int x, int y,
+                               Sprite (&pieces)[maxPieces])
+    {
+        if (! settings.fitsFeatures || settings.colours.image == nullptr)
+            return 0;
+
+        const float length = sprite.size[0];
+
+        if (changeAlong (settings, x, y, sprite.rotation, length, 1.0f) < formEdgeStep)
+            return 0;
+
+        const int count = changeAlong (settings, x, y, sprite.rotation, length, 0.5f) < formEdgeStep ? 2 : maxPieces;
+        const float part = length / (float) count;
+
+        // Pieces thinner than a pixel would not be drawn at all.
+        if (part < 1.0f)
+            return 0;
+
+        const auto source = settings.colours.colourAt (x, y);
+        const int shift[] = { (int) packed::red (sprite.color) - (int) packed::red (source),
+                              (int) packed::green (sprite.color) - (int) packed::green (source),
+                              (int) packed::blue (sprite.color) - (int) packed::blue (source) };
+        const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
+
+        // Each piece a little longer or shorter, shifted and turned its own
+        // way, from the seed and the stroke's place: laid end to end exactly,
+        // they read as a dashed line.
+        const auto value = [&] (int i, int k)
+        {
+            return hashedUnit ((uint32_t) settings.seed * 0x9e3779b9u ^ (uint32_t) x * 0x85ebca6bu
+                               ^ (uint32_t) y * 0xc2b2ae35u ^ (uint32_t) (i * 4 + k) * 0x27d4eb2fu);
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float pieceLength = part * (0.85f + 0.4f * value (i, 0));
+            const float along = ((float) i - 0.5f * (float) (count - 1) + 0.35f * (value (i, 1) - 0.5f)) * part;
+            const float across = (value (i, 2) - 0.5f) * sprite.size[1];
+            const int px = truncToInt ((double) ((float) x + along * ux - across * uy));
+            const int py = truncToInt ((double) ((float) y + along * uy + across * ux));
+            auto& piece = pieces[i];
+            piece = sprite;
+            piece.setSize (pieceLength, sprite.size[1]);
+            piece.setPosition ((float) px - pieceLength * 0.5f, (float) py - sprite.size[1] * 0.5f);
+            piece.setRotation (sprite.rotation + 0.3f * (value (i, 3) - 0.5f));
+
+            const auto colour = settings.colours.colourAt (px, py);
+            piece.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
+            piece.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
+                                          shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
+        }
+
+        return count;
     }
 }

@@ -15,6 +15,22 @@ namespace chalkgrid
     // With the settings' fitsFeatures: a stroke whose brightness changes by
     // a few steps along its length (it runs across the edge of a form smaller
     // than itself) lies along the edge instead, as the direction map turns
-    // fill strokes. Others, and strokes without a colour source, are left as they are.
-    void layAlongSmallForms (Sprite& sprite, const Settings& settings, int x, int y);
+    // fill strokes. Others, and strokes without a colour source, are left as
+    // they are. Returns whether it ran across such an edge.
+    bool layAlongSmallForms (Sprite& sprite, const Settings& settings, int x, int y);
+
+    // The most pieces a stroke is split into.
+    constexpr int maxPieces = 3;
+
+    // With the settings' fitsFeatures: a stroke centred at (x, y) whose
+    // brightness still changes by a few steps along its length (a small
+    // form lies under a stroke longer than it: an eye, a nostril, the
+    // corner of a mouth in a small face) is laid as two or three pieces of
+    // its line instead, each as long as the form allows, centred on its own
+    // part and coloured where it lies (with the stroke's own shift off its
+    // source colour): a long stroke took one colour across the form and
+    // crossed it out. Returns how many pieces were written (0: the stroke
+    // stays whole).
+    int splitAcrossSmallForms (const Sprite& sprite, const Settings& settings, int x, int y,
+                               Sprite (&pieces)[maxPieces]);
 }

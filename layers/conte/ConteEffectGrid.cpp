@@ -191,6 +191,7 @@ namespace contegrid
         // Every style beyond Hatch scatters its strokes like Scumble.
         const bool ruled = shadeStyle == ConteEffect::crosshatch || shadeStyle == ConteEffect::hatch;
         const bool crossHatch = shadeStyle == ConteEffect::crosshatch;
+        const bool scumble = shadeStyle == ConteEffect::scumble;
         chalkgrid::GridSize size;
 
         if (! sizeGrid (settings, cell * (ruled ? 3.0f : 1.5f), size))
@@ -226,7 +227,7 @@ namespace contegrid
 
                 auto sprite = makeStroke (sheet, settings, x, y);
                 sprite->setTextureStrength ((rand() * spread + 0.65f) * strengthScale);
-                sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : 0.5f));
+                sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : (scumble ? 0.3f : 0.5f)));
                 sprite->setColor (settings.colour);
 
                 double angle = (double) shadeDirection;

@@ -1,5 +1,6 @@
 #include "layers/conte/ConteEffect.h"
 #include "layers/conte/ConteEffectGrid.h"
+#include "layers/chalk/ToothGround.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -7,6 +8,28 @@
 #include <memory>
 
 using namespace drawingsteps;
+
+namespace
+{
+    // How much of the tooth a scumble's working over fills, before its band.
+    constexpr float scumbleGroundStrength = 0.45f;
+
+    // A scumble is worked over and over into the paper, its turns crossing
+    // until they lie as a broken tone with the curls showing in it: laid
+    // under the turns in the stick's colour, worked into the tooth the
+    // turns are drawn over (from their grid's paper offset). Without it
+    // each turn of the stick stood on bare paper as a loop of its own.
+    void layScumbleGround (SxImageRgbaBytes& strokes, PackedColor colour, const SxImageAlphaByte* grain,
+                           float grainScale, const float grainOffset[2])
+    {
+        // The tooth's tops take it, its pits keep some paper.
+        chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [colour] (int, int, float tooth, PackedColor& c)
+        {
+            c = colour;
+            return scumbleGroundStrength * (0.35f + 0.65f * tooth);
+        });
+    }
+}
 
 //==============================================================================
 void ConteEffect::renderChosenStrokes (const LayerRenderContext& context)
@@ -111,6 +134,9 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     // lighter scribbles and scumbles are all drawn, one over another.
     const bool ruled = shadeStyle == crosshatch || shadeStyle == hatch;
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
+
+    if (shadeStyle == scumble)
+        layScumbleGround (*strokes, settings.colour, grain.get(), s * paperScale, grid.offset);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());

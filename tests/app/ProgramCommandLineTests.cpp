@@ -133,6 +133,30 @@ TEST (ProgramCommandLine, TheBenchmarkProgramAnswersVersionAndAWrongArgument)
     EXPECT_EQ (countLines (wrong.err), 1) << wrong.err;
 }
 
+// The render tool without a pack it can read says so in one line of its own
+// and draws nothing.
+TEST (ProgramCommandLine, TheRenderToolSaysInOneLineThatItsPackCannotBeRead)
+{
+    const auto folder = lumivale::test::privateFolder ("render-without-pack");
+    const auto render = juce::File (LUMIVALE_APP_BINARY).getSiblingFile ("lumivale-render").getFullPathName();
+    const auto output = folder.getChildFile ("drawn.png");
+
+    const struct { juce::File pack; const char* problem; } cases[] = {
+        { folder.getChildFile ("missing.bin"), "is missing." },
+        { folder, "cannot be read (a directory)." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.problem);
+        const auto result = run ({ "-u", "DISPLAY", "LUMIVALE_RESOURCE_PACK=" + c.pack.getFullPathName() },
+                                 { render, folder.getChildFile ("photo.png").getFullPathName(), output.getFullPathName() });
+        EXPECT_EQ (result.status, 1u);
+        EXPECT_EQ (result.err, "lumivale-render: The resource pack " + c.pack.getFullPathName() + " " + c.problem + "\n");
+        EXPECT_FALSE (output.exists());
+    }
+}
+
 // A window program that cannot open its window says why in one line and
 // ends with 1, within a few seconds: no display named, one that does not
 // answer, one that refuses us, one without the screen named, one that takes
@@ -172,6 +196,9 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
         { { "DISPLAY=" + ownDisplay + ".7", "XAUTHORITY=" + cookie.getFullPathName() },
           "cannot open the display " + ownDisplay + ".7 (it has no screen 7)" },
         { { "DISPLAY=" + silent.getName() }, "cannot open the display " + silent.getName() + " (no answer within 5 s)" },
+        // A right-to-left override would show the rest of the line reversed.
+        { { juce::String::fromUTF8 ("DISPLAY=\xe2\x80\xae" "evil:0") },
+          "cannot open the display \\xe2\\x80\\xae" "evil:0 (it does not answer, or refuses this user)" },
     };
 
     for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))

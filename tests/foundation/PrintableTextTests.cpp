@@ -3,8 +3,9 @@
 
 using namespace std::string_literals;
 
-// Only whole, shortest UTF-8 sequences of characters that are not controls
-// pass; every other byte is shown as \xNN, one by one.
+// Only whole, shortest UTF-8 sequences of characters that are not controls,
+// bidirectional ones included, pass; every other byte is shown as \xNN, one
+// by one.
 TEST (PrintableText, ShowsEveryByteThatIsNotPartOfAValidCharacter)
 {
     const struct { const char* what; std::string text, shown; } cases[] = {
@@ -21,6 +22,11 @@ TEST (PrintableText, ShowsEveryByteThatIsNotPartOfAValidCharacter)
         { "beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80" },
         { "stray continuation bytes", "x\xff\x80\x80", "x\\xff\\x80\\x80" },
         { "a sequence cut short, then text", "\xe2\x82z\xf0\x9f\x98", "\\xe2\\x82z\\xf0\\x9f\\x98" },
+        { "the right-to-left override", "a\xe2\x80\xae" "bc", "a\\xe2\\x80\\xaebc" },
+        { "marks, embeddings, overrides and isolates", "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xad\xe2\x81\xa6\xe2\x81\xa9",
+          "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa9" },
+        { "their neighbours pass", "\xd8\x9b\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+          "\xd8\x9b\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa" },
     };
 
     for (const auto& c : cases)

@@ -613,6 +613,8 @@ TEST (InstallHelperProcess, AnswersEveryRequestItCannotReadAndNeverEchoesControl
         { "a control character in a path", "mkdir\0/opt/\nLumivale\0\0"s, { "error not a plain absolute path: /opt/\\x0aLumivale" }, 0 },
         { "text that is not ASCII passes", "entfernen\xc3\xa9\0\0"s, { "error unknown request: entfernen\xc3\xa9" }, 0 },
         { "bytes that are not UTF-8", "x\xff\x80\x80\0\0"s, { "error unknown request: x\\xff\\x80\\x80" }, 0 },
+        { "a right-to-left override and an isolate", "x\xe2\x80\xae" "evil\xe2\x81\xa6\0\0"s,
+          { "error unknown request: x\\xe2\\x80\\xaeevil\\xe2\\x81\\xa6" }, 0 },
     };
 
     for (auto& c : cases)
@@ -627,4 +629,54 @@ TEST (InstallHelperProcess, AnswersEveryRequestItCannotReadAndNeverEchoesControl
         EXPECT_EQ (run.output, expected);
         EXPECT_EQ (run.status, c.status);
     }
+}
+
+// The record of what was installed keeps one path a line: a payload name
+// holding a line break is refused before anything is copied, so the record
+// never names two foreign files in its place, and a later removal leaves
+// files someone else put at those names.
+TEST (InstallHelperProcess, RefusesAPayloadNameThatHoldsALineBreak)
+{
+    InstallerSandbox sandbox;
+    const auto helper = sandbox.root.getChildFile ("lumivale-install-helper");
+    ASSERT_TRUE (juce::File (LUMIVALE_INSTALL_HELPER).copyFileTo (helper));
+    helper.setExecutePermission (true);
+    sandbox.write ("Korvane-App/FactoryPresets/Chalk/one.pre", "preset");
+    sandbox.write ("Korvane-App/FactoryPresets/x\nmine.txt", "ours");
+
+    using namespace std::string_literals;
+    const auto request = [] (std::initializer_list<juce::String> fields)
+    {
+        std::string bytes;
+
+        for (const auto& field : fields)
+            bytes += field.toStdString() + "\0"s;
+
+        return bytes + "\0"s;
+    };
+    const auto payload = sandbox.payload.getChildFile ("Korvane-App/FactoryPresets").getFullPathName();
+    const auto installed = sandbox.locations.applicationsFolder.getChildFile ("FactoryPresets");
+    const auto copy = request ({ "copy", payload, installed.getFullPathName() });
+
+    const auto refused = runHelperOn (helper, request ({ "mkdir", sandbox.locations.applicationsFolder.getFullPathName() }) + copy);
+    EXPECT_EQ (refused.output, "ready\nok\nerror the payload holds a name with a control character: " + payload.toStdString()
+                                   + "/x\\x0amine.txt\n");
+    EXPECT_FALSE (installed.exists()) << "nothing is copied";
+
+    // The steps that broke the record: an upgrade without that file, files
+    // of someone else's at the two names its line break made, a removal.
+    ASSERT_TRUE (sandbox.payload.getChildFile ("Korvane-App/FactoryPresets/x\nmine.txt").deleteFile());
+    EXPECT_EQ (runHelperOn (helper, copy).output, "ready\nok\n");
+    ASSERT_TRUE (installed.getChildFile ("x").replaceWithText ("someone else's"));
+    ASSERT_TRUE (installed.getChildFile ("mine.txt").replaceWithText ("someone else's"));
+
+    // Named in the order the folder lists them.
+    const auto removal = juce::String (runHelperOn (helper, request ({ "remove", installed.getFullPathName() })).output);
+    EXPECT_TRUE (removal.startsWith ("ready\nok what Lumivale did not install is left in place: ")) << removal;
+    EXPECT_TRUE (removal.contains (installed.getChildFile ("x").getFullPathName() + " and ")
+                 || removal.contains (" and " + installed.getChildFile ("x").getFullPathName() + "\n")) << removal;
+    EXPECT_TRUE (removal.contains (installed.getChildFile ("mine.txt").getFullPathName())) << removal;
+    EXPECT_TRUE (installed.getChildFile ("x").existsAsFile());
+    EXPECT_TRUE (installed.getChildFile ("mine.txt").existsAsFile());
+    EXPECT_FALSE (installed.getChildFile ("Chalk").exists());
 }

@@ -302,12 +302,21 @@ TEST_F (ChalkRenderTest, BackgroundFillLaysColourUnderTheStrokesAtThreeQuartersA
     const auto with = renderStrokes (*chalk);
     EXPECT_GT (coveredPixels (with), coveredPixels (without));
 
-    // Where no stroke lies the background alone shows, at 0.75 of its alpha at most.
+    // Where no stroke lies the background alone shows, at 0.75 of its alpha
+    // at most. Only away from the disc and the bar: a stroke over their
+    // edges is laid in pieces by the colours under it, which the background
+    // takes from the photo by another way.
+    const int width = (int) std::lround (std::sqrt ((double) (with.size() / 4) * 1.5));
+    const double toPhoto = 192.0 / (double) width, margin = 12.0 * toPhoto;
     int backgroundOnly = 0;
 
     for (size_t i = 0; i < with.size(); i += 4)
     {
-        if (without[i] == 0 && with[i] > 0)
+        const double x = (double) ((i / 4) % (size_t) width) * toPhoto, y = (double) ((i / 4) / (size_t) width) * toPhoto;
+        const bool nearDisc = std::abs (std::hypot (x - 70.0, y - 64.0) - 40.0) < margin;
+        const bool nearBar = x > 130.0 - margin && x < 170.0 + margin && y > 20.0 - margin && y < 110.0 + margin;
+
+        if (without[i] == 0 && with[i] > 0 && ! nearDisc && ! nearBar)
         {
             ++backgroundOnly;
             EXPECT_LE (with[i], 192);

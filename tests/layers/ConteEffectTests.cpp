@@ -411,14 +411,15 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
     const float direction = 0.3f;
     const double crossing = 70.0 * pi / 180.0;
     // Ruled strokes are pressed hard; scribbles and scumbles lightly, at
-    // half the mask's opacity, so that their turns gather into tone.
+    // half the mask's opacity (scumbles, laid over a worked tone, at less),
+    // so that their turns gather into tone.
     const struct { int style; int cells; int drawsPerCell; double low, high; bool cross; float leastStrength, opacity; } cases[] = {
         // Crosshatch and Hatch space the grid by 3 cells (int (40 / 30) = 1: 2 x 2 cells),
         // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
         { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true, 1.3f, 1.0f },
         { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false, 1.3f, 1.0f },
         { ConteEffect::scribble,   9, 6,  direction + pi / 2, direction + 3 * pi / 2, false, 0.39f, 0.5f },
-        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.5f },
+        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.3f },
     };
 
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 #include "layers/conte/ConteEffect.h"
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <cmath>
 #include <vector>
 
 // Renders of the conte layer on the GPU, on a small photo with small working
@@ -122,6 +123,34 @@ TEST_F (ConteRenderTest, HighlightsLeavePureWhiteBareAndTheSeedFixesThePicture)
         conte->seed = 12.6f;
         EXPECT_NE (strokes(), first) << style;
     }
+}
+
+TEST_F (ConteRenderTest, ScumbleWorksItsBandIntoToneNotLoopsOnBarePaper)
+{
+    // The light grey of the Highlights band, away from its blurred edges:
+    // scumbled, every pixel of it takes some of the stick; its turns alone
+    // left bare paper between them.
+    conte->shadeStyle = ConteEffect::scumble;
+    const auto scumbled = strokes();
+    ASSERT_FALSE (scumbled.empty());
+    int inBand = 0, covered = 0;
+
+    for (int y = 10; y < photo->height - 10; ++y)
+        for (int x = 80; x < photo->width - 4; ++x)
+        {
+            if (std::hypot (x - 110, y - 48) < 32.0)
+                continue;
+
+            ++inBand;
+            covered += alphaAt (scumbled, x, y) > 0 ? 1 : 0;
+        }
+
+    ASSERT_GT (inBand, 300);
+    EXPECT_GE (covered, inBand * 95 / 100);
+
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (alphaAt (scumbled, x, y), 0) << x << ", " << y;
 }
 
 TEST_F (ConteRenderTest, FillStoresThePaletteColourPreviewTakesTheSmallAtlas)

@@ -381,16 +381,25 @@ namespace
         return picture;
     }
 
-    juce::MemoryBlock encodePhoto (const SxImageRgbaBytes& picture, const juce::String& extension)
+    // The kinds this program has no writer for are made by the fixtures;
+    // colourOnly writes a PNG without its alpha channel.
+    juce::MemoryBlock encodePhoto (const SxImageRgbaBytes& picture, const juce::String& extension, bool colourOnly = false)
     {
+        const auto fromFixture = [] (const fixtures::Bytes& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); };
+
         if (extension.equalsIgnoreCase ("psd"))
-        {
-            const auto bytes = fixtures::makePsd (picture, 3, false, 72.0);
-            return { bytes.data(), bytes.size() };
-        }
+            return fromFixture (fixtures::makePsd (picture, 3, false, 72.0));
+
+        if (extension.equalsIgnoreCase ("gif"))
+            return fromFixture (fixtures::makeGif (picture));
+
+        if (extension.equalsIgnoreCase ("bmp"))
+            return fromFixture (fixtures::makeBmp (picture, 24, 72.0));
 
         const auto file = lumivale::test::scratchFolder().getNonexistentChildFile ("encoded", "." + extension);
-        EXPECT_EQ (ImageFileWriter::writePictureFile (picture, file), juce::String());
+        PictureWriteOptions options;
+        options.alpha = ! colourOnly;
+        EXPECT_EQ (ImageFileWriter::writePictureFile (picture, file, options), juce::String());
         const auto bytes = readFile (file);
         file.deleteFile();
         return bytes;
@@ -413,19 +422,32 @@ namespace
         if ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M'))
             return "TIFF";
 
+        if (bytes.getSize() >= 12 && b[3] == 0x0c && b[4] == 'j' && b[5] == 'P')
+            return "JPEG 2000";
+
+        if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
+            return "GIF";
+
+        if (b[0] == 'B' && b[1] == 'M')
+            return "BMP";
+
         return "other";
     }
 }
 
 // A file-replacing host's photo, whole or cut short, under each host kind:
-// a whole one is written back in its own kind; a damaged one is never drawn,
-// the user is told, the run ends with the failure status and the file stays
-// as the host handed it over.
+// a whole one is written back in its own kind, a PNG with its channels; a
+// damaged one, or one of a kind with no writer, is never drawn: the user is
+// told, the run ends with the failure status and the file stays as the host
+// handed it over.
 TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamaged)
 {
-    struct Extension { const char* name; const char* writtenAs; };
-    const Extension extensions[] = { { "jpg", "JPEG" }, { "JPEG", "JPEG" }, { "png", "PNG" }, { "PNG", "PNG" },
-                                     { "tif", "TIFF" }, { "tiff", "TIFF" }, { "psd", "TIFF" } };
+    // writtenAs null: no writer, so never written.
+    struct Extension { const char* name; const char* writtenAs; bool colourOnly; };
+    const Extension extensions[] = { { "jpg", "JPEG", false }, { "JPEG", "JPEG", false }, { "png", "PNG", false },
+                                     { "PNG", "PNG", true }, { "tif", "TIFF", false }, { "tiff", "TIFF", false },
+                                     { "psd", "TIFF", false }, { "jp2", "JPEG 2000", false }, { "gif", nullptr, false },
+                                     { "bmp", nullptr, false } };
     const auto picture = makeNoisyPicture (40, 30);
     const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
 
@@ -434,12 +456,12 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
             for (const bool damaged : { false, true })
             {
                 const juce::String name = juce::String (photos ? "photo library" : "Lightroom") + ", ." + extension.name
-                                          + (damaged ? ", cut short" : "");
+                                          + (extension.colourOnly ? " without alpha" : "") + (damaged ? ", cut short" : "");
                 SCOPED_TRACE (name);
 
                 const auto photo = (photos ? container : folder).getChildFile ("Handed Over." + juce::String (extension.name));
                 ASSERT_TRUE (photo.getParentDirectory().createDirectory());
-                auto bytes = encodePhoto (picture, extension.name);
+                auto bytes = encodePhoto (picture, extension.name, extension.colourOnly);
 
                 if (damaged)
                     bytes.setSize (bytes.getSize() / 2);
@@ -451,8 +473,9 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
                 product->openFromCommandLine (commandLine);
                 product->startHostExchange();
                 ASSERT_TRUE (product->isHostMode (photos ? 8 : 4));
+                const bool refused = damaged || extension.writtenAs == nullptr;
 
-                if (damaged)
+                if (refused)
                 {
                     EXPECT_EQ (product->getSourcePhoto(), nullptr) << "nothing of it is drawn";
                     auto* alert = product->findAlert ("OpenPhotoAlert");
@@ -462,6 +485,12 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
                     EXPECT_EQ (product->exitCode, 174);
                     ASSERT_EQ (product->reported.size(), 1);
                     EXPECT_TRUE (product->reported[0].contains (photo.getFullPathName())) << product->reported[0];
+
+                    if (extension.writtenAs == nullptr)
+                    {
+                        const auto kind = juce::String (extension.name).toUpperCase();
+                        EXPECT_TRUE (product->reported[0].contains ("cannot write " + kind + " pictures")) << product->reported[0];
+                    }
                 }
                 else
                 {
@@ -474,7 +503,7 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
 
                 const auto after = readFile (photo);
 
-                if (damaged)
+                if (refused)
                 {
                     EXPECT_EQ (after, bytes) << "the host's file is left as it was";
                 }
@@ -484,6 +513,12 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
                     const auto back = ImageFileReader::readPicture (after.getData(), after.getSize());
                     ASSERT_TRUE (back.isValid()) << back.error;
                     EXPECT_EQ (back.image->width, 40);
+
+                    // The PNG's colour type: RGB without alpha, RGBA with it.
+                    if (kindOf (after) == "PNG")
+                    {
+                        EXPECT_EQ (static_cast<const uint8_t*> (after.getData())[25], extension.colourOnly ? 2 : 6);
+                    }
                 }
 
                 product->stopTimer (8300);
@@ -496,7 +531,8 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
 
 // An image exchange file that is there but broken, wherever it breaks, is
 // told to the user before the run ends with the failure status, and the one
-// line says why in words, never with numbers read from the damage.
+// line names the fault in words, never with numbers read from the damage;
+// a size the header states whole is told as it stands.
 TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
 {
     const auto whole = exchangefixtures::makePluginFile (3, 3, 4, 4, 3).encode();
@@ -506,13 +542,30 @@ TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
     for (size_t i = 0; i < noise.getSize(); ++i)
         noise[i] = (char) random.nextInt (256);
 
-    struct Case { juce::String name; juce::MemoryBlock bytes; };
+    // The right and bottom bounds (the fifth and sixth of the header's
+    // integers, after the 13-byte name and the action length) as 32 bits.
+    juce::MemoryBlock huge (whole);
+    const auto stateBound = [&huge] (size_t at, int value)
+    {
+        const auto stored = juce::ByteOrder::swapIfBigEndian ((uint32_t) value);
+        huge.copyFrom (&stored, (int) at, 4);
+    };
+    stateBound (4 + 13 + 4 + 4 * 4, 10 + 65536);
+    stateBound (4 + 13 + 4 + 5 * 4, 20 + 65536);
+
+    // The fixture: 4 + 13 bytes of name, 4 of action length, 56 of header.
+    struct Case { juce::String name; juce::MemoryBlock bytes; const char* told; };
     std::vector<Case> cases;
+    const std::pair<size_t, const char*> cuts[] = {
+        { 0, "is empty" }, { 3, "ends before the length of its preset name" }, { 10, "states a length past the file's end" },
+        { 17, "ends before its action length" }, { 21, "ends inside its header" }, { 40, "ends inside its header" },
+        { 100, "pixel data is missing" } };
 
-    for (size_t length : { 0, 3, 10, 17, 21, 40, 100 })
-        cases.push_back ({ "cut at " + juce::String ((int) length), juce::MemoryBlock (whole.getData(), length) });
+    for (const auto& [length, told] : cuts)
+        cases.push_back ({ "cut at " + juce::String ((int) length), juce::MemoryBlock (whole.getData(), length), told });
 
-    cases.push_back ({ "random bytes", noise });
+    cases.push_back ({ "random bytes", noise, "the preset name the image exchange file begins with states a" });
+    cases.push_back ({ "a size past 16 bits", huge, "the picture's size (65536 x 65536) is more than the 32767 pixels a side" });
 
     for (const auto& c : cases)
     {
@@ -545,7 +598,12 @@ TEST_F (HostExchange, EveryBrokenImageFileIsToldBeforeTheRunEnds)
         const auto line = product->reported[0];
         EXPECT_TRUE (line.contains (imageFile().getFullPathName())) << line;
         const auto why = line.fromLastOccurrenceOf (": ", false, false);
-        EXPECT_FALSE (why.containsAnyOf ("0123456789")) << line;
+        EXPECT_TRUE (why.contains (c.told)) << line;
+
+        if (! juce::String (c.told).containsAnyOf ("0123456789"))
+        {
+            EXPECT_FALSE (why.containsAnyOf ("0123456789")) << line;
+        }
 
         product->getLayerManager()->removeAllLayers (true, true);
         product.reset();

@@ -52,15 +52,17 @@ TEST (ImageFileReader, DecodesEveryJpegColourSpaceAsOpaqueRgb)
     expectColour (ImageFileReader::readPicture (grey.data(), grey.size()), 255, 90, 90, 90, 2, "grey");
 }
 
+// A file without alpha or a transparent colour is told as opaque: a host's
+// PNG goes back with the channels it came with.
 TEST (ImageFileReader, DecodesPngColourTypesWithStraightAlpha)
 {
-    const struct { int type, depth; bool interlaced; int a, r, g, b; const char* what; } cases[] = {
-        { PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 128, 200, 100, 50, "RGBA" },
-        { PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 128, 200, 100, 50, "16-bit RGBA" },
-        { PNG_COLOR_TYPE_RGB, 8, true, 255, 10, 20, 30, "interlaced RGB" },
-        { PNG_COLOR_TYPE_GRAY, 8, false, 255, 70, 70, 70, "grey" },
-        { PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 40, 70, 70, 70, "grey with alpha" },
-        { PNG_COLOR_TYPE_PALETTE, 8, false, 99, 1, 2, 3, "palette with transparency" },
+    const struct { int type, depth; bool interlaced; int a, r, g, b; bool opaque; const char* what; } cases[] = {
+        { PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 128, 200, 100, 50, false, "RGBA" },
+        { PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 128, 200, 100, 50, false, "16-bit RGBA" },
+        { PNG_COLOR_TYPE_RGB, 8, true, 255, 10, 20, 30, true, "interlaced RGB" },
+        { PNG_COLOR_TYPE_GRAY, 8, false, 255, 70, 70, 70, true, "grey" },
+        { PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 40, 70, 70, 70, false, "grey with alpha" },
+        { PNG_COLOR_TYPE_PALETTE, 8, false, 99, 1, 2, 3, false, "palette with transparency" },
     };
 
     for (const auto& c : cases)
@@ -68,6 +70,7 @@ TEST (ImageFileReader, DecodesPngColourTypesWithStraightAlpha)
         const auto file = makePng (5, 3, c.type, c.depth, (uint8_t) c.r, (uint8_t) c.g, (uint8_t) c.b, (uint8_t) c.a, c.interlaced);
         const auto picture = ImageFileReader::readPicture (file.data(), file.size());
         EXPECT_EQ (picture.formatName, "PNG");
+        EXPECT_EQ (picture.opaque, c.opaque) << c.what;
         expectColour (picture, c.a, c.r, c.g, c.b, 0, c.what);
     }
 }
@@ -89,6 +92,14 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
     const auto png = makePng (64, 48, PNG_COLOR_TYPE_RGB, 8, 1, 2, 3, 255);
     const auto jpeg = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3);
     const auto progressive = makeJpeg (64, 48, JpegInk::rgb, 1, 2, 3, true);
+    // A bitmap one row high that states this width.
+    const auto bmpOfWidth = [] (int32_t width)
+    {
+        auto file = makeBmp (SxImageRgbaBytes (160, 1), 24, 72.0);
+        for (int i = 0; i < 4; ++i)
+            file[18 + (size_t) i] = (uint8_t) ((uint32_t) width >> (8 * i));
+        return file;
+    };
 
     const struct { Bytes file; const char* mentions; const char* what; } refused[] = {
         { cutAfter (png, 8), "damaged PNG", "PNG cut after its signature" },
@@ -101,6 +112,8 @@ TEST (ImageFileReader, RefusesOrDecodesBrokenPicturesWithoutCrashing)
         { withStatedSize (jpeg, 65000, 65000), "65000 x 65000", "baseline JPEG claiming 65000 x 65000" },
         { withStatedSize (progressive, 65000, 65000), "65000 x 65000", "progressive JPEG claiming 65000 x 65000" },
         { withStatedSize (jpeg, 0, 48), "JPEG", "JPEG of no width" },
+        { bmpOfWidth (-160), "its header states a negative size (-160 x 1 pixels)", "BMP of a negative width" },
+        { bmpOfWidth (0), "its header states a size without pixels (0 x 1 pixels)", "BMP of no width" },
         { cutAfter (jpeg, 3), "damaged JPEG", "JPEG cut after its signature" },
         { Bytes { 'h', 'e', 'l', 'l', 'o' }, "not a picture", "text" },
         { Bytes {}, "empty", "nothing" },

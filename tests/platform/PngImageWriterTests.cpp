@@ -28,12 +28,13 @@ namespace
         return picture;
     }
 
-    juce::MemoryBlock writePng (const SxImageRgbaBytes& picture, size_t pieceBytes, juce::String& problem)
+    juce::MemoryBlock writePng (const SxImageRgbaBytes& picture, size_t pieceBytes, juce::String& problem, bool alpha = true)
     {
         juce::MemoryBlock encoded;
         juce::MemoryOutputStream stream (encoded, false);
         PictureWriteOptions options;
         options.dotsPerInch = 300.0;
+        options.alpha = alpha;
         problem = PngImageWriter::writeInPieces (picture, stream, options, pieceBytes);
         stream.flush();
         return encoded;
@@ -42,7 +43,8 @@ namespace
 
 // The pieces deflated apart join into one stream: any reader gets every
 // byte back, with one row a piece, a few rows a piece, more pieces than are
-// deflated at once, and the whole picture in one piece.
+// deflated at once, and the whole picture in one piece; without alpha, every
+// colour byte, each pixel opaque.
 TEST (PngImageWriter, PiecesJoinIntoOneStreamThatReadsBackExactly)
 {
     struct Case { int width, height; size_t pieceBytes; };
@@ -59,22 +61,30 @@ TEST (PngImageWriter, PiecesJoinIntoOneStreamThatReadsBackExactly)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", pieces of " + juce::String ((juce::int64) c.pieceBytes));
-        const auto picture = makeNoise (c.width, c.height, (unsigned) (c.width * 31 + c.height));
-        juce::String problem;
-        const auto encoded = writePng (*picture, c.pieceBytes, problem);
-        ASSERT_EQ (problem, "");
+        for (const bool alpha : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", pieces of " + juce::String ((juce::int64) c.pieceBytes)
+                          + (alpha ? "" : ", without alpha"));
+            const auto picture = makeNoise (c.width, c.height, (unsigned) (c.width * 31 + c.height));
+            juce::String problem;
+            const auto encoded = writePng (*picture, c.pieceBytes, problem, alpha);
+            ASSERT_EQ (problem, "");
 
-        const auto back = ImageFileReader::readPicture (encoded.getData(), encoded.getSize());
-        ASSERT_TRUE (back.isValid()) << back.error;
-        ASSERT_EQ (back.image->width, c.width);
-        ASSERT_EQ (back.image->height, c.height);
-        EXPECT_NEAR (back.dotsPerInchX, 300.0, 0.05);
+            const auto back = ImageFileReader::readPicture (encoded.getData(), encoded.getSize());
+            ASSERT_TRUE (back.isValid()) << back.error;
+            ASSERT_EQ (back.image->width, c.width);
+            ASSERT_EQ (back.image->height, c.height);
+            EXPECT_NEAR (back.dotsPerInchX, 300.0, 0.05);
+            EXPECT_EQ (back.opaque, ! alpha);
 
-        for (int y = 0; y < c.height; ++y)
-            ASSERT_EQ (std::memcmp (back.image->getRow (y), picture->getRow (y), (size_t) c.width * 4), 0) << "row " << y;
-    }
+            if (! alpha)
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x)
+                        picture->getRow (y)[x * 4] = 255;
+
+            for (int y = 0; y < c.height; ++y)
+                ASSERT_EQ (std::memcmp (back.image->getRow (y), picture->getRow (y), (size_t) c.width * 4), 0) << "row " << y;
+        }
 }
 
 // zlib itself checks the stream: its header, its blocks, its check value and
