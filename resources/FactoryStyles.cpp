@@ -187,8 +187,8 @@ namespace
             { onColour (coldPress, board, 0, 0.3f),        { fill, 0.55f, 0.40f, 0.15f, 0.85f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.4f } },
             // White chalk on slate: the lights laid in, the slate left for the darks.
             { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.40f, 0.50f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite } },
-            // Bold, blocky chalk on black: the broadest blocks, pressed hard
-            // and pushed bright, the black left between them.
+            // Bold, blocky chalk on black: the broadest blocks, pressed hard,
+            // the black left between them.
             { onColour (coldPress, black, 0, 0.3f),        { fill, 0.95f, 0.20f, 0.6f, 0.7f, 0.0f, 0.75f, 0.6f } },
             // Crossed colour hatching on denim blue.
             { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
@@ -465,8 +465,9 @@ namespace
             // Sanguine lines and dark brown crossed hatching on white (sepia on
             // rose, it was the rose scribble style again).
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sanguine }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
-            // Bistre and white on a warm mid-brown: a bistre tone, not lines, with the lights scribbled in white
-            // (lines and filled lights made it the black and white on blue).
+            // Bistre and white on a warm mid-brown: a bistre tone, not lines,
+            // with the lights scribbled in white (lines and filled lights made
+            // it the black and white on blue).
             { onColour (charcoalPaper, 0xff9a7a5c, 0, 0.3f), { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.45f, 0.5f, bistre }, { 0, 2, 3, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // A bistre tone in small strokes, grey-blue hatched into the
             // mid-tones on grey (bistre lines made it the ochre on kraft's
