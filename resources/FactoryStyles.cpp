@@ -219,9 +219,10 @@ namespace
             // shadows, white chalk over it in the lights.
             { onColour (charcoalPaper, 0xff8a6c52, 0, 0.3f), { fill, 0.50f, 0.30f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
               "ChalkEffect", { fill, 0.50f, 0.40f, 0.2f, 0.6f, 0.1f, 0.45f, 0.5f, sanguine } },
-            // Colour lines with soft tone on blue-grey charcoal paper (on
-            // cold-press its tooth in the tone matched the conte styles').
-            { onColour (charcoalPaper, bluePaper, 0, 0.25f), { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
+            // Colour lines round the big forms only, over a soft colour tone on
+            // blue-grey charcoal paper (round the small ones too, or with less
+            // tone under them, they were the conte styles' lines).
+            { onColour (charcoalPaper, bluePaper, 0, 0.25f), { lines, 0.40f, 0.70f, 0.5f, 0.5f, 0.7f, 0.80f, 0.3f } },
             // Bold colour chalk lines over white lights on a board (lines
             // alone left the lights and a flat sky as bare board; fewer, broader
             // lines and no tone under them, which the lights hide, pay for the
@@ -313,10 +314,11 @@ namespace
             // conte without its lights); no hatched border (it hid the
             // subject's edges on a full-frame photo).
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.45f, 0.45f, 0.35f, 0.6f, 0.5f, 0.50f, 0.5f, charcoalBlack } },
-            // Bistre lines alone, quick and light on smooth paper: with a tone
-            // under them they were the bistre conte styles without their
-            // colour; heavier, it made a tonal study of a line drawing.
-            { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.20f, 0.55f, 0.35f, 0.3f, 0.0f, 0.30f, 0.2f, bistre } },
+            // Bistre lines alone, fine and light on smooth paper, drawn from
+            // the small edges (from the broad ones they were the black and
+            // white conte's lines; with a tone under them the bistre conte
+            // styles' without their colour).
+            { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.12f, 0.55f, 0.35f, 0.3f, 0.0f, 0.12f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted, no oval (it cut a third of a
             // full-frame photo).
             { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
@@ -410,8 +412,9 @@ namespace
         {
             // Sanguine on cream, white lights.
             { onSheet (coldPress, creamSheet, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
-            // Black and white on grey.
-            { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            // Black cross-hatched on grey, white lights (in lines it drew the
+            // other line styles' marks in black).
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { hatch, 0.30f, 0.60f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Sepia with sanguine shadows.
             { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
             // Blue-black on a smooth blue paper, the lights cross-hatched in
@@ -420,8 +423,9 @@ namespace
             // and the other conte styles without a border lost it where it hid
             // a full-frame subject.
             { onSheet (sketchFibres, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
-            // Bistre hatched in ochre on kraft.
-            { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
+            // Broad bistre strokes, ochre scribbled into the mid-tones on kraft
+            // (thinner, its lines were the other conte styles').
+            { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.55f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
             // Sanguine cross-hatched firmly on tan, the lights scribbled in
             // white (in lines it was the sanguine on cream; scumbled, its
             // loops read as white rings over a face).
@@ -450,12 +454,12 @@ namespace
             // Blue-black tone laid in broadly, ochre over the mid-tones (in
             // lines it was the blue paper style's drawing).
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
-            // Bistre with dark brown scumbled into the shadows on ivory, worked
-            // over densely enough that the light scumble reaches a dark; thin
-            // bistre outlines with no tone of their own, as the scumble gives
-            // the shadows (a tone under the lines made them the other bistre
-            // styles' drawing).
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.20f, 0.70f, 0.6f, 0.4f, 0.0f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
+            // Dark brown scumbled into the shadows on ivory, worked over
+            // densely enough that the light scumble reaches a dark; broad, soft
+            // sepia outlines with no tone of their own, as the scumble gives
+            // the shadows (thin lines, bistre or sepia, with a tone under them
+            // or without, were the other line styles' drawing).
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.55f, 0.70f, 0.45f, 0.4f, 0.0f, 0.35f, 0.4f, sepia }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
             // Sepia and white on a sage charcoal paper, the lights hatched in
             // white along the forms (filled, they were the other sepia and
             // white styles'; on cold-press, its tooth was theirs too).
@@ -502,7 +506,9 @@ namespace
             // A violet crayon hatched on orange construction paper, the paper
             // left in the lights; crossed, as one way it rained over a sky.
             { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xff3b2a6b, crossed, dirSteep } },
-            { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
+            // One deep red crayon's lines on kraft (in colours on white they
+            // were the fine coloured pencil lines).
+            { onColour (coldPress, kraft, 0, 0.3f),        { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f, 0xff8f2a1c } },
             // White crayon on black paper: it marks the lights, the black is the darks.
             { onColour (coldPress, black, 0, 0.45f),       { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xfff4f1e8, crossed, dirDiag } },
             // Colour hatching on blue-grey, the sheet cooling the colours.
@@ -676,7 +682,10 @@ namespace
         // A wash of pastel under a drawing that carries the picture.
         const Strokes thinPastel { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.45f };
         const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
-        const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
+        // Charcoal lines with a heavy charcoal tone under them (with a lighter
+        // one, over a pastel ground, they were the coloured pencil lines over
+        // smudged chalk).
+        const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.75f, 0.3f, 0.95f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
         // Pencil and coloured pencil lines accurate rather than rough: a rough
         // line costs several times as much to draw. Over a ground the pencil
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
@@ -685,8 +694,6 @@ namespace
         const Strokes pencilShading { fill, 0.35f, 0.45f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
-        // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
-        const Strokes chalkAccents { lines, 0.30f, 0.50f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.35f };
         const Strokes smudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 0.0f, 0.5f, 0.5f };
         // A ground of smudged chalk alone rubs its colour in under the strokes:
         // its broad, broken strokes left the paper bare wherever few of them
@@ -729,8 +736,9 @@ namespace
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", { fill, 0.40f, 0.35f, 0.4f, 0.5f, 0.0f, 0.45f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Pencil lines over coloured pencil hatching.
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
-            // White chalk lines over pastel on navy.
-            case 11: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
+            // Crisp white chalk lines over muted pastel on navy (vivid, it was
+            // the street chalk on a board).
+            case 11: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.3f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Sanguine charcoal lines over crayon on rose; the crayon gives the
             // tone (the lines' own shading over it lost a still life's forms).
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
