@@ -455,11 +455,12 @@ namespace
             // lines it was the blue paper style's drawing).
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
             // Dark brown scumbled into the shadows on ivory, worked over
-            // densely enough that the light scumble reaches a dark; broad, soft
-            // sepia outlines with no tone of their own, as the scumble gives
-            // the shadows (thin lines, bistre or sepia, with a tone under them
-            // or without, were the other line styles' drawing).
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.55f, 0.70f, 0.45f, 0.4f, 0.0f, 0.35f, 0.4f, sepia }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
+            // densely enough that the light scumble reaches a dark; the
+            // broadest, softest sepia outlines with no tone of their own, as
+            // the scumble gives the shadows (thinner lines, bistre or sepia,
+            // with a tone under them or without, were the other line styles'
+            // drawing).
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.80f, 0.70f, 0.45f, 0.4f, 0.0f, 0.35f, 0.4f, sepia }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
             // Sepia and white on a sage charcoal paper, the lights hatched in
             // white along the forms (filled, they were the other sepia and
             // white styles'; on cold-press, its tooth was theirs too).
@@ -590,8 +591,9 @@ namespace
             // shadows (covered, it was the colour chalk on a board).
             { onColour (fineCanvas, slate, 0, 0.45f),      { fill, 0.60f, 0.55f, 0.3f, 0.42f }, 0.55f },
             // Small, vivid strokes on rose with a finish, the rose left between
-            // them (covered, it was the sand style again).
-            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.45f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f }, 0.65f },
+            // them (covered, it was the sand style again; in broader strokes,
+            // their marks).
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.45f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f }, 0.65f },
             // Pastel on canvas, a narrow torn edge (a broad one faded a third
             // of a full-frame photo).
             { onColour (canvasWeave, greyPaper, 2, 0.12f), { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
@@ -736,9 +738,10 @@ namespace
             case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", { fill, 0.40f, 0.35f, 0.4f, 0.5f, 0.0f, 0.45f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Pencil lines over coloured pencil hatching.
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
-            // Crisp white chalk lines over muted pastel on navy (vivid, it was
-            // the street chalk on a board).
-            case 11: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.3f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
+            // Crisp white chalk lines over muted pastel laid thin on navy, the
+            // night paper dimming it (vivid, it was the street chalk on a
+            // board; covering the navy, the soft pastel on slate).
+            case 11: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.3f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.6f }, s (1)), strokeLayer ("ChalkEffect", { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.9f }, s (2)) });
             // Sanguine charcoal lines over crayon on rose; the crayon gives the
             // tone (the lines' own shading over it lost a still life's forms).
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
