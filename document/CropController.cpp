@@ -46,7 +46,12 @@ CropController::CropController()
     };
 }
 
-CropController::~CropController() = default;
+CropController::~CropController()
+{
+    // The panel deletes its parts; the Apply button, a plain button, would leave its caption.
+    if (applyButton != nullptr)
+        applyButton->deleteAllChildren();
+}
 
 bool CropController::canCrop (const SxImageRgbaBytes* photo) noexcept
 {

@@ -20,9 +20,23 @@ SxTool::SxTool (const juce::String& componentName, const juce::Image& normal, co
 
 SxTool::~SxTool()
 {
+    // The view would hand the pointer's next move to a tool that is gone.
+    if (auto* view = documentView.getComponent(); view != nullptr && view->getCurrentTool() == this)
+        view->setCurrentTool (nullptr);
+
     listener = nullptr;
     removeListener (this);
     deleteAllChildren();
+}
+
+void SxTool::setDocumentView (GenericAppDocument* view)
+{
+    documentView = view;
+}
+
+GenericAppDocument* SxTool::getDocumentView() const
+{
+    return documentView.getComponent();
 }
 
 void SxTool::buttonClicked (juce::Button*)

@@ -46,13 +46,14 @@ public:
 
     void setListener (SxToolCallback* newListener) noexcept        { listener = newListener; }
     SxToolCallback* getListener() const noexcept                   { return listener; }
-    void setDocumentView (GenericAppDocument* view) noexcept        { documentView = view; }
-    GenericAppDocument* getDocumentView() const noexcept           { return documentView; }
+    void setDocumentView (GenericAppDocument* view);
+    GenericAppDocument* getDocumentView() const;
     // Not a child of the button; the tool tab shows it, the tool deletes it.
     SxComponent* getControlHolder() const noexcept                 { return controlHolder.get(); }
 
 protected:
-    GenericAppDocument* documentView = nullptr;
+    // The view may go first when the workspace is taken apart.
+    juce::Component::SafePointer<GenericAppDocument> documentView;
 
 private:
     void applyButtonImages();

@@ -1,16 +1,12 @@
 #include "ProgramCache.h"
 
-ProgramCache::~ProgramCache()
-{
-    // Emptied, not deleted: the GL objects belong to a context that may
-    // already be unusable at exit.
-    keys.clear();
-    programs.clear();
-}
+ProgramCache::~ProgramCache() = default;
 
 ProgramCache& ProgramCache::getInstance()
 {
-    static ProgramCache cache;
+    // Never destroyed, so the programs stay reachable to the end: deleting
+    // them would call GL in a context that may already be unusable at exit.
+    static auto& cache = *new ProgramCache();
     return cache;
 }
 

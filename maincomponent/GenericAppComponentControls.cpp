@@ -323,6 +323,17 @@ void GenericAppComponentLayers::setCurrentTool (SxTool* tool)
         view->repaint();
 }
 
+void GenericAppComponentLayers::clearCurrentToolPointers()
+{
+    if (auto* view = getDocumentView(); view != nullptr && view->getCurrentTool() == currentTool)
+        view->setCurrentTool (nullptr);
+
+    if (toolBeforeSpace == currentTool)
+        toolBeforeSpace = nullptr;
+
+    currentTool = nullptr;
+}
+
 SxTool* GenericAppComponentLayers::getPanTool() const
 {
     return panTool.get();

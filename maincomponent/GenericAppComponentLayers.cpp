@@ -15,6 +15,7 @@
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxLabel.h"
 #include "ui/SxMainTabController.h"
@@ -50,11 +51,25 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     for (int id : { 100, 101, 300, 303, 304, 500, 512, 513, 601, 1000, 1100, 1101, 3005, 8300, 9000 })
         stopTimer (id);
 
-    // The render thread reads the layers and images that go below.
-    stopPreviewRender();
-    removeActivityOverlay();
+    // No pointer event reaches a tool from here on: the view under the
+    // pointer goes below, and the tools' layers may have gone already.
+    clearCurrentToolPointers();
+    panningWithSpace = false;
+
+    // The render thread reads the layers and images that go below. Its
+    // overlay is deleted, not dismissed: a dismissed modal component hands
+    // the pointer's enter to the workspace being taken apart.
+    cancelPreviewRender();
+    delete activityOverlay;
+    activityOverlay = nullptr;
+    renderInProgress = false;
     closeSharePanel();
-    currentTool = nullptr;
+
+    // The layers take their pages, tool strips and tools out of the panels
+    // that show them, as a new photo's stack does, before the panels go.
+    if (layerManager != nullptr)
+        layerManager->removeAllLayers (true, true);
+
     panTool.reset();
     tooltipWindow.reset();
     deleteAllChildren();
@@ -62,9 +77,14 @@ GenericAppComponentLayers::~GenericAppComponentLayers()
     setApplicationCommandManagerToWatch (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
+    delete layerManager;
+    layerManager = nullptr;
 
     if (getAppComponent() == this)
         setAppComponent (nullptr);
+
+    delete settings;
+    settings = nullptr;
 }
 
 //==============================================================================

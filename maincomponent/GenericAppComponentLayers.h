@@ -162,7 +162,7 @@ public:
     void showStartupTipsOnRequest() override  { showProductInfoPage(); }
     void setCurrentTool (SxTool* tool) override;
     SxTool* getCurrentTool() const override  { return currentTool; }
-    void clearCurrentToolPointers() override { currentTool = nullptr; }
+    void clearCurrentToolPointers() override;
 
     //==============================================================================
     // The workspace: top bar, style browser, effect controls column with the
@@ -333,6 +333,9 @@ public:
     void holdRendering() noexcept                         { renderingHeld = true; }
     // Cancels a running preview render and waits until its thread has ended.
     void stopPreviewRender();
+    // Only the thread's part of it: the overlay and the workspace are left as
+    // they are. False when no preview render ran.
+    bool cancelPreviewRender();
     // Called by the completion message of the preview render numbered serial.
     void previewRenderCompleted (int serial);
 
@@ -422,8 +425,8 @@ protected:
     // Runs the steps of the generic post-initialisation (timer 1000).
     virtual void runPostInitialisation();
 
-    juce::ApplicationProperties* settings = nullptr;   // lives until the process ends
-    LayerManager* layerManager = nullptr;              // lives until the process ends
+    juce::ApplicationProperties* settings = nullptr;   // owned; goes last
+    LayerManager* layerManager = nullptr;              // owned; its layers go before the panels
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     SxUndo undoHistory;
     StyleCategories styleCategories;

@@ -70,6 +70,7 @@ void GenericAppComponentLayers::requestRender (bool showProgress, const ImageReg
 
     renderThreadInstance = std::make_unique<RenderThread> (*this, region, ++renderSerial);
     renderThreadInstance->startThread();
+    traceForScripts ("render started");
 }
 
 void GenericAppComponentLayers::previewRenderCompleted (int serial)
@@ -104,8 +105,20 @@ void GenericAppComponentLayers::finishPreviewRender()
 
 void GenericAppComponentLayers::stopPreviewRender()
 {
-    if (renderThreadInstance == nullptr)
+    if (! cancelPreviewRender())
         return;
+
+    if (activityOverlay != nullptr)
+        exitModalPanel (activityOverlay);
+
+    removeActivityOverlay();
+    renderInProgress = false;
+}
+
+bool GenericAppComponentLayers::cancelPreviewRender()
+{
+    if (renderThreadInstance == nullptr)
+        return false;
 
     renderThreadInstance->signalThreadShouldExit();
 
@@ -117,12 +130,7 @@ void GenericAppComponentLayers::stopPreviewRender()
 
     renderThreadInstance->stopThread (-1);
     renderThreadInstance.reset();
-
-    if (activityOverlay != nullptr)
-        exitModalPanel (activityOverlay);
-
-    removeActivityOverlay();
-    renderInProgress = false;
+    return true;
 }
 
 void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool interactive)

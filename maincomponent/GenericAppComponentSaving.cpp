@@ -3,6 +3,7 @@
 #include "platform/ImageFileWriter.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"
+#include "ui/SxDialogWindow.h"
 
 namespace
 {
@@ -169,6 +170,7 @@ void GenericAppComponentLayers::printPhoto()
     auto* window = new juce::AlertWindow ("Print", "The picture prints on one page, fitted and centred without margins.",
                                           juce::MessageBoxIconType::NoIcon, this);
     window->setComponentID ("printPanel");
+    sx::keepAboveMainWindow (*window);
     window->addComboBox ("printer", destinations, "Printer");
     auto* choice = window->getComboBoxComponent ("printer");
     choice->setSelectedItemIndex (juce::jmax (0, destinations.indexOf (pictureOutput.getPrinter().getDefaultDestinationName())),

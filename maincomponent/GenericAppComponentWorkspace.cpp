@@ -1,4 +1,5 @@
 #include "GenericAppComponentLayers.h"
+#include <cmath>
 #include "GenericAppComponentStretchableLayoutResizerBar.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxPanTool.h"
@@ -475,10 +476,14 @@ void GenericAppComponentLayers::resized()
     juce::Component* parts[] = { layerPanel, splitterBar, effectControlsArea };
     layoutManager.layOutComponents (parts, 3, 0, 0, effectColumn->getWidth(), effectColumn->getHeight(), true, false);
 
-    if (auto* userSettings = getUserSettings())
+    // A column without a height yet has no proportions to keep (they come out as NaN).
+    const double layerSize = layoutManager.getItemCurrentRelativeSize (0);
+    const double controlSize = layoutManager.getItemCurrentRelativeSize (2);
+
+    if (auto* userSettings = getUserSettings(); userSettings != nullptr && std::isfinite (layerSize) && std::isfinite (controlSize))
     {
-        userSettings->setValue ("layerSplitterBarSize", layoutManager.getItemCurrentRelativeSize (0));
-        userSettings->setValue ("controlSplitterBarSize", layoutManager.getItemCurrentRelativeSize (2));
+        userSettings->setValue ("layerSplitterBarSize", layerSize);
+        userSettings->setValue ("controlSplitterBarSize", controlSize);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "ImageSavePanel.h"
+#include "FolderFileBrowser.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/ImageFileWriter.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxComboBox.h"
 #include "ui/SxComponentAdditions.h"
 #include "ui/SxDialogParts.h"
+#include "ui/SxDialogWindow.h"
 #include "ui/SxRoundRectangleButton.h"
 #include "ui/SxSliderLookAndFeel.h"
 #include "ui/SxSlidingPanel.h"
@@ -66,6 +68,14 @@ ImageSavePanel::ImageSavePanel()
     fileTypes->addListener (this);
     addAndMakeVisible (fileTypes);
     fileTypes->setBounds (fieldX, 120, 180, 24);
+
+    // The keyboard stays in the name field, where Return saves: a format
+    // pop-up or a folder button that took it answered Return by opening again.
+    for (juce::Component* c : { (juce::Component*) fileTypes, (juce::Component*) chooseFolderButton })
+    {
+        c->setWantsKeyboardFocus (false);
+        c->setMouseClickGrabsKeyboardFocus (false);
+    }
 
     compressionFactorLabel = addLabel ("compressionFactorLabel", "Quality", { 20, 152, 72, 24 });
     compressionFactor = new juce::Slider ("compressionFactor");
@@ -298,7 +308,7 @@ void ImageSavePanel::beginSheetModal (std::function<void (int)> completionHandle
 
     SxSlidingPanel::addAboveMainComponent (*this, "(parent.width / 2) - (width / 2), -" + juce::String (panelHeight + 1)
                                                       + ", left+" + juce::String (panelWidth) + ", top+" + juce::String (panelHeight));
-    SxDialogParts::open (animator, *this, *nameField);
+    SxDialogParts::open (animator, *this, *nameField, keyboardKeeper);
 
     // Slid in as far as the panels without a title, its "Save Image" would
     // stay under the window's top edge: this one comes down to show it.
@@ -329,18 +339,28 @@ void ImageSavePanel::buttonClicked (juce::Button* button)
 
 void ImageSavePanel::chooseFolder()
 {
-    folderChooser = std::make_unique<juce::FileChooser> ("Choose a Folder", url, juce::String(), false);
     juce::Component::SafePointer<ImageSavePanel> self (this);
+    const auto folderChosen = [self] (const juce::File& folder)
+    {
+        if (auto* app = getAppComponent())
+            app->dialogWindowClosed();
+
+        if (self != nullptr && folder != juce::File())
+            self->setDirectoryURL (folder);
+    };
+
+    // Without a system panel, ours: the keyboard in its field, one Return
+    // takes a typed folder.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        chooseFolderInPanel ("Choose a Folder", getFolder(), folderChosen);
+        return;
+    }
+
+    folderChooser = std::make_unique<juce::FileChooser> ("Choose a Folder", url, juce::String(), false);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [self] (const juce::FileChooser& chooser)
-                                {
-                                    if (auto* app = getAppComponent())
-                                        app->dialogWindowClosed();
-
-                                    if (self != nullptr && chooser.getResult() != juce::File())
-                                        self->setDirectoryURL (chooser.getResult());
-                                });
+                                [folderChosen] (const juce::FileChooser& chooser) { folderChosen (chooser.getResult()); });
 }
 
 void ImageSavePanel::confirmSave()
@@ -392,6 +412,7 @@ juce::AlertWindow* ImageSavePanel::askToReplaceFile (const juce::File& target, b
     auto* question = new juce::AlertWindow ("\"" + target.getFileName() + "\" already exists.", message,
                                             juce::MessageBoxIconType::WarningIcon);
     question->setComponentID ("replaceFileQuestion");
+    sx::keepAboveMainWindow (*question);
     question->setDescription (message);
 
     // Return and Escape both mean Cancel: two quick Returns must never
@@ -425,6 +446,7 @@ void ImageSavePanel::close (bool shouldSave)
         return;
 
     closing = true;
+    keyboardKeeper.stop();
     saved = shouldSave;
     imageName = nameField->getText();
     SxSlidingPanel::slideOut (animator, *this, 400);

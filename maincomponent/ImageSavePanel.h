@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/EaseComponentAnimator.h"
+#include "ui/SxKeyboardFocusKeeper.h"
 #include "ui/SxPanelComponent.h"
 #include <functional>
 
@@ -119,6 +120,7 @@ private:
     std::function<void (int)> handler;
     std::unique_ptr<juce::FileChooser> folderChooser;
     bool closing = false, saved = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageSavePanel)
 };

@@ -13,6 +13,7 @@
 #include "PhotoOpening.h"
 #include "document/GenericAppDocument.h"
 #include "ui/SxAlertComponent.h"
+#include "ui/SxAlertParts.h"
 #include <algorithm>
 #include <memory>
 
@@ -176,6 +177,13 @@ void LumivaleAppComponent::timerCallback (int timerID)
 
 void LumivaleAppComponent::openStartupTipsWhenSettled()
 {
+    // An alert open at start (a damaged resource pack, a photo that would not
+    // open) is read first, and a panel window (an open panel asked for at
+    // once) is used first: the tips wait until it has closed. Modal under
+    // such a window, they would lie out of sight and take every click and key.
+    if (SxAlertParts::isAnyAlertOpen() || SxAlertParts::isWindowOfItsOwnModal())
+        return;
+
     const auto* column = findChildWithID ("effectControlComponent");
     const auto* browser = findChildWithID ("presetControlComponent");
     const juce::Point<int> places (column != nullptr ? column->getX() : 0, browser != nullptr ? browser->getY() : 0);

@@ -49,6 +49,8 @@ public:
     static bool hasVisibleEffectLayer (LayerManager& manager);
 
     void timerCallback (int timerID) override;
+    // Looks whether the first start's tips may open now.
+    static constexpr int startupTipsTimerId = 1002;
 
 protected:
     void resumeWorkspace() override;
@@ -64,11 +66,11 @@ protected:
     virtual void showNoLayerAlert();
 
 private:
-    // The first start's tips wait until the panels have come to rest: laid
-    // out over panels still sliding in, the window would hang off the bottom.
+    // The first start's tips wait until the panels have come to rest (laid
+    // out over panels still sliding in, the window would hang off the bottom)
+    // and no alert is open.
     void openStartupTipsWhenSettled();
 
-    static constexpr int startupTipsTimerId = 1002;
     bool postInitialised = false, startupTipsWaiting = false;
     juce::Point<int> lastPanelPlaces;
     int settleChecks = 0;

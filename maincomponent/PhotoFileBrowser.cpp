@@ -1,4 +1,5 @@
 #include "PhotoFileBrowser.h"
+#include "FilePanelDialog.h"
 
 PhotoFileBrowser::PhotoFileBrowser (const juce::File& startFolder, const juce::FileFilter* filter)
     : juce::FileBrowserComponent (openMode | canSelectFiles, startFolder, filter, nullptr)
@@ -12,12 +13,7 @@ PhotoFileBrowser::PhotoFileBrowser (const juce::File& startFolder, const juce::F
 
 juce::TextEditor* PhotoFileBrowser::getFileNameField() const
 {
-    // The list's one text field of its own; the folder box keeps its editor inside itself.
-    for (auto* child : getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-            return field;
-
-    return nullptr;
+    return findFileNameField (*this);
 }
 
 void PhotoFileBrowser::fileNameReturned (const std::function<void()>& libraryHandling)
@@ -37,35 +33,11 @@ void PhotoFileBrowser::fileNameReturned (const std::function<void()>& libraryHan
         fileDoubleClicked (chosen);
 }
 
-namespace
-{
-    // The panel's window takes the keyboard whenever it is handed to it, by
-    // its own modal start or by the main window: it passes it to the field.
-    class PhotoOpenDialog : public juce::FileChooserDialogBox
-    {
-    public:
-        PhotoOpenDialog (const juce::String& title, PhotoFileBrowser& browser)
-            : juce::FileChooserDialogBox (title, {}, browser, false, browser.findColour (juce::AlertWindow::backgroundColourId)),
-              field (browser.getFileNameField())
-        {
-        }
-
-        void focusGained (FocusChangeType) override
-        {
-            if (field != nullptr && field->isShowing())
-                field->grabKeyboardFocus();
-        }
-
-    private:
-        juce::Component::SafePointer<juce::TextEditor> field;
-    };
-}
-
 juce::File runPhotoOpenPanel (const juce::String& title, const juce::File& startFolder, const juce::String& patterns)
 {
     juce::WildcardFileFilter filter (patterns, "*", "Photos");
     PhotoFileBrowser browser (startFolder, &filter);
-    PhotoOpenDialog box (title, browser);
+    FilePanelDialog box (title, browser, browser.getFileNameField());
     box.centreWithDefaultSize (nullptr);
     return box.runModalLoop() != 0 ? browser.getSelectedFile (0) : juce::File();
 }

@@ -70,7 +70,7 @@ SxEmailSignupDialog::SxEmailSignupDialog (GenericAppComponent*, SubmitEmailThrea
 
     buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
                                           emailBox->getBottom() + 12);
-    SxDialogParts::open (animator, *this, *emailBox);
+    SxDialogParts::open (animator, *this, *emailBox, keyboardKeeper);
 }
 
 SxEmailSignupDialog::~SxEmailSignupDialog()
@@ -98,7 +98,7 @@ void SxEmailSignupDialog::buttonClicked (juce::Button* button)
         return;
     }
 
-    if (SxDialogParts::beginClosing (animator, *this, *this, closing))
+    if (SxDialogParts::beginClosing (animator, *this, *this, closing, keyboardKeeper))
         clickedButton = button;
 }
 

@@ -3,6 +3,7 @@
 #include "SubmitEmailThread.h"
 #include "ui/EaseComponentAnimator.h"
 #include "ui/SxDialogParts.h"
+#include "ui/SxKeyboardFocusKeeper.h"
 #include "ui/SxPanelComponent.h"
 
 class GenericAppComponent;
@@ -33,6 +34,7 @@ public:
     SxRoundRectangleButton* getOkButton() const noexcept      { return buttons.ok; }
     SxRoundRectangleButton* getCancelButton() const noexcept  { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept             { return animator; }
+    SxKeyboardFocusKeeper& getKeyboardKeeper() noexcept       { return keyboardKeeper; }
 
 private:
     EaseComponentAnimator animator;
@@ -41,6 +43,7 @@ private:
     SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxEmailSignupDialog)
 };

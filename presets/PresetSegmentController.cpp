@@ -13,7 +13,10 @@ PresetSegmentController::PresetSegmentController (bool isCentred)
 
 PresetSegmentController::~PresetSegmentController()
 {
-    // The tile content deletes the tiles and their labels.
+    // The tile content deletes the tiles; a tile, a plain button, leaves its label.
+    for (auto* tile : tiles)
+        tile->deleteAllChildren();
+
     tiles.clear();
     delete tileContent;
 }

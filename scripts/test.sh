@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under one Xvfb so the
 # window tests have a display), then the application end to end, then the
-# thread checks of the tests that render on worker threads, then each fuzzer
-# for a bounded time.
+# thread checks of the tests that render on worker threads, then (when asked)
+# the window tests and image readers under the address and undefined-behaviour
+# checks, then each fuzzer for a bounded time.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -24,6 +25,14 @@ fi
 
 if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
   "$REPO_ROOT/scripts/tsan.sh"
+fi
+
+# The window tests and the image readers again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, when asked (LUMIVALE_ASAN_CHECKS=1): not every
+# report they make is mended yet. scripts/asan.sh alone runs every test and
+# the end-to-end run so.
+if [ "${LUMIVALE_ASAN_CHECKS:-0}" = "1" ]; then
+  "$REPO_ROOT/scripts/asan.sh" --ci
 fi
 
 if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then

@@ -2,38 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-#include <cstdlib>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumivale::test
 {
-    // Every test program runs in a home folder of its own, so nothing a test
-    // writes (settings, swap files, presets) touches the user's files. The
-    // process id keeps tests that ctest starts at the same moment apart.
-    class TemporaryHome : public ::testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("lumivale-test-home-" + juce::String ((int) getpid()), "", false);
-            home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override
-        {
-            home.deleteRecursively();
-        }
-
-    private:
-        juce::File home;
-    };
-
     // A folder no other test program writes to: files a test makes there cannot
     // be overwritten or deleted by a test running beside it.
     inline juce::File scratchFolder()
@@ -50,4 +26,32 @@ namespace lumivale::test
         chmod (folder.getFullPathName().toRawUTF8(), 0700);
         return folder;
     }
+
+    // A turn, among all the test programs on the machine, at what only one of
+    // them may do at a time: run a program that allows one instance a machine,
+    // or drive the display's pointer and keys. Held from construction on.
+    class MachineWideTurn
+    {
+    public:
+        explicit MachineWideTurn (const juce::String& name)
+        {
+            const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumivale-turn-" + name + ".lock");
+            fd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+
+            if (fd >= 0)
+                while (::flock (fd, LOCK_EX) != 0 && errno == EINTR) {}
+        }
+
+        ~MachineWideTurn()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        MachineWideTurn (const MachineWideTurn&) = delete;
+        MachineWideTurn& operator= (const MachineWideTurn&) = delete;
+
+    private:
+        int fd = -1;
+    };
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <csignal>
-#include "TestEnvironment.h"
+#include "TemporaryHome.h"
 
 int main (int argc, char** argv)
 {

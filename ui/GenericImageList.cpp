@@ -58,6 +58,20 @@ GenericImageList::GenericImageList (bool, bool, const juce::String&, bool)
 {
 }
 
+namespace
+{
+    // The badges on the thumbnails and the close button's label: a plain
+    // button does not delete its children as the panel's own parts do.
+    void deleteButtonChildren (const juce::Array<juce::ImageButton*>& thumbnails, juce::Button* closeButton)
+    {
+        for (auto* thumbnail : thumbnails)
+            thumbnail->deleteAllChildren();
+
+        if (closeButton != nullptr)
+            closeButton->deleteAllChildren();
+    }
+}
+
 GenericImageList::~GenericImageList()
 {
     cancelPendingUpdate();
@@ -72,6 +86,7 @@ GenericImageList::~GenericImageList()
         if (c->isCurrentlyModal (false))
             c->exitModalState (0);
 
+        deleteButtonChildren (thumbnails, closeButton);
         delete c;
     }
 }
@@ -551,6 +566,7 @@ void GenericImageList::destroyPanel()
             sx::exitModalPanel (c);
 
         animator.cancelAllAnimations (false);
+        deleteButtonChildren (thumbnails, closeButton);
         c->deleteAllChildren();
         delete c;
     }

@@ -24,6 +24,15 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
                                         "OK", "doneLabel");
     sx::setBounds (*okButton, "(parent.width / 2) - (97 / 2), parent.height - 31 - 20, left + 97, top + 31");
 
+    if (SxAlertParts::isWindowOfItsOwnModal())
+        startTimer (showTimerId, 50);
+    else
+        show();
+}
+
+void SxAlertComponent::show()
+{
+    shown = true;
     SxSlidingPanel::slideIn (animator, *this, SxAlertParts::slideDurationMs, 0.5);
     startTimer (pinTimerId, SxAlertParts::slideDurationMs);
 
@@ -40,7 +49,7 @@ SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juc
 
 SxAlertComponent::~SxAlertComponent()
 {
-    for (auto id : { pinTimerId, reportTimerId, deleteTimerId })
+    for (auto id : { pinTimerId, reportTimerId, deleteTimerId, showTimerId })
         stopTimer (id);
 
     animator.cancelAllAnimations (false);
@@ -49,7 +58,7 @@ SxAlertComponent::~SxAlertComponent()
 void SxAlertComponent::buttonClicked (juce::Button*)
 {
     // Once on its way out, further presses change nothing: one report only.
-    if (closing || animator.isAnimating (this))
+    if (! shown || closing || animator.isAnimating (this))
         return;
 
     closing = true;
@@ -79,6 +88,14 @@ void SxAlertComponent::timerCallback (int timerId)
     {
         case pinTimerId:
             SxAlertParts::pinToTop (*this);
+            break;
+
+        case showTimerId:
+            if (SxAlertParts::isWindowOfItsOwnModal())
+                startTimer (showTimerId, 50);
+            else
+                show();
+
             break;
 
         case reportTimerId:

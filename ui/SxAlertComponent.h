@@ -18,7 +18,8 @@ public:
     {
         pinTimerId = 1,
         reportTimerId = 2,
-        deleteTimerId = 3
+        deleteTimerId = 3,
+        showTimerId = 4         // looks whether a window of its own still holds the alert back
     };
 
     SxAlertComponent (const juce::String& componentName, const juce::String& title, const juce::String& message,
@@ -32,13 +33,17 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     juce::Button* getOkButton() const noexcept      { return okButton; }
+    bool isShown() const noexcept                    { return shown; }
     EaseComponentAnimator& getAnimator() noexcept   { return animator; }
 
 private:
     EaseComponentAnimator animator;
     SxControlChangedCallback* listener;
     juce::Button* okButton = nullptr;
-    bool closing = false;
+    bool closing = false, shown = false;
+
+    // Slides in, goes modal and takes the keyboard.
+    void show();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxAlertComponent)
 };

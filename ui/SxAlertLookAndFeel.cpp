@@ -1,4 +1,5 @@
 #include "SxAlertLookAndFeel.h"
+#include "SxDialogWindow.h"
 #include "SxAlertParts.h"
 #include "foundation/UiImageTable.h"
 
@@ -135,4 +136,18 @@ void SxAlertLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     auto area = button.getLocalBounds();
     area.removeFromBottom (area.getHeight() / 10);
     g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1);
+}
+
+juce::AlertWindow* SxAlertLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                         const juce::String& button1, const juce::String& button2,
+                                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                         int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                            numButtons, associatedComponent);
+
+    if (window != nullptr)
+        sx::keepAboveMainWindow (*window);
+
+    return window;
 }

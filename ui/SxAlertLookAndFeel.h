@@ -23,6 +23,12 @@ public:
                                bool isHighlighted, bool isDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isHighlighted, bool isDown) override;
 
+    // JUCE's alert window, kept above the main window.
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+
     // Where the icon goes in an alert of that size: wholly inside it.
     static juce::Rectangle<int> getIconArea (juce::Rectangle<int> textArea);
 };

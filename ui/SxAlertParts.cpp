@@ -1,4 +1,7 @@
 #include "SxAlertParts.h"
+#include "AppComponentAccess.h"
+#include "SxAlertComponent.h"
+#include "SxPluginAlertComponent.h"
 #include "ControlCaption.h"
 #include "SxPanelComponent.h"
 #include "SxImageComponent.h"
@@ -90,5 +93,33 @@ namespace SxAlertParts
     {
         const auto image = UiImageTable::getImage (name);
         return image.isValid() ? image.getWidth() : designedWidth;
+    }
+
+    bool isAnyAlertOpen()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        {
+            auto* c = modal.getModalComponent (i);
+
+            if (dynamic_cast<juce::AlertWindow*> (c) != nullptr || dynamic_cast<SxAlertComponent*> (c) != nullptr
+                || dynamic_cast<SxPluginAlertComponent*> (c) != nullptr)
+                return true;
+        }
+
+        return false;
+    }
+
+    bool isWindowOfItsOwnModal()
+    {
+        auto* main = sx::getMainWindow();
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* c = modal.getModalComponent (i); c != nullptr && main != nullptr && c->getTopLevelComponent() != main)
+                return true;
+
+        return false;
     }
 }

@@ -28,4 +28,14 @@ namespace SxAlertParts
 
     // The width of a named image, or the designed width while the image is missing.
     int imageWidth (const juce::String& name, int designedWidth);
+
+    // Whether an alert is up, waiting for the user: one of ours or an alert
+    // window of its own.
+    bool isAnyAlertOpen();
+
+    // Whether a window of its own (a file panel, a question, a menu) is modal.
+    // An alert on the workspace made modal now would lie under that window,
+    // out of sight, and take every click and key: it waits until no such
+    // window is modal.
+    bool isWindowOfItsOwnModal();
 }

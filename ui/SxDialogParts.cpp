@@ -1,5 +1,6 @@
 #include "SxDialogParts.h"
 #include "ControlCaption.h"
+#include "SxKeyboardFocusKeeper.h"
 #include "SxRoundRectangleButton.h"
 #include "SxSlidingPanel.h"
 #include "EaseComponentAnimator.h"
@@ -47,25 +48,26 @@ namespace SxDialogParts
         return buttons;
     }
 
-    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField)
+    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField,
+               SxKeyboardFocusKeeper& keeper)
     {
         SxSlidingPanel::slideIn (animator, dialog, 450, 0.0);
 
         if (auto* app = getAppComponent())
             app->enterModalPanel (&dialog, true);
 
-        if (textField.isShowing())
-            textField.grabKeyboardFocus();
+        keeper.keep (dialog, textField);
     }
 
     bool beginClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener,
-                       bool& closing)
+                       bool& closing, SxKeyboardFocusKeeper& keeper)
     {
         // One slide out only: a second Ok must not report twice.
         if (closing || animator.isAnimating (&dialog))
             return false;
 
         closing = true;
+        keeper.stop();
         SxSlidingPanel::slideOut (animator, dialog, 400);
         juce::Component::unfocusAllComponents();
         animator.addChangeListener (&listener);

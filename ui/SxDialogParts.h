@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class EaseComponentAnimator;
+class SxKeyboardFocusKeeper;
 class SxRoundRectangleButton;
 
 // What the two text dialogs share: the prompt above the text, the Ok and
@@ -26,15 +27,17 @@ namespace SxDialogParts
     OkCancel addOkCancel (juce::Component& dialog, juce::Button::Listener* listener,
                           const juce::String& okName, const juce::String& cancelName, int y);
 
-    // Slides the dialog in, makes it modal and gives the text field the focus.
-    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField);
+    // Slides the dialog in, makes it modal and gives the text field the
+    // keyboard, which the keeper holds there while the dialog is open.
+    void open (EaseComponentAnimator& animator, juce::Component& dialog, juce::Component& textField,
+               SxKeyboardFocusKeeper& keeper);
 
     // Answers a click on Ok or Cancel: slides the dialog up out of sight,
-    // takes every keyboard focus away, ends the dialog's modal state and
-    // listens for the slide's end. False, and nothing done, while the dialog
-    // still slides or is already closing (closing is set here).
+    // lets the keeper go, takes every keyboard focus away, ends the dialog's
+    // modal state and listens for the slide's end. False, and nothing done,
+    // while the dialog still slides or is already closing (closing is set here).
     bool beginClosing (EaseComponentAnimator& animator, juce::Component& dialog, juce::ChangeListener& listener,
-                       bool& closing);
+                       bool& closing, SxKeyboardFocusKeeper& keeper);
 
     // For the listener's callback: true when the slide out has ended (the
     // listener is then removed); false for the animator's earlier reports.

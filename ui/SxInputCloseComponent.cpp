@@ -26,3 +26,12 @@ void SxInputCloseComponent::modalDismiss()
     // Last: the listener may delete the pop-up itself.
     SxComponent::modalDismiss();
 }
+
+bool SxInputCloseComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    modalDismiss();
+    return true;
+}

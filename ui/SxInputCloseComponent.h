@@ -4,7 +4,7 @@
 
 // The base of small pop-ups (the signature dialog, the about box) that are
 // modal from the moment they are made and close themselves when the user
-// clicks or drops beside them. Nobody else deletes one.
+// clicks or drops beside them, or presses Escape. Nobody else deletes one.
 class SxInputCloseComponent : public SxComponent
 {
 public:
@@ -13,6 +13,7 @@ public:
     // Ends the modal state, tells the dismiss listener, hides the pop-up and
     // deletes it once the current event is over.
     void modalDismiss() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     bool dismissed = false;

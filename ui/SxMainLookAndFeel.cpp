@@ -1,4 +1,5 @@
 #include "SxMainLookAndFeel.h"
+#include "SxDialogWindow.h"
 #include "SxMenuDrawing.h"
 #include "maincomponent/GenericAppComponent.h"
 
@@ -91,4 +92,18 @@ void SxMainLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     g.drawRect (0, 0, width, height, 1);
 
     layoutTooltip (text, juce::Colours::white).draw (g, juce::Rectangle<float> (4.0f, 3.0f, (float) width, (float) height));
+}
+
+juce::AlertWindow* SxMainLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                        const juce::String& button1, const juce::String& button2,
+                                                        const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                        int numButtons, juce::Component* associatedComponent)
+{
+    auto* window = juce::LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                            numButtons, associatedComponent);
+
+    if (window != nullptr)
+        sx::keepAboveMainWindow (*window);
+
+    return window;
 }

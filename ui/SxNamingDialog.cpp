@@ -58,7 +58,7 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
 
     buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
                                           nameBox->getBottom() + 12);
-    SxDialogParts::open (animator, *this, *nameBox);
+    SxDialogParts::open (animator, *this, *nameBox, keyboardKeeper);
 }
 
 SxNamingDialog::~SxNamingDialog()
@@ -69,7 +69,7 @@ SxNamingDialog::~SxNamingDialog()
 
 void SxNamingDialog::buttonClicked (juce::Button* button)
 {
-    if (SxDialogParts::beginClosing (animator, *this, *this, closing))
+    if (SxDialogParts::beginClosing (animator, *this, *this, closing, keyboardKeeper))
         clickedButton = button;
 }
 

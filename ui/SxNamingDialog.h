@@ -3,6 +3,7 @@
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
 #include "SxDialogParts.h"
+#include "SxKeyboardFocusKeeper.h"
 
 class SxNamingDialogCallback;
 
@@ -29,6 +30,7 @@ public:
     SxRoundRectangleButton* getOkButton() const noexcept    { return buttons.ok; }
     SxRoundRectangleButton* getCancelButton() const noexcept { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept           { return animator; }
+    SxKeyboardFocusKeeper& getKeyboardKeeper() noexcept     { return keyboardKeeper; }
 
 private:
     EaseComponentAnimator animator;
@@ -37,6 +39,7 @@ private:
     SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxNamingDialog)
 };

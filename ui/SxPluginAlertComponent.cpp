@@ -31,6 +31,15 @@ SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& componentNam
                                             "butn_blu-dialog-r-down", "Cancel", "cancelLabel");
     sx::setBounds (*cancelButton, "0 + " + juce::String (blackImageWidth) + ", " + juce::String (y) + size);
 
+    if (SxAlertParts::isWindowOfItsOwnModal())
+        startTimer (showTimerId, 50);
+    else
+        show();
+}
+
+void SxPluginAlertComponent::show()
+{
+    shown = true;
     SxSlidingPanel::slideIn (animator, *this, SxAlertParts::slideDurationMs, 0.5);
     startTimer (pinTimerId, SxAlertParts::slideDurationMs);
 
@@ -40,7 +49,7 @@ SxPluginAlertComponent::SxPluginAlertComponent (const juce::String& componentNam
 
 SxPluginAlertComponent::~SxPluginAlertComponent()
 {
-    for (auto id : { pinTimerId, reportCancelTimerId, deleteTimerId, reportQuitTimerId })
+    for (auto id : { pinTimerId, reportCancelTimerId, deleteTimerId, showTimerId, reportQuitTimerId })
         stopTimer (id);
 
     animator.cancelAllAnimations (false);
@@ -48,7 +57,7 @@ SxPluginAlertComponent::~SxPluginAlertComponent()
 
 void SxPluginAlertComponent::buttonClicked (juce::Button* button)
 {
-    if (closing || animator.isAnimating (this))
+    if (! shown || closing || animator.isAnimating (this))
         return;
 
     closing = true;
@@ -74,6 +83,17 @@ void SxPluginAlertComponent::buttonClicked (juce::Button* button)
     }
 }
 
+bool SxPluginAlertComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    if (cancelButton != nullptr)
+        buttonClicked (cancelButton);
+
+    return true;
+}
+
 void SxPluginAlertComponent::timerCallback (int timerId)
 {
     stopTimer (timerId);
@@ -82,6 +102,14 @@ void SxPluginAlertComponent::timerCallback (int timerId)
     {
         case pinTimerId:
             SxAlertParts::pinToTop (*this);
+            break;
+
+        case showTimerId:
+            if (SxAlertParts::isWindowOfItsOwnModal())
+                startTimer (showTimerId, 50);
+            else
+                show();
+
             break;
 
         case reportCancelTimerId:

@@ -19,6 +19,7 @@ public:
         pinTimerId = 1,
         reportCancelTimerId = 2,
         deleteTimerId = 3,
+        showTimerId = 4,        // looks whether a window of its own still holds the alert back
         reportQuitTimerId = 20
     };
 
@@ -29,10 +30,13 @@ public:
     void timerCallback (int timerId) override;
     void buttonClicked (juce::Button*) override;
     void controlChanged (juce::Component*) override {}
+    // Escape (no modifier keys) clicks Cancel.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::Button* getApplyButton() const noexcept   { return applyButton; }
     juce::Button* getQuitButton() const noexcept    { return quitButton; }
     juce::Button* getCancelButton() const noexcept  { return cancelButton; }
+    bool isShown() const noexcept                    { return shown; }
     EaseComponentAnimator& getAnimator() noexcept   { return animator; }
 
 private:
@@ -41,7 +45,10 @@ private:
     juce::Button* quitButton = nullptr;
     juce::Button* cancelButton = nullptr;
     SxControlChangedCallback* listener;
-    bool closing = false;
+    bool closing = false, shown = false;
+
+    // Slides in and goes modal.
+    void show();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxPluginAlertComponent)
 };

@@ -23,6 +23,9 @@ SxScroller::SxScroller (const juce::String& componentName)
 
 SxScroller::~SxScroller()
 {
+    // Reports nothing while it goes: its listener is mostly the panel being
+    // taken apart around it, whose parts may be gone already.
+    callback = nullptr;
     stopTimer (flingTimerId);
     stopTimer (animationTimerId);
 

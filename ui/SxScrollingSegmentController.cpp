@@ -32,12 +32,23 @@ SxScrollingSegmentController::SxScrollingSegmentController (bool centres)
 
 SxScrollingSegmentController::~SxScrollingSegmentController()
 {
+    deleteCaptions();
+
     if (outer != nullptr)
         outer->deleteAllChildren();
 }
 
+void SxScrollingSegmentController::deleteCaptions()
+{
+    // A segment, a plain button, does not delete the caption it shows.
+    for (auto* button : buttons)
+        button->deleteAllChildren();
+}
+
 void SxScrollingSegmentController::rebuildSegments()
 {
+    deleteCaptions();
+
     if (outer != nullptr)
     {
         outer->deleteAllChildren();

@@ -47,6 +47,8 @@ public:
 private:
     void select (SxSegmentButton* button);
 
+    void deleteCaptions();
+
     std::unique_ptr<juce::Component> outer;
     SxScroller* scroller = nullptr;
     juce::Component* content = nullptr;

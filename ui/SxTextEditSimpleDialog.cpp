@@ -37,7 +37,7 @@ SxTextEditSimpleDialog::SxTextEditSimpleDialog (const juce::String& componentNam
 
     buttons = SxDialogParts::addOkCancel (*this, this, "SxTextEditSimpleDialogDoneButton",
                                           "cancelSxTextEditSimpleDialogDoneButton", editor->getBottom() + 12);
-    SxDialogParts::open (animator, *this, *editor);
+    SxDialogParts::open (animator, *this, *editor, keyboardKeeper);
 }
 
 SxTextEditSimpleDialog::~SxTextEditSimpleDialog()
@@ -57,6 +57,7 @@ void SxTextEditSimpleDialog::buttonClicked (juce::Button* button)
         return;
 
     closing = true;
+    keyboardKeeper.stop();
     SxSlidingPanel::slideOut (animator, *this, 400);
     animator.addChangeListener (this);
 

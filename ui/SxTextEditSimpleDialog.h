@@ -3,6 +3,7 @@
 #include "SxPanelComponent.h"
 #include "EaseComponentAnimator.h"
 #include "SxDialogParts.h"
+#include "SxKeyboardFocusKeeper.h"
 #include <memory>
 
 class SxScrollerLookAndFeel;
@@ -28,6 +29,7 @@ public:
     SxRoundRectangleButton* getOkButton() const noexcept    { return buttons.ok; }
     SxRoundRectangleButton* getCancelButton() const noexcept { return buttons.cancel; }
     EaseComponentAnimator& getAnimator() noexcept           { return animator; }
+    SxKeyboardFocusKeeper& getKeyboardKeeper() noexcept     { return keyboardKeeper; }
 
 private:
     EaseComponentAnimator animator;
@@ -36,6 +38,7 @@ private:
     juce::TextEditor* editor = nullptr;
     SxDialogParts::OkCancel buttons;
     bool closing = false;
+    SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxTextEditSimpleDialog)
 };

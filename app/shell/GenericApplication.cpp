@@ -1,10 +1,12 @@
 #include "GenericApplication.h"
 #include "QuenbyMainWindow.h"
+#include "TerminationSignal.h"
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "platform/SxResourcePack.h"
 #include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "maincomponent/ScriptTrace.h"
 #include "platform/SxSingleInstance.h"
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
@@ -74,6 +76,12 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();
+
+    terminationsignal::install ([]
+    {
+        if (auto* application = GenericApplication::getInstance())
+            application->systemRequestedQuit();
+    });
     juce::Desktop::getInstance().setOrientationsEnabled (juce::Desktop::upright);
 
     // Alert windows take the default look: ours draws them as the other alerts.
@@ -177,6 +185,16 @@ void GenericApplication::systemRequestedQuit()
         getSingleInstance().reset();
         quit();
     }
+}
+
+bool GenericApplication::perform (const InvocationInfo& info)
+{
+    if (info.commandID == juce::StandardApplicationCommandIDs::quit)
+        traceForScripts (info.invocationMethod == InvocationInfo::fromMenu ? "quit asked from the menu"
+                         : info.invocationMethod == InvocationInfo::fromKeyPress ? "quit asked by " + info.keyPress.getTextDescription()
+                         : juce::String ("quit asked"));
+
+    return juce::JUCEApplication::perform (info);
 }
 
 void GenericApplication::resumed()

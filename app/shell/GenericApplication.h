@@ -30,6 +30,8 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     virtual void openFiles (const juce::StringArray& paths);
     void systemRequestedQuit() override;
+    // The quit command; scripts that drive the program are told how it came.
+    bool perform (const InvocationInfo& info) override;
     void resumed() override;
     void unhandledException (const std::exception*, const juce::String&, int) override {}
 

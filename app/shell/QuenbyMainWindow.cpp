@@ -3,6 +3,7 @@
 #include "MainWindowSizing.h"
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
+#include "maincomponent/ScriptTrace.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxMenuBarComponent.h"
 
@@ -84,6 +85,9 @@ QuenbyMainWindow::QuenbyMainWindow()
         windowStateSavingEnabled = true;
     }
 
+    // The title shows from the window's first frame: named only after it
+    // was shown, the window kept its class name there for a moment.
+    setName (mainComponent->getProductName());
     setVisible (true);
 
     // A window manager frames the window after it shows: asked for 5 s at
@@ -197,6 +201,8 @@ void QuenbyMainWindow::moved()
 
 void QuenbyMainWindow::closeButtonPressed()
 {
+    traceForScripts ("quit asked by the window's close button");
+
     if (auto* application = GenericApplication::getInstance())
         application->systemRequestedQuit();
 }

@@ -3,6 +3,7 @@
 #include "layers/chalk/FormEdgeStrokes.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/LatticeNoise.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "foundation/FloatToInt.h"
@@ -574,7 +575,19 @@ namespace chalkgrid
             centreOn (sprite, x, y);
             sprite.setTextureStrength (r[4] * strength + 0.15f);
             colourFromSource (sprite, settings, x, y);
-            turnAlong (sprite, settings, x, y, flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half)));
+            const double turn = flatCrossingTurn (settings, row, c, x, y, truncToInt ((double) half));
+            turnAlong (sprite, settings, x, y, turn);
+
+            Sprite small[maxSmallStrokes];
+
+            if (const int smallCount = layInSmallStrokes (sprite, settings, x, y, turn, small); smallCount > 0)
+            {
+                for (int i = 0; i < smallCount; ++i)
+                    if (shows (small[i]))
+                        shown.push_back (asBlockSprite (small[i]));
+
+                return false;
+            }
 
             Sprite pieces[maxPieces];
             const int count = splitAcrossSmallForms (sprite, settings, x, y, pieces);
@@ -778,8 +791,18 @@ namespace chalkgrid
                 patchLayer = 0;
             }
 
-            const float value = 0.4f * cellValue (settings.seed, row, c, layer)
-                                + 0.6f * patchValue (settings.seed, patchLayer, x, y, patchSize);
+            // Patches as much smaller as the strokes are where the forms are small.
+            float patch = patchValue (settings.seed, patchLayer, x, y, patchSize);
+
+            if (settings.smallForms != nullptr)
+            {
+                const float small = (1.0f - settings.smallForms->fitAt (x, y)) / (1.0f - SmallFormField::shortest);
+
+                if (small > 0.0f)
+                    patch += small * (patchValue (settings.seed, patchLayer + 4, x, y, patchSize * SmallFormField::shortest) - patch);
+            }
+
+            const float value = 0.4f * cellValue (settings.seed, row, c, layer) + 0.6f * patch;
             return value < share;
         };
 
@@ -807,6 +830,18 @@ namespace chalkgrid
                     const float direction = hatch.directions != nullptr ? hatch.directions->angleAt (x, y)
                                                                         : hatch.shadeDirection;
                     sprite.setRotation ((float) ((double) direction + quarterTurn + l.turn));
+
+                    Sprite small[maxSmallStrokes];
+
+                    if (const int smallCount = layInSmallStrokes (sprite, settings, x, y, l.turn, small); smallCount > 0)
+                    {
+                        for (int i = 0; i < smallCount; ++i)
+                            if (keepsTone (small[i], row, c, layer) && shows (small[i]))
+                                kept.push_back (asBlockSprite (small[i]));
+
+                        continue;
+                    }
+
                     // Only a stroke that ran across a form's edge may cross one still, turned.
                     Sprite pieces[maxPieces];
                     const int count = layAlongSmallForms (sprite, settings, x, y)

@@ -10,6 +10,7 @@ class SxImageAlphaByte;
 class HatchDirections;
 class FlatAreaDirections;
 class ThinLines;
+class SmallFormField;
 
 // The sprite grids of the chalk stroke engine. Every builder seeds the
 // process-wide stroke generator, draws its random values in a fixed order
@@ -161,6 +162,10 @@ namespace chalkgrid
         // still crosses it is laid in pieces the form's size
         // (splitAcrossSmallForms).
         bool fitsFeatures = false;
+        // Where set, a fill or hatch stroke longer than the photo's forms
+        // where it lies is laid as shorter, finer strokes that follow them
+        // (layInSmallStrokes).
+        const SmallFormField* smallForms = nullptr;
     };
 
     // What a builder hands back besides the sprites: the paper-grain offset.

@@ -3,6 +3,7 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/LineShading.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "layers/chalk/ToothGround.h"
@@ -385,6 +386,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     settings.colours = { colours.get(), k };
     settings.directions = directions;
     settings.fitsFeatures = true;
+
+    const SmallFormField smallForms (settings.colours, settings.spriteSize * settings.lengthFactor);
+    settings.smallForms = smallForms.isEmpty() ? nullptr : &smallForms;
 
     if (strokeColorShift != 0.0f)
         settings.jitter = [this] (PackedColor& c) { jitterStrokeColor (c); };

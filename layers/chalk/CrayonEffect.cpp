@@ -230,7 +230,8 @@ namespace
     SxImageAlphaByte* copyWaxTooth (const juce::String& entry)
     {
         static std::mutex lock;
-        static std::map<const SxImageAlphaByte*, SxImageAlphaByte*> made;
+        // Never destroyed, like the grains: the teeth stay reachable to the end.
+        static auto& made = *new std::map<const SxImageAlphaByte*, SxImageAlphaByte*>();
 
         const std::lock_guard<std::mutex> hold (lock);
         const auto* grain = loadPaperGrainCached (entry);

@@ -1,5 +1,6 @@
 #include "layers/chalk/FormEdgeStrokes.h"
 #include "layers/chalk/LatticeNoise.h"
+#include "layers/chalk/SmallFormField.h"
 #include "foundation/FloatToInt.h"
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,31 @@ namespace chalkgrid
         {
             return (uint8_t) juce::jlimit (0, 255, (int) source + shift);
         }
+
+        // A stroke's own shift off the source colour at its centre, laid
+        // again on the colour where one of its parts lies.
+        struct ColourShift
+        {
+            ColourShift (const Sprite& sprite, const Settings& settings, int x, int y) noexcept
+                : alpha (packed::alpha (sprite.color))
+            {
+                const auto source = settings.colours.colourAt (x, y);
+                shift[0] = (int) packed::red (sprite.color) - (int) packed::red (source);
+                shift[1] = (int) packed::green (sprite.color) - (int) packed::green (source);
+                shift[2] = (int) packed::blue (sprite.color) - (int) packed::blue (source);
+            }
+
+            void colour (Sprite& part, const Settings& settings, int x, int y) const noexcept
+            {
+                const auto c = settings.colours.colourAt (x, y);
+                part.setOptions (brightnessOf (c), part.options[1], part.options[2]);
+                part.setColor (packed::make (alpha, shifted (packed::red (c), shift[0]),
+                                             shifted (packed::green (c), shift[1]), shifted (packed::blue (c), shift[2])));
+            }
+
+            uint8_t alpha;
+            int shift[3];
+        };
     }
 
     float changeAlong (const Settings& settings, int x, int y, float rotation, float length, float share) noexcept
@@ -66,10 +92,7 @@ namespace chalkgrid
         if (part < 1.0f)
             return 0;
 
-        const auto source = settings.colours.colourAt (x, y);
-        const int shift[] = { (int) packed::red (sprite.color) - (int) packed::red (source),
-                              (int) packed::green (sprite.color) - (int) packed::green (source),
-                              (int) packed::blue (sprite.color) - (int) packed::blue (source) };
+        const ColourShift colourShift (sprite, settings, x, y);
         const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
 
         // Each piece a little longer or shorter, shifted and turned its own
@@ -94,10 +117,61 @@ namespace chalkgrid
             piece.setPosition ((float) px - pieceLength * 0.5f, (float) py - sprite.size[1] * 0.5f);
             piece.setRotation (sprite.rotation + 0.3f * (value (i, 3) - 0.5f));
 
-            const auto colour = settings.colours.colourAt (px, py);
-            piece.setOptions (brightnessOf (colour), sprite.options[1], sprite.options[2]);
-            piece.setColor (packed::make (packed::alpha (sprite.color), shifted (packed::red (colour), shift[0]),
-                                          shifted (packed::green (colour), shift[1]), shifted (packed::blue (colour), shift[2])));
+            colourShift.colour (piece, settings, px, py);
+        }
+
+        return count;
+    }
+
+    int layInSmallStrokes (const Sprite& sprite, const Settings& settings, int x, int y, double extraTurn,
+                           Sprite (&strokes)[maxSmallStrokes])
+    {
+        if (settings.smallForms == nullptr || settings.colours.image == nullptr)
+            return 0;
+
+        const float fit = settings.smallForms->fitAt (x, y);
+
+        if (fit > 0.95f)
+            return 0;
+
+        // Never broader than three quarters of their length: a square dab
+        // is no stroke.
+        const float small = SmallFormField::smallness (fit);
+        const float length = sprite.size[0] * fit;
+        const float width = std::min (sprite.size[1] * SmallFormField::widthShare (fit), 0.75f * length);
+
+        // Strokes thinner than a pixel would not be drawn at all.
+        if (length < 1.0f || width < 1.0f)
+            return 0;
+
+        // As many marks as lay the stroke's area, and more where the forms
+        // are smallest, as the field allows.
+        const float denser = 1.0f + settings.smallForms->extraStrokes() * small;
+        const int count = juce::jlimit (1, maxSmallStrokes, (int) std::lround (denser * sprite.size[1] / (fit * width)));
+        const ColourShift colourShift (sprite, settings, x, y);
+        const float ux = std::cos (sprite.rotation), uy = std::sin (sprite.rotation);
+        const float alongSpread = sprite.size[0] - length, acrossSpread = std::max (sprite.size[1], 0.5f * length);
+
+        const auto value = [&] (int i, int k)
+        {
+            return hashedUnit ((uint32_t) settings.seed * 0x9e3779b9u ^ (uint32_t) x * 0x85ebca6bu
+                               ^ (uint32_t) y * 0xc2b2ae35u ^ (uint32_t) (i * 8 + k + 64) * 0x27d4eb2fu);
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float along = (value (i, 0) - 0.5f) * alongSpread, across = (value (i, 1) - 0.5f) * acrossSpread;
+            const int px = truncToInt ((double) ((float) x + along * ux - across * uy));
+            const int py = truncToInt ((double) ((float) y + along * uy + across * ux));
+            const float pieceLength = length * (0.85f + 0.3f * value (i, 2));
+            auto& stroke = strokes[i];
+            stroke = sprite;
+            stroke.setSize (pieceLength, width);
+            stroke.setPosition ((float) px - pieceLength * 0.5f, (float) py - width * 0.5f);
+            stroke.setRotation ((float) ((double) settings.smallForms->angleAt (px, py) + 1.57079632679489661923 + extraTurn
+                                         + 0.3 * ((double) value (i, 3) - 0.5)));
+
+            colourShift.colour (stroke, settings, px, py);
         }
 
         return count;

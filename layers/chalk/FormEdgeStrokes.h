@@ -33,4 +33,18 @@ namespace chalkgrid
     // stays whole).
     int splitAcrossSmallForms (const Sprite& sprite, const Settings& settings, int x, int y,
                                Sprite (&pieces)[maxPieces]);
+
+    // The most strokes one stroke is laid as where the forms are small.
+    constexpr int maxSmallStrokes = 24;
+
+    // With the settings' smallForms: a stroke centred at (x, y) longer than
+    // the forms there allow (SmallFormField::fitAt) is laid as a few strokes
+    // that length, finer, spread over the place it covered and each turned
+    // the way that crosses the forms least where it lies (plus extraTurn,
+    // the stroke's own turn off its field: a crossing layer keeps crossing),
+    // each coloured where it lies with the stroke's own shift off its source
+    // colour. More is laid the smaller the forms, in finer marks. Returns
+    // how many were written (0: the stroke stays as it is).
+    int layInSmallStrokes (const Sprite& sprite, const Settings& settings, int x, int y, double extraTurn,
+                           Sprite (&strokes)[maxSmallStrokes]);
 }

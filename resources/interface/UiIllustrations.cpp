@@ -313,8 +313,8 @@ namespace uiimages
 
             if (page == 4)
             {
-                // The save panel as it comes down over the picture: a new
-                // name proposed, the folder, the format.
+                // The save panel as it comes down over the picture: the
+                // photo's own name proposed, the folder, the format.
                 auto sheet = body.withSizeKeepingCentre (420.0f, 250.0f).withY (body.getY());
                 g.setColour (juce::Colour (0xf01c1e22));
                 g.fillRoundedRectangle (sheet, 10.0f);
@@ -324,7 +324,7 @@ namespace uiimages
                 drawText (g, "Save Image", rows.removeFromTop (36.0f), 24.0f, inkBright, juce::Justification::centred);
 
                 const char* labels[] = { "Save As:", "Where:", "Format" };
-                const char* values[] = { "fig drawing.jpg", "~/Pictures", "JPEG" };
+                const char* values[] = { "fig.jpg", "~/Pictures", "JPEG" };
 
                 for (int i = 0; i < 3; ++i)
                 {

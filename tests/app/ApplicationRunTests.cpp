@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
+#include <juce_graphics/juce_graphics.h>
+#include <X11/Xlib.h>
+#include <csignal>
 #include <functional>
 
 namespace
@@ -35,12 +38,73 @@ namespace
 
         return false;
     }
+
+    // A photo large enough that its first drawing takes a while.
+    juce::File writeLargePhoto (const juce::File& file)
+    {
+        juce::Image photo (juce::Image::RGB, 1600, 1200, false);
+        juce::Graphics g (photo);
+        g.setGradientFill ({ juce::Colours::darkgreen, 0.0f, 0.0f, juce::Colours::lightyellow, 1600.0f, 1200.0f, false });
+        g.fillAll();
+        g.setColour (juce::Colours::darkred);
+        g.fillEllipse (500.0f, 300.0f, 600.0f, 600.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::JPEGImageFormat().writeImageToStream (photo, out);
+        return file;
+    }
+
+    // The toolkit asks its windows to be told of a close only by the names a
+    // window manager has made known: made here as one would have, before the
+    // program starts (they last as long as the display).
+    bool makeCloseRequestKnown()
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return false;
+
+        XInternAtom (display, "WM_PROTOCOLS", False);
+        XInternAtom (display, "WM_DELETE_WINDOW", False);
+        XCloseDisplay (display);
+        return true;
+    }
+
+    // What a window manager sends when the user closes the window from its frame.
+    bool askWindowToClose (const juce::String& window)
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return false;
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (Window) window.getLargeIntValue();
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        const bool sent = XSendEvent (display, event.xclient.window, False, NoEventMask, &event) != 0;
+        XCloseDisplay (display);
+        return sent;
+    }
 }
 
+// The display's pointer and keyboard, for one test at a time of all the test
+// programs on the machine: a second copy of the suite on the same display
+// would otherwise type into this test's window.
+class Application : public ::testing::Test
+{
+protected:
+    const lumivale::test::MachineWideTurn inputTurn { "display-input" };
+};
+
 // The real program on the test's display (alone on it: ctest runs this
-// program by itself, so no other window takes the click or the keys): its window appears, a second launch
+// program by itself, and the input lock keeps other copies' windows away, so no
+// other window takes the click or the keys): its window appears, a second launch
 // hands over and ends with 0, and Ctrl+Q ends the first with 0.
-TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
+TEST_F (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
@@ -116,7 +180,7 @@ TEST (Application, StartsShowsItsWindowAndQuitsOnCtrlQ)
 
 // A pack that is missing or damaged is said once at start-up, in an alert of
 // its own, rather than by pictures drawn without their media.
-TEST (Application, SaysOnceThatItsResourcePackIsDamaged)
+TEST_F (Application, SaysOnceThatItsResourcePackIsDamaged)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
 
@@ -141,4 +205,71 @@ TEST (Application, SaysOnceThatItsResourcePackIsDamaged)
 
     application.kill();
     application.waitForProcessToFinish (10000);
+}
+
+// A quit while the first drawing runs, with the pointer over the picture (where
+// Xvfb's pointer starts): from the keyboard, from the window's frame, and from
+// the system. Each ends the program with 0 by the orderly road, which writes
+// the window's state into the settings.
+TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    ASSERT_TRUE (makeCloseRequestKnown());
+    const auto photo = writeLargePhoto (lumivale::test::scratchFolder().getChildFile ("large.jpg"));
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+
+    for (const juce::String how : { "ctrl+q", "frame", "SIGTERM" })
+    {
+        SCOPED_TRACE (how);
+        const auto runtime = lumivale::test::privateFolder ("quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
+        const auto log = runtime.getChildFile ("lumivale.log");
+        const auto pidFile = runtime.getChildFile ("pid");
+        // The shell tells how the program ended: a signal that ended it shows as 128 and more.
+        const auto statusFile = runtime.getChildFile ("status");
+        settings.deleteFile();
+
+        juce::ChildProcess application;
+        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$1\" 2> \"$4\" & "
+                                                                  "echo $! > \"$3\"; wait $!; echo $? > \"$5\"",
+                                                            LUMIVALE_APP_BINARY, photo.getFullPathName(), runtime.getFullPathName(),
+                                                            pidFile.getFullPathName(), log.getFullPathName(), statusFile.getFullPathName() }, 0));
+        ASSERT_TRUE (waitFor ([&] { return log.loadFileAsString().contains ("render started"); }, 600))
+            << "running: " << application.isRunning() << "\n" << log.loadFileAsString();
+
+        juce::String window;
+        ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("large")[0]; return window.isNotEmpty(); }, 150));
+        runAndRead ({ "xdotool", "mousemove", "--window", window, "640", "400" });
+        bool ended = false;
+
+        for (int attempt = 0; attempt < 5 && ! ended; ++attempt)
+        {
+            // Without a window manager a click gives the window the keyboard.
+            if (how == "ctrl+q")
+            {
+                runAndRead ({ "xdotool", "mousemove", "--window", window, "640", "400", "click", "1" });
+                runAndRead ({ "xdotool", "key", "ctrl+q" });
+            }
+            else if (how == "frame")
+                ASSERT_TRUE (askWindowToClose (window));
+            else
+                ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), SIGTERM), 0);
+
+            ended = application.waitForProcessToFinish (20000);
+        }
+
+        EXPECT_TRUE (ended) << log.loadFileAsString();
+
+        if (! ended)
+        {
+            application.kill();
+            continue;
+        }
+
+        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
+        EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
+    }
 }

@@ -165,6 +165,17 @@ TEST_F (MainWindow, OpensSizedFromTheDisplaysAndRemembersItsPlace)
     EXPECT_EQ (window->getBounds().getPosition(), bounds.getPosition());
 }
 
+// Shown by its constructor, the window already carries the product's name: a
+// title given afterwards, once start-up goes on, came a moment too late.
+TEST_F (MainWindow, IsShownUnderTheProductsName)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_NE (window->getPeer(), nullptr);
+    EXPECT_EQ (window->getName(), "Lumivale");
+}
+
 TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
 {
     saveWindowState ("3000 2000 1920 1248");

@@ -201,6 +201,10 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
           "cannot open the display \\xe2\\x80\\xae" "evil:0 (it does not answer, or refuses this user)" },
     };
 
+    // The installer allows one instance a machine: another copy of the suite's
+    // installer would take this one's run over, which then ends at once with 0.
+    const lumivale::test::MachineWideTurn installerTurn ("installer");
+
     for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))
     {
         for (const auto& display : displays)
@@ -234,6 +238,10 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
         { Later::stalled, "cannot open the display %s (no answer within 5 s)" },
         { Later::brokenAfterAWhile, "lost the display %s (its connection broke)" },
     };
+
+    // The installer allows one instance a machine: another copy of the suite's
+    // installer would take this one's run over, which then ends at once with 0.
+    const lumivale::test::MachineWideTurn installerTurn ("installer");
 
     for (const auto& program : juce::StringArray ({ LUMIVALE_APP_BINARY, LUMIVALE_WIDGETS_BINARY, LUMIVALE_INSTALLER_BINARY }))
     {

@@ -102,11 +102,11 @@ TEST_F (SignaturePadTest, StrokesStretchToThePadAndAReadOnlyPadIgnoresThePointer
     EXPECT_EQ (bytesOf (*mask), before);
 }
 
-TEST_F (SignaturePadTest, ApplyHandsBackTheStrokesAndCancelOrAClickOutsidePutsTheMaskBack)
+TEST_F (SignaturePadTest, ApplyHandsBackTheStrokesAndCancelEscapeOrAClickOutsidePutsTheMaskBack)
 {
-    enum class Close { apply, cancel, outside, clearThenApply };
+    enum class Close { apply, cancel, escape, outside, clearThenApply };
 
-    for (auto how : { Close::apply, Close::cancel, Close::outside, Close::clearThenApply })
+    for (auto how : { Close::apply, Close::cancel, Close::escape, Close::outside, Close::clearThenApply })
     {
         mask.reset (makeBlankMask());
         mask->getRow (10)[10] = 7;     // ink from before the editor opened
@@ -130,6 +130,7 @@ TEST_F (SignaturePadTest, ApplyHandsBackTheStrokesAndCancelOrAClickOutsidePutsTh
         {
             case Close::apply:          dialog.buttonClicked (dialog.getApplyButton()); break;
             case Close::cancel:         dialog.buttonClicked (dialog.getCancelButton()); break;
+            case Close::escape:         EXPECT_TRUE (dialog.getHolder()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); break;
             case Close::outside:        static_cast<SxComponent*> (dialog.getHolder())->modalDismiss(); break;
             case Close::clearThenApply: dialog.buttonClicked (dialog.getClearButton());
                                         dialog.buttonClicked (dialog.getApplyButton()); break;

@@ -3,6 +3,7 @@
 #include "FilterTestSupport.h"
 #include "TestPatterns.h"
 #include "gpu/CpuStrokeDirectionMap.h"
+#include "gpu/GLLock.h"
 #include "gpu/GPUImageBlurTensors.h"
 #include "gpu/GPUImageFractionalBoxBlurFilter.h"
 #include "gpu/GPUImageGetTensors.h"
@@ -49,6 +50,8 @@ namespace
 
     std::unique_ptr<SxImageRgbaBytes> gpuLightBlur (const SxImageRgbaBytes& image)
     {
+        // Made and deleted in one hold of the lock: a filter deleted without it keeps its program.
+        const GLLock::ScopedLockType lock (glLock);
         GPUImageFractionalBoxBlurFilter blur;
         blur.initialize();
         blur.setBlurSize (0.5f);
@@ -58,6 +61,7 @@ namespace
 
     std::unique_ptr<SxImageRgbaBytes> gpuTensors (const SxImageRgbaBytes& image)
     {
+        const GLLock::ScopedLockType lock (glLock);
         GPUImageGetTensors tensors;
         tensors.initialize();
         tensors.useNearestSampling();
@@ -66,6 +70,7 @@ namespace
 
     std::unique_ptr<SxImageRgbaBytes> gpuBlurTensors (const SxImageRgbaBytes& tensors)
     {
+        const GLLock::ScopedLockType lock (glLock);
         GPUImageBlurTensors blur;
         blur.initialize();
         blur.setBlurSpread (tiledjobs::tensorBlurSettings (12.0f).spread);
@@ -76,6 +81,7 @@ namespace
 
     std::unique_ptr<SxImageRgbaBytes> gpuDirections (const SxImageRgbaBytes& tensors)
     {
+        const GLLock::ScopedLockType lock (glLock);
         GPUImageGetTensorsAngle angle;
         angle.initialize();
         return runChain (tensors, angle, angle);

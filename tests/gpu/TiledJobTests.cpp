@@ -150,8 +150,8 @@ TEST_F (TiledJobs, DirectionMapWandersCalmlyInFlatAreas)
     {
         auto image = patterns::grayImage (300, 300, [&] (float x, float y)
         {
-            const int h = ((int) x * 73856093) ^ ((int) y * 19349663);
-            return 0.62f - 0.0002f * y + c.noise * (float) ((h >> 4) % 3 - 1);
+            const unsigned h = ((unsigned) x * 73856093u) ^ ((unsigned) y * 19349663u);
+            return 0.62f - 0.0002f * y + c.noise * (float) ((int) ((h >> 4) % 3) - 1);
         });
         computeStrokeDirectionMap (*image, true, 1.0f, 12.0f);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "WindowTestSupport.h"
+#include "maincomponent/FilePanelDialog.h"
+#include "maincomponent/FolderFileBrowser.h"
 #include "maincomponent/ImageOpenPanel.h"
 #include "maincomponent/PhotoFileBrowser.h"
 
@@ -57,6 +60,102 @@ TEST (PhotoFileBrowser, OneReturnOnATypedPathOfAPhotoOpensIt)
 
         EXPECT_EQ (browser.getRoot(), c.root) << c.typed;
         browser.removeListener (&listener);
+    }
+
+    folder.deleteRecursively();
+}
+
+// The panels' Escape, in the file name field (which keeps the key from the
+// Cancel button) or anywhere else in the panel, cancels as Cancel does.
+TEST (FilePanels, EscapeCancelsWhereverTheKeyboardIs)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto start = lumivale::test::scratchFolder();
+
+    for (const bool inField : { true, false })
+        for (const bool folders : { false, true })
+        {
+            juce::WildcardFileFilter filter (imageFileChooserPatterns(), "*", "Photos");
+            std::unique_ptr<juce::FileBrowserComponent> browser;
+
+            if (folders)
+                browser = std::make_unique<FolderFileBrowser> (start);
+            else
+                browser = std::make_unique<PhotoFileBrowser> (start, &filter);
+
+            auto* field = findFileNameField (*browser);
+            ASSERT_NE (field, nullptr);
+            FilePanelDialog panel ("Choose", *browser, field);
+            panel.centreWithDefaultSize (nullptr);
+            panel.setVisible (true);
+
+            int result = -1;
+            panel.enterModalState (false, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }));
+
+            const juce::KeyPress escape (juce::KeyPress::escapeKey);
+            EXPECT_TRUE (inField ? field->keyPressed (escape) : panel.keyPressed (escape));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            EXPECT_FALSE (panel.isCurrentlyModal (false)) << inField << folders;
+            EXPECT_EQ (result, 0) << inField << folders;
+        }
+}
+
+TEST (FolderPanel, OneReturnTakesATypedFolderOrTheOneShown)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("folder panel");
+    const auto start = folder.getChildFile ("start");
+    const auto elsewhere = folder.getChildFile ("else where");
+    start.getChildFile ("inner").createDirectory();
+    elsewhere.createDirectory();
+    start.getChildFile ("photo.jpg").replaceWithText ("x");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    struct Case { juce::String typed; juce::File chosen; };
+    const Case cases[] = {
+        { elsewhere.getFullPathName(), elsewhere },
+        { "inner", start.getChildFile ("inner") },
+        { "~", home },
+        { "", start },                                        // nothing typed: the folder shown
+        { "photo.jpg", {} },                                  // a file is no folder: the panel stays
+        { elsewhere.getChildFile ("missing").getFullPathName(), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        int answers = 0;
+        juce::File chosen;
+        chooseFolderInPanel ("Choose a Folder", start, [&] (const juce::File& f) { ++answers; chosen = f; });
+
+        auto* panel = dynamic_cast<FilePanelDialog*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (panel, nullptr);
+        auto* browser = dynamic_cast<FolderFileBrowser*> (&panel->getBrowser());
+        ASSERT_NE (browser, nullptr);
+
+        auto* field = browser->getFileNameField();
+        field->setText (c.typed);
+        field->onReturnKey();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        if (c.chosen == juce::File())
+        {
+            EXPECT_EQ (answers, 0) << c.typed;
+            EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            EXPECT_EQ (answers, 1) << c.typed;
+            EXPECT_EQ (chosen, juce::File()) << c.typed;
+        }
+        else
+        {
+            EXPECT_EQ (answers, 1) << c.typed;
+            EXPECT_EQ (chosen, c.chosen) << c.typed;
+        }
+
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.typed;
     }
 
     folder.deleteRecursively();

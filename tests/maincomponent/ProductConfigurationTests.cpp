@@ -4,6 +4,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerRegistry.h"
 #include "TestProduct.h"
+#include "ui/SxAlertComponent.h"
 
 using ProductConfiguration = lumivale::test::ProductTest;
 
@@ -136,6 +137,43 @@ TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnReque
     product->showStartupTipsOnRequest();
 
     EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false, true }));
+}
+
+// An alert open at start, ours or one of its own window (the damaged pack's),
+// is read before the first start's tips come over it, and a panel window (an
+// open panel asked for at once) is used first: under it the tips would be
+// modal out of sight.
+TEST_F (ProductConfiguration, TheFirstStartTipsWaitForAnOpenAlertOrPanelWindowToClose)
+{
+    product->setSize (1024, 601);
+    enum class Open { alertWindow, workspaceAlert, panelWindow };
+
+    for (const auto open : { Open::alertWindow, Open::workspaceAlert, Open::panelWindow })
+    {
+        product->tipsRequests.clear();
+        std::unique_ptr<juce::Component> waitedFor;
+
+        if (open == Open::alertWindow)
+            waitedFor = std::make_unique<juce::AlertWindow> ("Drawing Media Are Missing", "The pack is damaged.",
+                                                             juce::MessageBoxIconType::WarningIcon);
+        else if (open == Open::workspaceAlert)
+            waitedFor.reset (new SxAlertComponent ("PackAlert", "Drawing Media Are Missing", "The pack is damaged.", nullptr));
+        else
+            waitedFor = std::make_unique<juce::DocumentWindow> ("Choose a photo", juce::Colours::grey, 0, true);
+
+        waitedFor->enterModalState (false);
+
+        // Well past the few seconds the tips wait for the panels to settle.
+        for (int i = 0; i < 100; ++i)
+            product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
+
+        EXPECT_TRUE (product->tipsRequests.isEmpty()) << (int) open;
+
+        waitedFor->exitModalState (0);
+        product->timerCallback (LumivaleAppComponent::startupTipsTimerId);
+        EXPECT_EQ (product->tipsRequests, juce::Array<bool> ({ false })) << (int) open;
+        waitedFor.reset();
+    }
 }
 
 // A host run never opens the first-start tips by itself, whichever host and

@@ -303,6 +303,58 @@ TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
     product->removeFromDesktop();
 }
 
+// A format picked from the pop-up with the mouse leaves the keyboard in the
+// name field, where Return saves; a pop-up that took it opened again.
+TEST_F (Saving, ReturnAfterAFormatPickSaves)
+{
+    product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    product->setVisible (true);
+
+    // A loaded display server may take a while to hand the window the keyboard.
+    for (int i = 0; i < 250 && ! product->hasKeyboardFocus (true); ++i)
+    {
+        product->grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    ASSERT_TRUE (product->hasKeyboardFocus (true));
+    auto* panel = openPanel();
+    finishSlides (panel);
+    panel->getNameField().setText ("picked");
+    panel->getNameField().grabKeyboardFocus();
+    ASSERT_TRUE (panel->getNameField().hasKeyboardFocus (false));
+
+    auto* peer = product->getPeer();
+    auto& types = panel->getFileTypes();
+    const auto onTypes = product->getLocalPoint (&types, types.getLocalBounds().getCentre()).toFloat();
+    juce::int64 time = 1000;
+    const auto mouse = [&] (juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, onTypes, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 500);
+    };
+
+    mouse ({});
+    mouse (juce::ModifierKeys::leftButtonModifier);
+    mouse ({});
+    runPendingMessages();
+
+    // The pick: the pop-up closes and the format changes.
+    juce::PopupMenu::dismissAllActiveMenus();
+    runPendingMessages();
+    types.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (panel->getNameField().getText(), "picked");
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    finishSlides (panel);
+    product->finishBackgroundWrites();
+    runPendingMessages();
+
+    EXPECT_EQ (product->getImageSavePanel(), nullptr);
+    EXPECT_TRUE (folder.getChildFile ("picked.png").existsAsFile());
+    product->removeFromDesktop();
+}
+
 TEST_F (Saving, ReplacingAFileTakesItsOwnKeyAndNamesThePhotoBeingDrawn)
 {
     // The photo being drawn is "Beach Photo.tif" in the panel's folder.

@@ -136,3 +136,26 @@ TEST_F (EmailSignupTest, CancelEscapeAndAMistypedAddressSendNothing)
     EXPECT_FALSE (dialog->getAnimator().isAnimating (dialog));
     EXPECT_TRUE (requests.isEmpty());
 }
+
+// Opened from a menu, the dialog may come up while the window does not hold
+// the keyboard; the keyboard then returns to the workspace. The address box
+// takes it again: a typed address and Return sign up.
+TEST_F (EmailSignupTest, TheAddressBoxHoldsTheKeyboardAndReturnSendsWhatIsTyped)
+{
+    ASSERT_TRUE (showInActiveWindow());
+
+    auto* dialog = openDialog();
+    auto* box = dialog->getEmailBox();
+    EXPECT_TRUE (box->hasKeyboardFocus (false));
+    finishSlide (dialog->getAnimator());
+
+    app->grabKeyboardFocus();
+    dialog->getKeyboardKeeper().check (true);
+    EXPECT_TRUE (box->hasKeyboardFocus (false));
+
+    typeIntoWindow ("reader@example.com");
+    pressKeyInWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    finishSlide (dialog->getAnimator());
+    ASSERT_EQ (requests.size(), 1);
+    EXPECT_EQ (requests[0].getParameterValues()[0], "reader@example.com");
+}

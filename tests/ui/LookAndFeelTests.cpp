@@ -1,5 +1,6 @@
 #include "UiTestFixture.h"
 #include "ui/SxAlertLookAndFeel.h"
+#include "ui/SxDialogWindow.h"
 #include "ui/SxMainLookAndFeel.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 
@@ -135,4 +136,29 @@ TEST_F (LookAndFeelTest, AQuestionLooksLikeTheOtherAlertsWithItsIconInside)
 
         alert.setLookAndFeel (nullptr);
     }
+}
+
+// The questions both looks make are dialogs of the main window, which a window
+// manager keeps above it: as ordinary windows, a click on the main window put
+// them under it, out of sight but modal.
+TEST_F (LookAndFeelTest, QuestionWindowsAreKeptAboveTheMainWindow)
+{
+    showInWindow();
+    SxAlertLookAndFeel alertLook;
+    SxMainLookAndFeel mainLook;
+    const auto mainWindow = (juce::uint64) (juce::pointer_sized_uint) app->getPeer()->getNativeHandle();
+
+    for (juce::LookAndFeel* look : { (juce::LookAndFeel*) &alertLook, (juce::LookAndFeel*) &mainLook })
+    {
+        std::unique_ptr<juce::AlertWindow> question (look->createAlertWindow ("Replace?", "It exists.", "Replace", "Cancel", {},
+                                                                              juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (sx::getWindowKeptBelow (*question), mainWindow);
+    }
+
+    // A window with no main window to keep above is left as it is.
+    app->removeFromDesktop();
+    std::unique_ptr<juce::AlertWindow> alone (alertLook.createAlertWindow ("Alone", {}, "OK", {}, {},
+                                                                            juce::MessageBoxIconType::NoIcon, 1, nullptr));
+    EXPECT_EQ (sx::getWindowKeptBelow (*alone), 0u);
 }

@@ -140,10 +140,12 @@ TEST_F (SxAlertTest, OkClickedThroughTheWindowStartsTheSlideOut)
 
 TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
 {
+    // Button 3 is Escape, which answers as Cancel.
     struct Case { int button; int timerId; bool deleted; };
 
     for (auto c : { Case { 0, 0, false }, Case { 1, SxPluginAlertComponent::reportQuitTimerId, false },
-                    Case { 2, SxPluginAlertComponent::reportCancelTimerId, true } })
+                    Case { 2, SxPluginAlertComponent::reportCancelTimerId, true },
+                    Case { 3, SxPluginAlertComponent::reportCancelTimerId, true } })
     {
         listener.senders.clear();
         auto* alert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
@@ -156,9 +158,20 @@ TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
         EXPECT_EQ (alert->getCancelButton()->getBounds(), juce::Rectangle<int> (194, 135, 97, 31));
 
         juce::Button* buttons[] = { alert->getApplyButton(), alert->getQuitButton(), alert->getCancelButton() };
-        juce::Component* expectedSender = c.button == 2 ? static_cast<juce::Component*> (alert) : buttons[c.button];
-        alert->buttonClicked (buttons[c.button]);
-        alert->buttonClicked (buttons[c.button]);
+        juce::Component* expectedSender = c.button >= 2 ? static_cast<juce::Component*> (alert) : buttons[c.button];
+
+        if (c.button == 3)
+        {
+            EXPECT_FALSE (alert->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+            EXPECT_TRUE (alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+            EXPECT_TRUE (alert->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        }
+        else
+        {
+            alert->buttonClicked (buttons[c.button]);
+            alert->buttonClicked (buttons[c.button]);
+        }
+
         EXPECT_FALSE (alert->isCurrentlyModal (false));
 
         if (c.timerId != 0)
@@ -177,6 +190,49 @@ TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
         }
 
         EXPECT_EQ (watch.getComponent() == nullptr, c.deleted);
+    }
+}
+
+// An alert that comes while a window of its own is modal (a file panel, a
+// question) waits until that window has closed: made modal at once, it lay
+// under the window out of sight and took every click and key.
+TEST_F (SxAlertTest, AnAlertWaitsWhileAWindowOfItsOwnIsModal)
+{
+    for (const bool plugin : { false, true })
+    {
+        juce::AlertWindow question ("Replace?", "A question in a window of its own.", juce::MessageBoxIconType::QuestionIcon);
+        question.enterModalState (false);
+
+        SxAlertComponent* alert = nullptr;
+        SxPluginAlertComponent* pluginAlert = nullptr;
+        juce::Component* shownAlert = nullptr;
+
+        if (plugin)
+            shownAlert = pluginAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?", "Plugin is active.", &listener);
+        else
+            shownAlert = alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);
+
+        const auto look = [&]
+        {
+            if (plugin)
+                pluginAlert->timerCallback (SxPluginAlertComponent::showTimerId);
+            else
+                alert->timerCallback (SxAlertComponent::showTimerId);
+        };
+        const auto isShown = [&] { return plugin ? pluginAlert->isShown() : alert->isShown(); };
+
+        look();
+        EXPECT_FALSE (isShown()) << plugin;
+        EXPECT_FALSE (shownAlert->isCurrentlyModal (false)) << plugin;
+        EXPECT_EQ (shownAlert->getY(), -201) << plugin;
+        EXPECT_TRUE (app->controlsEnabled) << plugin;
+
+        question.exitModalState (0);
+        look();
+        EXPECT_TRUE (isShown()) << plugin;
+        EXPECT_TRUE (shownAlert->isCurrentlyModal (false)) << plugin;
+        app->exitModalPanel (shownAlert);
+        runPendingMessages();
     }
 }
 

@@ -204,3 +204,59 @@ TEST_F (SxDialogTest, EscapeInTheTextDialogCancels)
     EXPECT_TRUE (texts.texts.isEmpty());
     EXPECT_EQ (watch.getComponent(), nullptr);
 }
+
+// The window may not hold the keyboard when a dialog opens (a menu has just
+// closed, a window manager still makes the window active): it then gives the
+// keyboard back to the workspace, where it was before. The text field takes
+// it again, so that what is typed lands in it and Return saves it. (The
+// keeper's look is run at once and told that the window holds the keyboard:
+// on a display shared with other tests the window may lose it to them at any
+// moment, and messages handled meanwhile would take it from the field.)
+TEST_F (SxDialogTest, TheNameBoxHoldsTheKeyboardAndReturnSavesWhatIsTyped)
+{
+    ASSERT_TRUE (showInActiveWindow());
+
+    for (auto name : { "PresetSaveDialog", "PresetLayersSaveDialog" })
+    {
+        names.names.clear();
+        auto* dialog = new SxNamingDialog (name, &names, "Name:");
+        auto* box = dialog->getNameBox();
+        EXPECT_TRUE (box->hasKeyboardFocus (false)) << name;
+        finishSlide (dialog->getAnimator());
+
+        app->grabKeyboardFocus();
+        dialog->getKeyboardKeeper().check (true);
+        EXPECT_TRUE (box->hasKeyboardFocus (false)) << name;
+
+        typeIntoWindow ("Soft chalk");
+        pressKeyInWindow (juce::KeyPress (juce::KeyPress::returnKey));
+        finishSlide (dialog->getAnimator());
+        EXPECT_EQ (names.names, juce::StringArray ("Soft chalk")) << name;
+    }
+}
+
+TEST_F (SxDialogTest, TheTextEditorHoldsTheKeyboardAndKeepsWhatIsTyped)
+{
+    ASSERT_TRUE (showInActiveWindow());
+
+    auto* dialog = new SxTextEditSimpleDialog ("textEditDialog", &texts, "Signed", juce::Font (20.0f), true);
+    auto* editor = dialog->getEditor();
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+    finishSlide (dialog->getAnimator());
+
+    app->grabKeyboardFocus();
+    dialog->getKeyboardKeeper().check (true);
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+
+    pressKeyInWindow (juce::KeyPress (juce::KeyPress::returnKey));
+    typeIntoWindow ("by me");
+    EXPECT_TRUE (isModal (dialog));
+
+    // Once it closes, the keyboard goes back to the workspace and stays there.
+    dialog->buttonClicked (dialog->getOkButton());
+    EXPECT_EQ (texts.texts, juce::StringArray ("Signed\nby me"));
+    app->grabKeyboardFocus();
+    dialog->getKeyboardKeeper().check (true);
+    EXPECT_TRUE (app->hasKeyboardFocus (false));
+    finishSlide (dialog->getAnimator());
+}

@@ -105,6 +105,35 @@ namespace lumivale::test
         runPendingMessages();
     }
 
+    bool UiTest::showInActiveWindow()
+    {
+        showInWindow();
+        app->setWantsKeyboardFocus (true);
+
+        // A loaded display server may take a while to map the window and
+        // hand it the keyboard.
+        for (int i = 0; i < 250 && ! app->hasKeyboardFocus (true); ++i)
+        {
+            app->grabKeyboardFocus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        return app->hasKeyboardFocus (true);
+    }
+
+    void UiTest::typeIntoWindow (const juce::String& text)
+    {
+        for (auto character : text)
+            pressKeyInWindow (juce::KeyPress ((int) character, {}, character));
+    }
+
+    void UiTest::pressKeyInWindow (const juce::KeyPress& key)
+    {
+        auto* peer = app->getPeer();
+        ASSERT_NE (peer, nullptr) << "showInWindow first";
+        peer->handleKeyPress (key);
+    }
+
     void UiTest::sendMouse (juce::Component& target, juce::Point<int> position, juce::ModifierKeys mods)
     {
         auto* peer = app->getPeer();

@@ -48,6 +48,14 @@ namespace lumivale::test
 
         // Puts the main component on the desktop (a real peer under Xvfb).
         void showInWindow();
+        // Shows the window and makes it the one that holds the keyboard, as
+        // when the user works in it; false when the display never hands it over.
+        bool showInActiveWindow();
+
+        // Keys through the window's peer, to whatever holds the keyboard, as
+        // the system delivers them: the text's characters one by one, or one key.
+        void typeIntoWindow (const juce::String& text);
+        void pressKeyInWindow (const juce::KeyPress& key);
 
         // Mouse input at a point of the component, through the window's peer.
         void press (juce::Component& target, juce::Point<int> position);

@@ -1,0 +1,48 @@
+#include "TerminationSignal.h"
+#include <juce_events/juce_events.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+    int wakeWriteEnd = -1;
+
+    // Only what is safe in a signal handler: one byte into the pipe.
+    void onTerminationSignal (int)
+    {
+        const int savedErrno = errno;
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write (wakeWriteEnd, &byte, 1);
+        errno = savedErrno;
+    }
+}
+
+bool terminationsignal::install (std::function<void()> action)
+{
+    if (wakeWriteEnd >= 0)
+        return true;
+
+    int ends[2];
+
+    if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+
+    juce::LinuxEventLoop::registerFdCallback (ends[0], [action = std::move (action)] (int fd)
+    {
+        char bytes[16];
+
+        while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+
+        action();
+    });
+
+    wakeWriteEnd = ends[1];
+
+    struct sigaction handler {};
+    handler.sa_handler = onTerminationSignal;
+    sigemptyset (&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    return sigaction (SIGTERM, &handler, nullptr) == 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+// SIGTERM, as the end of a desktop session or a service manager sends it,
+// asks the application to quit as the window's close button does, on the
+// message thread, instead of ending the process where it stands: a render
+// is stopped, the settings are written and the single-instance socket goes.
+namespace terminationsignal
+{
+    // The action runs on the message thread once for each signal; false when
+    // the signal could not be taken over (it then ends the process as before).
+    bool install (std::function<void()> action);
+}
