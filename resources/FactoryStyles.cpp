@@ -178,44 +178,62 @@ namespace
         // that a dark board is not left standing for them.
         const Strokes whiteLights { fill, 0.80f, 0.20f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
 
-        struct Row { Paper paper; Strokes k; bool lightsUnder = false; };
+        // A row may lay a layer under its strokes: white lights, colour
+        // rubbed in, or a second stick.
+        struct Row { Paper paper; Strokes k; const char* underClass = nullptr; Strokes under {}; };
         const Row rows[] =
         {
-            // Street-chalk colour on a green board.
-            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.55f, 0.40f, 0.15f, 0.55f, 0.1f, 0.45f, 0.5f } },
+            // Street-chalk colour on a green board, as bright as street chalk.
+            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.55f, 0.40f, 0.15f, 0.85f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.4f } },
             // White chalk on slate: the lights laid in, the slate left for the darks.
             { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.40f, 0.50f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite } },
-            // Bold, blocky chalk on black.
-            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.75f, 0.40f, 0.2f, 0.6f, 0.0f, 0.55f, 0.6f } },
+            // Bold, blocky chalk on black: the broadest blocks, pressed hard,
+            // the black left between them.
+            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.95f, 0.20f, 0.6f, 0.7f, 0.0f, 0.75f, 0.6f } },
             // Crossed colour hatching on denim blue.
             { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
-            // Soft, pastel-like chalk on kraft.
-            { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.45f, 0.15f, 0.45f, 0.5f } },
+            // Soft, pastel-like chalk on kraft, its colours as bright and
+            // broken as pastel's (muted, it was the soft pastel on sand).
+            { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.85f, 0.15f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             // Cream chalk on a board, the lights built up in broken strokes
             // (crossed hatching of the lights alone lost dark subjects in
             // the board and turned a sunset into two tones); broad and open
             // enough to lay no more strokes than the crossed hatching did.
             { onColour (coldPress, board, 0, 0.3f),        { fill, 0.45f, 0.40f, 0.3f, 0.6f, 0.0f, 0.30f, 0.5f, 0xfff5e9b8, crossed, dirUp } },
-            // Vivid chalk on aubergine.
-            { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f } },
-            // Chalk on grey paper.
-            { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.45f, 0.25f, 0.5f, 0.2f, 0.40f, 0.5f } },
-            // Broad side strokes on slate.
-            { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.5f, 0.05f, 0.70f, 0.6f } },
-            // Fine colour chalk strokes on black, the board between them (as
-            // lines alone it left the picture black; a torn border hid more).
-            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.25f, 0.40f, 0.5f, 0.8f, 0.0f, 0.25f, 0.3f } },
-            // Warm chalk on brown, a finish over it.
-            { onColour (charcoalPaper, 0xff4a2c20, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 3, 0.35f } },
-            // Colour lines with soft tone on blue-grey paper.
-            { onColour (coldPress, bluePaper, 0, 0.25f),   { lines, 0.30f, 0.70f, 0.5f, 0.5f, 0.4f, 0.45f, 0.3f } },
+            // One rose chalk on aubergine, its lights laid in pink (in full
+            // colour on white paper the lights drawn over the darks left the
+            // eyes blank).
+            { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f, 0xfff0a0be } },
+            // Two sticks on grey paper: black chalk for the drawing and the
+            // shadows, white chalk over it in the lights (in full colour it
+            // was the soft pastel on sand).
+            { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.30f, 0.25f, 0.6f, 0.0f, 0.40f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
+              "ChalkEffect", { fill, 0.45f, 0.40f, 0.25f, 0.6f, 0.1f, 0.40f, 0.5f, charcoalBlack } },
+            // Yellow chalk on a slate blackboard, in broad side strokes.
+            { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.6f, 0.0f, 0.70f, 0.6f, 0xffecce5c } },
+            // Fine colour chalk hatched one way along the forms on black, laid
+            // close and firm so the lights read in the chalk (as lines alone
+            // it left the picture black; a torn border hid more).
+            { onColour (coldPress, black, 0, 0.3f),        { hatch, 0.25f, 1.00f, 0.6f, 0.8f, 0.0f, 0.25f, 0.3f, 0, single, dirDiag } },
+            // Two sticks on a mid brown: sanguine for the drawing and the
+            // shadows, white chalk over it in the lights.
+            { onColour (charcoalPaper, 0xff8a6c52, 0, 0.3f), { fill, 0.50f, 0.30f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
+              "ChalkEffect", { fill, 0.50f, 0.40f, 0.2f, 0.6f, 0.1f, 0.45f, 0.5f, sanguine } },
+            // Colour lines round the big forms only, over a soft colour tone on
+            // blue-grey charcoal paper (round the small ones too, or with less
+            // tone under them, they were the conte styles' lines).
+            { onColour (charcoalPaper, bluePaper, 0, 0.25f), { lines, 0.40f, 0.70f, 0.5f, 0.5f, 0.7f, 0.80f, 0.3f } },
             // Bold colour chalk lines over white lights on a board (lines
             // alone left the lights and a flat sky as bare board; fewer, broader
             // lines and no tone under them, which the lights hide, pay for the
             // lights' layer).
-            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.0f, 0.75f, 0.3f }, true },
-            // Chalk on umber, a finish over it.
-            { onColour (charcoalPaper, umber, 0, 0.3f),    { fill, 0.60f, 0.40f, 0.15f, 0.55f, 0.1f, 0.50f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 5, 0.3f } },
+            { onColour (coldPress, board, 0, 0.3f),        { lines, 0.60f, 0.40f, 0.8f, 0.7f, 0.0f, 0.75f, 0.3f }, "ChalkEffect", whiteLights },
+            // Rubbed chalk on umber: the colour blended into the tooth with a
+            // finger, much of it rubbed in, and white chalk lines drawn crisply
+            // over it (colour lines vanished into the rubbing; black ones made
+            // it the charcoal lines over pastel).
+            { onColour (charcoalPaper, umber, 0, 0.3f),    { lines, 0.35f, 0.70f, 0.7f, 0.3f, 0.0f, 0.40f, 0.3f, chalkWhite },
+              "ChalkSmudgeEffect", { fill, 0.40f, 0.45f, 0.3f, 0.5f, 0.85f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.6f } },
             // Crossed colour hatching on dark teal, laid close: laid open in
             // thin lines, the teal between them turned a face into a swirl.
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.50f, 1.00f, 0.7f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
@@ -228,8 +246,9 @@ namespace
             { onColour (coldPress, 0xff5a6b3a, 1, 0.3f),   { fill, 0.50f, 0.40f, 0.2f, 0.5f, 0.15f, 0.50f, 0.5f } },
             // Chalk on slate, a finish over it.
             { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.45f, 0.45f, 0.3f, 0.45f, 0.1f, 0.40f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 7, 0.4f } },
-            // Huge strokes on a board.
-            { onColour (coldPress, board, 0, 0.3f),        { fill, 0.90f, 0.35f, 0.1f, 0.6f, 0.0f, 0.75f, 0.6f } },
+            // Street chalk on a pavement: huge, vivid strokes on grey, its
+            // rough tooth breaking them up and showing between them.
+            { onColour (charcoalPaper, 0xff9c9a94, 0, 0.5f), { fill, 0.90f, 0.30f, 0.2f, 0.9f, 0.0f, 0.75f, 0.6f, 0, crossed, dirDiag, 0, 0.0f, 0.7f } },
         };
 
         // Filled chalk lets the board breathe through, its sticks a little
@@ -240,13 +259,13 @@ namespace
 
         if (k.kind == fill && k.stick == 0)
         {
-            k.opacity = 0.85f;
-            k.colourShift = 0.25f;
+            k.opacity = juce::jmin (k.opacity, 0.85f);
+            k.colourShift = juce::jmax (k.colourShift, 0.25f);
             k.spill = 0.2f;
         }
 
-        if (r.lightsUnder)
-            return stack (r.paper, { strokeLayer ("ChalkEffect", whiteLights, seedFor (0, i, 1)), strokeLayer ("ChalkEffect", k, seedFor (0, i, 2)) });
+        if (r.underClass != nullptr)
+            return stack (r.paper, { strokeLayer (r.underClass, r.under, seedFor (0, i, 1)), strokeLayer ("ChalkEffect", k, seedFor (0, i, 2)) });
 
         return stack (r.paper, { strokeLayer ("ChalkEffect", k, seedFor (0, i, 1)) });
     }
@@ -268,10 +287,13 @@ namespace
             // Crossed hatching on grey paper, its tones pushed hard: on the
             // grey sheet a light photo's sky and lights read as the paper.
             { onSheet (charcoalPaper, greySheet, 2, 0.3f), { hatch, 0.45f, 0.70f, 0.5f, 0.8f, 0.5f, 0.40f, 0.5f, charcoalBlack, crossed, dirDiag } },
-            // Sanguine lines.
-            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.30f, 0.65f, 0.4f, 0.3f, 0.9f, 0.35f, 0.3f, sanguine } },
-            // A blue-black gesture sketch in lines with heavy tone.
-            { onColour (coldPress, white, 0, 0.25f),       { lines, 0.40f, 0.50f, 0.5f, 0.5f, 0.8f, 0.70f, 0.4f, indigo } },
+            // A sanguine tonal study in soft side strokes, the lights left as
+            // the cream (as lines it was the sanguine conte without its lights).
+            { onSheet (coldPress, creamSheet, 0, 0.25f),   { fill, 0.50f, 0.40f, 0.15f, 0.3f, 0.1f, 0.45f, 0.5f, sanguine } },
+            // A blue-black gesture sketch: quick, broad, firm lines and no
+            // tone under them, on smooth paper (with a heavy tone it was the
+            // blue conte's drawing).
+            { onColour (sketchFibres, white, 0, 0.25f),    { lines, 0.60f, 0.50f, 0.8f, 0.5f, 0.0f, 0.70f, 0.4f, indigo } },
             // Umber on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.45f), { fill, 0.70f, 0.45f, 0.15f, 0.5f, 0.3f, 0.65f, 0.6f, umber } },
             // Soft smudged charcoal.
@@ -287,12 +309,16 @@ namespace
             { onColour (charcoalPaper, white, 2, 0.3f),    { fill, 0.90f, 0.35f, 0.2f, 0.6f, 0.1f, 0.75f, 0.6f, charcoalBlack } },
             // Crossed sanguine hatching on rose.
             { onColour (coldPress, rosePaper, 0, 0.35f),   { hatch, 0.35f, 0.60f, 0.45f, 0.4f, 0.4f, 0.40f, 0.5f, sanguine, crossed, dirFlat } },
-            // Black lines and tone on grey, no hatched border (it hid the
+            // Compressed charcoal blocked in on grey in firm side strokes, its
+            // blacks velvety (as lines and tone it was the black and white
+            // conte without its lights); no hatched border (it hid the
             // subject's edges on a full-frame photo).
-            { onSheet (charcoalPaper, greySheet, 0, 0.4f), { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.50f, 0.4f, charcoalBlack } },
-            // Bistre lines, a light tone under them: heavier, it made a
-            // tonal study of a line drawing.
-            { onSheet (coldPress, creamSheet, 0, 0.25f),   { lines, 0.20f, 0.55f, 0.7f, 0.3f, 0.7f, 0.30f, 0.2f, bistre } },
+            { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.45f, 0.45f, 0.35f, 0.6f, 0.5f, 0.50f, 0.5f, charcoalBlack } },
+            // Bistre lines alone, fine and light on smooth paper, drawn from
+            // the small edges (from the broad ones they were the black and
+            // white conte's lines; with a tone under them the bistre conte
+            // styles' without their colour).
+            { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.12f, 0.55f, 0.35f, 0.3f, 0.0f, 0.12f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted, no oval (it cut a third of a
             // full-frame photo).
             { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
@@ -356,9 +382,11 @@ namespace
             // Sanguine pencil lines alone on white: the lines carry every
             // photo, and a tone under them cost more than a tenth of the render.
             { onColour (coldPress, white, 0, 0.2f),       { lines, 0.20f, 0.85f, 0.95f, 0.4f, 0.0f, 0.25f, 0.3f, sanguine, crossed, dirDiag, 1 } },
-            // Colour on kraft, a narrow torn edge (a broad one cut a third of
-            // a full-frame photo), shallow cold-press tooth under the strokes.
-            { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.30f, 0.50f, 0.45f, 0.45f, 0.3f, 0.45f, 0.4f } },
+            // Saturated colour pressed hard on kraft, the kraft showing only in
+            // the tooth (pressed lightly it laid the rose style's strokes in
+            // its colours), a narrow torn edge (a broad one cut a third of a
+            // full-frame photo), shallow cold-press tooth under the strokes.
+            { onColour (coldPress, kraft, 2, 0.25f),      { fill, 0.34f, 0.62f, 0.9f, 0.9f, 0.3f, 0.45f, 0.4f } },
             // One burnt sienna pencil on ivory under a finish.
             { onSheet (coldPress, ivorySheet, 0, 0.2f),   { fill, 0.40f, 0.45f, 0.55f, 0.7f, 0.3f, 0.55f, 0.5f, 0xff8a4a25, crossed, dirDiag, 0, 0.0f, 1.0f, 8, 0.3f } },
         };
@@ -384,24 +412,34 @@ namespace
         {
             // Sanguine on cream, white lights.
             { onSheet (coldPress, creamSheet, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.8f, 0.45f, 0.4f, sanguine }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f } },
-            // Black and white on grey.
-            { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
+            // Black cross-hatched on grey, white lights (in lines it drew the
+            // other line styles' marks in black).
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { hatch, 0.30f, 0.60f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
             // Sepia with sanguine shadows.
             { onColour (charcoalPaper, cream, 0, 0.4f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, sepia }, { 2, 0, 0, dirDiag, 0.50f, 0.5f, 0.5f, 0.40f } },
-            // Blue-black and grey-blue on blue paper; this and the other conte
-            // styles without a border lost it where it hid a full-frame subject.
-            { onSheet (coldPress, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
-            // Bistre hatched in ochre on kraft.
-            { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
-            // Sanguine lines and tone on tan, the lights scribbled in white
-            // (scumbled, its loops read as white rings over a face).
-            { onSheet (coldPress, tanSheet, 0, 0.25f),    { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, sanguine }, { 0, 2, 3, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            // Blue-black on a smooth blue paper, the lights cross-hatched in
+            // white (filled, they were the black and white on grey's in blue,
+            // and the cold-press tooth was the other conte styles'); this
+            // and the other conte styles without a border lost it where it hid
+            // a full-frame subject.
+            { onSheet (sketchFibres, blueGreySheet, 0, 0.3f), { lines, 0.30f, 0.85f, 0.6f, 0.5f, 0.9f, 0.50f, 0.4f, indigo }, { 0, 2, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.60f, 0.5f } },
+            // Broad bistre strokes, ochre scribbled into the mid-tones on kraft
+            // (thinner, its lines were the other conte styles').
+            { onColour (coldPress, kraft, 0, 0.25f),      { lines, 0.55f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 4, 1, 3, dirDiag, 0.45f, 0.5f, 0.5f, 0.50f } },
+            // Sanguine cross-hatched firmly on tan, the lights scribbled in
+            // white (in lines it was the sanguine on cream; scumbled, its
+            // loops read as white rings over a face).
+            { onSheet (coldPress, tanSheet, 0, 0.25f),    { hatch, 0.30f, 0.70f, 0.6f, 0.4f, 0.3f, 0.35f, 0.4f, sanguine, crossed, dirDiag }, { 0, 2, 3, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
-            // Sepia lines, grey-blue scribbled on rose.
-            { onColour (coldPress, rosePaper, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
-            // Indigo with white lights on sand, a finish over it.
-            { onColour (coldPress, sandPaper, 0, 0.25f),  { lines, 0.35f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
+            // Sepia tone rubbed in softly in broad strokes, grey-blue scribbled
+            // into the mid-tones on rose (in lines it was the sepia charcoal's
+            // drawing).
+            { onColour (coldPress, rosePaper, 0, 0.25f),  { fill, 0.60f, 0.35f, 0.2f, 0.4f, 0.3f, 0.40f, 0.5f, sepia }, { 3, 1, 3, dirUp, 0.35f, 0.5f, 0.5f, 0.40f } },
+            // An indigo tone laid in small strokes, white lights on sand
+            // (outlined in indigo, it was the blue paper style's drawing;
+            // hatched, it lost the forms in a dark photo).
+            { onColour (coldPress, sandPaper, 0, 0.25f),  { fill, 0.35f, 0.45f, 0.2f, 0.3f, 0.2f, 0.45f, 0.5f, indigo }, { 0, 2, 0, dirDiag, 0.45f, 0.5f, 0.5f, 0.55f } },
             // Black and white on a mid grey-blue.
             { onColour (charcoalPaper, 0xff7d8a96, 0, 0.3f), { lines, 0.35f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
             // Sanguine lines with crossed sanguine shading on cream, no border
@@ -410,24 +448,36 @@ namespace
             { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.25f, 0.70f, 0.5f, 0.4f, 0.6f, 0.30f, 0.4f, sanguine }, { 2, 0, 1, dirDiag, 0.25f, 0.5f, 0.5f, 0.45f } },
             // Black with grey-blue hatching on blue paper.
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
-            // Sepia, softly blended white lights on grey.
-            { onSheet (coldPress, greySheet, 0, 0.25f),   { lines, 0.30f, 0.75f, 0.5f, 0.4f, 0.7f, 0.40f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
-            // Blue-black and ochre on kraft.
-            { onColour (charcoalPaper, kraft, 0, 0.3f),   { lines, 0.45f, 0.80f, 0.5f, 0.4f, 0.7f, 0.55f, 0.4f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
-            // Bistre with dark brown scumbled into the shadows on ivory, worked
-            // over densely enough that the light scumble reaches a dark.
-            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.30f, 0.70f, 0.5f, 0.4f, 0.6f, 0.35f, 0.4f, bistre }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
-            // Sepia and white on sage.
-            { onSheet (coldPress, sageSheet, 0, 0.3f),    { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
+            // Sepia cross-hatching under softly blended white lights on
+            // grey (in lines, it was the other sepia styles' drawing).
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { hatch, 0.30f, 0.65f, 0.6f, 0.4f, 0.3f, 0.40f, 0.4f, sepia, crossed, dirDiagBack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
+            // Blue-black tone laid in broadly, ochre over the mid-tones (in
+            // lines it was the blue paper style's drawing).
+            { onColour (charcoalPaper, kraft, 0, 0.3f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
+            // Dark brown scumbled into the shadows on ivory, worked over
+            // densely enough that the light scumble reaches a dark; the
+            // broadest, softest sepia outlines with no tone of their own, as
+            // the scumble gives the shadows (thinner lines, bistre or sepia,
+            // with a tone under them or without, were the other line styles'
+            // drawing).
+            { onSheet (coldPress, ivorySheet, 0, 0.25f),  { lines, 0.80f, 0.70f, 0.45f, 0.4f, 0.0f, 0.35f, 0.4f, sepia }, { 1, 0, 4, dirFlat, 0.15f, 1.0f, 0.3f, 0.50f, 0.9f } },
+            // Sepia and white on a sage charcoal paper, the lights hatched in
+            // white along the forms (filled, they were the other sepia and
+            // white styles'; on cold-press, its tooth was theirs too).
+            { onSheet (charcoalPaper, sageSheet, 0, 0.3f), { lines, 0.40f, 0.75f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, sepia }, { 0, 2, 2, dirSteep, 0.40f, 0.5f, 0.5f, 0.45f, 0.5f } },
             // Black and white in huge strokes on sand.
             { onColour (charcoalPaper, sandPaper, 0, 0.35f), { fill, 0.65f, 0.40f, 0.2f, 0.5f, 0.2f, 0.65f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.65f, 0.5f, 0.5f, 0.60f } },
             // Sanguine lines and dark brown crossed hatching on white (sepia on
             // rose, it was the rose scribble style again).
             { onSheet (coldPress, whiteSheet, 0, 0.25f),  { lines, 0.35f, 0.70f, 0.5f, 0.4f, 0.6f, 0.40f, 0.4f, sanguine }, { 1, 0, 1, dirDiag, 0.35f, 0.5f, 0.5f, 0.55f } },
-            // Bistre and white on a warm mid-brown.
-            { onColour (charcoalPaper, 0xff9a7a5c, 0, 0.3f), { lines, 0.40f, 0.80f, 0.5f, 0.4f, 0.7f, 0.45f, 0.4f, bistre }, { 0, 2, 0, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
-            // Bistre lines, grey-blue hatching on grey.
-            { onSheet (coldPress, greySheet, 0, 0.3f),    { lines, 0.45f, 0.80f, 0.8f, 0.4f, 0.8f, 0.50f, 0.4f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
+            // Bistre and white on a warm mid-brown: a bistre tone, not lines,
+            // with the lights scribbled in white (lines and filled lights made
+            // it the black and white on blue).
+            { onColour (charcoalPaper, 0xff9a7a5c, 0, 0.3f), { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.45f, 0.5f, bistre }, { 0, 2, 3, dirDiag, 0.40f, 0.5f, 0.5f, 0.50f } },
+            // A bistre tone in small strokes, grey-blue hatched into the
+            // mid-tones on grey (bistre lines made it the ochre on kraft's
+            // drawing; hatched, the bistre lost the forms in a dark photo).
+            { onSheet (coldPress, greySheet, 0, 0.3f),    { fill, 0.35f, 0.45f, 0.3f, 0.5f, 0.4f, 0.50f, 0.5f, bistre }, { 3, 1, 2, dirSteep, 0.45f, 0.5f, 0.5f, 0.65f } },
         };
 
         const auto& r = rows[i];
@@ -439,7 +489,7 @@ namespace
     // Crayon: waxy, saturated, thick strokes that skip over the paper's tooth.
     FactoryStack crayon (int i)
     {
-        struct Row { Paper paper; Strokes k; };
+        struct Row { Paper paper; Strokes k; bool overSketch = false; };
         const Row rows[] =
         {
             // Child-like bright crayon, pressed lightly: the paper's tooth
@@ -450,12 +500,16 @@ namespace
             { onSheet (coldPress, creamSheet, 2, 0.4f),    { hatch, 0.50f, 1.00f, 0.6f, 0.7f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // One brown crayon on cream.
             { onColour (charcoalPaper, cream, 0, 0.4f),    { fill, 0.60f, 0.40f, 0.6f, 0.7f, 0.0f, 0.55f, 0.5f, 0xff6a3b22 } },
-            // Waxy resist on kraft: a light hand, the kraft toning the wax.
-            { onColour (coldPress, kraft, 0, 0.25f),       { fill, 0.72f, 0.40f, 0.2f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f, 0, 0.3f, 0.6f } },
+            // Waxy resist on teal construction paper: a light hand, the wax
+            // skipping over the paper's valleys (on kraft it was the soft
+            // pastel on sand).
+            { onColour (coldPress, 0xff2f6f73, 0, 0.25f),  { fill, 0.72f, 0.40f, 0.2f, 0.5f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.75f, 0, 0.3f, 0.6f } },
             // A violet crayon hatched on orange construction paper, the paper
             // left in the lights; crossed, as one way it rained over a sky.
             { onColour (coldPress, 0xffe9a65e, 0, 0.4f),   { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xff3b2a6b, crossed, dirSteep } },
-            { onColour (sketchFibres, white, 0, 0.3f),     { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f } },
+            // One deep red crayon's lines on kraft (in colours on white they
+            // were the fine coloured pencil lines).
+            { onColour (coldPress, kraft, 0, 0.3f),        { lines, 0.35f, 0.75f, 0.6f, 0.6f, 0.4f, 0.40f, 0.3f, 0xff8f2a1c } },
             // White crayon on black paper: it marks the lights, the black is the darks.
             { onColour (coldPress, black, 0, 0.45f),       { hatch, 0.45f, 0.55f, 0.3f, 0.6f, 0.0f, 0.45f, 0.5f, 0xfff4f1e8, crossed, dirDiag } },
             // Colour hatching on blue-grey, the sheet cooling the colours.
@@ -463,8 +517,10 @@ namespace
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { hatch, 0.45f, 0.55f, 0.6f, 0.7f, 0.0f, 0.45f, 0.5f, 0, crossed, dirUp, 0, 0.0f, 0.8f } },
             // The broadest, blockiest wax, pressed firmly on yellow paper.
             { onColour (charcoalPaper, 0xfff2d35a, 0, 0.35f), { fill, 1.00f, 0.35f, 0.9f, 0.7f, 0.0f, 0.75f, 0.6f, 0, crossed, dirDiag, 0, 0.0f, 0.8f } },
-            // A light hand on rose, a finish over it, the rose through the wax.
-            { onColour (coldPress, rosePaper, 0, 0.45f),   { fill, 0.62f, 0.40f, 0.2f, 0.4f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.65f, 3, 0.6f } },
+            // Crayon over a pencil sketch: a light hand of wax on white over
+            // graphite lines that show through it (on rose it was the small
+            // pastel strokes on rose).
+            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.70f, 0.35f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.5f }, true },
             // A red crayon hatched on cream.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, crossed, dirDiagBack } },
             // Soft, muted wax on sage, pressed lightly and laid thin so the
@@ -503,6 +559,13 @@ namespace
             k.spill = 0.2f;
         }
 
+        if (rows[i].overSketch)
+        {
+            const Strokes sketch { lines, 0.25f, 0.50f, 0.9f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite };
+            return stack (rows[i].paper, { strokeLayer ("GraphitePencilEffect", sketch, seedFor (4, i, 2)),
+                                           strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
+        }
+
         return stack (rows[i].paper, { strokeLayer ("CrayonEffect", k, seedFor (4, i, 1)) });
     }
 
@@ -516,23 +579,28 @@ namespace
         struct Row { Paper paper; Strokes k; float opacity = 0.8f; };
         const Row rows[] =
         {
-            // Soft blended portrait style on sand.
-            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.70f, 0.60f, 0.3f, 0.25f } },
+            // Soft blended portrait style on sand, its colours muted.
+            { onColour (coldPress, sandPaper, 0, 0.45f),   { fill, 0.70f, 0.60f, 0.3f, 0.1f } },
             // Vivid impressionist strokes on blue paper.
             { onSheet (coldPress, blueGreySheet, 2, 0.4f), { fill, 0.60f, 0.55f, 0.3f, 0.40f } },
             // Broad, open strokes on cream, much of the cream left between
             // them (covered, it was the sand style again).
             { onSheet (charcoalPaper, creamSheet, 0, 0.4f), { fill, 0.75f, 0.50f, 0.3f, 0.3f }, 0.55f },
-            // Pastel on slate.
-            { onColour (coldPress, slate, 0, 0.45f),       { fill, 0.70f, 0.55f, 0.3f, 0.42f } },
+            // Pastel laid thin in shorter strokes on a slate pastel board, its
+            // fine tooth holding the powder and the slate standing for the
+            // shadows (covered, it was the colour chalk on a board).
+            { onColour (fineCanvas, slate, 0, 0.45f),      { fill, 0.60f, 0.55f, 0.3f, 0.42f }, 0.55f },
             // Small, vivid strokes on rose with a finish, the rose left between
-            // them (covered, it was the sand style again).
-            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.55f, 0.60f, 0.3f, 0.45f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f }, 0.65f },
+            // them (covered, it was the sand style again; in broader strokes,
+            // their marks).
+            { onColour (coldPress, rosePaper, 0, 0.4f),    { fill, 0.40f, 0.60f, 0.3f, 0.45f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 1.0f, 4, 0.3f }, 0.65f },
             // Pastel on canvas, a narrow torn edge (a broad one faded a third
             // of a full-frame photo).
             { onColour (canvasWeave, greyPaper, 2, 0.12f), { fill, 0.70f, 0.50f, 0.3f, 0.32f } },
-            // Broken colour on sage.
-            { onSheet (coldPress, sageSheet, 0, 0.4f),     { fill, 0.75f, 0.55f, 0.3f, 0.45f } },
+            // Broken colour laid thin on an oxblood charcoal paper, the red
+            // warming the shadows (covered, on sage, it was the sand style
+            // again).
+            { onColour (charcoalPaper, 0xff6a2c2c, 0, 0.4f), { fill, 0.75f, 0.55f, 0.3f, 0.45f }, 0.55f },
         };
 
         // Broken colour, more of it the further down the list, over the toned paper.
@@ -585,14 +653,19 @@ namespace
             { onColour (coldPress, sandPaper, 0, 0.2f),   { lines, 0.30f, 0.80f, 0.6f, 0.4f, 0.5f, 0.25f, 0.3f, sepia, crossed, dirDiag, 1 } },
             // Soft smudged graphite.
             { onColour (coldPress, white, 0, 0.2f),       { fill, 0.35f, 0.50f, 0.2f, 0.8f, 0.7f, 0.60f, 0.5f, graphite } },
-            // Fine lines with a finish.
-            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.20f, 0.90f, 0.6f, 0.3f, 0.95f, 0.30f, 0.2f, graphite, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
+            // Fine, pale lines of a hard lead with a finish, a light tone under
+            // them (the soft lead's dark lines and full tone were the clean
+            // lines' drawing).
+            { onSheet (sketchFibres, creamSheet, 0, 0.2f), { lines, 0.15f, 0.85f, 0.7f, 0.3f, 0.3f, 0.30f, 0.2f, 0xff74767c, crossed, dirDiag, 0, 0.0f, 1.0f, 2, 0.35f } },
             // Dark lines on blue paper.
             { onSheet (coldPress, blueGreySheet, 2, 0.25f), { lines, 0.40f, 0.85f, 0.5f, 0.3f, 0.85f, 0.55f, 0.3f, 0xff10141f } },
             // Crossed hatching on white.
             { onColour (coldPress, white, 0, 0.2f),       { hatch, 0.25f, 0.45f, 0.5f, 0.4f, 0.3f, 0.40f, 0.4f, softGraphite, crossed, dirDiag } },
-            // Rough lines with a finish, no oval (it cut a full-frame photo).
-            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.25f, 0.65f, 0.65f, 0.4f, 0.6f, 0.25f, 0.3f, graphite, crossed, dirDiagBack, 1, 0.0f, 1.0f, 7, 0.3f } },
+            // Heavy lines of the softest lead with a deep tone under them, a
+            // finish over it (rough lines in a middle lead made it the loose
+            // sketch's twin; hatched one way it lost the forms in a dark
+            // photo); no oval (it cut a full-frame photo).
+            { onSheet (sketchFibres, ivorySheet, 0, 0.2f), { lines, 0.30f, 0.65f, 0.9f, 0.5f, 0.9f, 0.30f, 0.3f, darkGraphite, crossed, dirDiagBack, 0, 0.0f, 1.0f, 7, 0.3f } },
         };
 
         const auto& r = rows[i];
@@ -611,7 +684,10 @@ namespace
         // A wash of pastel under a drawing that carries the picture.
         const Strokes thinPastel { fill, 0.60f, 0.55f, 0.3f, 0.4f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 1, 0.3f, 0.45f };
         const Strokes crayonGround { fill, 0.55f, 0.45f, 0.6f, 0.6f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.2f };
-        const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.5f, 0.3f, 0.6f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
+        // Charcoal lines with a heavy charcoal tone under them (with a lighter
+        // one, over a pastel ground, they were the coloured pencil lines over
+        // smudged chalk).
+        const Strokes charcoalLines { lines, 0.30f, 0.70f, 0.75f, 0.3f, 0.95f, 0.40f, 0.3f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.9f };
         // Pencil and coloured pencil lines accurate rather than rough: a rough
         // line costs several times as much to draw. Over a ground the pencil
         // needs its darkest lead and a firm hand to read as a drawn line; drawn
@@ -620,8 +696,6 @@ namespace
         const Strokes pencilShading { fill, 0.35f, 0.45f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes colourLines { lines, 0.20f, 0.85f, 0.9f, 0.5f, 0.2f, 0.35f, 0.3f, 0, crossed, dirDiag, 0, 0.0f, 0.9f };
         const Strokes chalkHighlights { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.6f };
-        // Over a ground in full colour, white lines on every edge pale its darks: fewer and fainter ones.
-        const Strokes chalkAccents { lines, 0.30f, 0.50f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.35f };
         const Strokes smudge { fill, 0.65f, 0.45f, 0.3f, 0.3f, 0.0f, 0.5f, 0.5f };
         // A ground of smudged chalk alone rubs its colour in under the strokes:
         // its broad, broken strokes left the paper bare wherever few of them
@@ -636,30 +710,38 @@ namespace
             case 0:  return stack (onColour (charcoalPaper, sandPaper, 0, 0.45f), { strokeLayer ("PastelEffect", pastelGround, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
             // Pencil lines over crayon.
             case 1:  return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("CrayonEffect", crayonGround, s (1)), strokeLayer ("GraphitePencilEffect", pencilLines, s (2)) });
-            // Colour chalk on a board, white chalk lines over it.
-            case 2:  return stack (onColour (coldPress, board, 0, 0.45f),     { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
+            // Conte over chalk: a colour chalk ground on grey, dark brown conte
+            // cross-hatched into its shadows (colour chalk on a board under
+            // white lines was the pastel on slate again).
+            case 2:  return stack (onSheet (coldPress, greySheet, 0, 0.3f),   { strokeLayer ("ChalkEffect", { fill, 0.55f, 0.45f, 0.15f, 0.5f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.25f, 0.85f }, s (1)), conteLayer ({ 1, 0, 1, dirDiag, 0.35f, 0.6f, 0.6f, 0.45f, 0.9f }, s (2)) });
             // Coloured pencil lines over a smudged chalk ground, no oval (it hid
             // a full-frame subject's edges).
             case 3:  return stack (onSheet (coldPress, creamSheet, 0, 0.25f), { strokeLayer ("ChalkSmudgeEffect", rubbedSmudge, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
-            // Charcoal lines over pastel on grey.
-            case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
-            // Coloured pencil over pastel.
-            case 5:  return stack (onSheet (coldPress, ivorySheet, 0, 0.35f), { strokeLayer ("PastelEffect", { fill, 0.45f, 0.55f, 0.3f, 0.5f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.5f, 0.8f }, s (1)), strokeLayer ("ColoredPencilEffect", colourLines, s (2)) });
+            // Charcoal cross-hatched over pastel on grey (the charcoal lines of
+            // the pastel on sand drew the same marks at the same places).
+            case 4:  return stack (onSheet (coldPress, greySheet, 0, 0.4f),   { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.2f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.4f, 0.75f }, s (1)), strokeLayer ("CharcoalEffect", { hatch, 0.30f, 0.55f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, charcoalBlack, crossed, dirDiagBack, 0, 0.0f, 0.85f }, s (2)) });
+            // Coloured pencil cross-hatched over a thin pastel wash on ivory
+            // (lines over a full pastel ground read as the soft pastel).
+            case 5:  return stack (onSheet (coldPress, ivorySheet, 0, 0.35f), { strokeLayer ("PastelEffect", thinPastel, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.50f, 0.6f, 0.6f, 0.2f, 0.4f, 0.35f, 0, crossed, dirDiagBack, 0, 0.0f, 0.8f }, s (2)) });
             // Sepia charcoal with white chalk lights on kraft.
             case 6:  return stack (onColour (charcoalPaper, kraft, 0, 0.45f), { strokeLayer ("CharcoalEffect", { fill, 0.60f, 0.45f, 0.15f, 0.5f, 0.3f, 0.55f, 0.5f, sepia }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
-            // Charcoal lines over bold crayon.
-            case 7:  return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Bold blue-black outlines over bold crayon (black charcoal lines
+            // made it the pastel ground's drawing).
+            case 7:  return stack (onColour (coldPress, white, 0, 0.35f),     { strokeLayer ("CrayonEffect", { fill, 0.70f, 0.40f, 0.8f, 0.7f, 0.0f, 0.6f, 0.55f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.40f, 0.60f, 0.8f, 0.3f, 0.0f, 0.45f, 0.3f, indigo, crossed, dirDiag, 0, 0.0f, 0.9f }, s (2)) });
             // Graphite shading over white conte lights on blue paper, the
             // paper left for the mid-tones (grey-blue conte all but vanished
             // into the paper; deep tooth read as rain; pencil lines alone
             // left the darks and a flat sky as bare paper).
             case 8:  return stack (onSheet (coldPress, blueGreySheet, 0, 0.25f), { conteLayer ({ 0, 2, 0, dirDiag, 0.45f, 0.45f, 0.5f, 0.5f }, s (1)), strokeLayer ("GraphitePencilEffect", pencilShading, s (2)) });
-            // Charcoal lines over smudged sepia.
-            case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // Charcoal darks blocked in over a rubbed sepia ground (charcoal
+            // lines over it drew the other charcoal lines' marks).
+            case 9:  return stack (onSheet (charcoalPaper, creamSheet, 0, 0.4f), { strokeLayer ("ChalkSmudgeEffect", { fill, 0.65f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, sepia }, s (1)), strokeLayer ("CharcoalEffect", { fill, 0.40f, 0.35f, 0.4f, 0.5f, 0.0f, 0.45f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
             // Pencil lines over coloured pencil hatching.
             case 10: return stack (onColour (coldPress, white, 0, 0.3f),      { strokeLayer ("ColoredPencilEffect", { hatch, 0.35f, 0.55f, 0.6f, 0.5f, 0.3f, 0.4f, 0.4f, 0, crossed, dirDiag }, s (1)), strokeLayer ("GraphitePencilEffect", { lines, 0.20f, 0.60f, 0.4f, 0.3f, 0.5f, 0.3f, 0.25f, graphite, crossed, dirDiag, 0, 0.0f, 0.8f }, s (2)) });
-            // White chalk lines over pastel on slate.
-            case 11: return stack (onColour (coldPress, slate, 0, 0.45f),     { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.6f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.8f }, s (1)), strokeLayer ("ChalkEffect", chalkAccents, s (2)) });
+            // Crisp white chalk lines over muted pastel laid thin on navy, the
+            // night paper dimming it (vivid, it was the street chalk on a
+            // board; covering the navy, the soft pastel on slate).
+            case 11: return stack (onColour (coldPress, navy, 0, 0.45f),      { strokeLayer ("PastelEffect", { fill, 0.50f, 0.55f, 0.3f, 0.3f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.6f, 0.6f }, s (1)), strokeLayer ("ChalkEffect", { lines, 0.30f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.9f }, s (2)) });
             // Sanguine charcoal lines over crayon on rose; the crayon gives the
             // tone (the lines' own shading over it lost a still life's forms).
             case 12: return stack (onColour (sketchFibres, rosePaper, 2, 0.4f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 0.6f, 0.4f, 0.0f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.85f }, s (1)), strokeLayer ("CharcoalEffect", { lines, 0.25f, 0.65f, 0.5f, 0.3f, 0.0f, 0.35f, 0.3f, sanguine, crossed, dirDiag, 0, 0.0f, 0.85f }, s (2)) });
@@ -671,19 +753,23 @@ namespace
             // whole vanished, and the picture read as a blurred photo).
             case 14: return stack (onSheet (coldPress, sageSheet, 0, 0.3f),   { strokeLayer ("ChalkSmudgeEffect", thinSmudge, s (1)), conteLayer ({ 1, 0, 0, dirDiag, 0.45f, 0.6f, 0.6f, 0.45f, 0.9f }, s (2)) });
             // A graphite drawing with a little pastel rubbed into it on sand:
-            // the pencil's shading carries it, the colour a thin wash
-            // (a pastel ground as full as the others' made it their twin). No
+            // the pencil's cross-hatching carries it, the colour a thin wash
+            // (a pastel ground as full as the others' made it their twin; the
+            // pencil's shading was the blue paper's drawing in graphite). No
             // oval, and a shallow tooth whose relief does not read as
             // one-angle dashes.
-            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", thinPastel, s (1)), strokeLayer ("GraphitePencilEffect", pencilShading, s (2)) });
+            case 15: return stack (onSheet (coldPress, tanSheet, 0, 0.25f),   { strokeLayer ("PastelEffect", thinPastel, s (1)), strokeLayer ("GraphitePencilEffect", { hatch, 0.30f, 0.50f, 0.6f, 0.3f, 0.0f, 0.35f, 0.3f, darkGraphite, crossed, dirDiag, 0, 0.0f, 0.9f }, s (2)) });
             // White chalk lines over firmly pressed crayon on slate blue (the
             // wax skipping over navy scattered black specks over skin).
             case 16: return stack (onColour (coldPress, 0xff4d6283, 0, 0.45f), { strokeLayer ("CrayonEffect", { fill, 0.55f, 0.45f, 1.0f, 0.7f, 0.0f, 0.5f, 0.5f }, s (1)), strokeLayer ("ChalkEffect", chalkHighlights, s (2)) });
             // Coloured pencil hatching over charcoal.
             case 17: return stack (onSheet (charcoalPaper, ivorySheet, 0, 0.4f), { strokeLayer ("CharcoalEffect", { fill, 0.50f, 0.45f, 0.15f, 0.5f, 0.3f, 0.5f, 0.5f, charcoalBlack, crossed, dirDiag, 0, 0.0f, 0.7f }, s (1)), strokeLayer ("ColoredPencilEffect", { hatch, 0.25f, 0.55f, 0.6f, 0.6f, 0.3f, 0.4f, 0.35f, 0, crossed, dirSteep, 0, 0.0f, 0.6f }, s (2)) });
-            // Charcoal lines over white conte on grey; no border, and a shallow
-            // tooth whose relief does not read as one-angle dashes.
-            case 18: return stack (onSheet (coldPress, greySheet, 0, 0.25f),  { conteLayer ({ 0, 2, 0, dirDiag, 0.50f, 0.55f, 0.5f, 0.5f }, s (1)), strokeLayer ("CharcoalEffect", charcoalLines, s (2)) });
+            // A charcoal underdrawing glazed with pastel on white: the
+            // charcoal's tone carries the forms, the pastel the colour (charcoal
+            // lines over white conte on grey were the black and white conte);
+            // no border, and a shallow tooth whose relief does not read as
+            // one-angle dashes.
+            case 18: return stack (onSheet (coldPress, whiteSheet, 0, 0.25f), { strokeLayer ("CharcoalEffect", { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.2f, 0.45f, 0.5f, charcoalBlack }, s (1)), strokeLayer ("PastelEffect", { fill, 0.60f, 0.55f, 0.3f, 0.7f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.3f, 0.4f }, s (2)) });
             // Bold, bright crayon lines over a light pastel wash on cream (over
             // a full pastel ground the lines were lost and the style read as
             // the other pastel grounds).

@@ -2,9 +2,11 @@
 # Finds the factory styles that look alike: every style renders the same
 # photos at working size with seed 7, and every pair of styles is compared
 # by lumivale-pairmeter (the root-mean-square difference of their colour
-# levels over 150-pixel copies of their renders of all the photos):
+# levels over 150-pixel copies of their renders of all the photos, and the
+# correlation of their stroke bands, which finds the styles that lay the
+# same marks at the same places in other colours):
 #   scripts/style-pairs.sh [--label NAME] [--bin DIR] [--jobs N] [--closest N]
-#                          [--sheets RUN] [PHOTO...]
+#                          [--any K] [--sheets RUN] [PHOTO...]
 #   PHOTO          photo files; none: the portrait, the baboon and the still
 #                  life of the set scripts/style-photos.sh prints
 #   --label NAME   the run's folder: build/style-pairs/NAME (default "current")
@@ -12,12 +14,15 @@
 #                  of another build's bin folder (default: this build's, built first)
 #   --jobs N       renders at a time (default and at most 3)
 #   --closest N    how many of the closest pairs to list (default 20)
+#   --any K        each pair measured on the K photos on which it is most
+#                  alike (default: on all of them)
 #   --sheets RUN   compare the whole renders a style-sheets run kept (--keep)
 #                  of the photos named portrait, baboon and fruits instead of
 #                  rendering (build/style-sheets/RUN)
 # A render is redone when its preset or the render program is newer than it.
-# Prints the closest pairs, each with its distance on every photo, and last
-# the closest pair of all; the list is also written to the run's pairs.txt.
+# Prints the closest pairs and the most alike strokes, each with its figure
+# on every photo, and last the closest pair and the most alike strokes of
+# all; the lists are also written to the run's pairs.txt.
 set -euo pipefail
 {
 source "$(dirname "$0")/env.sh"
@@ -26,6 +31,7 @@ label=current
 bin=""
 jobs=3
 closest=20
+any=0
 sheets=""
 photos=()
 
@@ -35,6 +41,7 @@ while [ $# -gt 0 ]; do
     --bin) bin="$(cd "$2" && pwd)"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --closest) closest="$2"; shift 2 ;;
+    --any) any="$2"; shift 2 ;;
     --sheets) sheets="$2"; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "style-pairs.sh: unknown option $1" >&2; exit 2 ;;
@@ -45,6 +52,7 @@ done
 [[ "$label" =~ ^[A-Za-z0-9._-]+$ ]] || { echo "style-pairs.sh: a label is letters, digits, '.', '_' and '-'" >&2; exit 2; }
 [[ "$jobs" =~ ^[1-3]$ ]] || { echo "style-pairs.sh: --jobs takes 1 to 3" >&2; exit 2; }
 [[ "$closest" =~ ^[1-9][0-9]*$ ]] || { echo "style-pairs.sh: --closest takes a number of pairs" >&2; exit 2; }
+[[ "$any" =~ ^[0-9]+$ ]] || { echo "style-pairs.sh: --any takes a number of photos" >&2; exit 2; }
 
 if [ -z "$bin" ]; then
   "$REPO_ROOT/scripts/build.sh" >/dev/null
@@ -119,5 +127,5 @@ else
   rm -f "$jobs_file"
 fi
 
-"$meter" --closest "$closest" "${folders[@]}" | tee "$run/pairs.txt"
+"$meter" --closest "$closest" --any "$any" "${folders[@]}" | tee "$run/pairs.txt"
 }

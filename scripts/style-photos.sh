@@ -10,6 +10,11 @@
 #            eyes, nose and mouth: two whose face fills a fifth to a third of
 #            the frame and a small face from a crowd, each enlarged to the
 #            working size (made with ImageMagick into the cache)
+#   --kinds  prints six photos of six kinds instead, kept aside from the
+#            set above so that the styles are judged on photos they were not
+#            tuned to: a portrait (with its box), a squirrel's fur, a street
+#            of brick houses, a forest path, a still life and a dim church
+#            interior, each enlarged to the working size
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -31,28 +36,54 @@ fetch() # package, a file it holds
 }
 
 faces=0
+kinds=0
 if [ "${1:-}" = --faces ]; then faces=1; fi
+if [ "${1:-}" = --kinds ]; then kinds=1; fi
 
 fetch opencv-doc "$opencv/messi5.jpg"
+fetch plasma-workspace-wallpapers "$walls/Kite/contents/images/1920x1080.jpg"
+
+# A photo of the cache enlarged to the working size: source, crop (or -), key.
+made=""
+enlarge()
+{
+  local out="$made/$3.jpg"
+  [ -f "$out" ] && return
+  mkdir -p "$made"
+  if [ "$2" = - ]; then
+    convert "$root/$1" -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
+  else
+    convert "$root/$1" -crop "$2" +repage -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
+  fi
+  mv "$out.tmp.jpg" "$out"
+}
+
+if [ "$kinds" = 1 ]; then
+  html="usr/share/doc/opencv-doc/opencv4/html"
+  made="$CACHE_ROOT/style-photos/kinds"
+  enlarge "$html/12.jpg" 508x450+0+20 woman
+  enlarge "$html/squirrel_cls.jpg" - squirrel
+  enlarge "$opencv/leuvenA.jpg" - street
+  enlarge "$walls/Path/contents/images/1920x1080.jpg" - forest
+  enlarge "$html/astra_color.jpg" - pumpkin
+  enlarge "$html/ldr.png" - church
+  cat <<LIST
+$made/woman.jpg name=woman face=0.55,0.4 box=0.33,0.17,0.77,0.65
+$made/squirrel.jpg name=squirrel face=0.52,0.45
+$made/street.jpg name=street face=0.42,0.45
+$made/forest.jpg name=forest face=0.52,0.6
+$made/pumpkin.jpg name=pumpkin face=0.55,0.7
+$made/church.jpg name=church face=0.45,0.6
+LIST
+  exit 0
+fi
 
 if [ "$faces" = 1 ]; then
   html="usr/share/doc/opencv-doc/opencv4/html"
   made="$CACHE_ROOT/style-photos/faces"
-  mkdir -p "$made"
-  portrait() # source crop (or -) key
-  {
-    local out="$made/$3.jpg"
-    [ -f "$out" ] && return
-    if [ "$2" = - ]; then
-      convert "$root/$1" -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
-    else
-      convert "$root/$1" -crop "$2" +repage -filter Lanczos -resize 1500x1500 -quality 95 "$out.tmp.jpg"
-    fi
-    mv "$out.tmp.jpg" "$out"
-  }
-  portrait "$html/230501201_1.jpg" - man
-  portrait "$html/227943776_1.jpg" - smile
-  portrait "$opencv/messi5.jpg" 140x100+171+60 messi
+  enlarge "$html/230501201_1.jpg" - man
+  enlarge "$html/227943776_1.jpg" - smile
+  enlarge "$opencv/messi5.jpg" 140x100+171+60 messi
   cat <<LIST
 $made/man.jpg name=man face=0.52,0.52 box=0.34,0.37,0.70,0.71
 $made/smile.jpg name=smile face=0.50,0.47 box=0.35,0.32,0.64,0.66
@@ -60,7 +91,6 @@ $made/messi.jpg name=messi face=0.50,0.57 box=0.38,0.40,0.62,0.72
 LIST
   exit 0
 fi
-fetch plasma-workspace-wallpapers "$walls/Kite/contents/images/1920x1080.jpg"
 
 cat <<LIST
 $root/$opencv/messi5.jpg name=portrait face=0.365,0.27

@@ -82,7 +82,24 @@ namespace pairmeter
         return std::sqrt (squaredSum (a, b) / (double) a.rgb.size());
     }
 
-    std::vector<Pair> pairsByDistance (const std::vector<Style>& styles)
+    std::vector<std::vector<bool>> choicesOf (std::size_t photos, std::size_t count)
+    {
+        if (count == 0 || count >= photos)
+            return { std::vector<bool> (photos, true) };
+
+        // Every selection mask in lexicographic order of the flags.
+        std::vector<bool> flags (photos, false);
+        std::fill (flags.begin(), flags.begin() + (std::ptrdiff_t) count, true);
+        std::vector<std::vector<bool>> choices;
+
+        do
+            choices.push_back (flags);
+        while (std::prev_permutation (flags.begin(), flags.end()));
+
+        return choices;
+    }
+
+    std::vector<Pair> pairsByDistance (const std::vector<Style>& styles, std::size_t atOnce)
     {
         std::vector<Pair> pairs;
 
@@ -95,28 +112,92 @@ namespace pairmeter
             if (sameShape (styles[i], styles.front()))
                 measured.push_back (i);
 
+        const auto choices = choicesOf (styles.front().copies.size(), atOnce);
+
         for (std::size_t i = 0; i < measured.size(); ++i)
             for (std::size_t j = i + 1; j < measured.size(); ++j)
             {
                 const auto& a = styles[measured[i]];
                 const auto& b = styles[measured[j]];
-                Pair pair { measured[i], measured[j], 0.0, {} };
-                double sum = 0.0, count = 0.0;
+                Pair pair { measured[i], measured[j], 0.0, {}, {} };
+                std::vector<double> squares, levels;
 
                 for (std::size_t p = 0; p < a.copies.size(); ++p)
                 {
-                    const double squares = squaredSum (a.copies[p], b.copies[p]);
-                    const auto levels = (double) a.copies[p].rgb.size();
-                    pair.perPhoto.push_back (std::sqrt (squares / levels));
-                    sum += squares;
-                    count += levels;
+                    squares.push_back (squaredSum (a.copies[p], b.copies[p]));
+                    levels.push_back ((double) a.copies[p].rgb.size());
+                    pair.perPhoto.push_back (std::sqrt (squares.back() / levels.back()));
                 }
 
-                pair.distance = std::sqrt (sum / count);
+                for (const auto& choice : choices)
+                {
+                    double sum = 0.0, count = 0.0;
+
+                    for (std::size_t p = 0; p < choice.size(); ++p)
+                        if (choice[p])
+                        {
+                            sum += squares[p];
+                            count += levels[p];
+                        }
+
+                    const auto distance = std::sqrt (sum / count);
+
+                    if (pair.chosen.empty() || distance < pair.distance)
+                    {
+                        pair.distance = distance;
+                        pair.chosen = choice;
+                    }
+                }
+
                 pairs.push_back (std::move (pair));
             }
 
         std::stable_sort (pairs.begin(), pairs.end(), [] (const Pair& x, const Pair& y) { return x.distance < y.distance; });
+        return pairs;
+    }
+
+    std::vector<Pair> pairsByStrokes (const BandTable& table, std::size_t atOnce)
+    {
+        std::vector<Pair> pairs;
+        const auto photos = table.getPhotoCount();
+
+        if (photos == 0)
+            return pairs;
+
+        const auto choices = choicesOf (photos, atOnce);
+
+        for (std::size_t a = 0; a < table.getStyleCount(); ++a)
+            for (std::size_t b = a + 1; b < table.getStyleCount(); ++b)
+            {
+                Pair pair { a, b, 0.0, {}, {} };
+                bool complete = true;
+
+                for (std::size_t p = 0; p < photos && complete; ++p)
+                {
+                    std::vector<bool> alone (photos, false);
+                    alone[p] = true;
+                    pair.perPhoto.push_back (table.correlation (a, b, alone));
+                    complete = std::isfinite (pair.perPhoto.back());
+                }
+
+                if (! complete)
+                    continue;
+
+                for (const auto& choice : choices)
+                {
+                    const auto correlation = table.correlation (a, b, choice);
+
+                    if (pair.chosen.empty() || correlation > pair.distance)
+                    {
+                        pair.distance = correlation;
+                        pair.chosen = choice;
+                    }
+                }
+
+                pairs.push_back (std::move (pair));
+            }
+
+        std::stable_sort (pairs.begin(), pairs.end(), [] (const Pair& x, const Pair& y) { return x.distance > y.distance; });
         return pairs;
     }
 }

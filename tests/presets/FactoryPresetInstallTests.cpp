@@ -201,15 +201,16 @@ TEST (FactoryPresets, StrokeSeedsLieInTheSlidersRange)
 // browser shows small: laid out as a 20 x 20 grid of mean colours, every
 // thumbnail differs from its nearest neighbour in the folder by more than a
 // few levels. Held for the Crayon folder, whose twenty bright landscapes once
-// read as one, and the Colored Pencil folder, whose full-colour fills and
-// hatchings did; the other folders still hold look-alikes.
-TEST (FactoryPresets, EveryCrayonAndColoredPencilThumbnailStandsApartAtTheBrowsersSize)
+// read as one, the Colored Pencil folder, whose full-colour fills and
+// hatchings did, and the Chalk folder, whose colour fills on dark boards did;
+// the other folders still hold look-alikes.
+TEST (FactoryPresets, EveryChalkCrayonAndColoredPencilThumbnailStandsApartAtTheBrowsersSize)
 {
     const auto generated = FactoryPresets::getGeneratedFolder();
     ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
 
     constexpr int grid = 20;
-    const struct { const char* folder; size_t styles; } folders[] = { { "Crayon", 20 }, { "Colored Pencil", 22 } };
+    const struct { const char* folder; size_t styles; } folders[] = { { "Chalk", 20 }, { "Crayon", 20 }, { "Colored Pencil", 22 } };
 
     for (const auto& checked : folders)
     {
