@@ -194,7 +194,7 @@ namespace
             { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // Soft, pastel-like chalk on kraft, its colours as bright and
             // broken as pastel's (muted, it was the soft pastel on sand).
-            { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.45f, 0.2f, 0.85f, 0.15f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
+            { onColour (charcoalPaper, kraft, 0, 0.3f),    { fill, 0.50f, 0.35f, 0.2f, 0.85f, 0.15f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.5f } },
             // Cream chalk on a board, the lights built up in broken strokes
             // (crossed hatching of the lights alone lost dark subjects in
             // the board and turned a sunset into two tones); broad and open
@@ -208,7 +208,7 @@ namespace
             // shadows, white chalk over it in the lights (in full colour it
             // was the soft pastel on sand).
             { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.30f, 0.25f, 0.6f, 0.0f, 0.40f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
-              "ChalkEffect", { fill, 0.45f, 0.40f, 0.25f, 0.6f, 0.1f, 0.40f, 0.5f, charcoalBlack } },
+              "ChalkEffect", { fill, 0.45f, 0.40f, 0.25f, 0.6f, 0.0f, 0.40f, 0.5f, charcoalBlack } },
             // Yellow chalk on a slate blackboard, in broad side strokes.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.6f, 0.0f, 0.70f, 0.6f, 0xffecce5c } },
             // Fine colour chalk hatched one way along the forms on black, laid
@@ -218,7 +218,7 @@ namespace
             // Two sticks on a mid brown: sanguine for the drawing and the
             // shadows, white chalk over it in the lights.
             { onColour (charcoalPaper, 0xff8a6c52, 0, 0.3f), { fill, 0.50f, 0.30f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
-              "ChalkEffect", { fill, 0.50f, 0.40f, 0.2f, 0.6f, 0.1f, 0.45f, 0.5f, sanguine } },
+              "ChalkEffect", { fill, 0.50f, 0.40f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, sanguine } },
             // Colour lines round the big forms only, over a soft colour tone on
             // blue-grey charcoal paper (round the small ones too, or with less
             // tone under them, they were the conte styles' lines).
@@ -233,7 +233,7 @@ namespace
             // over it (colour lines vanished into the rubbing; black ones made
             // it the charcoal lines over pastel).
             { onColour (charcoalPaper, umber, 0, 0.3f),    { lines, 0.35f, 0.70f, 0.7f, 0.3f, 0.0f, 0.40f, 0.3f, chalkWhite },
-              "ChalkSmudgeEffect", { fill, 0.40f, 0.45f, 0.3f, 0.5f, 0.85f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.6f } },
+              "ChalkSmudgeEffect", { fill, 0.55f, 0.15f, 0.3f, 0.5f, 0.85f, 0.5f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.6f } },
             // Crossed colour hatching on dark teal, laid close: laid open in
             // thin lines, the teal between them turned a face into a swirl.
             { onColour (coldPress, 0xff1d3b4a, 0, 0.3f),   { hatch, 0.50f, 1.00f, 0.7f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirFlat } },
@@ -429,7 +429,7 @@ namespace
             // Sanguine cross-hatched firmly on tan, the lights scribbled in
             // white (in lines it was the sanguine on cream; scumbled, its
             // loops read as white rings over a face).
-            { onSheet (coldPress, tanSheet, 0, 0.25f),    { hatch, 0.30f, 0.70f, 0.6f, 0.4f, 0.3f, 0.35f, 0.4f, sanguine, crossed, dirDiag }, { 0, 2, 3, dirDiag, 0.30f, 0.5f, 0.5f, 0.45f } },
+            { onSheet (coldPress, tanSheet, 0, 0.25f),    { hatch, 0.35f, 0.55f, 0.6f, 0.4f, 0.3f, 0.35f, 0.4f, sanguine, crossed, dirDiag }, { 0, 2, 3, dirDiag, 0.30f, 0.35f, 0.5f, 0.45f } },
             // Black on grey in broad strokes, white lights.
             { onSheet (charcoalPaper, greySheet, 0, 0.4f), { fill, 0.55f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, charcoalBlack }, { 0, 2, 0, dirDiag, 0.60f, 0.5f, 0.5f, 0.65f } },
             // Sepia tone rubbed in softly in broad strokes, grey-blue scribbled
@@ -450,7 +450,7 @@ namespace
             { onSheet (coldPress, blueGreySheet, 0, 0.4f), { fill, 0.40f, 0.45f, 0.2f, 0.5f, 0.3f, 0.50f, 0.5f, charcoalBlack }, { 3, 1, 1, dirDiagBack, 0.50f, 0.5f, 0.5f, 0.55f } },
             // Sepia cross-hatching under softly blended white lights on
             // grey (in lines, it was the other sepia styles' drawing).
-            { onSheet (coldPress, greySheet, 0, 0.25f),   { hatch, 0.30f, 0.65f, 0.6f, 0.4f, 0.3f, 0.40f, 0.4f, sepia, crossed, dirDiagBack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
+            { onSheet (coldPress, greySheet, 0, 0.25f),   { hatch, 0.30f, 0.55f, 0.6f, 0.4f, 0.3f, 0.40f, 0.4f, sepia, crossed, dirDiagBack }, { 0, 2, 0, dirDiag, 0.35f, 0.5f, 0.5f, 0.70f } },
             // Blue-black tone laid in broadly, ochre over the mid-tones (in
             // lines it was the blue paper style's drawing).
             { onColour (charcoalPaper, kraft, 0, 0.3f),   { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.3f, 0.55f, 0.5f, indigo }, { 4, 1, 0, dirDiag, 0.55f, 0.5f, 0.5f, 0.40f, 0.4f } },
@@ -520,7 +520,7 @@ namespace
             // Crayon over a pencil sketch: a light hand of wax on white over
             // graphite lines that show through it (on rose it was the small
             // pastel strokes on rose).
-            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.70f, 0.35f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.5f }, true },
+            { onColour (coldPress, white, 0, 0.35f),       { fill, 0.70f, 0.25f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.0f, 0.5f }, true },
             // A red crayon hatched on cream.
             { onSheet (coldPress, creamSheet, 0, 0.4f),    { hatch, 0.40f, 0.55f, 0.3f, 0.6f, 0.0f, 0.40f, 0.5f, 0xffb8322a, crossed, dirDiagBack } },
             // Soft, muted wax on sage, pressed lightly and laid thin so the
@@ -589,7 +589,7 @@ namespace
             // Pastel laid thin in shorter strokes on a slate pastel board, its
             // fine tooth holding the powder and the slate standing for the
             // shadows (covered, it was the colour chalk on a board).
-            { onColour (fineCanvas, slate, 0, 0.45f),      { fill, 0.60f, 0.55f, 0.3f, 0.42f }, 0.55f },
+            { onColour (fineCanvas, slate, 0, 0.45f),      { fill, 0.60f, 0.45f, 0.3f, 0.42f }, 0.55f },
             // Small, vivid strokes on rose with a finish, the rose left between
             // them (covered, it was the sand style again; in broader strokes,
             // their marks).
@@ -769,7 +769,7 @@ namespace
             // lines over white conte on grey were the black and white conte);
             // no border, and a shallow tooth whose relief does not read as
             // one-angle dashes.
-            case 18: return stack (onSheet (coldPress, whiteSheet, 0, 0.25f), { strokeLayer ("CharcoalEffect", { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.2f, 0.45f, 0.5f, charcoalBlack }, s (1)), strokeLayer ("PastelEffect", { fill, 0.60f, 0.55f, 0.3f, 0.7f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.3f, 0.4f }, s (2)) });
+            case 18: return stack (onSheet (coldPress, whiteSheet, 0, 0.25f), { strokeLayer ("CharcoalEffect", { fill, 0.45f, 0.45f, 0.2f, 0.5f, 0.0f, 0.45f, 0.5f, charcoalBlack }, s (1)), strokeLayer ("PastelEffect", { fill, 0.60f, 0.55f, 0.3f, 0.7f, 0.0f, 0.4f, 0.5f, 0, crossed, dirDiag, 0, 0.3f, 0.4f }, s (2)) });
             // Bold, bright crayon lines over a light pastel wash on cream (over
             // a full pastel ground the lines were lost and the style read as
             // the other pastel grounds).
