@@ -575,11 +575,6 @@ void GenericImageList::destroyPanel()
         delete c;
     }
 
+    // The panel's parts were let go with it, in panelGoing.
     container = nullptr;
-    scroller = nullptr;
-    inner = nullptr;
-    selectionFrame = nullptr;
-    autoCloseCheckbox = nullptr;
-    closeButton = nullptr;
-    thumbnails.clear();
 }
