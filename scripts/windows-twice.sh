@@ -4,14 +4,14 @@
 # pointer at the screen's centre), both held to two cores (taskset) while every
 # other core is kept busy. Runs LUMIVALE_ROUNDS rounds (default 20) on the
 # build of scripts/build.sh and ends with the failures counted; each copy's
-# output lands in build/windows-twice/. Extra arguments go to both ctests
+# output lands in build/windows-twice/ (or LUMIVALE_TWICE_OUT). Extra arguments go to both ctests
 # (for example -R '^StyleBrowser\.').
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 ROUNDS="${LUMIVALE_ROUNDS:-20}"
 CORES="${LUMIVALE_TEST_CORES:-0,1}"
-OUT="$BUILD_DIR/windows-twice"
+OUT="${LUMIVALE_TWICE_OUT:-$BUILD_DIR/windows-twice}"
 
 if [ -z "${LUMIVALE_TWICE_INSIDE_XVFB:-}" ]; then
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" env LUMIVALE_TWICE_INSIDE_XVFB=1 "$0" "$@"

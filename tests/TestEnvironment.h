@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,25 +36,52 @@ namespace lumivale::test
     class MachineWideTurn
     {
     public:
-        explicit MachineWideTurn (const juce::String& name)
+        explicit MachineWideTurn (const juce::String& name) : key (name)
         {
-            const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumivale-turn-" + name + ".lock");
-            fd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            // A second turn of the same name in one process is the same turn:
+            // flock on a second descriptor would wait for ourselves forever.
+            const std::lock_guard<std::mutex> lock (heldMutex());
+            auto& held = heldTurns()[key];
 
-            if (fd >= 0)
-                while (::flock (fd, LOCK_EX) != 0 && errno == EINTR) {}
+            if (held.count++ > 0)
+                return;
+
+            const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumivale-turn-" + name + ".lock");
+            held.fd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+
+            if (held.fd >= 0)
+                while (::flock (held.fd, LOCK_EX) != 0 && errno == EINTR) {}
         }
 
         ~MachineWideTurn()
         {
-            if (fd >= 0)
-                ::close (fd);
+            const std::lock_guard<std::mutex> lock (heldMutex());
+            auto& held = heldTurns()[key];
+
+            if (--held.count == 0 && held.fd >= 0)
+            {
+                ::close (held.fd);
+                held.fd = -1;
+            }
         }
 
         MachineWideTurn (const MachineWideTurn&) = delete;
         MachineWideTurn& operator= (const MachineWideTurn&) = delete;
 
     private:
-        int fd = -1;
+        struct Held { int fd = -1; int count = 0; };
+
+        static std::mutex& heldMutex()                      { static std::mutex m; return m; }
+        static std::map<juce::String, Held>& heldTurns()    { static std::map<juce::String, Held> m; return m; }
+
+        juce::String key;
     };
+
+    // The turn at the display's keyboard: held by a test from the moment it
+    // makes its window the active one until that window goes, so that another
+    // test program on the display cannot take the keyboard from it meanwhile.
+    inline std::unique_ptr<MachineWideTurn> takeKeyboardTurn()
+    {
+        return std::make_unique<MachineWideTurn> ("display-input");
+    }
 }

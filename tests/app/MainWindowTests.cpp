@@ -187,6 +187,7 @@ TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
 
 TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     window = std::make_unique<QuenbyMainWindow>();
     auto* main = window->getMainComponent()->getMainComponent();
     juce::Component::unfocusAllComponents();

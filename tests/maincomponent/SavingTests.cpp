@@ -281,6 +281,7 @@ TEST_F (Saving, ATypedFolderIsHonouredOrTheNameIsRefusedWithAReason)
 
 TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     product->setVisible (true);
     product->grabKeyboardFocus();
@@ -307,6 +308,7 @@ TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
 // name field, where Return saves; a pop-up that took it opened again.
 TEST_F (Saving, ReturnAfterAFormatPickSaves)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     product->setVisible (true);
 

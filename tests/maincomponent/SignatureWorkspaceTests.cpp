@@ -244,6 +244,7 @@ TEST_F (SignatureWorkspace, ASignatureSavesInAPresetLoadsBackAndRendersAtFullSiz
 
 TEST_F (SignatureWorkspace, PickingAFontGivesTheArrowKeysBackToThePlacement)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     auto* signature = addDarkSignature ("Ann Lee");
     ASSERT_NE (signature, nullptr);
     auto& panel = dynamic_cast<SignatureLayerPanel&> (*signature->getLayerControls());

@@ -52,6 +52,7 @@ TEST_F (SxAlertTest, TheAlertSlidesInAndStaysCentred)
 
 TEST_F (SxAlertTest, ReturnOrEscapePressOk)
 {
+    keyboardTurn = lumivale::test::takeKeyboardTurn();
     showInWindow();
 
     // The program is the active one, as when the user caused the alert.

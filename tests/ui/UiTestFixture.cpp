@@ -94,6 +94,7 @@ namespace lumivale::test
 
         app.reset();
         runPendingMessages();
+        keyboardTurn.reset();
     }
 
     void UiTest::showInWindow()
@@ -107,6 +108,9 @@ namespace lumivale::test
 
     bool UiTest::showInActiveWindow()
     {
+        if (keyboardTurn == nullptr)
+            keyboardTurn = takeKeyboardTurn();
+
         showInWindow();
         app->setWantsKeyboardFocus (true);
 

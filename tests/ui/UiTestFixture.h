@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "maincomponent/GenericAppComponent.h"
+#include "TestEnvironment.h"
 
 namespace lumivale::test
 {
@@ -73,6 +74,9 @@ namespace lumivale::test
         static juce::Image paintToImage (juce::Component& component);
 
         std::unique_ptr<UiTestAppComponent> app;
+
+        // Held from showInActiveWindow until the window goes.
+        std::unique_ptr<MachineWideTurn> keyboardTurn;
 
     private:
         juce::ModifierKeys buttonState;
