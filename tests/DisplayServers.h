@@ -258,6 +258,23 @@ namespace lumivale::test
         std::vector<int> held;
     };
 
+    // Ends a server the test started on display ":N" and removes the lock and
+    // socket it had no chance to remove itself: left behind, they use up the
+    // display numbers a later run looks for.
+    inline void endServer (juce::ChildProcess& server, const juce::String& display)
+    {
+        server.kill();
+        server.waitForProcessToFinish (10000);
+
+        const auto number = display.fromFirstOccurrenceOf (":", false, false);
+
+        if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+        {
+            juce::File ("/tmp/.X" + number + "-lock").deleteFile();
+            juce::File ("/tmp/.X11-unix/X" + number).deleteFile();
+        }
+    }
+
     // An Xvfb of the test's own (extra arguments such as "-auth FILE"), on a
     // display number it picks itself; ended with the object.
     class OwnXvfb
@@ -288,7 +305,7 @@ namespace lumivale::test
 
         ~OwnXvfb()
         {
-            server.kill();
+            endServer (server, display);
         }
 
         // ":N"; empty when it did not start.

@@ -4,8 +4,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getChildFile ("lumivale-fuzz-pack-" + juce::String ((int) getpid()) + ".bin");
+    // Goes at exit, so runs leave no pack behind.
+    static const struct PackFile
+    {
+        ~PackFile() { file.deleteFile(); }
+        juce::File file;
+    } pack { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getChildFile ("lumivale-fuzz-pack-" + juce::String ((int) getpid()) + ".bin") };
+    const auto& file = pack.file;
     file.replaceWithData (data, size);
     resourcepack::setPackFile (file);
 

@@ -102,5 +102,5 @@ TEST (DisplayConnection, WaitsForAServerThatIsStillStarting)
 
     // Generous: Xvfb may start slowly on a busy machine.
     EXPECT_EQ (SxDisplayConnection::findProblem ({ 60000, 5000 }), "");
-    server.kill();
+    lumivale::test::endServer (server, name);
 }
