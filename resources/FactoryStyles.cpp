@@ -204,21 +204,22 @@ namespace
             // colour on white paper the lights drawn over the darks left the
             // eyes blank).
             { onColour (coldPress, 0xff3b2f4a, 0, 0.3f),   { fill, 0.65f, 0.40f, 0.15f, 0.7f, 0.0f, 0.60f, 0.6f, 0xfff0a0be } },
-            // Two sticks on grey paper: black chalk for the drawing and the
-            // shadows, white chalk over it in the lights (in full colour it
-            // was the soft pastel on sand).
-            { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.30f, 0.25f, 0.6f, 0.0f, 0.40f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
-              "ChalkEffect", { fill, 0.45f, 0.40f, 0.25f, 0.6f, 0.0f, 0.40f, 0.5f, charcoalBlack } },
+            // Black and white chalk on grey paper: a grey stick whose strokes
+            // go black in the shadows and white in the lights, the paper left
+            // for the middle tones (in full colour it was the soft pastel on
+            // sand; as two layers, a black and a white stick, it drew for
+            // half as long again as one).
+            { onColour (charcoalPaper, greyPaper, 0, 0.3f), { fill, 0.45f, 0.35f, 0.25f, 0.9f, 0.0f, 0.40f, 0.5f, 0xff808080 } },
             // Yellow chalk on a slate blackboard, in broad side strokes.
             { onColour (coldPress, slate, 0, 0.35f),       { fill, 0.80f, 0.35f, 0.1f, 0.6f, 0.0f, 0.70f, 0.6f, 0xffecce5c } },
             // Fine colour chalk hatched one way along the forms on black, laid
             // close and firm so the lights read in the chalk (as lines alone
             // it left the picture black; a torn border hid more).
             { onColour (coldPress, black, 0, 0.3f),        { hatch, 0.25f, 1.00f, 0.6f, 0.8f, 0.0f, 0.25f, 0.3f, 0, single, dirDiag } },
-            // Two sticks on a mid brown: sanguine for the drawing and the
-            // shadows, white chalk over it in the lights.
-            { onColour (charcoalPaper, 0xff8a6c52, 0, 0.3f), { fill, 0.50f, 0.30f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, chalkWhite, crossed, dirDiag, 0, 0.0f, 0.65f },
-              "ChalkEffect", { fill, 0.50f, 0.40f, 0.2f, 0.6f, 0.0f, 0.45f, 0.5f, sanguine } },
+            // Rose-brown chalk on a mid brown: its strokes go deep in the
+            // shadows and pale in the lights, as sanguine heightened with white
+            // (laid as those two sticks, it drew for half as long again).
+            { onColour (charcoalPaper, 0xff8a6c52, 0, 0.3f), { fill, 0.50f, 0.40f, 0.2f, 0.9f, 0.0f, 0.45f, 0.5f, 0xff785a50 } },
             // Colour lines round the big forms only, over a soft colour tone on
             // blue-grey charcoal paper (round the small ones too, or with less
             // tone under them, they were the conte styles' lines).
