@@ -127,6 +127,8 @@ namespace
             window.reset();
         }
 
+        // Before the window, so that it goes after it.
+        const std::unique_ptr<lumivale::test::MachineWideTurn> keyboardTurn = lumivale::test::takeKeyboardTurn();
         juce::ScopedJuceInitialiser_GUI gui;
         std::unique_ptr<QuenbyMainWindow> window;
     };
@@ -187,7 +189,6 @@ TEST_F (MainWindow, APlaceSavedOnALargerScreenOpensOnThisOne)
 
 TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
 {
-    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     window = std::make_unique<QuenbyMainWindow>();
     auto* main = window->getMainComponent()->getMainComponent();
     juce::Component::unfocusAllComponents();

@@ -74,6 +74,7 @@ namespace
         {
             product = std::make_unique<CommandProduct>();
             product->startUp();
+            keyboardTurn = lumivale::test::takeKeyboardTurn();
             window = std::make_unique<juce::DocumentWindow> ("Lumivale", juce::Colours::black, 0);
             window->setContentNonOwned (product.get(), false);
             product->buildWorkspace();
@@ -92,6 +93,7 @@ namespace
             window->clearContentComponent();
             product.reset();
             window.reset();
+            keyboardTurn.reset();
         }
 
         static void runPendingMessages()
@@ -125,6 +127,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         std::unique_ptr<CommandProduct> product;
         std::unique_ptr<juce::DocumentWindow> window;
+        std::unique_ptr<lumivale::test::MachineWideTurn> keyboardTurn;
     };
 
     struct CommandCase

@@ -21,6 +21,7 @@ namespace
 
 TEST (PhotoFileBrowser, OneReturnOnATypedPathOfAPhotoOpensIt)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     juce::ScopedJuceInitialiser_GUI gui;
     const auto folder = lumivale::test::scratchFolder().getChildFile ("open panel");
     const auto start = folder.getChildFile ("start");
@@ -69,6 +70,7 @@ TEST (PhotoFileBrowser, OneReturnOnATypedPathOfAPhotoOpensIt)
 // Cancel button) or anywhere else in the panel, cancels as Cancel does.
 TEST (FilePanels, EscapeCancelsWhereverTheKeyboardIs)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
     juce::ScopedJuceInitialiser_GUI gui;
     const auto start = lumivale::test::scratchFolder();
@@ -105,6 +107,7 @@ TEST (FilePanels, EscapeCancelsWhereverTheKeyboardIs)
 
 TEST (FolderPanel, OneReturnTakesATypedFolderOrTheOneShown)
 {
+    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
     juce::ScopedJuceInitialiser_GUI gui;
     const auto folder = lumivale::test::scratchFolder().getChildFile ("folder panel");

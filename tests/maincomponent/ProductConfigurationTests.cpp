@@ -145,6 +145,7 @@ TEST_F (ProductConfiguration, OpensTheStartUpTipsByItselfAtStartAndForcedOnReque
 // modal out of sight.
 TEST_F (ProductConfiguration, TheFirstStartTipsWaitForAnOpenAlertOrPanelWindowToClose)
 {
+    keyboardTurn = lumivale::test::takeKeyboardTurn();
     product->setSize (1024, 601);
     enum class Open { alertWindow, workspaceAlert, panelWindow };
 

@@ -15,6 +15,8 @@ namespace
         void SetUp() override
         {
             ProductTest::SetUp();
+            // Its questions open windows of their own.
+            keyboardTurn = lumivale::test::takeKeyboardTurn();
             folder.createDirectory();
             product->openTestPhoto (40, 30);
             product->selectEffect (1, false);

@@ -33,6 +33,8 @@ namespace
         void SetUp() override
         {
             ProductTest::SetUp();
+            // The folder chooser and the replace question are windows of their own.
+            keyboardTurn = lumivale::test::takeKeyboardTurn();
             product->buildWorkspace();
             product->completeWorkspace();
             product->setSize (1024, 601);
@@ -281,7 +283,6 @@ TEST_F (Saving, ATypedFolderIsHonouredOrTheNameIsRefusedWithAReason)
 
 TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
 {
-    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     product->setVisible (true);
     product->grabKeyboardFocus();
@@ -308,7 +309,6 @@ TEST_F (Saving, TheKeyboardComesBackToTheWorkspaceWhenThePanelCloses)
 // name field, where Return saves; a pop-up that took it opened again.
 TEST_F (Saving, ReturnAfterAFormatPickSaves)
 {
-    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     product->setVisible (true);
 

@@ -32,6 +32,7 @@ namespace
             product->buildWorkspace();
             product->completeWorkspace();
             product->setSize (1024, 700);
+            keyboardTurn = lumivale::test::takeKeyboardTurn();
             product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             product->setVisible (true);
 
@@ -49,6 +50,7 @@ namespace
             product->removeFromDesktop();
             product->getLayerManager()->removeAllLayers (true, true);
             product.reset();
+            keyboardTurn.reset();
             photo.deleteFile();
         }
 
@@ -167,6 +169,7 @@ namespace
 
         juce::ScopedJuceInitialiser_GUI gui;
         std::unique_ptr<SmallWindowProduct> product;
+        std::unique_ptr<lumivale::test::MachineWideTurn> keyboardTurn;
         juce::File photo;
     };
 }
@@ -244,7 +247,6 @@ TEST_F (SignatureWorkspace, ASignatureSavesInAPresetLoadsBackAndRendersAtFullSiz
 
 TEST_F (SignatureWorkspace, PickingAFontGivesTheArrowKeysBackToThePlacement)
 {
-    const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     auto* signature = addDarkSignature ("Ann Lee");
     ASSERT_NE (signature, nullptr);
     auto& panel = dynamic_cast<SignatureLayerPanel&> (*signature->getLayerControls());

@@ -58,6 +58,7 @@ namespace
             product->buildWorkspace();
             product->completeWorkspace();
             product->setSize (1024, 700);
+            keyboardTurn = lumivale::test::takeKeyboardTurn();
             product->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             product->setVisible (true);
             product->openBlankPhoto();

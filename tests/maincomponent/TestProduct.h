@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "TestEnvironment.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "maincomponent/LumivaleAppComponent.h"
@@ -131,9 +132,12 @@ namespace lumivale::test
         {
             product->getLayerManager()->removeAllLayers (true, true);
             product.reset();
+            keyboardTurn.reset();
         }
 
         juce::ScopedJuceInitialiser_GUI gui;
         std::unique_ptr<TestProduct> product;
+        // Taken by a test whose product shows windows; held until the product goes.
+        std::unique_ptr<MachineWideTurn> keyboardTurn;
     };
 }

@@ -221,6 +221,7 @@ TEST_F (Workspace, OnlineContentScreenshots)
     const juce::File folder (folderName);
     folder.createDirectory();
     workspace->setSize (1024, 700);
+    keyboardTurn = lumivale::test::takeKeyboardTurn();
     workspace->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     workspace->setVisible (true);
     workspace->openBlankPhoto();

@@ -203,7 +203,6 @@ TEST_F (InfoWizardTest, ADroppedPhotoClosesTheWindowAndGoesToTheMainComponent)
 
 TEST_F (InfoWizardTest, EscapeClosesTheWindow)
 {
-    keyboardTurn = lumivale::test::takeKeyboardTurn();
     showInWindow();
     juce::Component::SafePointer<SxInfoWizardController> tips (openTips (4));
     ASSERT_NE (tips.getComponent(), nullptr);

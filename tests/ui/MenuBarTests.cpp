@@ -30,7 +30,6 @@ namespace
             bar = std::make_unique<SxMenuBarComponent> (&model);
             app->addAndMakeVisible (*bar);
             bar->setBounds (0, 0, 400, 24);
-            keyboardTurn = lumivale::test::takeKeyboardTurn();
             showInWindow();
 
             // An open menu closes when the application is not the active one.

@@ -52,7 +52,6 @@ TEST_F (SxAlertTest, TheAlertSlidesInAndStaysCentred)
 
 TEST_F (SxAlertTest, ReturnOrEscapePressOk)
 {
-    keyboardTurn = lumivale::test::takeKeyboardTurn();
     showInWindow();
 
     // The program is the active one, as when the user caused the alert.
@@ -199,6 +198,7 @@ TEST_F (SxAlertTest, ThePluginAlertAnswersEachButtonInItsOwnTime)
 // under the window out of sight and took every click and key.
 TEST_F (SxAlertTest, AnAlertWaitsWhileAWindowOfItsOwnIsModal)
 {
+    keyboardTurn = lumivale::test::takeKeyboardTurn();
     for (const bool plugin : { false, true })
     {
         juce::AlertWindow question ("Replace?", "A question in a window of its own.", juce::MessageBoxIconType::QuestionIcon);

@@ -257,7 +257,6 @@ namespace
 
 TEST_F (SxComponentTest, TabLeavesTheFocusOnAComponentThatKeepsItFromItsSiblings)
 {
-    keyboardTurn = lumivale::test::takeKeyboardTurn();
     showInWindow();
     auto* panel = new SxComponent ("panel");
     app->addAndMakeVisible (panel);

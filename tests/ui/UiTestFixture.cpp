@@ -99,6 +99,9 @@ namespace lumivale::test
 
     void UiTest::showInWindow()
     {
+        if (keyboardTurn == nullptr)
+            keyboardTurn = takeKeyboardTurn();
+
         app->setTopLeftPosition (0, 0);
         app->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         app->setVisible (true);
@@ -108,9 +111,6 @@ namespace lumivale::test
 
     bool UiTest::showInActiveWindow()
     {
-        if (keyboardTurn == nullptr)
-            keyboardTurn = takeKeyboardTurn();
-
         showInWindow();
         app->setWantsKeyboardFocus (true);
 

@@ -47,7 +47,8 @@ namespace lumivale::test
         void SetUp() override;
         void TearDown() override;
 
-        // Puts the main component on the desktop (a real peer under Xvfb).
+        // Puts the main component on the desktop (a real peer under Xvfb),
+        // taking the display's keyboard turn.
         void showInWindow();
         // Shows the window and makes it the one that holds the keyboard, as
         // when the user works in it; false when the display never hands it over.
@@ -75,7 +76,9 @@ namespace lumivale::test
 
         std::unique_ptr<UiTestAppComponent> app;
 
-        // Held from showInActiveWindow until the window goes.
+        // Held from showInWindow until the window goes: a window of a test
+        // beside it on the display could take the keyboard meanwhile, and
+        // this one could take it from that one's.
         std::unique_ptr<MachineWideTurn> keyboardTurn;
 
     private:
