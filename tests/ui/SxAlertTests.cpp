@@ -73,6 +73,9 @@ TEST_F (SxAlertTest, ReturnOrEscapePressOk)
         EXPECT_TRUE (alert->keyPressed (juce::KeyPress (key)));
         EXPECT_TRUE (alert->isTimerRunning (SxAlertComponent::reportTimerId)) << key;
 
+        // Driven by hand below: on a slow machine the real timers could fire too.
+        alert->stopTimer (SxAlertComponent::reportTimerId);
+        alert->stopTimer (SxAlertComponent::deleteTimerId);
         endSlide (alert->getAnimator());
         alert->timerCallback (SxAlertComponent::reportTimerId);
         alert->timerCallback (SxAlertComponent::deleteTimerId);
@@ -98,6 +101,9 @@ TEST_F (SxAlertTest, OkReportsOnceAfterTheAlertHasGone)
     EXPECT_EQ (alert->getTimerInterval (SxAlertComponent::reportTimerId), 300);
     EXPECT_EQ (alert->getTimerInterval (SxAlertComponent::deleteTimerId), 600);
 
+    // Driven by hand below: on a slow machine the real timers could fire too.
+    alert->stopTimer (SxAlertComponent::reportTimerId);
+    alert->stopTimer (SxAlertComponent::deleteTimerId);
     endSlide (alert->getAnimator());
     alert->buttonClicked (alert->getOkButton());
     alert->timerCallback (SxAlertComponent::reportTimerId);
