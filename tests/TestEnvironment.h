@@ -78,8 +78,8 @@ namespace lumivale::test
     };
 
     // The turn at the display's keyboard: held by a test from the moment it
-    // makes its window the active one until that window goes, so that another
-    // test program on the display cannot take the keyboard from it meanwhile.
+    // shows a window until that window goes, so that no other test program on
+    // the display takes the keyboard from it, or has it taken, meanwhile.
     inline std::unique_ptr<MachineWideTurn> takeKeyboardTurn()
     {
         return std::make_unique<MachineWideTurn> ("display-input");
