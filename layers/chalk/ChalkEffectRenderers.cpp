@@ -17,9 +17,12 @@
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace drawingsteps;
 
@@ -75,19 +78,47 @@ namespace
     }
 
     // Chalk rubbed into the tooth where the photo is flat (flatAreas, when
+    // given), where its forms are smaller than a stroke (smallForms, when
     // given) and, for a stick that covers its lights, where it lays a light
     // colour, laid under the strokes: the board between them shows as the
     // tooth's speckle, as inside them, not as dark gaps, and a lit face is
     // not holed by the board. The grain is read where and as the strokes read it.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
+                    const SmallFormField* smallForms,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill)
     {
+        // Each thread lays whole rows: a row's smallness is read once, kept
+        // by the thread under this pass's own number.
+        static std::atomic<uint64_t> passes { 0 };
+        const uint64_t pass = ++passes;
+
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
+            thread_local std::vector<float> smallRow;
+            thread_local uint64_t smallRowPass = 0;
+            thread_local int smallRowY = -1;
+
+            if (smallForms != nullptr && (pass != smallRowPass || y != smallRowY))
+            {
+                smallRow.resize ((size_t) strokes.width);
+                smallForms->smallnessOfRow (y, strokes.width, smallRow.data());
+                smallRowPass = pass;
+                smallRowY = y;
+            }
+
+            const float small = smallForms != nullptr ? smallRow[(size_t) x] : 0.0f;
+            float flat = flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f;
+
+            if (! coversLights && flat <= 0.0f && small <= 0.0f)
+                return 0.0f;
+
             c = colours.colourAt (x, y);
-            const float flat = std::max (flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f,
-                                         coversLights ? lightCover (c) : 0.0f);
+            // Where the forms are smaller than a stroke (a small face, fur,
+            // lettering), paper left bare in clumps between the strokes reads
+            // as edges of its own and buries them: a hand works the tone in
+            // under the strokes there, as over a flat area.
+            flat = std::max ({ flat, coversLights ? lightCover (c) : 0.0f, small });
             return flat <= 0.0f ? 0.0f : flatGroundStrength * flat * (toothFill + (1.0f - toothFill) * tooth);
         });
     }
@@ -452,8 +483,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     drawSprites (*strokes, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
-    if (settings.flatAreas != nullptr || (! hatching && stick.coversLights))
-        layGround (*strokes, settings.flatAreas, ! hatching && stick.coversLights, settings.colours, grain.get(),
+    if (settings.flatAreas != nullptr || (! hatching && stick.coversLights) || settings.smallForms != nullptr)
+        layGround (*strokes, settings.flatAreas, ! hatching && stick.coversLights, settings.smallForms, settings.colours, grain.get(),
                    strokeScale * paperScale, grid.offset, stick.toothFill);
 
     if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)
@@ -474,8 +505,23 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     const float s = context.renderScale;
     const auto& base = *context.baseImage;
+    const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
 
-    OwnedRgba colours (makeColourSource (context, strokeColorShift * 0.25f + getEffectiveColorEnhance()));
+    // The lines find their edges and sample their colours at the working
+    // size. Without a background, which is laid at the full size, a
+    // full-size render makes both at that size from the start rather than
+    // colouring, tinting and blurring every pixel of the photo to average
+    // the result down: the colours of one more layer of lines cost a render
+    // as much as its strokes.
+    OwnedRgba colours;
+
+    if (! context.preview && backgroundStrength == 0.0f)
+        colours.reset (makeWorkingSizeColourSource (context, saturation, false));
+
+    const bool madeAtWorkingSize = (bool) colours;
+
+    if (! madeAtWorkingSize)
+        colours.reset (makeColourSource (context, saturation));
 
     if (! colours)
         return;
@@ -488,7 +534,17 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (! edges)
         return;
 
-    applyMediaTint (context, *colours);
+    if (madeAtWorkingSize)
+    {
+        // Distances in the picture shrink with it.
+        auto workingContext = context;
+        workingContext.renderScale *= (float) colours->width / (float) context.inputImage->width;
+        applyMediaTint (workingContext, *colours);
+    }
+    else
+    {
+        applyMediaTint (context, *colours);
+    }
 
     OwnedRgba background;
 
@@ -508,8 +564,16 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     }
     else
     {
-        k = fitToWorkingSize (colours, *context.inputImage);
-        edges->resize (colours->width, colours->height, 1);
+        if (madeAtWorkingSize)
+        {
+            k = (float) colours->width / (float) context.inputImage->width;
+        }
+        else
+        {
+            k = fitToWorkingSize (colours, *context.inputImage);
+            edges->resize (colours->width, colours->height, 1);
+        }
+
         radius = s * k * ((outlineSize * 0.9f + 0.1f) * 10.0f);
         curve = 1.0f;
     }

@@ -141,6 +141,35 @@ float SmallFormField::fitAt (int x, int y) const noexcept
     return fit.empty() ? 1.0f : fit[indexOf (x, y)];
 }
 
+void SmallFormField::smallnessOfRow (int y, int width, float* out) const noexcept
+{
+    if (fit.empty())
+    {
+        std::fill (out, out + std::max (0, width), 0.0f);
+        return;
+    }
+
+    // Column 0 of the row's plane row.
+    const float* row = fit.data() + indexOf (0, y);
+    int lastColumn = -1;
+    float lastSmallness = 0.0f;
+
+    for (int x = 0; x < width; ++x)
+    {
+        int cx, cy;
+        colours.clampedPosition (x, y, cx, cy);
+        const int u = std::min (cx / cell, planeWidth - 1);
+
+        if (u != lastColumn)
+        {
+            lastColumn = u;
+            lastSmallness = smallness (row[u]);
+        }
+
+        out[x] = lastSmallness;
+    }
+}
+
 float SmallFormField::angleAt (int x, int y) const noexcept
 {
     return angle.empty() ? 0.0f : angle[indexOf (x, y)];

@@ -32,6 +32,10 @@ public:
     // stroke-image position: 1 where a full stroke does, down to shortest.
     float fitAt (int x, int y) const noexcept;
 
+    // smallness (fitAt) of the stroke-image pixels 0 .. width - 1 of row y,
+    // into out: one call a row where a pass reads every pixel.
+    void smallnessOfRow (int y, int width, float* out) const noexcept;
+
     // The direction (radians, as the stroke-direction map's: strokes turn
     // by it plus a quarter turn) that crosses the forms least there.
     float angleAt (int x, int y) const noexcept;

@@ -3,9 +3,11 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/PackedColor.h"
+#include "foundation/RegionSpan.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <cmath>
+#include <vector>
 
 namespace chalkgrid
 {
@@ -19,9 +21,7 @@ namespace chalkgrid
     void layToothGround (SxImageRgbaBytes& strokes, const SxImageAlphaByte* grain, float grainScale,
                          const float grainOffset[2], Ground&& ground)
     {
-        drawingsteps::OwnedRgba under (new SxImageRgbaBytes (strokes.width, strokes.height));
-
-        if (! under || ! under->hasPixels() || ! under->ownsPixels || ! strokes.ownsPixels)
+        if (! strokes.hasPixels())
             return;
 
         const bool toothy = grain != nullptr && grain->hasPixels() && grainScale > 0.0f;
@@ -31,17 +31,34 @@ namespace chalkgrid
             return g < 0 ? g + size : g;
         };
 
+        // The grain column of every stroke column, worked out once, not per row.
+        std::vector<int> grainColumns;
+
+        if (toothy)
+        {
+            grainColumns.resize ((size_t) strokes.width);
+
+            for (int x = 0; x < strokes.width; ++x)
+                grainColumns[(size_t) x] = grainIndex (x, grainOffset[0], grain->width);
+        }
+
+        // Laid under the strokes in place: a full-size layer of its own and
+        // its compositing cost a drawing layer as much again as the ground.
         parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
             {
-                uint8_t* out = under->getRow (y);
+                uint8_t* d = strokes.getRow (y);
                 const uint8_t* grainRow = toothy ? grain->getRow (grainIndex (y, grainOffset[1], grain->height)) : nullptr;
 
-                for (int x = 0; x < strokes.width; ++x, out += 4)
+                for (int x = 0; x < strokes.width; ++x, d += 4)
                 {
+                    // An opaque stroke hides whatever is under it.
+                    if (d[0] == 255)
+                        continue;
+
                     const float tooth = grainRow != nullptr
-                                            ? 1.0f - (float) grainRow[grainIndex (x, grainOffset[0], grain->width)] / 255.0f
+                                            ? 1.0f - (float) grainRow[grainColumns[(size_t) x]] / 255.0f
                                             : 1.0f;
                     PackedColor c = 0;
                     const float cover = ground (x, y, tooth, c);
@@ -49,20 +66,20 @@ namespace chalkgrid
                     if (cover <= 0.0f)
                         continue;
 
-                    const auto a = (uint8_t) juce::jlimit (0, 255, (int) (cover * (float) packed::alpha (c) + 0.5f));
+                    const int a = juce::jlimit (0, 255, (int) (cover * (float) packed::alpha (c) + 0.5f));
 
                     if (a == 0)
                         continue;
 
-                    out[0] = a;
-                    out[1] = packed::red (c);
-                    out[2] = packed::green (c);
-                    out[3] = packed::blue (c);
+                    // The stroke over the ground.
+                    const int s = d[0], h = div255 (a * (255 - s)), alpha = s + h;
+                    const auto mix = [&] (int stroke, int under) { return (uint8_t) ((stroke * s + under * h + alpha / 2) / alpha); };
+                    d[1] = mix (d[1], packed::red (c));
+                    d[2] = mix (d[2], packed::green (c));
+                    d[3] = mix (d[3], packed::blue (c));
+                    d[0] = (uint8_t) alpha;
                 }
             }
         });
-
-        under->compositeOver (strokes);
-        strokes.swapPixels (*under);
     }
 }

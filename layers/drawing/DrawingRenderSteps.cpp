@@ -223,7 +223,7 @@ namespace drawingsteps
         return colourSource.release();
     }
 
-    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation)
+    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation, bool alphaByBase)
     {
         const auto size = workingSizeFor (*context.inputImage);
 
@@ -241,7 +241,10 @@ namespace drawingsteps
             return nullptr;
 
         adjustSaturation (*base, *colourSource, saturation);
-        colourSource->multiplyAlphaByImageAlpha (*base);
+
+        if (alphaByBase)
+            colourSource->multiplyAlphaByImageAlpha (*base);
+
         return colourSource.release();
     }
 

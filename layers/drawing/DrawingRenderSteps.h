@@ -84,11 +84,12 @@ namespace drawingsteps
 
     // The colour source made at the working size the input fits: the base
     // image averaged down (as fitToWorkingSize does), its saturation changed
-    // and its alpha multiplied by its own, as a full-size colour source's is
-    // by the base before the fit. Null unless that size is smaller than the
-    // input both ways (an input at the working size keeps the exact steps),
-    // and without an application or memory.
-    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation);
+    // and, with alphaByBase, its alpha multiplied by its own, as a full-size
+    // colour source's is by the base before the fit. Null unless that size is
+    // smaller than the input both ways (an input at the working size keeps
+    // the exact steps), and without an application or memory.
+    SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation,
+                                                   bool alphaByBase = true);
 
     // The size the colour source takes: the input's aspect fitted into the
     // working bounds (bw x bh), one pixel larger each way. An input one pixel

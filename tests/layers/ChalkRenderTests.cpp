@@ -720,3 +720,65 @@ TEST_F (FlatFillBrushTest, ColourGroundCoversAFlatPhotoEvenly)
     fill->effectStyleType = 1;
     EXPECT_LT (blockAlphas (renderStrokes (*fill)).first, rubbedLowest);
 }
+
+namespace
+{
+    // A mid skin tone: on the left with dark specks smaller than a stroke
+    // (the features of a small face, every way across them a change), on
+    // the right flat.
+    SxImageRgbaBytes* makeSpeckledPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const bool speck = x < 96 && x % 8 < 3 && y % 8 < 3;
+                photo->setPixel (speck ? packed::make (255, 50, 35, 30) : packed::make (255, 200, 150, 120), x, y);
+            }
+
+        return photo;
+    }
+
+    struct SmallFormRenderTest : public StrokeRenderTest
+    {
+        SmallFormRenderTest() : StrokeRenderTest (makeSpeckledPhoto(), 160) {}
+
+        // Share of the pixels in columns [x0, x1) that no stroke or ground covers.
+        static float bareShare (const std::vector<uint8_t>& strokes, int x0, int x1)
+        {
+            int bare = 0, all = 0;
+
+            for (int y = 8; y < 120; ++y)
+                for (int x = x0; x < x1; ++x, ++all)
+                    bare += strokes[((size_t) y * 192 + (size_t) x) * 4] == 0 ? 1 : 0;
+
+            return (float) bare / (float) all;
+        }
+    };
+}
+
+// Paper left bare in clumps between strokes over a small face reads as edges
+// of its own and buries the features: over forms smaller than a stroke the
+// tone is rubbed into the tooth under the strokes, in fills and in hatching,
+// while a flat area of the same tone keeps its open strokes.
+TEST_F (SmallFormRenderTest, OverFormsSmallerThanAStrokeThePaperIsToned)
+{
+    auto* chalk = addMedium<StrokesOnlyChalk>();
+    chalk->brushThickness = 0.0f;
+    chalk->mBrushSize = 1.0f;
+
+    const struct { const char* name; int drawType; } cases[] = { { "fill", 0 }, { "hatching", 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        chalk->drawType = c.drawType;
+        const auto strokes = renderStrokes (*chalk);
+        ASSERT_EQ (strokes.size(), (size_t) 192 * 128 * 4);
+
+        const float small = bareShare (strokes, 8, 88), flat = bareShare (strokes, 104, 184);
+        EXPECT_GT (flat, 0.1f);
+        EXPECT_LT (small, flat * 0.3f);
+    }
+}
