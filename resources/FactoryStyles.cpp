@@ -321,8 +321,10 @@ namespace
             // styles' without their colour).
             { onSheet (sketchFibres, creamSheet, 0, 0.25f), { lines, 0.12f, 0.55f, 0.35f, 0.3f, 0.0f, 0.12f, 0.2f, bistre } },
             // Vine charcoal, the lights lifted, no oval (it cut a third of a
-            // full-frame photo).
-            { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, charcoalBlack } },
+            // full-frame photo): soft, warm greys, never the compressed
+            // stick's black (in black it was the compressed charcoal on
+            // ivory once small forms were rubbed in).
+            { onSheet (charcoalPaper, ivorySheet, 0, 0.45f), { fill, 0.45f, 0.55f, 0.1f, 0.7f, 0.0f, 0.55f, 0.6f, 0xff4e4a47 } },
             // Green-black on sage, a finish over it.
             { onSheet (charcoalPaper, sageSheet, 0, 0.4f), { fill, 0.65f, 0.45f, 0.1f, 0.6f, 0.0f, 0.50f, 0.5f, 0xff222826, crossed, dirDiag, 0, 0.0f, 1.0f, 6, 0.3f } },
         };
