@@ -186,6 +186,17 @@ private:
 
     void renderGridStrokes (const LayerRenderContext& context, bool hatching);
 
+    // The colour source the strokes sample (drawingsteps' with
+    // alphaByBase). A full-size render without a background, which is laid
+    // at the full size, makes it at the working size the strokes read it at
+    // from the start, rather than colouring every pixel of the photo to
+    // average the result down; atWorkingSize tells which was made.
+    SxImageRgbaBytes* makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
+                                         bool& atWorkingSize);
+
+    // applyMediaTint at the colours' own size: distances in the picture shrink with it.
+    void applyMediaTintAtTheirSize (const LayerRenderContext& context, SxImageRgbaBytes& colours);
+
     // What the smudge image a render left out is built from.
     struct WaitingSmudge
     {

@@ -18,11 +18,9 @@
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 using namespace drawingsteps;
 
@@ -88,26 +86,12 @@ namespace
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill)
     {
-        // Each thread lays whole rows: a row's smallness is read once, kept
-        // by the thread under this pass's own number.
-        static std::atomic<uint64_t> passes { 0 };
-        const uint64_t pass = ++passes;
+        const auto smallness = smallForms != nullptr ? smallForms->readerFor (strokes.width, strokes.height)
+                                                     : SmallFormField::Reader();
 
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
-            thread_local std::vector<float> smallRow;
-            thread_local uint64_t smallRowPass = 0;
-            thread_local int smallRowY = -1;
-
-            if (smallForms != nullptr && (pass != smallRowPass || y != smallRowY))
-            {
-                smallRow.resize ((size_t) strokes.width);
-                smallForms->smallnessOfRow (y, strokes.width, smallRow.data());
-                smallRowPass = pass;
-                smallRowY = y;
-            }
-
-            const float small = smallForms != nullptr ? smallRow[(size_t) x] : 0.0f;
+            const float small = smallForms != nullptr ? smallness.smallnessAt (x, y) : 0.0f;
             float flat = flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f;
 
             if (! coversLights && flat <= 0.0f && small <= 0.0f)
@@ -318,6 +302,29 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
     renderGridStrokes (context, true);
 }
 
+SxImageRgbaBytes* ChalkEffect::makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
+                                                  bool& atWorkingSize)
+{
+    OwnedRgba colours;
+
+    if (! context.preview && backgroundStrength == 0.0f)
+        colours.reset (makeWorkingSizeColourSource (context, saturation, alphaByBase));
+
+    atWorkingSize = (bool) colours;
+
+    if (! atWorkingSize)
+        colours.reset (makeColourSource (context, saturation));
+
+    return colours.release();
+}
+
+void ChalkEffect::applyMediaTintAtTheirSize (const LayerRenderContext& context, SxImageRgbaBytes& colours)
+{
+    auto atTheirSize = context;
+    atTheirSize.renderScale *= (float) colours.width / (float) context.inputImage->width;
+    applyMediaTint (atTheirSize, colours);
+}
+
 // Fill strokes and hatching differ only in their grid: fill strokes turn
 // along the photo's stroke directions and are drawn twice as large in a preview.
 void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hatching)
@@ -331,19 +338,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
 
-    // The strokes sample their colours at the working size. Without a
-    // background, which is laid at the full size, a full-size render makes
-    // them at that size from the start rather than colouring every pixel of
-    // the photo and averaging the result down.
-    OwnedRgba colours;
-
-    if (! context.preview && backgroundStrength == 0.0f)
-        colours.reset (makeWorkingSizeColourSource (context, saturation));
-
-    const bool madeAtWorkingSize = (bool) colours;
-
-    if (! madeAtWorkingSize)
-        colours.reset (makeColourSource (context, saturation));
+    bool madeAtWorkingSize = false;
+    OwnedRgba colours (makeStrokeColours (context, saturation, true, madeAtWorkingSize));
 
     if (! colours)
         return;
@@ -354,18 +350,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const float workingRatio = (float) colours->width / (float) context.inputImage->width;
 
     applyArtisticFinish (*colours, context);
-
-    if (madeAtWorkingSize)
-    {
-        // Distances in the picture shrink with it.
-        auto workingContext = context;
-        workingContext.renderScale *= workingRatio;
-        applyMediaTint (workingContext, *colours);
-    }
-    else
-    {
-        applyMediaTint (context, *colours);
-    }
+    applyMediaTintAtTheirSize (context, *colours);
 
     OwnedRgba background;
 
@@ -507,21 +492,9 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     const auto& base = *context.baseImage;
     const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
 
-    // The lines find their edges and sample their colours at the working
-    // size. Without a background, which is laid at the full size, a
-    // full-size render makes both at that size from the start rather than
-    // colouring, tinting and blurring every pixel of the photo to average
-    // the result down: the colours of one more layer of lines cost a render
-    // as much as its strokes.
-    OwnedRgba colours;
-
-    if (! context.preview && backgroundStrength == 0.0f)
-        colours.reset (makeWorkingSizeColourSource (context, saturation, false));
-
-    const bool madeAtWorkingSize = (bool) colours;
-
-    if (! madeAtWorkingSize)
-        colours.reset (makeColourSource (context, saturation));
+    // The lines find their edges at the working size, in those colours.
+    bool madeAtWorkingSize = false;
+    OwnedRgba colours (makeStrokeColours (context, saturation, false, madeAtWorkingSize));
 
     if (! colours)
         return;
@@ -534,17 +507,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (! edges)
         return;
 
-    if (madeAtWorkingSize)
-    {
-        // Distances in the picture shrink with it.
-        auto workingContext = context;
-        workingContext.renderScale *= (float) colours->width / (float) context.inputImage->width;
-        applyMediaTint (workingContext, *colours);
-    }
-    else
-    {
-        applyMediaTint (context, *colours);
-    }
+    applyMediaTintAtTheirSize (context, *colours);
 
     OwnedRgba background;
 

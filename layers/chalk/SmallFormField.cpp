@@ -141,33 +141,27 @@ float SmallFormField::fitAt (int x, int y) const noexcept
     return fit.empty() ? 1.0f : fit[indexOf (x, y)];
 }
 
-void SmallFormField::smallnessOfRow (int y, int width, float* out) const noexcept
+SmallFormField::Reader SmallFormField::readerFor (int width, int height) const
 {
-    if (fit.empty())
+    // Without a field every pixel fits a whole stroke.
+    static const float wholeStroke = 1.0f;
+
+    Reader reader;
+    reader.fit = fit.empty() ? &wholeStroke : fit.data();
+    reader.rows.resize ((size_t) std::max (0, height));
+    reader.columns.resize ((size_t) std::max (0, width));
+
+    // A pixel's cell is its row's cell start plus its column's.
+    if (! fit.empty())
     {
-        std::fill (out, out + std::max (0, width), 0.0f);
-        return;
+        for (int y = 0; y < height; ++y)
+            reader.rows[(size_t) y] = indexOf (0, y);
+
+        for (int x = 0; x < width; ++x)
+            reader.columns[(size_t) x] = indexOf (x, 0);
     }
 
-    // Column 0 of the row's plane row.
-    const float* row = fit.data() + indexOf (0, y);
-    int lastColumn = -1;
-    float lastSmallness = 0.0f;
-
-    for (int x = 0; x < width; ++x)
-    {
-        int cx, cy;
-        colours.clampedPosition (x, y, cx, cy);
-        const int u = std::min (cx / cell, planeWidth - 1);
-
-        if (u != lastColumn)
-        {
-            lastColumn = u;
-            lastSmallness = smallness (row[u]);
-        }
-
-        out[x] = lastSmallness;
-    }
+    return reader;
 }
 
 float SmallFormField::angleAt (int x, int y) const noexcept

@@ -32,9 +32,24 @@ public:
     // stroke-image position: 1 where a full stroke does, down to shortest.
     float fitAt (int x, int y) const noexcept;
 
-    // smallness (fitAt) of the stroke-image pixels 0 .. width - 1 of row y,
-    // into out: one call a row where a pass reads every pixel.
-    void smallnessOfRow (int y, int width, float* out) const noexcept;
+    // Reads smallness (fitAt) at every pixel of a stroke image of
+    // width x height, the field's cell of each row and column found once:
+    // for a pass over every pixel.
+    class Reader
+    {
+    public:
+        float smallnessAt (int x, int y) const noexcept
+        {
+            return smallness (fit[rows[(size_t) y] + columns[(size_t) x]]);
+        }
+
+    private:
+        friend class SmallFormField;
+        const float* fit = nullptr;
+        std::vector<size_t> rows, columns;
+    };
+
+    Reader readerFor (int width, int height) const;
 
     // The direction (radians, as the stroke-direction map's: strokes turn
     // by it plus a quarter turn) that crosses the forms least there.

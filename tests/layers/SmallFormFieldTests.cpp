@@ -56,6 +56,13 @@ TEST (SmallFormField, AStrokeFitsWhereSomeWayAcrossCrossesLittle)
         else
             EXPECT_FLOAT_EQ (field.fitAt (50, 60), 1.0f);
 
+        // A pass over every pixel reads the same field.
+        const auto reader = field.readerFor (colours.width, colours.height);
+
+        for (int y = 0; y < colours.height; ++y)
+            for (int x = 0; x < colours.width; ++x)
+                ASSERT_FLOAT_EQ (reader.smallnessAt (x, y), SmallFormField::smallness (field.fitAt (x, y))) << x << ", " << y;
+
         if (c.pattern == Pattern::stripes)
         {
             // The map's angle is the way of most change (across the stripes):
