@@ -27,6 +27,58 @@ namespace
         float turn[3];     // orientation, translation
     };
 
+    // The share of a stamp's quad drawn (0..1 across and down) and its
+    // atlas coordinates at the corners.
+    struct StampPart
+    {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 1.0f, y1 = 1.0f;
+        float texCoords[8] = {};
+    };
+
+    // Between a and b by f; the ends exactly.
+    float along (float a, float b, float f) noexcept
+    {
+        return f <= 0.0f ? a : f >= 1.0f ? b : a + f * (b - a);
+    }
+
+    // The part of the sprite's quad outside which its lookups read no ink;
+    // false when none of it can.
+    bool inkPartOf (const SpriteSheet& sheet, const Sprite& sprite, StampPart& part) noexcept
+    {
+        const float* t = sprite.texCoords;
+        float ink[4];
+
+        if (! sheet.getInkTexCoords (sprite.frameIndex, ink))
+            return false;
+
+        // Only a frame laid square on the quad, as a sheet lays it.
+        if (t[1] != t[3] || t[5] != t[7] || t[0] != t[6] || t[2] != t[4] || t[0] == t[2] || t[1] == t[5])
+            return true;
+
+        auto share = [] (float from, float to, float inkFrom, float inkTo, float& a, float& b)
+        {
+            const float f0 = (inkFrom - from) / (to - from), f1 = (inkTo - from) / (to - from);
+            a = juce::jlimit (0.0f, 1.0f, std::min (f0, f1));
+            b = juce::jlimit (0.0f, 1.0f, std::max (f0, f1));
+        };
+
+        share (t[0], t[2], ink[0], ink[2], part.x0, part.x1);
+        share (t[1], t[5], ink[1], ink[3], part.y0, part.y1);
+
+        if (! std::isfinite (part.x0 + part.x1 + part.y0 + part.y1) || part.x1 <= part.x0 || part.y1 <= part.y0)
+        {
+            part = {};
+            std::copy (t, t + 8, part.texCoords);
+            return true;
+        }
+
+        const float u0 = along (t[0], t[2], part.x0), u1 = along (t[0], t[2], part.x1);
+        const float v0 = along (t[1], t[5], part.y0), v1 = along (t[1], t[5], part.y1);
+        const float corners[8] = { u0, v0, u1, v0, u1, v1, u0, v1 };
+        std::copy (corners, corners + 8, part.texCoords);
+        return true;
+    }
+
     // Whether a stamp turned about its centre (cx, cy), within radius of it,
     // can cover a pixel of the piece; a margin for the rasteriser's rounding.
     bool mayReach (const SpriteRenderer::Quadrant& piece, float cx, float cy, float radius)
@@ -390,6 +442,12 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         glActiveTexture (GL_TEXTURE4);
         atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height, greyScale);
         atlasIsAlphaOnly = greyScale;
+
+        // A stamp drawn smaller than its frame reads the nearest texel: at the
+        // sizes stamps are drawn it gives the picture of the filtered lookup,
+        // whose four texel reads cost a software rasteriser a third of every
+        // stamp's time. A stamp drawn larger stays filtered.
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }
 
     // The grey-scale choice is fixed per draw, so it is compiled in: llvmpipe
@@ -537,7 +595,17 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
             if (quarterInProgress && ! mayReach (*quarterInProgress, centreX, centreY, 0.5f * std::sqrt (w * w + h * h)))
                 continue;
 
-            const float corners[8] = { 0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h };
+            // Only the part of the quad whose lookups can read ink is drawn:
+            // elsewhere a stamp's fragments are clear and leave the pixel as
+            // it was, yet a software rasteriser shades every one of them.
+            StampPart part;
+            std::copy (s->texCoords, s->texCoords + 8, part.texCoords);
+
+            if (drawsInkOnly && sheet != nullptr && ! inkPartOf (*sheet, *s, part))
+                continue;
+
+            const float corners[8] = { w * part.x0, h * part.y0, w * part.x1, h * part.y0,
+                                       w * part.x1, h * part.y1, w * part.x0, h * part.y1 };
             const float alpha = packed::alpha (s->color) / 255.0f;
             const float colour[4] = { packed::red (s->color) / 255.0f, packed::green (s->color) / 255.0f,
                                       packed::blue (s->color) / 255.0f,
@@ -549,8 +617,8 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
                 vertex->corner[1] = corners[2 * v + 1] - pivotY;
                 vertex->corner[2] = centreX;
                 vertex->corner[3] = centreY;
-                vertex->texcoord[0] = s->texCoords[2 * v];
-                vertex->texcoord[1] = s->texCoords[2 * v + 1];
+                vertex->texcoord[0] = part.texCoords[2 * v];
+                vertex->texcoord[1] = part.texCoords[2 * v + 1];
                 vertex->texcoord[2] = s->textureStrength;
                 vertex->texcoord[3] = s->options[0];
                 std::copy (colour, colour + 4, vertex->colour);

@@ -30,6 +30,9 @@ public:
 
     static constexpr int maxSpritesPerBatch = 10000;
 
+    // Tests draw whole quads to compare.
+    void setDrawsInkOnly (bool inkOnly) noexcept { drawsInkOnly = inkOnly; }
+
     // Tests set a small side to draw small targets in quarters.
     void setQuarterDrawingSide (int side) noexcept { quarterDrawingSide = side; }
 
@@ -61,6 +64,10 @@ protected:
     int quarterDrawingSide = 2048;
     // The quarter being drawn; the whole target when none is.
     std::optional<Quadrant> quarterInProgress;
+    // Each stamp is drawn over the part of its quad that can show ink. Every
+    // fragment shader here makes a fragment clear where the atlas is, and a
+    // clear fragment's blend leaves the pixel as it was.
+    bool drawsInkOnly = true;
     // Another quarter of the same render follows: the atlas stays up, and
     // a framebuffer of the next quarter's size is cleared rather than made
     // anew (each new one costs the driver an allocation as large as the quarter).

@@ -2,6 +2,8 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 SpriteSheet::~SpriteSheet()
@@ -60,6 +62,89 @@ void SpriteSheet::loadSpriteSheet (SxImageRgbaBytes* atlasToOwn, const SxPropert
 
     if (atlas != nullptr)
         atlas->convertToRgbaOrder();
+
+    findInks();
+}
+
+void SpriteSheet::findInks()
+{
+    inks.clear();
+    framesOfInks = frames;
+    atlasOfInks = atlas;
+
+    if (atlas == nullptr || ! atlas->hasPixels())
+        return;
+
+    const int W = atlas->width, H = atlas->height;
+
+    for (const auto& frame : frames)
+    {
+        const auto& r = frame.region;
+        Ink ink;
+        float corners[8];
+        getFrameTexCoords ((int) inks.size(), corners);
+        ink.bounds[0] = corners[0];
+        ink.bounds[1] = corners[1];
+        ink.bounds[2] = corners[4];
+        ink.bounds[3] = corners[5];
+
+        // The texels a lookup inside the frame can weigh: the frame's and
+        // a texel round it.
+        const int x0 = (int) std::floor (r.left) - 1, x1 = (int) std::ceil (r.right) + 1;
+        const int y0 = (int) std::floor (r.top) - 1, y1 = (int) std::ceil (r.bottom) + 1;
+        int inkLeft = INT_MAX, inkRight = INT_MIN, inkTop = INT_MAX, inkBottom = INT_MIN;
+
+        for (int y = std::max (0, y0); y <= std::min (H - 1, y1); ++y)
+        {
+            const uint8_t* row = atlas->getRow (y);
+
+            for (int x = std::max (0, x0); x <= std::min (W - 1, x1); ++x)
+                if (row[4 * x + 3] != 0)
+                {
+                    inkLeft = std::min (inkLeft, x);
+                    inkRight = std::max (inkRight, x);
+                    inkTop = std::min (inkTop, y);
+                    inkBottom = std::max (inkBottom, y);
+                }
+        }
+
+        if (inkRight < inkLeft)
+        {
+            // Past the atlas's edge a lookup may read what is not scanned.
+            ink.any = x0 < 0 || y0 < 0 || x1 >= W || y1 >= H;
+        }
+        else
+        {
+            // A lookup at u weighs the texels either side of u - 0.5; one
+            // texel more for the filter's fixed-point rounding. A side at
+            // the atlas's edge stays whole.
+            if (x0 >= 0)     ink.bounds[0] = std::max (ink.bounds[0], (float) (inkLeft - 2) / (float) W);
+            if (x1 < W)      ink.bounds[2] = std::min (ink.bounds[2], (float) (inkRight + 3) / (float) W);
+            if (y0 >= 0)     ink.bounds[1] = std::max (ink.bounds[1], (float) (inkTop - 2) / (float) H);
+            if (y1 < H)      ink.bounds[3] = std::min (ink.bounds[3], (float) (inkBottom + 3) / (float) H);
+        }
+
+        inks.push_back (ink);
+    }
+}
+
+bool SpriteSheet::getInkTexCoords (int index, float out[4]) const noexcept
+{
+    float corners[8];
+    getFrameTexCoords (index, corners);
+    out[0] = corners[0]; out[1] = corners[1]; out[2] = corners[4]; out[3] = corners[5];
+
+    // Frames or atlas changed since the sheet was loaded: the whole frame.
+    if (index < 0 || (size_t) index >= inks.size() || atlas != atlasOfInks || frames.size() != framesOfInks.size())
+        return true;
+
+    const auto& now = frames[(size_t) index].region;
+    if (now != framesOfInks[(size_t) index].region)
+        return true;
+
+    const auto& ink = inks[(size_t) index];
+    std::copy (ink.bounds, ink.bounds + 4, out);
+    return ink.any;
 }
 
 void SpriteSheet::getFrameTexCoords (int index, float out[8]) const noexcept

@@ -50,6 +50,26 @@ public:
     // The smallest side over all frames after fitting; 50000 without frames.
     float getSmallestFittedDimension (float width, float height) const noexcept;
 
+    // The atlas coordinates (left, top, right, bottom) outside which a
+    // filtered lookup of the frame reads no ink: every texel it can weigh
+    // there has alpha 0. The whole frame when unknown. False when the frame
+    // holds no ink at all.
+    bool getInkTexCoords (int index, float out[4]) const noexcept;
+
     std::vector<SpriteFrame> frames;
     SxImageRgbaBytes* atlas = nullptr;
+
+private:
+    struct Ink
+    {
+        bool any = true;
+        float bounds[4] = {};
+    };
+
+    // Found when the sheet is loaded, for the frames and atlas as loaded.
+    std::vector<Ink> inks;
+    std::vector<SpriteFrame> framesOfInks;
+    const SxImageRgbaBytes* atlasOfInks = nullptr;
+
+    void findInks();
 };

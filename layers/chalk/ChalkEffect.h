@@ -97,9 +97,14 @@ public:
     };
 
     virtual StickHandling getStickHandling();
-    // The background arrives as a new, transparent image of the colour source's size.
+    // The background arrives as a new, transparent image of the colour
+    // source's size, or of the strokes' size when the colours are of the
+    // working size (only for a medium whose background can be made from them).
     virtual void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                       SxImageRgbaBytes& background);
+    // Whether the fill and hatching background is broad enough to be made
+    // from the colours at the working size: the full size would add only time.
+    virtual bool makesBackgroundFromWorkingSize() { return false; }
     // What detail strokes lay under their lines instead: the soft shading of
     // the photo's dark areas (layLineShading) at the background strength.
     void applyLineShading (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
@@ -187,12 +192,13 @@ private:
     void renderGridStrokes (const LayerRenderContext& context, bool hatching);
 
     // The colour source the strokes sample (drawingsteps' with
-    // alphaByBase). A full-size render without a background, which is laid
-    // at the full size, makes it at the working size the strokes read it at
-    // from the start, rather than colouring every pixel of the photo to
-    // average the result down; atWorkingSize tells which was made.
+    // alphaByBase). A full-size render makes it at the working size the
+    // strokes read it at from the start, rather than colouring every pixel
+    // of the photo to average the result down, unless a background is made
+    // from it at the full size (backgroundFromWorkingSize: not this one);
+    // atWorkingSize tells which was made.
     SxImageRgbaBytes* makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
-                                         bool& atWorkingSize);
+                                         bool backgroundFromWorkingSize, bool& atWorkingSize);
 
     // applyMediaTint at the colours' own size: distances in the picture shrink with it.
     void applyMediaTintAtTheirSize (const LayerRenderContext& context, SxImageRgbaBytes& colours);

@@ -113,11 +113,6 @@ namespace
     void layDarkMasses (SxImageRgbaBytes& strokes, const SxImageRgbaBytes& colours, float strength, float renderScale,
                         const SxImageAlphaByte* grain, float grainScale, const float grainOffset[2])
     {
-        OwnedRgba mass (new SxImageRgbaBytes (strokes.width, strokes.height));
-
-        if (! mass || ! mass->hasPixels() || ! mass->ownsPixels || ! strokes.ownsPixels)
-            return;
-
         LineShading shading;
         shading.strength = strength;
         // Its distances are the colour source's, which may be smaller than the strokes.
@@ -128,10 +123,7 @@ namespace
         shading.grainOffset[1] = (int) std::floor (grainOffset[1]);
         // The masses in the strokes' own colours, a little deeper.
         shading.colourKept = 0.85f;
-        layLineShading (colours, shading, *mass);
-
-        mass->compositeOver (strokes);
-        strokes.swapPixels (*mass);
+        layLineShadingUnder (colours, shading, strokes);
     }
 }
 
@@ -303,11 +295,11 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
 }
 
 SxImageRgbaBytes* ChalkEffect::makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
-                                                  bool& atWorkingSize)
+                                                  bool backgroundFromWorkingSize, bool& atWorkingSize)
 {
     OwnedRgba colours;
 
-    if (! context.preview && backgroundStrength == 0.0f)
+    if (! context.preview && (backgroundStrength == 0.0f || backgroundFromWorkingSize))
         colours.reset (makeWorkingSizeColourSource (context, saturation, alphaByBase));
 
     atWorkingSize = (bool) colours;
@@ -339,7 +331,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const float saturation = strokeColorShift * 0.25f + getEffectiveColorEnhance();
 
     bool madeAtWorkingSize = false;
-    OwnedRgba colours (makeStrokeColours (context, saturation, true, madeAtWorkingSize));
+    OwnedRgba colours (makeStrokeColours (context, saturation, true, makesBackgroundFromWorkingSize(), madeAtWorkingSize));
 
     if (! colours)
         return;
@@ -356,7 +348,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     if (backgroundStrength != 0.0f)
     {
-        background.reset (new SxImageRgbaBytes (colours->width, colours->height));
+        const auto& size = madeAtWorkingSize ? *context.inputImage : *colours;
+        background.reset (new SxImageRgbaBytes (size.width, size.height));
         applyBackgroundFill (context, *colours, *background);
     }
 
@@ -494,7 +487,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     // The lines find their edges at the working size, in those colours.
     bool madeAtWorkingSize = false;
-    OwnedRgba colours (makeStrokeColours (context, saturation, false, madeAtWorkingSize));
+    OwnedRgba colours (makeStrokeColours (context, saturation, false, false, madeAtWorkingSize));
 
     if (! colours)
         return;

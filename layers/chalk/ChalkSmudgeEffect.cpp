@@ -91,10 +91,15 @@ ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
 // broken stamps alone leave the paper's tone wherever few of them happen to
 // overlap, and over a flat sky that reads as cloud blotches. The tonal media
 // keep the chalk layer's soft tone in the darks, the lights left as paper.
+bool ChalkSmudgeEffect::makesBackgroundFromWorkingSize()
+{
+    return ! (effectStyleType == 1 || effectStyleType == 3);
+}
+
 void ChalkSmudgeEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                              SxImageRgbaBytes& background)
 {
-    if (backgroundStrength == 0.0f || effectStyleType == 1 || effectStyleType == 3)
+    if (backgroundStrength == 0.0f || ! makesBackgroundFromWorkingSize())
         return ChalkEffect::applyBackgroundFill (context, colourSource, background);
 
     const float s = context.renderScale;
@@ -103,8 +108,29 @@ void ChalkSmudgeEffect::applyBackgroundFill (const LayerRenderContext& context, 
     // About half a stroke's width (the strokes' size rule without the atlas's factor).
     const float radius = s * (mBrushSize * 25.0f + 15.0f) * 0.5f;
 
-    background.copyPixelsFrom (colourSource);
-    fractionalBoxBlur (background, background, radius);
+    if (colourSource.width == background.width && colourSource.height == background.height)
+    {
+        background.copyPixelsFrom (colourSource);
+        fractionalBoxBlur (background, background, radius);
+    }
+    else
+    {
+        // Colours of the working size are blurred at their size, the blur
+        // as wide in the picture, and stretched over the background: a blur
+        // this broad holds nothing the full size would add. The tooth below
+        // is laid at the full size.
+        SxImageRgbaBytes blurred (colourSource.width, colourSource.height);
+
+        if (! blurred.hasPixels())
+            return;
+
+        blurred.copyPixelsFrom (colourSource);
+        fractionalBoxBlur (blurred, blurred, radius * (float) colourSource.width / (float) background.width);
+        background.resampleRegion (blurred,
+                                   ImageRegion::of (0.0f, 0.0f, (float) (blurred.width - 1), (float) (blurred.height - 1)),
+                                   ImageRegion::of (0.0f, 0.0f, (float) (background.width - 1), (float) (background.height - 1)),
+                                   1);
+    }
 
     if (grain)
     {

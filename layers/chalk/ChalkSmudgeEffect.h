@@ -25,4 +25,5 @@ public:
     void applyMediaTint (const LayerRenderContext& context, SxImageRgbaBytes& colourSource) override;
     void applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                               SxImageRgbaBytes& background) override;
+    bool makesBackgroundFromWorkingSize() override;
 };

@@ -5,8 +5,10 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/ImageRegion.h"
+#include "foundation/RegionSpan.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -46,119 +48,172 @@ namespace
     }
 }
 
+namespace
+{
+    // Works out the shading of every pixel of a target of result's size and
+    // hands it to lay (target pixel, shading pixel), rows spread over the workers.
+    template <typename Lay>
+    void shadePixels (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result, Lay&& lay)
+    {
+        // No finer than the blur: a small picture keeps its own size.
+        const float reduction = std::clamp (shading.scale * broadRadius / 2.0f, 1.0f, broadReduction);
+        const int bw = std::max (1, (int) std::lround ((float) colours.width / reduction));
+        const int bh = std::max (1, (int) std::lround ((float) colours.height / reduction));
+        SxImageRgbaBytes broad (bw, bh);
+
+        if (! broad.hasPixels())
+            return;
+
+        broad.resampleRegion (colours, ImageRegion::of (0.0f, 0.0f, (float) (colours.width - 1), (float) (colours.height - 1)),
+                              ImageRegion::of (0.0f, 0.0f, (float) (bw - 1), (float) (bh - 1)), 3);
+        const float radius = shading.scale * broadRadius * (float) bw / (float) colours.width;
+        fractionalBoxBlur (broad, broad, radius);
+        fractionalBoxBlur (broad, broad, radius);
+
+        uint8_t toneOf[766];
+        makeToneTable (std::min (1.0f, shading.strength), toneOf);
+
+        const int w = result.width, h = result.height;
+
+        // The grain at the picture's size, tiled; only the part the picture reaches is made.
+        const bool grained = shading.grain != nullptr && shading.grain->hasPixels();
+        SxImageAlphaByte grain (grained ? *shading.grain : SxImageAlphaByte (1, 1));
+
+        int ox = 0, oy = 0;
+
+        if (! grained)
+        {
+            grain.getRow (0)[0] = 255;
+        }
+        else
+        {
+            const int gw = std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale));
+            const int gh = std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale));
+            ox = wrapInto (shading.grainOffset[0], gw);
+            oy = wrapInto (shading.grainOffset[1], gh);
+            // From the offset on; the whole tile where the picture wraps round it.
+            grain.resizeTopLeft (gw, gh, 1, std::min (gw, ox + w), std::min (gh, oy + h));
+        }
+
+        if (! grain.hasPixels())
+            return;
+
+        uint8_t toothOf[256];
+
+        for (int g = 0; g < 256; ++g)
+            toothOf[g] = (uint8_t) clampToByte ((1.0f - toothDepth + toothDepth * (float) g / 255.0f) * 255.0f);
+
+        uint8_t deepened[256];
+
+        for (int c = 0; c < 256; ++c)
+            deepened[c] = (uint8_t) clampToByte ((float) c * shading.colourKept);
+
+        // Where each column and row falls in the broad picture: the two pixels
+        // either side and the far one's weight out of 256.
+        struct Tap { int near, far, weight; };
+        const auto tapsAlong = [] (int length, int broadLength)
+        {
+            std::vector<Tap> taps ((size_t) length);
+            const float step = (float) broadLength / (float) length;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const float at = std::clamp (((float) i + 0.5f) * step - 0.5f, 0.0f, (float) (broadLength - 1));
+                const int near = std::min (broadLength - 1, (int) at);
+                taps[(size_t) i] = { near, std::min (broadLength - 1, near + 1), (int) std::lround ((at - (float) near) * 256.0f) };
+            }
+
+            return taps;
+        };
+        const std::vector<Tap> across = tapsAlong (w, bw), down = tapsAlong (h, bh);
+
+        parallelForRows (h, w, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                const Tap& row = down[(size_t) y];
+                const uint8_t* upper = broad.getRow (row.near);
+                const uint8_t* lower = broad.getRow (row.far);
+                const uint8_t* g = grain.getRow ((y + oy) % grain.height);
+                uint8_t* out = result.getRow (y);
+                int gx = ox % grain.width;
+
+                for (int x = 0; x < w; ++x, out += 4)
+                {
+                    const Tap& column = across[(size_t) x];
+                    const uint8_t* a = upper + column.near * 4;
+                    const uint8_t* c = upper + column.far * 4;
+                    const uint8_t* d = lower + column.near * 4;
+                    const uint8_t* e = lower + column.far * 4;
+                    uint8_t b[4];
+
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const int top = a[k] * 256 + (c[k] - a[k]) * column.weight;
+                        const int bottom = d[k] * 256 + (e[k] - d[k]) * column.weight;
+                        b[k] = (uint8_t) ((top * 256 + (bottom - top) * row.weight + 32768) >> 16);
+                    }
+
+                    const int tone = toneOf[b[1] + b[2] + b[3]] * toothOf[g[gx]] / 255;
+                    const uint8_t shade[4] = { (uint8_t) (tone * b[0] / 255), deepened[b[1]], deepened[b[2]], deepened[b[3]] };
+                    lay (out, shade);
+
+                    if (++gx == grain.width)
+                        gx = 0;
+                }
+            }
+        });
+    }
+
+    struct Reciprocals
+    {
+        float values[256];
+
+        Reciprocals() noexcept
+        {
+            values[0] = 0.0f;
+
+            for (int a = 1; a < 256; ++a)
+                values[a] = 1.0f / (float) a;
+        }
+    };
+}
+
 void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result)
 {
     if (! colours.hasPixels() || ! result.hasPixels() || shading.strength <= 0.0f)
         return;
 
-    // No finer than the blur: a small picture keeps its own size.
-    const float reduction = std::clamp (shading.scale * broadRadius / 2.0f, 1.0f, broadReduction);
-    const int bw = std::max (1, (int) std::lround ((float) colours.width / reduction));
-    const int bh = std::max (1, (int) std::lround ((float) colours.height / reduction));
-    SxImageRgbaBytes broad (bw, bh);
+    shadePixels (colours, shading, result, [] (uint8_t* out, const uint8_t* shade) { std::memcpy (out, shade, 4); });
+}
 
-    if (! broad.hasPixels())
+void layLineShadingUnder (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& strokes)
+{
+    if (! colours.hasPixels() || ! strokes.hasPixels() || shading.strength <= 0.0f)
         return;
 
-    broad.resampleRegion (colours, ImageRegion::of (0.0f, 0.0f, (float) (colours.width - 1), (float) (colours.height - 1)),
-                          ImageRegion::of (0.0f, 0.0f, (float) (bw - 1), (float) (bh - 1)), 3);
-    const float radius = shading.scale * broadRadius * (float) bw / (float) colours.width;
-    fractionalBoxBlur (broad, broad, radius);
-    fractionalBoxBlur (broad, broad, radius);
+    static const Reciprocals reciprocals;
 
-    uint8_t toneOf[766];
-    makeToneTable (std::min (1.0f, shading.strength), toneOf);
-
-    const int w = result.width, h = result.height;
-
-    // The grain at the picture's size, tiled; only the part the picture reaches is made.
-    const bool grained = shading.grain != nullptr && shading.grain->hasPixels();
-    SxImageAlphaByte grain (grained ? *shading.grain : SxImageAlphaByte (1, 1));
-
-    int ox = 0, oy = 0;
-
-    if (! grained)
+    shadePixels (colours, shading, strokes, [] (uint8_t* d, const uint8_t* under)
     {
-        grain.getRow (0)[0] = 255;
-    }
-    else
-    {
-        const int gw = std::max (1, truncToInt ((float) shading.grain->width * shading.grainScale));
-        const int gh = std::max (1, truncToInt ((float) shading.grain->height * shading.grainScale));
-        ox = wrapInto (shading.grainOffset[0], gw);
-        oy = wrapInto (shading.grainOffset[1], gh);
-        // From the offset on; the whole tile where the picture wraps round it.
-        grain.resizeTopLeft (gw, gh, 1, std::min (gw, ox + w), std::min (gh, oy + h));
-    }
+        const int s = d[0];
 
-    if (! grain.hasPixels())
-        return;
+        if (s == 255)
+            return;
 
-    uint8_t toothOf[256];
-
-    for (int g = 0; g < 256; ++g)
-        toothOf[g] = (uint8_t) clampToByte ((1.0f - toothDepth + toothDepth * (float) g / 255.0f) * 255.0f);
-
-    uint8_t deepened[256];
-
-    for (int c = 0; c < 256; ++c)
-        deepened[c] = (uint8_t) clampToByte ((float) c * shading.colourKept);
-
-    // Where each column and row falls in the broad picture: the two pixels
-    // either side and the far one's weight out of 256.
-    struct Tap { int near, far, weight; };
-    const auto tapsAlong = [] (int length, int broadLength)
-    {
-        std::vector<Tap> taps ((size_t) length);
-        const float step = (float) broadLength / (float) length;
-
-        for (int i = 0; i < length; ++i)
+        if (s == 0)
         {
-            const float at = std::clamp (((float) i + 0.5f) * step - 0.5f, 0.0f, (float) (broadLength - 1));
-            const int near = std::min (broadLength - 1, (int) at);
-            taps[(size_t) i] = { near, std::min (broadLength - 1, near + 1), (int) std::lround ((at - (float) near) * 256.0f) };
+            std::memcpy (d, under, 4);
+            return;
         }
 
-        return taps;
-    };
-    const std::vector<Tap> across = tapsAlong (w, bw), down = tapsAlong (h, bh);
-
-    parallelForRows (h, w, [&] (int begin, int end)
-    {
-        for (int y = begin; y < end; ++y)
-        {
-            const Tap& row = down[(size_t) y];
-            const uint8_t* upper = broad.getRow (row.near);
-            const uint8_t* lower = broad.getRow (row.far);
-            const uint8_t* g = grain.getRow ((y + oy) % grain.height);
-            uint8_t* out = result.getRow (y);
-            int gx = ox % grain.width;
-
-            for (int x = 0; x < w; ++x, out += 4)
-            {
-                const Tap& column = across[(size_t) x];
-                const uint8_t* a = upper + column.near * 4;
-                const uint8_t* c = upper + column.far * 4;
-                const uint8_t* d = lower + column.near * 4;
-                const uint8_t* e = lower + column.far * 4;
-                uint8_t b[4];
-
-                for (int k = 0; k < 4; ++k)
-                {
-                    const int top = a[k] * 256 + (c[k] - a[k]) * column.weight;
-                    const int bottom = d[k] * 256 + (e[k] - d[k]) * column.weight;
-                    b[k] = (uint8_t) ((top * 256 + (bottom - top) * row.weight + 32768) >> 16);
-                }
-
-                const int tone = toneOf[b[1] + b[2] + b[3]] * toothOf[g[gx]] / 255;
-                out[0] = (uint8_t) (tone * b[0] / 255);
-                out[1] = deepened[b[1]];
-                out[2] = deepened[b[2]];
-                out[3] = deepened[b[3]];
-
-                if (++gx == grain.width)
-                    gx = 0;
-            }
-        }
+        // compositeOver's arithmetic, the stroke laid over the shading.
+        const int h = div255 (under[0] * (255 - s));
+        const int alpha = s + h;
+        const float inv = reciprocals.values[alpha];
+        d[1] = (uint8_t) (int) ((float) (d[1] * s + under[1] * h) * inv);
+        d[2] = (uint8_t) (int) ((float) (d[2] * s + under[2] * h) * inv);
+        d[3] = (uint8_t) (int) ((float) (d[3] * s + under[3] * h) * inv);
+        d[0] = (uint8_t) alpha;
     });
 }

@@ -26,3 +26,8 @@ struct LineShading
 // Lays the shading of colours into result, a transparent image of the same
 // size or larger (a full-size picture shaded from its working-size colours).
 void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result);
+
+// The same shading laid under the strokes in place, each stroke pixel over
+// it as compositeOver lays it: the bytes of shading a new image and laying
+// the strokes over that, without a picture-sized image of its own.
+void layLineShadingUnder (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& strokes);

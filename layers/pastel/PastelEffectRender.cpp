@@ -166,7 +166,18 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     OwnedRgba colours (keep ? keptColours->shareFor (colourKey) : nullptr);
     const bool madeColours = ! colours;
 
-    if (madeColours)
+    // A full-size render reads them at the working size: without a finish,
+    // whose texture lies at the picture's own size, they are made there
+    // from the start instead of colouring every pixel of the photo to
+    // average the result down.
+    const float finish = getEffectiveFinishStrength();
+    if (madeColours && ! context.preview
+         && (getEffectiveOverlayName().isEmpty() || ! std::isfinite (finish) || finish == 0.0f))
+        colours.reset (makeWorkingSizeColourSource (context, saturation, true));
+
+    const bool madeAtWorkingSize = madeColours && colours;
+
+    if (madeColours && ! colours)
         colours.reset (makeColourSource (context, saturation));
 
     if (! colours)
@@ -180,11 +191,14 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
 
     if (madeColours)
     {
-        applyArtisticFinish (*colours, context);
-        colours->multiplyAlphaByImageAlpha (*base);
+        if (! madeAtWorkingSize)
+        {
+            applyArtisticFinish (*colours, context);
+            colours->multiplyAlphaByImageAlpha (*base);
 
-        if (! context.preview)
-            fitToWorkingSize (colours, *input);
+            if (! context.preview)
+                fitToWorkingSize (colours, *input);
+        }
 
         if (keep)
             keptColours->keepShared (colourKey, *colours);

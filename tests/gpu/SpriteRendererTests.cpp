@@ -71,8 +71,9 @@ namespace
 
     struct Rgba { float r = 0, g = 0, b = 0, a = 0; };
 
-    // Linear filtering with clamping, as GL samples the atlas (R, G, B, A bytes).
-    Rgba sampleAtlas (const SxImageRgbaBytes& atlas, float u, float v)
+    // As GL samples the atlas (R, G, B, A bytes), clamped: the nearest texel
+    // where a stamp is drawn smaller than its frame, else linear filtering.
+    Rgba sampleAtlas (const SxImageRgbaBytes& atlas, float u, float v, bool nearest)
     {
         auto texel = [&atlas] (int x, int y, int c)
         {
@@ -80,6 +81,12 @@ namespace
             y = juce::jlimit (0, atlas.height - 1, y);
             return atlas.pixels[((size_t) y * (size_t) atlas.width + (size_t) x) * 4 + (size_t) c] / 255.0f;
         };
+
+        if (nearest)
+        {
+            const int x = (int) std::floor (u * (float) atlas.width), y = (int) std::floor (v * (float) atlas.height);
+            return { texel (x, y, 0), texel (x, y, 1), texel (x, y, 2), texel (x, y, 3) };
+        }
 
         const float sx = u * (float) atlas.width - 0.5f, sy = v * (float) atlas.height - 0.5f;
         const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
@@ -141,8 +148,13 @@ namespace
                     if (edge < 0.0f)
                         continue;
 
+                    // Texels a pixel steps across the frame, along the target's x and y.
                     const float* t = s->texCoords;
-                    const Rgba A = sampleAtlas (*sheet.atlas, t[0] + (t[2] - t[0]) * lx / w, t[1] + (t[7] - t[1]) * ly / h);
+                    const float su = std::abs (t[2] - t[0]) * (float) sheet.atlas->width / w;
+                    const float sv = std::abs (t[7] - t[1]) * (float) sheet.atlas->height / h;
+                    const float stepX = std::hypot (c * su, sn * sv), stepY = std::hypot (sn * su, c * sv);
+                    const Rgba A = sampleAtlas (*sheet.atlas, t[0] + (t[2] - t[0]) * lx / w, t[1] + (t[7] - t[1]) * ly / h,
+                                                std::max (stepX, stepY) > 1.0f);
 
                     Rgba src;
                     if (greyScale)
@@ -861,6 +873,113 @@ TEST (SpriteRenderer, CharcoalStampsReadThePaperAndSourceUnderEachPixel)
         renderer.renderSprites (twoPasses, second, true, nullptr, false, 0.0f, 1.0f, true);
     }
     expectMatches (twoPasses, reference, "two passes");
+}
+
+namespace
+{
+    // Two 32 x 32 frames of an 80 x 40 atlas, clear round them: a thin band
+    // of soft ink across the middle of the first; the second has no ink.
+    std::unique_ptr<SpriteSheet> makeSparseSheet()
+    {
+        auto* atlas = new SxImageRgbaBytes (80, 40);
+
+        for (int y = 17; y < 23; ++y)
+            for (int x = 9; x < 31; ++x)
+                atlas->setPixel (packed::make ((uint8_t) (40 + (x * 37 + y * 11) % 216), 200, 30, 60), x, y);
+
+        SxPropertySet description;
+        description.setValue ("count", "2");
+        for (int k = 1; k <= 2; ++k)
+        {
+            const juce::String p (k);
+            description.setValue (p + "_x", 4 + (k - 1) * 40);
+            description.setValue (p + "_y", 4);
+            description.setValue (p + "_width", 32);
+            description.setValue (p + "_height", 32);
+        }
+
+        auto sheet = std::make_unique<SpriteSheet>();
+        sheet->loadSpriteSheet (atlas, description, 1.0f);
+        return sheet;
+    }
+}
+
+TEST (SpriteRenderer, StampsDrawnOverTheirInkOnlyGiveThePictureOfWholeQuads)
+{
+    auto sheet = makeSparseSheet();
+    const int W = 96, H = 64;
+    const auto background = makeBackground (W, H);
+
+    // Larger and smaller than the frame, turned, overlapping, and a frame without ink.
+    SpriteList sprites;
+    sprites.push_back (makeSprite (*sheet, 0, 4, 4, 64, 64, 0.0f, packed::make (255, 230, 20, 10), 0.9f));
+    sprites.push_back (makeSprite (*sheet, 0, 30, 10, 40, 24, 0.7f, packed::make (200, 10, 40, 240), 0.8f));
+    sprites.push_back (makeSprite (*sheet, 0, 50, 30, 20, 12, -2.3f, packed::make (255, 90, 250, 0), 1.0f));
+    sprites.push_back (makeSprite (*sheet, 1, 10, 20, 50, 40, 0.4f, packed::make (255, 0, 0, 0), 1.0f));
+
+    for (const bool greyScale : { true, false })
+        for (const auto* under : { (const SxImageRgbaBytes*) nullptr, &background })
+        {
+            SpriteRendererVBOTextured inkOnly (sheet.get(), nullptr, 1.0f), whole (sheet.get(), nullptr, 1.0f);
+            whole.setDrawsInkOnly (false);
+            const auto trimmed = render (inkOnly, W, H, sprites, greyScale, under);
+            const auto full = render (whole, W, H, sprites, greyScale, under);
+
+            // The corners of the quads meet other rounding: a level at most.
+            int inked = 0, worst = 0;
+
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                {
+                    const auto a = trimmed.getPixel (x, y), b = full.getPixel (x, y);
+                    inked += packed::alpha (b) > 0 ? 1 : 0;
+
+                    for (auto channel : { packed::alpha, packed::red, packed::green, packed::blue })
+                        worst = std::max (worst, std::abs ((int) channel (a) - (int) channel (b)));
+                }
+
+            EXPECT_GT (inked, 200) << greyScale;
+            EXPECT_LE (worst, 1) << "grey-scale " << greyScale << ", background " << (under != nullptr);
+        }
+}
+
+TEST (SpriteRenderer, AStampSmallerThanItsFrameReadsTheNearestTexelALargerOneFiltersThem)
+{
+    // A 16 x 16 frame of alternate clear and inked columns.
+    auto* atlas = new SxImageRgbaBytes (16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; x += 2)
+            atlas->setPixel (packed::make (255, 255, 255, 255), x, y);
+
+    SxPropertySet description;
+    description.setValue ("count", "1");
+    description.setValue ("1_width", 16);
+    description.setValue ("1_height", 16);
+    SpriteSheet sheet;
+    sheet.loadSpriteSheet (atlas, description, 1.0f);
+
+    // Half as wide, each pixel lies between an inked and a clear texel; twice
+    // as wide, between the centres of two.
+    struct Case { float width; bool filtered; };
+    for (const auto c : { Case { 8.0f, false }, Case { 32.0f, true } })
+    {
+        SpriteList one;
+        one.push_back (makeSprite (sheet, 0, 0, 0, c.width, 16, 0.0f, packed::make (255, 0, 0, 0), 1.0f));
+        SpriteRendererVBOTextured renderer (&sheet, nullptr, 1.0f);
+        const auto drawn = render (renderer, 40, 16, one);
+        int between = 0, inked = 0;
+
+        for (int y = 2; y < 14; ++y)
+            for (int x = 1; x < (int) c.width - 1; ++x)
+            {
+                const int a = packed::alpha (drawn.getPixel (x, y));
+                between += a > 8 && a < 247 ? 1 : 0;
+                inked += a > 8 ? 1 : 0;
+            }
+
+        EXPECT_GT (inked, 0) << c.width;
+        EXPECT_EQ (between > 0, c.filtered) << c.width << ": " << between << " pixels between the texels";
+    }
 }
 
 TEST (SpriteRenderer, WithoutAGpuTheTargetKeepsItsPixels)

@@ -199,3 +199,60 @@ TEST (SpriteSheet, TexCoordsFitsAndSetFrame)
     SpriteSheet empty;
     EXPECT_FLOAT_EQ (empty.getSmallestFittedDimension (100, 100), 50000.0f);
 }
+
+TEST (SpriteSheet, InkBoundsLeaveOutOnlyTexelsNoLookupCanWeigh)
+{
+    // A 64 x 64 atlas: a frame with ink in a box, an empty one, one at the
+    // atlas's corner, and one whose only ink lies a texel past its top edge.
+    auto* atlas = new SxImageRgbaBytes (64, 64);
+    auto ink = [atlas] (int x0, int y0, int x1, int y1)
+    {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                atlas->setPixel (packed::make (90, 255, 255, 255), x, y);
+    };
+    ink (16, 18, 21, 23);
+    ink (2, 50, 5, 55);
+    ink (44, 33, 44, 33);
+
+    SpriteSheet sheet;
+    sheet.loadSpriteSheet (atlas,
+                           describe ({ { "count", "4" },
+                                       { "1_x", "10" }, { "1_y", "10" }, { "1_width", "20" }, { "1_height", "20" },
+                                       { "2_x", "34" }, { "2_y", "10" }, { "2_width", "20" }, { "2_height", "20" },
+                                       { "3_x", "0" }, { "3_y", "40" }, { "3_width", "20" }, { "3_height", "24" },
+                                       { "4_x", "34" }, { "4_y", "34" }, { "4_width", "20" }, { "4_height", "20" } }),
+                           1.0f);
+
+    struct Case { int frame; bool any; float left, top, right, bottom; };
+    const Case cases[] = {
+        // The ink's first texels less two, its last texels' far edges plus two.
+        { 0, true, 14 / 64.0f, 16 / 64.0f, 24 / 64.0f, 26 / 64.0f },
+        { 1, false, 0, 0, 0, 0 },
+        // Sides at the atlas's edges stay the frame's.
+        { 2, true, 0.0f, 48 / 64.0f, 8 / 64.0f, 63 / 64.0f },
+        // Ink a texel outside is weighed by lookups at the frame's edge.
+        { 3, true, 42 / 64.0f, 34 / 64.0f, 47 / 64.0f, 36 / 64.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        float bounds[4];
+        EXPECT_EQ (sheet.getInkTexCoords (c.frame, bounds), c.any) << c.frame;
+
+        if (c.any)
+        {
+            EXPECT_FLOAT_EQ (bounds[0], c.left) << c.frame;
+            EXPECT_FLOAT_EQ (bounds[1], c.top) << c.frame;
+            EXPECT_FLOAT_EQ (bounds[2], c.right) << c.frame;
+            EXPECT_FLOAT_EQ (bounds[3], c.bottom) << c.frame;
+        }
+    }
+
+    // A frame changed after loading: the whole frame, ink or not.
+    sheet.frames[1].region = ImageRegion::of (34, 10, 43, 19);
+    float whole[4];
+    EXPECT_TRUE (sheet.getInkTexCoords (1, whole));
+    EXPECT_FLOAT_EQ (whole[0], 34 / 64.0f);
+    EXPECT_FLOAT_EQ (whole[2], 43 / 64.0f);
+}
