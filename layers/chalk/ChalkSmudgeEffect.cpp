@@ -85,17 +85,18 @@ ChalkEffect::StickHandling ChalkSmudgeEffect::getStickHandling()
     return { effectStyleType == 0 ? 0.5f : 0.0f, false };
 }
 
+// Its blur is broad, and the tonal media keep the chalk layer's background.
+bool ChalkSmudgeEffect::makesBackgroundFromWorkingSize()
+{
+    return ! (effectStyleType == 1 || effectStyleType == 3);
+}
+
 // The colour media rub their chalk into the paper under the strokes: an even
 // film of the photo's colours, softened to a stroke's width so that it holds
 // no detail the strokes do not, the tooth's tops left lighter. The broad,
 // broken stamps alone leave the paper's tone wherever few of them happen to
 // overlap, and over a flat sky that reads as cloud blotches. The tonal media
 // keep the chalk layer's soft tone in the darks, the lights left as paper.
-bool ChalkSmudgeEffect::makesBackgroundFromWorkingSize()
-{
-    return ! (effectStyleType == 1 || effectStyleType == 3);
-}
-
 void ChalkSmudgeEffect::applyBackgroundFill (const LayerRenderContext& context, SxImageRgbaBytes& colourSource,
                                              SxImageRgbaBytes& background)
 {

@@ -138,3 +138,48 @@ TEST (LineShadingTest, GrainBreaksTheToneWithoutClearingIt)
     EXPECT_GT (pit, 30);
     photo->release();
 }
+
+// Laid under strokes in place, the shading gives the bytes of the shading
+// laid out alone with the strokes composited over it: clear, opaque and
+// partly covering strokes, over the tone and over bare paper.
+TEST (LineShadingTest, UnderTheStrokesItIsTheShadingWithTheStrokesOverIt)
+{
+    auto* photo = makeSky();
+    SxImageAlphaByte grain (7, 5);
+
+    for (int y = 0; y < grain.height; ++y)
+        for (int x = 0; x < grain.width; ++x)
+            grain.getRow (y)[x] = (uint8_t) ((x * 53 + y * 97) % 256);
+
+    SxImageRgbaBytes strokes (photo->width, photo->height);
+
+    for (int y = 0; y < strokes.height; ++y)
+        for (int x = 0; x < strokes.width; ++x)
+            strokes.setPixel (packed::make ((uint8_t) ((x * 29 + y * 13) % 4 == 0 ? 0 : (x * 31 + y * 7) % 256),
+                                            (uint8_t) (x * 2), 90, (uint8_t) (y * 3)), x, y);
+
+    LineShading shading;
+    shading.strength = 0.8f;
+    shading.scale = 0.25f;
+    shading.grain = &grain;
+    shading.grainOffset[0] = 3;
+    shading.colourKept = 0.85f;
+
+    SxImageRgbaBytes apart (strokes.width, strokes.height);
+    layLineShading (*photo, shading, apart);
+    apart.compositeOver (strokes);
+
+    SxImageRgbaBytes inPlace (strokes.width, strokes.height);
+    inPlace.copyPixelsFrom (strokes);
+    layLineShadingUnder (*photo, shading, inPlace);
+
+    int differing = 0;
+
+    for (int y = 0; y < strokes.height; ++y)
+        for (int x = 0; x < strokes.width; ++x)
+            differing += apart.getPixel (x, y) != inPlace.getPixel (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (alphaAt (inPlace, 20, 31), alphaAt (strokes, 20, 31)); // toned under a part-covering stroke
+    photo->release();
+}
