@@ -443,11 +443,8 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         atlasTexture = uploadImageRegion (*atlas, 0, 0, atlas->width, atlas->height, greyScale);
         atlasIsAlphaOnly = greyScale;
 
-        // A stamp drawn smaller than its frame reads the nearest texel: at the
-        // sizes stamps are drawn it gives the picture of the filtered lookup,
-        // whose four texel reads cost a software rasteriser a third of every
-        // stamp's time. A stamp drawn larger stays filtered.
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        if (nearestWhenSmaller)
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }
 
     // The grey-scale choice is fixed per draw, so it is compiled in: llvmpipe

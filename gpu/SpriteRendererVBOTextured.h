@@ -33,6 +33,12 @@ public:
     // Tests draw whole quads to compare.
     void setDrawsInkOnly (bool inkOnly) noexcept { drawsInkOnly = inkOnly; }
 
+    // A stamp drawn smaller than its frame reads the nearest texel instead
+    // of four filtered ones, which cost a software rasteriser a third of
+    // every stamp's time; a stamp drawn larger stays filtered. Set before
+    // the first pass.
+    void setReadsNearestTexelWhenSmaller (bool nearest) noexcept { nearestWhenSmaller = nearest; }
+
     // Tests set a small side to draw small targets in quarters.
     void setQuarterDrawingSide (int side) noexcept { quarterDrawingSide = side; }
 
@@ -68,6 +74,7 @@ protected:
     // fragment shader here makes a fragment clear where the atlas is, and a
     // clear fragment's blend leaves the pixel as it was.
     bool drawsInkOnly = true;
+    bool nearestWhenSmaller = false;
     // Another quarter of the same render follows: the atlas stays up, and
     // a framebuffer of the next quarter's size is cleared rather than made
     // anew (each new one costs the driver an allocation as large as the quarter).

@@ -407,7 +407,7 @@ namespace drawingsteps
         setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seed + 1000));
     }
 
-    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
+    void drawSprites (SxImageRgbaBytes& target, bool fullSize, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
                       float endFraction, const SxImageRgbaBytes* background, float toothFill, float waxSkip)
@@ -418,6 +418,7 @@ namespace drawingsteps
         SpriteRendererCharcoal renderer (&sheet, grain, paperOffset, &colourSource, grainScale, spill);
         renderer.setToothFill (toothFill);
         renderer.setWaxSkip (waxSkip);
+        renderer.setReadsNearestTexelWhenSmaller (fullSize);
         renderer.renderSprites (target, sprites, true, background, true, 0.0f, endFraction, true);
     }
 }

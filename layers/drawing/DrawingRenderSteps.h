@@ -139,8 +139,12 @@ namespace drawingsteps
     // the spill factor. Strokes are drawn over background when there is one;
     // toothFill is how far they reach into the paper's tooth
     // (SpriteRendererCharcoal::setToothFill), waxSkip how much of it wax
-    // skips (SpriteRendererCharcoal::setWaxSkip).
-    void drawSprites (SxImageRgbaBytes& target, const SpriteSheet& sheet, const SpriteList& sprites,
+    // skips (SpriteRendererCharcoal::setWaxSkip). A full-size render's stamps
+    // read the nearest texel where they are smaller than their frames: at
+    // 100 % it is the filtered lookup's picture, at a third less of the time.
+    // The working-size picture, on which the styles were judged and tuned,
+    // keeps the filtered lookups.
+    void drawSprites (SxImageRgbaBytes& target, bool fullSize, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
                       float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr,

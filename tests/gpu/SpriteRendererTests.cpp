@@ -71,9 +71,8 @@ namespace
 
     struct Rgba { float r = 0, g = 0, b = 0, a = 0; };
 
-    // As GL samples the atlas (R, G, B, A bytes), clamped: the nearest texel
-    // where a stamp is drawn smaller than its frame, else linear filtering.
-    Rgba sampleAtlas (const SxImageRgbaBytes& atlas, float u, float v, bool nearest)
+    // Linear filtering with clamping, as GL samples the atlas (R, G, B, A bytes).
+    Rgba sampleAtlas (const SxImageRgbaBytes& atlas, float u, float v)
     {
         auto texel = [&atlas] (int x, int y, int c)
         {
@@ -81,12 +80,6 @@ namespace
             y = juce::jlimit (0, atlas.height - 1, y);
             return atlas.pixels[((size_t) y * (size_t) atlas.width + (size_t) x) * 4 + (size_t) c] / 255.0f;
         };
-
-        if (nearest)
-        {
-            const int x = (int) std::floor (u * (float) atlas.width), y = (int) std::floor (v * (float) atlas.height);
-            return { texel (x, y, 0), texel (x, y, 1), texel (x, y, 2), texel (x, y, 3) };
-        }
 
         const float sx = u * (float) atlas.width - 0.5f, sy = v * (float) atlas.height - 0.5f;
         const int x0 = (int) std::floor (sx), y0 = (int) std::floor (sy);
@@ -148,13 +141,8 @@ namespace
                     if (edge < 0.0f)
                         continue;
 
-                    // Texels a pixel steps across the frame, along the target's x and y.
                     const float* t = s->texCoords;
-                    const float su = std::abs (t[2] - t[0]) * (float) sheet.atlas->width / w;
-                    const float sv = std::abs (t[7] - t[1]) * (float) sheet.atlas->height / h;
-                    const float stepX = std::hypot (c * su, sn * sv), stepY = std::hypot (sn * su, c * sv);
-                    const Rgba A = sampleAtlas (*sheet.atlas, t[0] + (t[2] - t[0]) * lx / w, t[1] + (t[7] - t[1]) * ly / h,
-                                                std::max (stepX, stepY) > 1.0f);
+                    const Rgba A = sampleAtlas (*sheet.atlas, t[0] + (t[2] - t[0]) * lx / w, t[1] + (t[7] - t[1]) * ly / h);
 
                     Rgba src;
                     if (greyScale)
@@ -959,13 +947,14 @@ TEST (SpriteRenderer, AStampSmallerThanItsFrameReadsTheNearestTexelALargerOneFil
     sheet.loadSpriteSheet (atlas, description, 1.0f);
 
     // Half as wide, each pixel lies between an inked and a clear texel; twice
-    // as wide, between the centres of two.
-    struct Case { float width; bool filtered; };
-    for (const auto c : { Case { 8.0f, false }, Case { 32.0f, true } })
+    // as wide, between the centres of two. Unasked, every lookup is filtered.
+    struct Case { float width; bool nearestWhenSmaller, filtered; };
+    for (const auto c : { Case { 8.0f, true, false }, Case { 32.0f, true, true }, Case { 8.0f, false, true } })
     {
         SpriteList one;
         one.push_back (makeSprite (sheet, 0, 0, 0, c.width, 16, 0.0f, packed::make (255, 0, 0, 0), 1.0f));
         SpriteRendererVBOTextured renderer (&sheet, nullptr, 1.0f);
+        renderer.setReadsNearestTexelWhenSmaller (c.nearestWhenSmaller);
         const auto drawn = render (renderer, 40, 16, one);
         int between = 0, inked = 0;
 
@@ -978,7 +967,8 @@ TEST (SpriteRenderer, AStampSmallerThanItsFrameReadsTheNearestTexelALargerOneFil
             }
 
         EXPECT_GT (inked, 0) << c.width;
-        EXPECT_EQ (between > 0, c.filtered) << c.width << ": " << between << " pixels between the texels";
+        EXPECT_EQ (between > 0, c.filtered) << c.width << ", nearest asked " << c.nearestWhenSmaller << ": "
+                                            << between << " pixels between the texels";
     }
 }
 
