@@ -524,12 +524,12 @@ void StudioBaseEffect::applyMasks (const LayerRenderContext& context, const Imag
         const bool wholeImage = area.left <= whole.left && area.top <= whole.top
                                  && area.right >= whole.right && area.bottom >= whole.bottom;
 
-        // The strokes go once this render is done: over a clear input they
-        // become the output where they are, instead of being laid over a
-        // cleared copy of it.
-        if (context.releaseBuffers && clearBelow && wholeImage)
+        // The strokes go once this render is done: they become the output,
+        // laid over the input in place (over a clear one, where they are),
+        // instead of over a copy of it in a picture-sized image of its own.
+        if (context.releaseBuffers && wholeImage)
         {
-            strokeImage->layThroughMaskWithOpacity (nullptr, *strokeImage, layerMask, std::nullopt, opacity);
+            strokeImage->layThroughMaskWithOpacity (clearBelow ? nullptr : input, *strokeImage, layerMask, std::nullopt, opacity);
             std::swap (outputImage, strokeImage);
             return;
         }

@@ -41,8 +41,8 @@ TEST_F (DrawingLayerTest, ComposesThroughTheMaskOverTransparencyOrTheInput)
 TEST_F (DrawingLayerTest, FullSizeRenderComposesAsTheWorkingSizeOne)
 {
     // A full-size render leaves out a mask that would be opaque throughout
-    // and lays the strokes in place over a clear input: every mask, opacity
-    // and stroke alpha still gives the working-size picture.
+    // and lays the strokes in place over its input, clear or not: every
+    // mask, opacity and stroke alpha still gives the working-size picture.
     auto& shared = StudioBaseEffect::getSharedSettings();
     shared.brushSize = 4.0f;
     shared.paintOnOpacity = 0.6f;
