@@ -458,7 +458,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         copyInputColours (context);
 
     const auto stick = getStickHandling();
-    drawSprites (*strokes, context.releaseBuffers, *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
+    drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
     if (settings.flatAreas != nullptr || (! hatching && stick.coversLights) || settings.smallForms != nullptr)
@@ -616,7 +616,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         copyInputColours (context);
 
     const auto stick = getStickHandling();
-    drawSprites (*strokes, context.releaseBuffers, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
+    drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
     colours.reset();

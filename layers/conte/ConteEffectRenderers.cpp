@@ -84,7 +84,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (grid.sprites.empty())
         copyInputColours (context);
 
-    drawSprites (*strokes, context.releaseBuffers, *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
+    drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
 
     fitted.reset();
     restartStrokesAfterRender (getSeedInteger());
@@ -133,7 +133,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     // Of ruled strokes only the first half of the shuffled list is drawn; the
     // lighter scribbles and scumbles are all drawn, one over another.
     const bool ruled = shadeStyle == crosshatch || shadeStyle == hatch;
-    drawSprites (*strokes, context.releaseBuffers, *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
+    drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
 
     if (shadeStyle == scumble)
         layScumbleGround (*strokes, settings.colour, grain.get(), s * paperScale, grid.offset);

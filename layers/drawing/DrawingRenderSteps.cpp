@@ -283,6 +283,15 @@ namespace drawingsteps
                                   truncToInt ((double) (bounds.bottom - bounds.top)));
     }
 
+    bool drawsAboveWorkingSize (const LayerRenderContext& context)
+    {
+        if (context.inputImage == nullptr)
+            return false;
+
+        const auto size = workingSizeFor (*context.inputImage);
+        return size.x > 0 && (size.x < context.inputImage->width || size.y < context.inputImage->height);
+    }
+
     SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)
     {
         const auto size = workingSizeFor (input);
@@ -407,7 +416,7 @@ namespace drawingsteps
         setStrokeSeed ((int) juce::jlimit ((int64_t) INT_MIN, (int64_t) INT_MAX, (int64_t) seed + 1000));
     }
 
-    void drawSprites (SxImageRgbaBytes& target, bool fullSize, const SpriteSheet& sheet, const SpriteList& sprites,
+    void drawSprites (SxImageRgbaBytes& target, bool aboveWorkingSize, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
                       float endFraction, const SxImageRgbaBytes* background, float toothFill, float waxSkip)
@@ -418,7 +427,7 @@ namespace drawingsteps
         SpriteRendererCharcoal renderer (&sheet, grain, paperOffset, &colourSource, grainScale, spill);
         renderer.setToothFill (toothFill);
         renderer.setWaxSkip (waxSkip);
-        renderer.setReadsNearestTexelWhenSmaller (fullSize);
+        renderer.setReadsNearestTexelWhenSmaller (aboveWorkingSize);
         renderer.renderSprites (target, sprites, true, background, true, 0.0f, endFraction, true);
     }
 }

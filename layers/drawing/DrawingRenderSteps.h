@@ -100,6 +100,11 @@ namespace drawingsteps
     // application's bounds); 0 x 0 without an application.
     juce::Point<int> workingSizeFor (const SxImageRgbaBytes& input);
 
+    // Whether a render draws a picture larger than the working size (a
+    // full-size render of a photo larger than the working image), whether
+    // or not it lets its buffers go as it goes.
+    bool drawsAboveWorkingSize (const LayerRenderContext& context);
+
     // A copy of the source at the working size the input fits (area
     // averaging); null without an application or memory.
     SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input);
@@ -139,12 +144,12 @@ namespace drawingsteps
     // the spill factor. Strokes are drawn over background when there is one;
     // toothFill is how far they reach into the paper's tooth
     // (SpriteRendererCharcoal::setToothFill), waxSkip how much of it wax
-    // skips (SpriteRendererCharcoal::setWaxSkip). A full-size render's stamps
-    // read the nearest texel where they are smaller than their frames: at
-    // 100 % it is the filtered lookup's picture, at a third less of the time.
-    // The working-size picture, on which the styles were judged and tuned,
-    // keeps the filtered lookups.
-    void drawSprites (SxImageRgbaBytes& target, bool fullSize, const SpriteSheet& sheet, const SpriteList& sprites,
+    // skips (SpriteRendererCharcoal::setWaxSkip). Above the working size
+    // (drawsAboveWorkingSize) stamps read the nearest texel where they are
+    // smaller than their frames: at 100 % it is the filtered lookup's
+    // picture, at a third less of the time. The working-size picture, on
+    // which the styles were judged and tuned, keeps the filtered lookups.
+    void drawSprites (SxImageRgbaBytes& target, bool aboveWorkingSize, const SpriteSheet& sheet, const SpriteList& sprites,
                       const float paperOffset[2], const SxImageAlphaByte* grain,
                       const SxImageRgbaBytes& colourSource, float grainScale, float spill,
                       float endFraction = 1.0f, const SxImageRgbaBytes* background = nullptr,

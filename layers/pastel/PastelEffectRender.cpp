@@ -313,7 +313,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // over the smaller forms' edges, losing some, as a stick's side does.
     // Fully conformed they vanished wherever they crossed an edge, and the
     // underpainting showed the photo's every edge through them.
-    drawSprites (*strokes, context.releaseBuffers, sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 0.3f,
+    drawSprites (*strokes, drawsAboveWorkingSize (context), sheet, grid.sprites, grid.paperOffset, grain.get(), stampColours, (paperScale + 0.05f) * s, 0.3f,
                  1.0f, strokes);
 
     blockedColours.reset();

@@ -211,7 +211,7 @@ void SignatureLayer::drawStrokes (const LayerRenderContext& context, const SxIma
     OwnedAlpha paper (chalksettings::copyPaperGrain (textureSize != 0 ? "SketchPaper_t" : "Charcoal_Uneven_t"));
 
     if (sheet->atlas != nullptr)
-        drawSprites (strokes, context.releaseBuffers, *sheet, sprites, paperOffset, paper.get(), colours, s * 0.25f, 0.0f, 1.0f, &strokes);
+        drawSprites (strokes, drawsAboveWorkingSize (context), *sheet, sprites, paperOffset, paper.get(), colours, s * 0.25f, 0.0f, 1.0f, &strokes);
 
     colourSource.reset();
     restartStrokesAfterRender (seed);
