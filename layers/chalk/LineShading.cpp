@@ -50,10 +50,12 @@ namespace
 
 namespace
 {
-    // Works out the shading of every pixel of a target of result's size and
-    // hands it to lay (target pixel, shading pixel), rows spread over the workers.
-    template <typename Lay>
-    void shadePixels (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result, Lay&& lay)
+    // Works out the shading of every pixel of a target of result's size that
+    // takes it (takes (target pixel)) and hands it to lay (target pixel,
+    // shading pixel), rows spread over the workers.
+    template <typename Takes, typename Lay>
+    void shadePixels (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result,
+                      Takes&& takes, Lay&& lay)
     {
         // No finer than the blur: a small picture keeps its own size.
         const float reduction = std::clamp (shading.scale * broadRadius / 2.0f, 1.0f, broadReduction);
@@ -129,6 +131,11 @@ namespace
 
         parallelForRows (h, w, [&] (int begin, int end)
         {
+            // A row's broad colours blended down once, in 256ths: the picture
+            // is several times wider than the broad one. The blend across
+            // then gives the bytes of blending across first.
+            std::vector<int> blendedDown ((size_t) bw * 4);
+
             for (int y = begin; y < end; ++y)
             {
                 const Tap& row = down[(size_t) y];
@@ -138,28 +145,25 @@ namespace
                 uint8_t* out = result.getRow (y);
                 int gx = ox % grain.width;
 
-                for (int x = 0; x < w; ++x, out += 4)
+                for (size_t i = 0; i < blendedDown.size(); ++i)
+                    blendedDown[i] = upper[i] * 256 + (lower[i] - upper[i]) * row.weight;
+
+                for (int x = 0; x < w; ++x, out += 4, gx = gx + 1 == grain.width ? 0 : gx + 1)
                 {
+                    if (! takes (out))
+                        continue;
+
                     const Tap& column = across[(size_t) x];
-                    const uint8_t* a = upper + column.near * 4;
-                    const uint8_t* c = upper + column.far * 4;
-                    const uint8_t* d = lower + column.near * 4;
-                    const uint8_t* e = lower + column.far * 4;
+                    const int* left = blendedDown.data() + column.near * 4;
+                    const int* right = blendedDown.data() + column.far * 4;
                     uint8_t b[4];
 
                     for (int k = 0; k < 4; ++k)
-                    {
-                        const int top = a[k] * 256 + (c[k] - a[k]) * column.weight;
-                        const int bottom = d[k] * 256 + (e[k] - d[k]) * column.weight;
-                        b[k] = (uint8_t) ((top * 256 + (bottom - top) * row.weight + 32768) >> 16);
-                    }
+                        b[k] = (uint8_t) ((left[k] * 256 + (right[k] - left[k]) * column.weight + 32768) >> 16);
 
                     const int tone = toneOf[b[1] + b[2] + b[3]] * toothOf[g[gx]] / 255;
                     const uint8_t shade[4] = { (uint8_t) (tone * b[0] / 255), deepened[b[1]], deepened[b[2]], deepened[b[3]] };
                     lay (out, shade);
-
-                    if (++gx == grain.width)
-                        gx = 0;
                 }
             }
         });
@@ -184,7 +188,8 @@ void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading
     if (! colours.hasPixels() || ! result.hasPixels() || shading.strength <= 0.0f)
         return;
 
-    shadePixels (colours, shading, result, [] (uint8_t* out, const uint8_t* shade) { std::memcpy (out, shade, 4); });
+    shadePixels (colours, shading, result, [] (const uint8_t*) { return true; },
+                 [] (uint8_t* out, const uint8_t* shade) { std::memcpy (out, shade, 4); });
 }
 
 void layLineShadingUnder (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& strokes)
@@ -194,12 +199,11 @@ void layLineShadingUnder (const SxImageRgbaBytes& colours, const LineShading& sh
 
     static const Reciprocals reciprocals;
 
-    shadePixels (colours, shading, strokes, [] (uint8_t* d, const uint8_t* under)
+    // An opaque stroke hides the shading under it.
+    shadePixels (colours, shading, strokes, [] (const uint8_t* d) { return d[0] != 255; },
+                 [] (uint8_t* d, const uint8_t* under)
     {
         const int s = d[0];
-
-        if (s == 255)
-            return;
 
         if (s == 0)
         {
