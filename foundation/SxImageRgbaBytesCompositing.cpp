@@ -5,6 +5,7 @@
 #include "SxImageAlphaByte.h"
 #include "PlacementGeometry.h"
 #include "ParallelRows.h"
+#include "PixelOver.h"
 #include "RegionSpan.h"
 #include <cstring>
 #include <memory>
@@ -30,35 +31,7 @@ namespace
         });
     }
 
-    // Straight-alpha "over" of a partly transparent source value s (1..254
-    // once effective) onto the target pixel d: h is the part of the target
-    // alpha that shows through.
-    // 1 / a for every alpha, the same floats the division gives.
-    struct Reciprocals
-    {
-        float values[256];
-
-        Reciprocals() noexcept
-        {
-            values[0] = 0.0f;
-
-            for (int a = 1; a < 256; ++a)
-                values[a] = 1.0f / (float) a;
-        }
-    };
-
-    const Reciprocals reciprocals;
-
-    inline void blendOver (uint8_t* d, int s, int sr, int sg, int sb) noexcept
-    {
-        const int h = div255 (d[0] * (255 - s));
-        const int alpha = s + h;
-        const float inv = reciprocals.values[alpha];
-        d[1] = (uint8_t) (int) ((float) (sr * s + d[1] * h) * inv);
-        d[2] = (uint8_t) (int) ((float) (sg * s + d[2] * h) * inv);
-        d[3] = (uint8_t) (int) ((float) (sb * s + d[3] * h) * inv);
-        d[0] = (uint8_t) alpha;
-    }
+    using pixelover::blendOver;
 
     // The masked forms weigh in double precision and round their colours.
     inline void blendThrough (uint8_t* d, const uint8_t* src, int s) noexcept

@@ -41,8 +41,8 @@ namespace
         return f <= 0.0f ? a : f >= 1.0f ? b : a + f * (b - a);
     }
 
-    // The part of the sprite's quad outside which its lookups read no ink;
-    // false when none of it can.
+    // The part of the sprite's quad outside which its lookups read no ink,
+    // part left whole where it cannot be told; false when none of it can.
     bool inkPartOf (const SpriteSheet& sheet, const Sprite& sprite, StampPart& part) noexcept
     {
         const float* t = sprite.texCoords;
@@ -62,20 +62,16 @@ namespace
             b = juce::jlimit (0.0f, 1.0f, std::max (f0, f1));
         };
 
-        share (t[0], t[2], ink[0], ink[2], part.x0, part.x1);
-        share (t[1], t[5], ink[1], ink[3], part.y0, part.y1);
+        float x0, x1, y0, y1;
+        share (t[0], t[2], ink[0], ink[2], x0, x1);
+        share (t[1], t[5], ink[1], ink[3], y0, y1);
 
-        if (! std::isfinite (part.x0 + part.x1 + part.y0 + part.y1) || part.x1 <= part.x0 || part.y1 <= part.y0)
-        {
-            part = {};
-            std::copy (t, t + 8, part.texCoords);
+        if (! std::isfinite (x0 + x1 + y0 + y1) || x1 <= x0 || y1 <= y0)
             return true;
-        }
 
-        const float u0 = along (t[0], t[2], part.x0), u1 = along (t[0], t[2], part.x1);
-        const float v0 = along (t[1], t[5], part.y0), v1 = along (t[1], t[5], part.y1);
-        const float corners[8] = { u0, v0, u1, v0, u1, v1, u0, v1 };
-        std::copy (corners, corners + 8, part.texCoords);
+        const float u0 = along (t[0], t[2], x0), u1 = along (t[0], t[2], x1);
+        const float v0 = along (t[1], t[5], y0), v1 = along (t[1], t[5], y1);
+        part = { x0, y0, x1, y1, { u0, v0, u1, v0, u1, v1, u0, v1 } };
         return true;
     }
 

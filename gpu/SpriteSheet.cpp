@@ -69,7 +69,6 @@ void SpriteSheet::loadSpriteSheet (SxImageRgbaBytes* atlasToOwn, const SxPropert
 void SpriteSheet::findInks()
 {
     inks.clear();
-    framesOfInks = frames;
     atlasOfInks = atlas;
 
     if (atlas == nullptr || ! atlas->hasPixels())
@@ -81,6 +80,7 @@ void SpriteSheet::findInks()
     {
         const auto& r = frame.region;
         Ink ink;
+        ink.region = r;
         float corners[8];
         getFrameTexCoords ((int) inks.size(), corners);
         ink.bounds[0] = corners[0];
@@ -134,15 +134,15 @@ bool SpriteSheet::getInkTexCoords (int index, float out[4]) const noexcept
     getFrameTexCoords (index, corners);
     out[0] = corners[0]; out[1] = corners[1]; out[2] = corners[4]; out[3] = corners[5];
 
-    // Frames or atlas changed since the sheet was loaded: the whole frame.
-    if (index < 0 || (size_t) index >= inks.size() || atlas != atlasOfInks || frames.size() != framesOfInks.size())
-        return true;
-
-    const auto& now = frames[(size_t) index].region;
-    if (now != framesOfInks[(size_t) index].region)
+    // The frame or the atlas changed since the sheet was loaded: the whole frame.
+    if (index < 0 || (size_t) index >= inks.size() || (size_t) index >= frames.size() || atlas != atlasOfInks)
         return true;
 
     const auto& ink = inks[(size_t) index];
+
+    if (frames[(size_t) index].region != ink.region)
+        return true;
+
     std::copy (ink.bounds, ink.bounds + 4, out);
     return ink.any;
 }

@@ -60,15 +60,15 @@ public:
     SxImageRgbaBytes* atlas = nullptr;
 
 private:
+    // Found when the sheet is loaded, for the frame's region and the atlas as loaded.
     struct Ink
     {
+        ImageRegion region;
         bool any = true;
         float bounds[4] = {};
     };
 
-    // Found when the sheet is loaded, for the frames and atlas as loaded.
     std::vector<Ink> inks;
-    std::vector<SpriteFrame> framesOfInks;
     const SxImageRgbaBytes* atlasOfInks = nullptr;
 
     void findInks();

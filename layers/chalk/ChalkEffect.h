@@ -191,12 +191,9 @@ private:
 
     void renderGridStrokes (const LayerRenderContext& context, bool hatching);
 
-    // The colour source the strokes sample (drawingsteps' with
-    // alphaByBase). A full-size render makes it at the working size the
-    // strokes read it at from the start, rather than colouring every pixel
-    // of the photo to average the result down, unless a background is made
-    // from it at the full size (backgroundFromWorkingSize: not this one);
-    // atWorkingSize tells which was made.
+    // The colour source the strokes sample (drawingsteps'
+    // makeColourSourceAtReadSize): at the working size unless a background
+    // is made from it at the full size (backgroundFromWorkingSize: not this one).
     SxImageRgbaBytes* makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
                                          bool backgroundFromWorkingSize, bool& atWorkingSize);
 

@@ -297,17 +297,8 @@ void ChalkEffect::renderHatchStrokes (const LayerRenderContext& context)
 SxImageRgbaBytes* ChalkEffect::makeStrokeColours (const LayerRenderContext& context, float saturation, bool alphaByBase,
                                                   bool backgroundFromWorkingSize, bool& atWorkingSize)
 {
-    OwnedRgba colours;
-
-    if (! context.preview && (backgroundStrength == 0.0f || backgroundFromWorkingSize))
-        colours.reset (makeWorkingSizeColourSource (context, saturation, alphaByBase));
-
-    atWorkingSize = (bool) colours;
-
-    if (! atWorkingSize)
-        colours.reset (makeColourSource (context, saturation));
-
-    return colours.release();
+    return makeColourSourceAtReadSize (context, saturation, alphaByBase, backgroundStrength == 0.0f || backgroundFromWorkingSize,
+                                       atWorkingSize);
 }
 
 void ChalkEffect::applyMediaTintAtTheirSize (const LayerRenderContext& context, SxImageRgbaBytes& colours)

@@ -5,7 +5,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/ImageRegion.h"
-#include "foundation/RegionSpan.h"
+#include "foundation/PixelOver.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -168,19 +168,6 @@ namespace
             }
         });
     }
-
-    struct Reciprocals
-    {
-        float values[256];
-
-        Reciprocals() noexcept
-        {
-            values[0] = 0.0f;
-
-            for (int a = 1; a < 256; ++a)
-                values[a] = 1.0f / (float) a;
-        }
-    };
 }
 
 void layLineShading (const SxImageRgbaBytes& colours, const LineShading& shading, SxImageRgbaBytes& result)
@@ -197,27 +184,15 @@ void layLineShadingUnder (const SxImageRgbaBytes& colours, const LineShading& sh
     if (! colours.hasPixels() || ! strokes.hasPixels() || shading.strength <= 0.0f)
         return;
 
-    static const Reciprocals reciprocals;
-
     // An opaque stroke hides the shading under it.
     shadePixels (colours, shading, strokes, [] (const uint8_t* d) { return d[0] != 255; },
                  [] (uint8_t* d, const uint8_t* under)
     {
-        const int s = d[0];
+        uint8_t stroke[4];
+        std::memcpy (stroke, d, 4);
+        std::memcpy (d, under, 4);
 
-        if (s == 0)
-        {
-            std::memcpy (d, under, 4);
-            return;
-        }
-
-        // compositeOver's arithmetic, the stroke laid over the shading.
-        const int h = div255 (under[0] * (255 - s));
-        const int alpha = s + h;
-        const float inv = reciprocals.values[alpha];
-        d[1] = (uint8_t) (int) ((float) (d[1] * s + under[1] * h) * inv);
-        d[2] = (uint8_t) (int) ((float) (d[2] * s + under[2] * h) * inv);
-        d[3] = (uint8_t) (int) ((float) (d[3] * s + under[3] * h) * inv);
-        d[0] = (uint8_t) alpha;
+        if (stroke[0] != 0)
+            pixelover::blendOver (d, stroke[0], stroke[1], stroke[2], stroke[3]);
     });
 }

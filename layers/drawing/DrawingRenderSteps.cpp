@@ -225,9 +225,7 @@ namespace drawingsteps
 
     SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation, bool alphaByBase)
     {
-        const auto size = workingSizeFor (*context.inputImage);
-
-        if (size.x <= 0 || size.x >= context.inputImage->width || size.y >= context.inputImage->height)
+        if (! drawsAboveWorkingSize (context))
             return nullptr;
 
         OwnedRgba base (makeWorkingSizeCopy (*context.baseImage, *context.inputImage));
@@ -246,6 +244,22 @@ namespace drawingsteps
             colourSource->multiplyAlphaByImageAlpha (*base);
 
         return colourSource.release();
+    }
+
+    SxImageRgbaBytes* makeColourSourceAtReadSize (const LayerRenderContext& context, float saturation, bool alphaByBase,
+                                                  bool workingSizeServes, bool& atWorkingSize)
+    {
+        OwnedRgba colours;
+
+        if (! context.preview && workingSizeServes)
+            colours.reset (makeWorkingSizeColourSource (context, saturation, alphaByBase));
+
+        atWorkingSize = (bool) colours;
+
+        if (! atWorkingSize)
+            colours.reset (makeColourSource (context, saturation));
+
+        return colours.release();
     }
 
     juce::Point<int> fittedWorkingSize (int inputWidth, int inputHeight, int boundsWidth, int boundsHeight) noexcept
@@ -289,7 +303,7 @@ namespace drawingsteps
             return false;
 
         const auto size = workingSizeFor (*context.inputImage);
-        return size.x > 0 && (size.x < context.inputImage->width || size.y < context.inputImage->height);
+        return size.x > 0 && size.x < context.inputImage->width && size.y < context.inputImage->height;
     }
 
     SxImageRgbaBytes* makeWorkingSizeCopy (const SxImageRgbaBytes& source, const SxImageRgbaBytes& input)

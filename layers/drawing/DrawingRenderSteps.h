@@ -91,6 +91,14 @@ namespace drawingsteps
     SxImageRgbaBytes* makeWorkingSizeColourSource (const LayerRenderContext& context, float saturation,
                                                    bool alphaByBase = true);
 
+    // The colour source strokes read at the working size: made there from
+    // the start (makeWorkingSizeColourSource) when the working size serves
+    // all the layer makes of it and the render is not a thumbnail, rather
+    // than colouring every pixel of the photo to average the result down;
+    // else makeColourSource's. atWorkingSize tells which was made.
+    SxImageRgbaBytes* makeColourSourceAtReadSize (const LayerRenderContext& context, float saturation, bool alphaByBase,
+                                                  bool workingSizeServes, bool& atWorkingSize);
+
     // The size the colour source takes: the input's aspect fitted into the
     // working bounds (bw x bh), one pixel larger each way. An input one pixel
     // wide or high keeps its size.
@@ -100,9 +108,9 @@ namespace drawingsteps
     // application's bounds); 0 x 0 without an application.
     juce::Point<int> workingSizeFor (const SxImageRgbaBytes& input);
 
-    // Whether a render draws a picture larger than the working size (a
-    // full-size render of a photo larger than the working image), whether
-    // or not it lets its buffers go as it goes.
+    // Whether a render draws a picture larger than the working size both
+    // ways (a full-size render of a photo larger than the working image),
+    // whether or not it lets its buffers go as it goes.
     bool drawsAboveWorkingSize (const LayerRenderContext& context);
 
     // A copy of the source at the working size the input fits (area

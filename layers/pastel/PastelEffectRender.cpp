@@ -166,19 +166,14 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     OwnedRgba colours (keep ? keptColours->shareFor (colourKey) : nullptr);
     const bool madeColours = ! colours;
 
-    // A full-size render reads them at the working size: without a finish,
-    // whose texture lies at the picture's own size, they are made there
-    // from the start instead of colouring every pixel of the photo to
-    // average the result down.
+    // The stamps read them at the working size; a finish's texture lies at
+    // the picture's own size, so with one they are made at that size.
     const float finish = getEffectiveFinishStrength();
-    if (madeColours && ! context.preview
-         && (getEffectiveOverlayName().isEmpty() || ! std::isfinite (finish) || finish == 0.0f))
-        colours.reset (makeWorkingSizeColourSource (context, saturation, true));
+    const bool withoutFinish = getEffectiveOverlayName().isEmpty() || ! std::isfinite (finish) || finish == 0.0f;
+    bool madeAtWorkingSize = false;
 
-    const bool madeAtWorkingSize = madeColours && colours;
-
-    if (madeColours && ! colours)
-        colours.reset (makeColourSource (context, saturation));
+    if (madeColours)
+        colours.reset (makeColourSourceAtReadSize (context, saturation, true, withoutFinish, madeAtWorkingSize));
 
     if (! colours)
     {
