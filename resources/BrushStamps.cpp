@@ -312,7 +312,10 @@ namespace gen
             return base * (1.0f + variation * (valueNoise1D (seed, t * 9.0f, 1 << 20) - 0.5f) * 2.0f) * (0.35f + 0.65f * ends);
         }
 
-        // A scribble moving along x, the stick going up and down as it travels.
+        // A scribble moving along x, the stick driven up and down as it
+        // travels, each stroke of its own height, spacing and lean, easing
+        // off here and there: teeth all alike and evenly spaced read as
+        // one spring stamped over and over, at every angle, over a sky.
         void drawScribble (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
@@ -321,29 +324,57 @@ namespace gen
             const int margin = frameMargin (h);
             const float halfWidth = (float) h * rnd.range (0.022f, 0.036f);
             const float radius = ((float) h * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f);
-            const int loops = rnd.integer (5, 9);
-            const float xs = (float) margin + radius * 0.8f + halfWidth * 2.0f + 2.0f;
-            const float xe = (float) (w - margin) - radius * 0.8f - halfWidth * 2.0f - 2.0f;
-            const float advance = (xe - xs) / (twoPi * (float) loops);
+            const int strokes = rnd.integer (8, 17);
+            const float xs = (float) margin + radius * 0.3f + halfWidth * 2.0f + 2.0f;
+            const float xe = (float) (w - margin) - radius * 0.3f - halfWidth * 2.0f - 2.0f;
             const float base = rnd.range (s.pressureLo, s.pressureHi);
-            const uint64_t radiusSeed = rnd.next(), driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
-            // The turns barely loop back, so the marks zigzag: loops that
-            // ran backwards read as coils and springs laid over a face.
-            const float squash = rnd.range (0.03f, 0.08f);
-            const float phase = rnd.range (0.0f, twoPi);
+            const uint64_t driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
+            const float phase = rnd.uniform() < 0.5f ? 0.0f : 3.14159265f;
 
+            // Each up or down stroke: how high it reaches, how far the hand
+            // moves on meanwhile, and which way the turn leans (a little back
+            // at most: loops that ran backwards read as coils laid over a face).
+            // The first and last are the shortest, as the stick lands and lifts.
+            std::vector<float> reach ((size_t) strokes + 1), advance ((size_t) strokes + 1), lean ((size_t) strokes + 1);
+
+            for (int i = 0; i <= strokes; ++i)
+            {
+                const float ends = (i == 0 || i == strokes) ? 0.55f : 1.0f;
+                reach[(size_t) i] = rnd.range (0.4f, 1.0f) * ends;
+                advance[(size_t) i] = rnd.range (0.5f, 1.6f);
+                lean[(size_t) i] = rnd.range (-0.15f, 0.2f);
+            }
+
+            auto at = [] (const std::vector<float>& v, float theta)
+            {
+                const float u = theta / 3.14159265f;
+                const int i = std::min ((int) u, (int) v.size() - 2);
+                return lerp (v[(size_t) i], v[(size_t) i + 1], smoothstep (0.0f, 1.0f, u - (float) i));
+            };
+
+            // The hand's own pace, fitted between the margins.
+            const float total = 3.14159265f * (float) strokes;
+            const float step = 0.02f;
+            float distance = 0.0f;
+
+            for (float theta = 0; theta <= total; theta += step)
+                distance += at (advance, theta) * step;
+
+            const float pace = (xe - xs) / std::max (1.0e-3f, distance);
             std::vector<PathPoint> path;
-            const float total = twoPi * (float) loops;
+            float travelled = 0.0f;
 
-            for (float theta = 0; theta <= total; theta += 0.02f)
+            for (float theta = 0; theta <= total; theta += step)
             {
                 const float t = theta / total;
-                const float r = radius * (0.7f + 0.3f * valueNoise1D (radiusSeed, theta * 0.6f, 1 << 20));
-                const float drift = radius * 0.12f * (valueNoise1D (driftSeed, theta * 0.25f, 1 << 20) - 0.5f);
-                const float x = xs + advance * theta - r * squash * std::sin (theta + phase);
+                // The line of the scribble wanders a little, its teeth kept inside the frame.
+                const float r = radius * 0.88f * at (reach, theta);
+                const float drift = radius * 0.2f * (valueNoise1D (driftSeed, t * 2.0f, 1 << 20) - 0.5f);
+                const float x = xs + travelled * pace - r * at (lean, theta) * std::sin (theta + phase);
                 const float y = (float) h * 0.5f + drift - r * std::cos (theta + phase) * 0.92f;
                 path.push_back ({ x, y, halfWidth * (0.8f + 0.4f * valueNoise1D (widthSeed, t * 12.0f, 1 << 20)),
                                   pathPressure (pressureSeed, t, base, s.pressureVariation) });
+                travelled += at (advance, theta) * step;
             }
 
             drawPath (frame, path, s, rnd.next());
@@ -404,7 +435,7 @@ namespace gen
             { "charcoal_diaganol_brushes",    "Charcoal_diaganol_brushes_atlas",    StampKind::hatch,      512,  64, 2, 16 },
             { "charcoal_background_brushes",  "Charcoal_background_brushes_atlas",  StampKind::background, 512, 256, 2, 12 },
             { "charcoal_detail_brushes",      "Charcoal_detail_brushes_atlas",      StampKind::detail,     512,  64, 2, 16 },
-            { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 12 },
+            { "charcoal_scumble_1_brushes",   "Charcoal_scumble_1_brushes_atlas",   StampKind::scribble,   512, 256, 2, 16 },
             // Drawn small, a shade's scumble is shrunk less from frames this size
             // and its thin turns stay lines instead of breaking into dots.
             { "charcoal_scumble_2_brushes",   "Charcoal_scumble_2_brushes_atlas",   StampKind::loops,      128, 128, 4, 16 },

@@ -7,6 +7,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
 #include <cmath>
+#include <utility>
 
 namespace contegrid
 {
@@ -18,12 +19,30 @@ namespace contegrid
         float rand() { return nextStrokeRandom(); }
 
         // The frame and the size (two draws), centred on (x, y).
-        std::unique_ptr<Sprite> makeStroke (const SpriteSheet& sheet, const Settings& settings, int x, int y)
+        std::unique_ptr<Sprite> makeStroke (const SpriteSheet& sheet, const Settings& settings, int x, int y,
+                                            float sizeFactor = 1.0f)
         {
             auto sprite = std::make_unique<Sprite>();
-            chalkgrid::drawFrameAndSize (sheet, *sprite, settings.strokeSize, settings.lengthFactor, settings.variation);
+            chalkgrid::drawFrameAndSize (sheet, *sprite, settings.strokeSize * sizeFactor, settings.lengthFactor, settings.variation);
             sprite->setPosition ((float) x - sprite->size[0] * 0.5f, (float) y - sprite->size[1] * 0.5f);
             return sprite;
+        }
+
+        // A scribble of its own from one of a few stamps: drawn longer or
+        // shorter (two draws) about its centre, and one way or the other
+        // along its length (the third): stamped as they stand, the same
+        // scribbles lay over a flat sky again and again at every angle.
+        void varyScribble (Sprite& sprite, float lengthDraw, float heightDraw, float turnDraw)
+        {
+            const float w = sprite.size[0] * (0.75f + 0.55f * lengthDraw), h = sprite.size[1] * (0.8f + 0.4f * heightDraw);
+            sprite.setPosition (sprite.position[0] + 0.5f * (sprite.size[0] - w), sprite.position[1] + 0.5f * (sprite.size[1] - h));
+            sprite.setSize (w, h);
+
+            if (turnDraw < 0.5f)
+            {
+                std::swap (sprite.texCoords[0], sprite.texCoords[2]);
+                std::swap (sprite.texCoords[4], sprite.texCoords[6]);
+            }
         }
 
         void keepIfVisible (chalkgrid::Grid& grid, std::unique_ptr<Sprite> sprite)
@@ -111,18 +130,68 @@ namespace contegrid
         return mask;
     }
 
+    SxImageAlphaByte* buildBandDepth (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius)
+    {
+        auto* depth = new SxImageAlphaByte (colours);
+
+        if (! depth->hasPixels())
+        {
+            depth->release();
+            return nullptr;
+        }
+
+        auto smooth = [] (float from, float to, float v)
+        {
+            const float t = juce::jlimit (0.0f, 1.0f, (v - from) / (to - from));
+            return t * t * (3.0f - 2.0f * t);
+        };
+
+        uint8_t table[256];
+
+        for (int v = 0; v < 256; ++v)
+        {
+            float d = 0.0f;
+
+            if (shadeArea == ConteEffect::shadows)
+                d = smooth (75.0f, 19.0f, (float) v);
+            else if (shadeArea == ConteEffect::highlights)
+                d = smooth (175.0f, 235.0f, (float) v);
+
+            table[v] = (uint8_t) juce::roundToInt (255.0f * d);
+        }
+
+        for (size_t i = 0, n = depth->getNumBytes(); i < n; ++i)
+            depth->pixels[i] = table[depth->pixels[i]];
+
+        fractionalBoxBlurAlpha (*depth, *depth, blurRadius);
+        return depth;
+    }
+
+    namespace
+    {
+        // The byte of an image of the colour source's size under a stroke-image
+        // position / 255: negative positions give 0, others are truncated and
+        // limited to the last pixel; no image gives 0.
+        float byteAt (const SxImageAlphaByte* image, float ratio, int x, int y) noexcept
+        {
+            if (image == nullptr || ! image->hasPixels())
+                return 0.0f;
+
+            auto index = [] (float v, int size) { return v > 0.0f ? juce::jmin (truncToInt ((double) v), size - 1) : 0; };
+            const int mx = index (ratio * (float) x, image->width);
+            const int my = index (ratio * (float) y, image->height);
+            return (float) image->getRow (my)[mx] / 255.0f;
+        }
+
+        float depthAt (const Settings& settings, int x, int y) noexcept
+        {
+            return byteAt (settings.depth, settings.ratio, x, y);
+        }
+    }
+
     float maskOpacity (const Settings& settings, int x, int y) noexcept
     {
-        const auto* mask = settings.mask;
-
-        if (mask == nullptr || ! mask->hasPixels())
-            return 0.0f;
-
-        // Negative positions give 0, others are truncated and limited to the last pixel.
-        auto index = [] (float v, int size) { return v > 0.0f ? juce::jmin (truncToInt ((double) v), size - 1) : 0; };
-        const int mx = index (settings.ratio * (float) x, mask->width);
-        const int my = index (settings.ratio * (float) y, mask->height);
-        return (float) mask->getRow (my)[mx] / 255.0f;
+        return byteAt (settings.mask, settings.ratio, x, y);
     }
 
     chalkgrid::Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings,
@@ -194,7 +263,12 @@ namespace contegrid
         const bool scumble = shadeStyle == ConteEffect::scumble;
         chalkgrid::GridSize size;
 
-        if (! sizeGrid (settings, cell * (ruled ? 3.0f : 1.5f), size))
+        // A scumble's patches of turns reach well over their cells into one
+        // another's: each the size of its cell, they stood apart as
+        // blotches. Fewer of them lay about as much stick.
+        constexpr float scumbleSpread = 1.45f, scumbleCells = 1.0f;
+
+        if (! sizeGrid (settings, cell * (ruled ? 3.0f : (scumble ? 1.5f * scumbleCells : 1.5f)), size))
             return grid;
 
         grid.sprites.reserve ((size_t) (size.rows + 2) * (size_t) (size.cols + 2) * (crossHatch ? 2 : 1));
@@ -203,11 +277,12 @@ namespace contegrid
 
         const float stepX = W / (float) size.cols, stepY = H / (float) size.rows;
         const float spread = settings.pressure * 0.65f;
-        // Ruled strokes lie anywhere in their cell, each crossing stroke
-        // anywhere in it too, and cross at 70 degrees: held to their cells'
-        // corners and crossed at right angles they laid a diamond lattice
-        // over every dark area.
-        const float jitterX = ruled ? stepX : 0.5f * B, jitterY = ruled ? stepY : 0.5f * B;
+        // Every stroke lies anywhere in its cell, each crossing stroke
+        // anywhere in it too, and ruled ones cross at 70 degrees: held to
+        // their cells' corners and crossed at right angles they laid a
+        // diamond lattice over every dark area, and scumbled turns held near
+        // them stood in rows over a dark sky.
+        const float jitterX = stepX, jitterY = stepY;
         constexpr double crossingTurn = 1.2217304763960306;
         // A scribble or scumble is worked lightly and over again, the tooth
         // breaking up its line, so that its turns gather into tone: pressed
@@ -225,9 +300,19 @@ namespace contegrid
                 const int x = truncToInt ((double) (r1 * jitterX - jitterX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
                 const int y = truncToInt ((double) (r2 * jitterY - jitterY / 2.0f + (float) rowY));
 
-                auto sprite = makeStroke (sheet, settings, x, y);
+                auto sprite = makeStroke (sheet, settings, x, y, scumble ? scumbleSpread : 1.0f);
+
+                if (shadeStyle == ConteEffect::scribble)
+                {
+                    const float longer = rand(), higher = rand(), turned = rand();
+                    varyScribble (*sprite, longer, higher, turned);
+                }
+
                 sprite->setTextureStrength ((rand() * spread + 0.65f) * strengthScale);
-                sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : (scumble ? 0.3f : 0.5f)));
+                // A scumble deep in its band is worked harder: its turns
+                // show as darker curls in the tone laid under them.
+                const float scumbleOpacity = 0.3f + 0.3f * depthAt (settings, x, y);
+                sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : (scumble ? scumbleOpacity : 0.5f)));
                 sprite->setColor (settings.colour);
 
                 double angle = (double) shadeDirection;

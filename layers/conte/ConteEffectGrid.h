@@ -21,6 +21,13 @@ namespace contegrid
     SxImageAlphaByte* buildShadeAreaMask (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius,
                                           float toneSoftness = 0.0f);
 
+    // How far into its band's far end the photo's tone lies, as an 8-bit
+    // image of the colour source's size: 255 from a quarter of the way into
+    // the shadows band to black (a dark sky), fading to 0 at its top edge;
+    // likewise towards white for the highlights; 0 throughout the
+    // mid-tones. Blurred by the radius, as the band's mask is.
+    SxImageAlphaByte* buildBandDepth (const SxImageRgbaBytes& colours, int shadeArea, float blurRadius);
+
     // The tone softness of the band's edges for a Blend setting, in grey levels.
     float bandToneSoftness (float blendArea) noexcept;
 
@@ -40,6 +47,9 @@ namespace contegrid
         const SxImageAlphaByte* mask = nullptr;
         const SxImageRgbaBytes* colours = nullptr;
         float ratio = 1.0f;
+        // Scumble: the band's depth (buildBandDepth), the mask's size; null
+        // reads as none.
+        const SxImageAlphaByte* depth = nullptr;
     };
 
     // Opacity at a stroke-image position: the mask byte under it / 255.

@@ -11,22 +11,29 @@ using namespace drawingsteps;
 
 namespace
 {
-    // How much of the tooth a scumble's working over fills, before its band.
+    // How much of the tooth a scumble's working over fills, before its band:
+    // at the band's near edge, and where the photo lies deep in its band's
+    // far end (a night sky in the shadows), worked over until the stick's
+    // colour all but covers the paper.
     constexpr float scumbleGroundStrength = 0.45f;
+    constexpr float deepScumbleGroundStrength = 0.75f;
 
     // A scumble is worked over and over into the paper, its turns crossing
     // until they lie as a broken tone with the curls showing in it: laid
     // under the turns in the stick's colour, worked into the tooth the
     // turns are drawn over (from their grid's paper offset). Without it
     // each turn of the stick stood on bare paper as a loop of its own.
+    // depth: the band's depth (contegrid::buildBandDepth) of the stroke
+    // image's size, or null.
     void layScumbleGround (SxImageRgbaBytes& strokes, PackedColor colour, const SxImageAlphaByte* grain,
-                           float grainScale, const float grainOffset[2])
+                           float grainScale, const float grainOffset[2], const SxImageAlphaByte* depth)
     {
         // The tooth's tops take it, its pits keep some paper.
-        chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [colour] (int, int, float tooth, PackedColor& c)
+        chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [colour, depth] (int x, int y, float tooth, PackedColor& c)
         {
             c = colour;
-            return scumbleGroundStrength * (0.35f + 0.65f * tooth);
+            const float deep = depth != nullptr ? (float) depth->getRow (y)[x] / 255.0f : 0.0f;
+            return (scumbleGroundStrength + (deepScumbleGroundStrength - scumbleGroundStrength) * deep) * (0.35f + 0.65f * tooth);
         });
     }
 }
@@ -115,8 +122,8 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     if (strokes == nullptr)
         return;
 
-    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q,
-                                                    contegrid::bandToneSoftness (blendArea)));
+    const float bandBlur = (blendArea * 0.6f + 0.4f) * 25.0f * s * q;
+    OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, bandBlur, contegrid::bandToneSoftness (blendArea)));
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -124,7 +131,11 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     StrokeAtlas atlas;
     std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
 
-    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
+    // A scumble is worked the harder the deeper the photo lies in its band.
+    OwnedAlpha depth (shadeStyle == scumble ? contegrid::buildBandDepth (*colours, shadeArea, bandBlur) : nullptr);
+
+    auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
+    settings.depth = depth.get();
     auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
 
     if (grid.sprites.empty())
@@ -136,7 +147,14 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
 
     if (shadeStyle == scumble)
-        layScumbleGround (*strokes, settings.colour, grain.get(), s * paperScale, grid.offset);
+    {
+        // Brought to the strokes' size as the band's mask is, smoothly.
+        if (depth && (depth->width != strokes->width || depth->height != strokes->height))
+            depth->resize (strokes->width, strokes->height, 1);
+
+        const bool fits = depth && depth->width == strokes->width && depth->height == strokes->height;
+        layScumbleGround (*strokes, settings.colour, grain.get(), s * paperScale, grid.offset, fits ? depth.get() : nullptr);
+    }
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
