@@ -13,7 +13,7 @@ namespace
     // the weave a few dozen threads on lies out of step with this one), and a
     // small unevenness from thread to thread.
     struct Wander { float spacing, reach; };
-    constexpr Wander threadWanders[] = { { 12.0f, 1.25f }, { 3.0f, 0.3f } };
+    constexpr Wander threadWanders[] = { { 12.0f, 1.25f }, { 2.5f, 0.45f } };
 
     // The field's draws, evenly between -1 and 1.
     class FieldDraws

@@ -18,8 +18,6 @@ namespace gen
             return p;
         }
 
-        float fract (float x) { return x - std::floor (x); }
-
         // The value below which the given fraction of a plane lies.
         float quantile (const Plane& p, float fraction)
         {
@@ -129,21 +127,57 @@ namespace gen
         {
             TileNoise noise (seed);
             Random rnd (seed);
+            // Each thread of its own thickness, and lying a little off its
+            // place in the loom: threads all equally thick and equally spaced
+            // laid a square grid over every flat area.
             std::vector<float> warpThickness ((size_t) threads), weftThickness ((size_t) threads);
-            for (auto& t : warpThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.18f;
-            for (auto& t : weftThickness) t = 1.0f + irregularity * rnd.gaussian() * 0.18f;
+            std::vector<float> warpPlace ((size_t) threads), weftPlace ((size_t) threads);
+            auto thickness = [&] { return 1.0f + irregularity * rnd.gaussian() * 0.26f; };
+            auto place = [&] { return irregularity * 0.15f * std::max (-1.5f, std::min (1.5f, rnd.gaussian())); };
+            for (auto& t : warpThickness) t = thickness();
+            for (auto& t : weftThickness) t = thickness();
+            for (auto& p : warpPlace) p = place();
+            for (auto& p : weftPlace) p = place();
             const uint64_t slubSeed = rnd.next();
 
-            // Section of a thread across it: rounded, its flanks sloping
-            // gently into the primer rather than standing up as walls.
-            auto across = [] (float f, float thickness)
+            // Section of a thread across it (d: the distance from its middle
+            // in threads): rounded, its flanks sloping gently into the primer
+            // rather than standing up as walls.
+            auto across = [] (float d, float thickness)
             {
-                const float d = std::abs (f - 0.5f) * 2.0f / std::max (0.65f, std::min (1.2f, thickness * 1.05f));
+                d = std::abs (d) * 2.0f / std::max (0.6f, std::min (1.3f, thickness * 1.05f));
                 return d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - 0.35f * d * d);
             };
 
             // Along a thread that lies on top: it rises out of one crossing and dives into the next.
-            auto along = [] (float f) { return 0.45f + 0.55f * std::pow (std::sin (pi * f), 0.7f); };
+            auto along = [] (float f)
+            {
+                return 0.45f + 0.55f * std::pow (std::max (0.0f, std::sin (pi * std::max (0.0f, std::min (1.0f, f)))), 0.7f);
+            };
+
+            // The thread at p (in threads) that stands highest there of the one
+            // whose place it is and its two neighbours: its index (unwrapped),
+            // its height across, and how far p lies past its middle.
+            struct Thread { int index; float height, offset; };
+            auto threadAt = [&] (float p, const std::vector<float>& thick, const std::vector<float>& places,
+                                 uint64_t slubSalt, float alongThread)
+            {
+                const int i = (int) std::floor (p);
+                Thread best { i, -1.0f, 0.0f };
+
+                for (int k = i - 1; k <= i + 1; ++k)
+                {
+                    const int wrapped = (k % threads + threads) % threads;
+                    const float offset = p - ((float) k + 0.5f + places[(size_t) wrapped]);
+                    const float slub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + slubSalt + (uint64_t) wrapped, alongThread * 0.5f, threads / 2) - 0.5f);
+                    const float height = across (offset, thick[(size_t) wrapped] * slub);
+
+                    if (height > best.height)
+                        best = { k, height, offset };
+                }
+
+                return best;
+            };
 
             const Plane fibres = fbmPlane (noise, n, n, threads * 4, threads * 4, 1, 0.5f, 0.2f, 0.6f);
             const Plane primer = fbmPlane (noise, n, n, 24, 24, 3, 0.55f, 0.7f, 0.1f);
@@ -156,22 +190,18 @@ namespace gen
             {
                 const int px = (int) (u * (float) n), py = (int) (v * (float) n);
                 const float x = u * (float) threads, y = v * (float) threads;
-                const int ix = ((int) std::floor (x) % threads + threads) % threads;
-                const int iy = ((int) std::floor (y) % threads + threads) % threads;
-                const float fx = fract (x), fy = fract (y);
+                const Thread warp = threadAt (x, warpThickness, warpPlace, 0u, y);
+                const Thread weft = threadAt (y, weftThickness, weftPlace, 977u, x);
+                const int ix = (warp.index % threads + threads) % threads, iy = (weft.index % threads + threads) % threads;
                 const bool warpOnTop = ((ix + iy) & 1) == 0;
 
-                const float warpSlub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + (uint64_t) ix, y * 0.5f, threads / 2) - 0.5f);
-                const float weftSlub = 1.0f + irregularity * 0.4f * (valueNoise1D (slubSeed + 977u + (uint64_t) iy, x * 0.5f, threads / 2) - 0.5f);
-                const float warp = across (fx, warpThickness[(size_t) ix] * warpSlub);
-                const float weft = across (fy, weftThickness[(size_t) iy] * weftSlub);
-                const float rise = 0.8f + 0.35f * valueNoise1D (floatSeed + (uint64_t) (iy * threads + ix), 0.0f, 1);
-                const float warpHeight = warp * (warpOnTop ? rise * along (fy) : 0.4f);
-                const float weftHeight = weft * (warpOnTop ? 0.4f : rise * along (fx));
+                const float rise = 0.65f + 0.55f * valueNoise1D (floatSeed + (uint64_t) (iy * threads + ix), 0.0f, 1);
+                const float warpHeight = std::max (0.0f, warp.height) * (warpOnTop ? rise * along (weft.offset + 0.5f) : 0.4f);
+                const float weftHeight = std::max (0.0f, weft.height) * (warpOnTop ? 0.4f : rise * along (warp.offset + 0.5f));
                 const float top = std::max (warpHeight, weftHeight);
 
                 // The primer settles in the pits to an uneven level.
-                const float fillLevel = 0.3f + 0.12f * primer.at (px, py) + 0.3f * smoothstep (-0.3f, 0.6f, gesso.at (px, py));
+                const float fillLevel = 0.25f + 0.12f * primer.at (px, py) + 0.6f * smoothstep (-0.2f, 0.7f, gesso.at (px, py));
                 const float surface = fillLevel + (top - fillLevel) * smoothstep (fillLevel - 0.1f, fillLevel + 0.2f, top);
 
                 return 0.2f * surface + 0.015f * fibres.at (px, py) + 0.025f * tooth.at (px, py)
