@@ -220,6 +220,11 @@ float ChalkEffect::getFlatHatchCrossing()
     return 0.0f;
 }
 
+ChalkEffect::HatchStrokeShape ChalkEffect::getHatchStrokeShape()
+{
+    return {};
+}
+
 float ChalkEffect::getDarkMassStrength()
 {
     return 0.0f;

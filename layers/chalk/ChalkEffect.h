@@ -58,6 +58,10 @@ public:
     // The least share of a tonal stick's crossed hatching that the crossing
     // layer lays where the photo has no form (0: only where the tone is deep).
     virtual float getFlatHatchCrossing();
+    // How much longer and narrower than their stamps hatching strokes are
+    // drawn (1 and 1: as they stand); the same ink is laid.
+    struct HatchStrokeShape { float length = 1.0f, width = 1.0f; };
+    virtual HatchStrokeShape getHatchStrokeShape();
     // How strongly a dark stick's fill strokes block in the photo's dark
     // masses under them, worked into the tooth (0: none). Where the strokes
     // happen to leave a gap in a dark area it then shows the massed tone's

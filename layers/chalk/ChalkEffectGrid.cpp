@@ -704,7 +704,9 @@ namespace chalkgrid
         const float m = 0.25f * P + 1.0f;
         GridSize size;
 
-        if (! computeGridSize (W, H, cell * spacing, m, settings.density, size))
+        const float inkPerStroke = std::max (hatch.strokeLength * hatch.strokeWidth, 1.0e-3f);
+
+        if (! computeGridSize (W, H, cell * spacing * std::sqrt (inkPerStroke), m, settings.density, size))
             return grid;
 
         grid.offset[0] = rand() * W;
@@ -820,6 +822,7 @@ namespace chalkgrid
                     const float rx = rand(), ry = rand();
                     BlockSprite sprite;
                     drawFrameAndSize (sheet, sprite, Sz, settings.lengthFactor, settings.variation);
+                    sprite.setSize (sprite.size[0] * hatch.strokeLength, sprite.size[1] * hatch.strokeWidth);
 
                     const int x = truncToInt ((double) (((float) c + l.shiftX + rx - 0.5f) * stepX));
                     const int y = truncToInt ((double) (((float) row + l.shiftY + ry - 0.5f) * stepY));

@@ -239,6 +239,9 @@ namespace chalkgrid
         // lightest (0: the layers by the tone alone, a flat light tone mostly
         // left to the paper).
         float flatCrossing = 0.0f;
+        // Each stroke drawn this much longer and narrower than its stamp, the
+        // cells widened to lay the same ink (1 and 1: as the stamps stand).
+        float strokeLength = 1.0f, strokeWidth = 1.0f;
     };
     Grid buildHatchGrid (const SpriteSheet& sheet, const Settings& settings, const HatchSettings& hatch);
 }

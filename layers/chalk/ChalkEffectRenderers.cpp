@@ -428,6 +428,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // chalk, not in the paper between single lines.
         hatch.lightStick = hatchesLights || (effectStyleType != 1 && getStickHandling().coversLights);
         hatch.flatCrossing = getFlatHatchCrossing();
+        const auto shape = getHatchStrokeShape();
+        hatch.strokeLength = shape.length;
+        hatch.strokeWidth = shape.width;
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
     }
     else

@@ -110,6 +110,18 @@ bool ColoredPencilEffect::drawsThinLinesApart()
     return true;
 }
 
+// Hatching in the photo's colours is not laid by tone, so both its layers
+// cover the darks and much of a face: its short bundles of a few lines
+// crossed there into a lattice of '#' ticks. A hand hatches in long, fine
+// strokes, fewer of them.
+ChalkEffect::HatchStrokeShape ColoredPencilEffect::getHatchStrokeShape()
+{
+    if (drawType == 2 && effectStyleType != 1)
+        return { 1.8f, 0.7f };
+
+    return {};
+}
+
 SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, float& pressureScale)
 {
     paperScale = 0.25f;

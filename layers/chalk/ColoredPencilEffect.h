@@ -24,5 +24,6 @@ public:
     float getLineColourDepth() override;
     float getFlatCrossing() override;
     bool drawsThinLinesApart() override;
+    HatchStrokeShape getHatchStrokeShape() override;
     SxImageAlphaByte* createStrokePaper (float& paperScale, float& pressureScale) override;
 };
