@@ -264,11 +264,10 @@ namespace contegrid
         chalkgrid::GridSize size;
 
         // A scumble's patches of turns reach well over their cells into one
-        // another's: each the size of its cell, they stood apart as
-        // blotches. Fewer of them lay about as much stick.
-        constexpr float scumbleSpread = 1.45f, scumbleCells = 1.0f;
+        // another's: each the size of its cell, they stood apart as blotches.
+        constexpr float scumbleSpread = 1.45f;
 
-        if (! sizeGrid (settings, cell * (ruled ? 3.0f : (scumble ? 1.5f * scumbleCells : 1.5f)), size))
+        if (! sizeGrid (settings, cell * (ruled ? 3.0f : 1.5f), size))
             return grid;
 
         grid.sprites.reserve ((size_t) (size.rows + 2) * (size_t) (size.cols + 2) * (crossHatch ? 2 : 1));
@@ -282,7 +281,6 @@ namespace contegrid
         // their cells' corners and crossed at right angles they laid a
         // diamond lattice over every dark area, and scumbled turns held near
         // them stood in rows over a dark sky.
-        const float jitterX = stepX, jitterY = stepY;
         constexpr double crossingTurn = 1.2217304763960306;
         // A scribble or scumble is worked lightly and over again, the tooth
         // breaking up its line, so that its turns gather into tone: pressed
@@ -297,8 +295,8 @@ namespace contegrid
             for (int c = 0; c <= size.cols; ++c)
             {
                 const float r1 = rand(), r2 = rand();
-                const int x = truncToInt ((double) (r1 * jitterX - jitterX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y = truncToInt ((double) (r2 * jitterY - jitterY / 2.0f + (float) rowY));
+                const int x = truncToInt ((double) (r1 * stepX - stepX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y = truncToInt ((double) (r2 * stepY - stepY / 2.0f + (float) rowY));
 
                 auto sprite = makeStroke (sheet, settings, x, y, scumble ? scumbleSpread : 1.0f);
 
@@ -329,8 +327,8 @@ namespace contegrid
                     continue;
 
                 const float r3 = rand(), r4 = rand();
-                const int x2 = truncToInt ((double) (r3 * jitterX - jitterX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
-                const int y2 = truncToInt ((double) (r4 * jitterY - jitterY / 2.0f + (float) rowY));
+                const int x2 = truncToInt ((double) (r3 * stepX - stepX / 2.0f + (float) truncToInt ((double) ((float) c * stepX))));
+                const int y2 = truncToInt ((double) (r4 * stepY - stepY / 2.0f + (float) rowY));
 
                 auto second = makeStroke (sheet, settings, x2, y2);
                 second->setTextureStrength ((rand() * spread + 0.65f) * 2.0f);

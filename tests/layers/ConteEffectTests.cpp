@@ -13,6 +13,7 @@
 #include "foundation/SxPropertySet.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/SpriteSheet.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -418,7 +419,8 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
         // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
         { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true, 1.3f, 1.0f },
         { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false, 1.3f, 1.0f },
-        { ConteEffect::scribble,   9, 6,  direction + pi / 2, direction + 3 * pi / 2, false, 0.39f, 0.5f },
+        // A scribble also draws its length, its height and which way round it runs.
+        { ConteEffect::scribble,   9, 9,  direction + pi / 2, direction + 3 * pi / 2, false, 0.39f, 0.5f },
         { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.3f },
     };
 
@@ -462,10 +464,10 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
     }
 }
 
-// Ruled strokes held to their cells' corners laid a diamond lattice over a
-// dark area: they lie anywhere in their cells, most of them well away from
-// the corner.
-TEST (ConteGrid, RuledStrokesAreNotHeldToALattice)
+// Strokes held to their cells' corners laid a lattice over a dark area (ruled
+// ones a diamond lattice, scumbled turns rows of blotches): they lie anywhere
+// in their cells, most of them well away from the corner.
+TEST (ConteGrid, NoStrokesAreHeldToALattice)
 {
     GridFixture f;
     f.mask.reset (new SxImageAlphaByte (300, 300));
@@ -478,22 +480,63 @@ TEST (ConteGrid, RuledStrokesAreNotHeldToALattice)
     f.settings.mask = f.mask.get();
     f.settings.colours = f.colours.get();
 
-    for (int style : { (int) ConteEffect::crosshatch, (int) ConteEffect::hatch })
+    // Ruled strokes: int (300 / 30) = 10 cells each way, strokes 30 pixels
+    // apart; scattered ones: int (300 / 15) = 20, 15 pixels apart.
+    const struct { int style; float step; } cases[] = {
+        { ConteEffect::crosshatch, 30.0f }, { ConteEffect::hatch, 30.0f },
+        { ConteEffect::scribble, 15.0f },   { ConteEffect::scumble, 15.0f },
+    };
+
+    for (const auto& c : cases)
     {
-        const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, style, 0.3f);
-        ASSERT_GT (grid.sprites.size(), 50u) << style;
-        // int (300 / 30) = 10 cells each way: strokes 30 pixels apart.
+        const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, c.style, 0.3f);
+        ASSERT_GT (grid.sprites.size(), 50u) << c.style;
         int farFromCorner = 0;
 
         for (const auto& sprite : grid.sprites)
         {
             const float cx = centreX (*sprite), cy = sprite->position[1] + sprite->size[1] * 0.5f;
-            const float dx = std::abs (cx - 30.0f * std::round (cx / 30.0f)), dy = std::abs (cy - 30.0f * std::round (cy / 30.0f));
-            farFromCorner += std::max (dx, dy) > 7.5f ? 1 : 0;
+            const float dx = std::abs (cx - c.step * std::round (cx / c.step)), dy = std::abs (cy - c.step * std::round (cy / c.step));
+            farFromCorner += std::max (dx, dy) > c.step / 4.0f ? 1 : 0;
         }
 
-        EXPECT_GT (farFromCorner, (int) grid.sprites.size() / 3) << style;
+        EXPECT_GT (farFromCorner, (int) grid.sprites.size() / 3) << c.style;
     }
+}
+
+// Scribbles stamped as their frames stand laid the same few marks over a
+// flat area again and again: from one frame, each is drawn longer or shorter
+// than the next, and either way round.
+TEST (ConteGrid, EachScribbleIsItsOwn)
+{
+    GridFixture f;
+    f.mask.reset (new SxImageAlphaByte (200, 200));
+    f.colours.reset (new SxImageRgbaBytes (200, 200));
+
+    for (int y = 0; y < 200; ++y)
+        std::memset (f.mask->getRow (y), 255, 200);
+
+    f.settings.width = f.settings.height = 200.0f;
+    f.settings.mask = f.mask.get();
+    f.settings.colours = f.colours.get();
+    f.settings.variation = 0.0f;
+
+    const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, ConteEffect::scribble, 0.3f);
+    ASSERT_GT (grid.sprites.size(), 50u);
+    float leastAspect = 1.0e9f, mostAspect = 0.0f;
+    int mirrored = 0;
+
+    for (const auto& sprite : grid.sprites)
+    {
+        const float aspect = sprite->size[0] / sprite->size[1];
+        leastAspect = std::min (leastAspect, aspect);
+        mostAspect = std::max (mostAspect, aspect);
+        mirrored += sprite->texCoords[0] > sprite->texCoords[2] ? 1 : 0;
+    }
+
+    EXPECT_GT (mostAspect, leastAspect * 1.4f);
+    EXPECT_GT (mirrored, (int) grid.sprites.size() / 4);
+    EXPECT_LT (mirrored, (int) grid.sprites.size() * 3 / 4);
 }
 
 TEST (ConteGrid, NoFramesMeansNoStrokesAndNoDraws)

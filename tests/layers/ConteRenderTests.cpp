@@ -153,6 +153,65 @@ TEST_F (ConteRenderTest, ScumbleWorksItsBandIntoToneNotLoopsOnBarePaper)
             ASSERT_EQ (alphaAt (scumbled, x, y), 0) << x << ", " << y;
 }
 
+namespace
+{
+    // Two dark tones, both inside the Shadows band: black on the left, a
+    // dark grey near the band's top on the right.
+    SxImageRgbaBytes* makeShadowsPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (144, 96);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const uint8_t g = x < 72 ? 8 : 45;
+                photo->setPixel (packed::make (255, g, g, g), x, y);
+            }
+
+        return photo;
+    }
+
+    struct ConteShadowsRenderTest : public StrokeRenderTest
+    {
+        ConteShadowsRenderTest() : StrokeRenderTest (makeShadowsPhoto(), 120)
+        {
+            conte = addMedium<ConteEffect>();
+        }
+
+        ConteEffect* conte = nullptr;
+    };
+}
+
+// A scumble laid as evenly over a night sky as over the band's lightest
+// shadows drew a black sky as light tan: it is worked the harder the deeper
+// the photo lies in its band.
+TEST_F (ConteShadowsRenderTest, ScumbleWorksTheDeepestShadowsDarkest)
+{
+    conte->currentSegmentColor = 1;
+    conte->applyColourSegment();
+    conte->shadeStyle = ConteEffect::scumble;
+    conte->blendArea = 0.0f;
+    const auto scumbled = renderStrokes (*conte);
+    ASSERT_FALSE (scumbled.empty());
+
+    // The mean cover of each half, away from the blurred edge between them.
+    auto meanCover = [&] (int x0, int x1)
+    {
+        double sum = 0.0;
+        int count = 0;
+
+        for (int y = 8; y < photo->height - 8; ++y)
+            for (int x = x0; x < x1; ++x, ++count)
+                sum += alphaAt (scumbled, x, y);
+
+        return sum / count;
+    };
+
+    const double black = meanCover (8, 52), grey = meanCover (92, 136);
+    EXPECT_GT (grey, 40.0) << "the dark grey lies in the band and is scumbled";
+    EXPECT_GT (black, grey * 1.15);
+}
+
 TEST_F (ConteRenderTest, FillStoresThePaletteColourPreviewTakesTheSmallAtlas)
 {
     conte->currentSegmentColor = 2;

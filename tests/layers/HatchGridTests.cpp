@@ -95,6 +95,43 @@ TEST (ChalkGrid, HatchSpacingAndCrossHatching)
     EXPECT_LE (stamped, 1);
 }
 
+// Hatching in long, fine strokes (coloured pencil in the photo's colours,
+// whose short bundles crossed into '#' ticks) lays fewer of them, as much ink
+// as the stamps as they stand: the picture keeps its tone.
+TEST (ChalkGrid, LongFineHatchingLaysTheSameInkInFewerStrokes)
+{
+    auto sheet = makeSheet ({ { 40, 10 } });
+    auto settings = smallSettings (11);
+    settings.width = 480.0f;
+    settings.height = 360.0f;
+    settings.variation = 0.0f;
+
+    chalkgrid::HatchSettings hatch;
+    hatch.shadeStyle = 0;
+    hatch.shadeDirection = 0.25f;
+    const auto asTheyStand = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    hatch.strokeLength = 1.8f;
+    hatch.strokeWidth = 0.7f;
+    const auto longFine = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
+    ASSERT_GT (asTheyStand.sprites.size(), 100u);
+
+    auto inkOf = [] (const chalkgrid::Grid& grid)
+    {
+        double ink = 0.0;
+
+        for (const auto& sprite : grid.sprites)
+            ink += (double) sprite->size[0] * (double) sprite->size[1];
+
+        return ink;
+    };
+
+    EXPECT_LT (longFine.sprites.size(), asTheyStand.sprites.size() * 85 / 100);
+    EXPECT_NEAR (inkOf (longFine) / inkOf (asTheyStand), 1.0, 0.12);
+
+    for (const auto& sprite : longFine.sprites)
+        EXPECT_NEAR (sprite->size[0] / sprite->size[1], 4.0f * 1.8f / 0.7f, 0.01f);
+}
+
 TEST (ChalkGrid, HatchLayersFollowTheTone)
 {
     auto sheet = makeSheet ({ { 10, 10 } });

@@ -8,10 +8,12 @@
 #include "gpu/SpriteSheet.h"
 #include "resources/ResourcePackWriter.h"
 #include "TestEnvironment.h"
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -451,3 +453,69 @@ TEST_F (GeneratedPack, PapersLoadWidenedTheirCanvasIsAFineWeaveAndNoTileShowsAga
         }
     }
 }
+
+// Threads all equally thick and evenly spaced laid a square grid over every
+// flat area of a canvas paper: a few threads on, the weave as it is laid is
+// out of step with itself.
+TEST_F (GeneratedPack, ACanvasWeaveDriftsOutOfStepWithinAFewThreads)
+{
+    // Correlation of a window of the grain with the same window moved by lag
+    // along x or y, each less its mean over a weave's period about it: the
+    // cloth's slow mottling is no part of the weave.
+    auto correlation = [] (const SxImageAlphaByte& g, int lag, bool alongX, int period)
+    {
+        const int size = 256, r = period / 2, span = size + lag + 2 * r + 1;
+        std::vector<double> sums ((size_t) (span + 1) * (size_t) (span + 1), 0.0);
+        auto sumAt = [&] (int x, int y) -> double& { return sums[(size_t) y * (size_t) (span + 1) + (size_t) x]; };
+
+        for (int y = 0; y < span; ++y)
+            for (int x = 0; x < span; ++x)
+                sumAt (x + 1, y + 1) = g.getRow (y)[x] + sumAt (x, y + 1) + sumAt (x + 1, y) - sumAt (x, y);
+
+        auto detail = [&] (int x, int y)
+        {
+            x += r;
+            y += r;
+            const double box = sumAt (x + r + 1, y + r + 1) - sumAt (x - r, y + r + 1) - sumAt (x + r + 1, y - r) + sumAt (x - r, y - r);
+            return g.getRow (y)[x] - box / ((2 * r + 1) * (2 * r + 1));
+        };
+
+        double product = 0.0, a2 = 0.0, b2 = 0.0;
+
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const double a = detail (x, y), b = alongX ? detail (x + lag, y) : detail (x, y + lag);
+                product += a * b;
+                a2 += a * a;
+                b2 += b * b;
+            }
+
+        return product / std::sqrt (a2 * b2);
+    };
+
+    // The pack's woven grains and their threads across a tile.
+    const struct { const char* name; int threads; } woven[] = { { "Canvas_2_Large_t", 128 }, { "Canvas_Small_t", 192 } };
+
+    for (const auto& w : woven)
+    {
+        SCOPED_TRACE (w.name);
+        const auto* tile = loadResourceGrayCached ("Canvas", w.name);
+        const auto* grain = loadPaperGrainCached (w.name);
+        ASSERT_NE (tile, nullptr);
+        ASSERT_NE (grain, nullptr);
+        // A plain weave comes round every two threads. Laid straight and
+        // evenly it kept about two thirds of its likeness one round on, and
+        // nearly half of it two rounds on.
+        const double period = 2.0 * tile->width / w.threads;
+        const int r = (int) std::lround (period);
+
+        for (bool alongX : { true, false })
+        {
+            SCOPED_TRACE (alongX ? "along x" : "along y");
+            EXPECT_LT (correlation (*grain, (int) std::lround (period), alongX, r), 0.55);
+            EXPECT_LT (correlation (*grain, (int) std::lround (2.0 * period), alongX, r), 0.33);
+        }
+    }
+}
+
