@@ -66,6 +66,20 @@ namespace
             settings.colours = colours.get();
         }
 
+        // A side x side stroke image whose mask shows every stroke.
+        void showEverywhere (int side)
+        {
+            mask.reset (new SxImageAlphaByte (side, side));
+            colours.reset (new SxImageRgbaBytes (side, side));
+
+            for (int y = 0; y < side; ++y)
+                std::memset (mask->getRow (y), 255, (size_t) side);
+
+            settings.width = settings.height = (float) side;
+            settings.mask = mask.get();
+            settings.colours = colours.get();
+        }
+
         SpriteSheet sheet;
         AlphaPtr mask;
         RgbaPtr colours;
@@ -470,15 +484,7 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
 TEST (ConteGrid, NoStrokesAreHeldToALattice)
 {
     GridFixture f;
-    f.mask.reset (new SxImageAlphaByte (300, 300));
-    f.colours.reset (new SxImageRgbaBytes (300, 300));
-
-    for (int y = 0; y < 300; ++y)
-        std::memset (f.mask->getRow (y), 255, 300);
-
-    f.settings.width = f.settings.height = 300.0f;
-    f.settings.mask = f.mask.get();
-    f.settings.colours = f.colours.get();
+    f.showEverywhere (300);
 
     // Ruled strokes: int (300 / 30) = 10 cells each way, strokes 30 pixels
     // apart; scattered ones: int (300 / 15) = 20, 15 pixels apart.
@@ -510,15 +516,7 @@ TEST (ConteGrid, NoStrokesAreHeldToALattice)
 TEST (ConteGrid, EachScribbleIsItsOwn)
 {
     GridFixture f;
-    f.mask.reset (new SxImageAlphaByte (200, 200));
-    f.colours.reset (new SxImageRgbaBytes (200, 200));
-
-    for (int y = 0; y < 200; ++y)
-        std::memset (f.mask->getRow (y), 255, 200);
-
-    f.settings.width = f.settings.height = 200.0f;
-    f.settings.mask = f.mask.get();
-    f.settings.colours = f.colours.get();
+    f.showEverywhere (200);
     f.settings.variation = 0.0f;
 
     const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, ConteEffect::scribble, 0.3f);
