@@ -309,7 +309,7 @@ namespace contegrid
                 sprite->setTextureStrength ((rand() * spread + 0.65f) * strengthScale);
                 // A scumble deep in its band is worked harder: its turns
                 // show as darker curls in the tone laid under them.
-                const float scumbleOpacity = 0.3f + 0.3f * depthAt (settings, x, y);
+                const float scumbleOpacity = 0.3f + 0.2f * depthAt (settings, x, y);
                 sprite->setOpacity (maskOpacity (settings, x, y) * (ruled ? 1.0f : (scumble ? scumbleOpacity : 0.5f)));
                 sprite->setColor (settings.colour);
 

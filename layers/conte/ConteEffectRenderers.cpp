@@ -16,7 +16,7 @@ namespace
     // far end (a night sky in the shadows), worked over until the stick's
     // colour all but covers the paper.
     constexpr float scumbleGroundStrength = 0.45f;
-    constexpr float deepScumbleGroundStrength = 0.75f;
+    constexpr float deepScumbleGroundStrength = 0.8f;
 
     // A scumble is worked over and over into the paper, its turns crossing
     // until they lie as a broken tone with the curls showing in it: laid
