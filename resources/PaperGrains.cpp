@@ -210,7 +210,7 @@ namespace gen
         }
 
         Plane canvasLarge (int n, uint64_t seed) { return canvasWeave (n, seed, 128, 1.0f); }
-        Plane canvasSmall (int n, uint64_t seed) { return canvasWeave (n, seed, 192, 0.6f); }
+        Plane canvasSmall (int n, uint64_t seed) { return canvasWeave (n, seed, 192, 1.0f); }
 
         // Adds a soft line of height along a wandering path, wrapping around the tile.
         void splatFibre (Plane& p, Random& rnd, float strength)
