@@ -387,7 +387,12 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     settings.directions = directions;
     settings.fitsFeatures = true;
 
-    const SmallFormField smallForms (settings.colours, settings.spriteSize * settings.lengthFactor);
+    // Hatching drawn longer than its stamps is measured against the forms
+    // partway to its length: at the stamps' length its long strokes crossed
+    // the features of a small face, at its full length the face was laid in
+    // short strokes and rubbed tone with little hatching left.
+    const auto shape = hatching ? getHatchStrokeShape() : HatchStrokeShape {};
+    const SmallFormField smallForms (settings.colours, settings.spriteSize * settings.lengthFactor * std::sqrt (shape.length));
     settings.smallForms = smallForms.isEmpty() ? nullptr : &smallForms;
 
     if (strokeColorShift != 0.0f)
@@ -428,7 +433,6 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         // chalk, not in the paper between single lines.
         hatch.lightStick = hatchesLights || (effectStyleType != 1 && getStickHandling().coversLights);
         hatch.flatCrossing = getFlatHatchCrossing();
-        const auto shape = getHatchStrokeShape();
         hatch.strokeLength = shape.length;
         hatch.strokeWidth = shape.width;
         grid = chalkgrid::buildHatchGrid (*sheet, settings, hatch);
