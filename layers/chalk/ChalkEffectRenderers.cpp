@@ -103,7 +103,17 @@ namespace
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
             flat = std::max ({ flat, coversLights ? lightCover (c) : 0.0f, small });
-            return flat <= 0.0f ? 0.0f : flatGroundStrength * flat * (toothFill + (1.0f - toothFill) * tooth);
+
+            if (flat <= 0.0f)
+                return 0.0f;
+
+            const float once = flatGroundStrength * (toothFill + (1.0f - toothFill) * tooth);
+
+            // Chalk worked into the tooth lies there as deep as its strokes
+            // build up over one another. Rubbed in as deep as one stroke, the
+            // tops of the tooth showed in the gaps between the strokes twice
+            // as often as inside them: pepper in streaks along the strokes.
+            return flat * (toothFill > 0.0f ? 1.0f - (1.0f - once) * (1.0f - once) : once);
         });
     }
 
