@@ -260,11 +260,12 @@ void ChalkEffect::jitterStrokeColor (PackedColor& color)
     color = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
 }
 
-// A dark stick leaves its lights to the paper; chalk in colours or a light
-// stick covers them.
+// Chalk is opaque: chalk in colours and a light stick cover their lights; a
+// dark stick covers those it draws paler than its paper and leaves the
+// others to it.
 ChalkEffect::StickHandling ChalkEffect::getStickHandling()
 {
-    return { 0.3f, true, 0.0f, true, effectStyleType != 1 || stickIsLight() };
+    return { 0.3f, true, 0.0f, true, true };
 }
 
 SxImageAlphaByte* ChalkEffect::createStrokePaper (float& paperScale, float& pressureScale)

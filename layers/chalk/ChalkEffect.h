@@ -96,7 +96,8 @@ public:
         bool evensFlatAreas = false;
         // Whether its fill strokes lay light colours over chalk rubbed into
         // the tooth, as an opaque stick covers a lit area: without it a dark
-        // board shows between the strokes as holes in a lit cheek.
+        // board shows between the strokes as holes in a lit cheek. A dark
+        // stick covers only the lights it draws paler than the paper under them.
         bool coversLights = false;
     };
 

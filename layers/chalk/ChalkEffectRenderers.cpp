@@ -75,19 +75,39 @@ namespace
         return t * t * (3.0f - 2.0f * t);
     }
 
+    // How much of a light colour's cover a paper leaves: none where the
+    // paper is as light (it shows as the lights themselves), all where the
+    // colour is clearly lighter than the paper.
+    float lighterThanPaper (PackedColor colour, const uint8_t* paperPixel) noexcept
+    {
+        const auto paper = packed::make (255, paperPixel[1], paperPixel[2], paperPixel[3]);
+        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - chalkgrid::brightnessOf (paper)) / 0.15f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+
     // Chalk rubbed into the tooth where the photo is flat (flatAreas, when
     // given), where its forms are smaller than a stroke (smallForms, when
     // given) and, for a stick that covers its lights, where it lays a light
     // colour, laid under the strokes: the board between them shows as the
     // tooth's speckle, as inside them, not as dark gaps, and a lit face is
     // not holed by the board. The grain is read where and as the strokes read it.
+    // With lightsOver (the picture below, of the strokes' size) the lights
+    // are covered only where they are lighter than it. buildsUp: the ground
+    // goes as deep into the tooth as two strokes over one another.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
-                    const SmallFormField* smallForms,
+                    const SxImageRgbaBytes* lightsOver, const SmallFormField* smallForms,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
-                    const float grainOffset[2], float toothFill)
+                    const float grainOffset[2], float toothFill, bool buildsUp)
     {
         const auto smallness = smallForms != nullptr ? smallForms->readerFor (strokes.width, strokes.height)
                                                      : SmallFormField::Reader();
+
+        if (lightsOver != nullptr && (lightsOver->width != strokes.width || lightsOver->height != strokes.height
+                                       || ! lightsOver->hasPixels()))
+        {
+            coversLights = false;
+            lightsOver = nullptr;
+        }
 
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
@@ -102,18 +122,21 @@ namespace
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
-            flat = std::max ({ flat, coversLights ? lightCover (c) : 0.0f, small });
+            const float lights = ! coversLights ? 0.0f
+                                 : lightCover (c) * (lightsOver != nullptr ? lighterThanPaper (c, lightsOver->getRow (y) + x * 4) : 1.0f);
+            flat = std::max ({ flat, lights, small });
 
             if (flat <= 0.0f)
                 return 0.0f;
 
             const float once = flatGroundStrength * (toothFill + (1.0f - toothFill) * tooth);
 
-            // Chalk worked into the tooth lies there as deep as its strokes
-            // build up over one another. Rubbed in as deep as one stroke, the
-            // tops of the tooth showed in the gaps between the strokes twice
-            // as often as inside them: pepper in streaks along the strokes.
-            return flat * (toothFill > 0.0f ? 1.0f - (1.0f - once) * (1.0f - once) : once);
+            // Chalk worked into the tooth under fill strokes lies there as
+            // deep as the strokes build up over one another. Rubbed in as deep
+            // as one stroke, the tops of the tooth showed in the gaps between
+            // the strokes twice as often as inside them: pepper in streaks
+            // along the strokes.
+            return flat * (buildsUp ? 1.0f - (1.0f - once) * (1.0f - once) : once);
         });
     }
 
@@ -466,14 +489,20 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         copyInputColours (context);
 
     const auto stick = getStickHandling();
+    const bool darkStick = effectStyleType == 1 && ! stickIsLight();
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
-    if (settings.flatAreas != nullptr || (! hatching && stick.coversLights) || settings.smallForms != nullptr)
-        layGround (*strokes, settings.flatAreas, ! hatching && stick.coversLights, settings.smallForms, settings.colours, grain.get(),
-                   strokeScale * paperScale, grid.offset, stick.toothFill);
+    // A dark stick's strokes go pale in the lights (sanguine heightened
+    // with white); they cover them only where the paper is darker still.
+    const bool coversLights = ! hatching && stick.coversLights && (! darkStick || ! context.inputIsClear);
+    const SxImageRgbaBytes* lightsOver = darkStick ? context.inputImage : nullptr;
 
-    if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)
+    if (settings.flatAreas != nullptr || coversLights || settings.smallForms != nullptr)
+        layGround (*strokes, settings.flatAreas, coversLights, lightsOver, settings.smallForms, settings.colours, grain.get(),
+                   strokeScale * paperScale, grid.offset, stick.toothFill, ! hatching && stick.toothFill > 0.0f);
+
+    if (! hatching && darkStick && getDarkMassStrength() > 0.0f)
         layDarkMasses (*strokes, *colours, getDarkMassStrength(), s, grain.get(), strokeScale * paperScale, grid.offset);
 
     colours.reset();

@@ -416,7 +416,15 @@ TEST_F (ChalkRenderTest, LitAreasOfAnOpaqueStickAreRubbedInSoTheBoardDoesNotHole
 {
     // A sparse grid leaves gaps between the strokes. Chalk in colours and a
     // light stick rub their lights into the tooth under the strokes (the
-    // photo's lit gradient); a dark stick leaves its lights to the paper.
+    // photo's lit gradient); a dark stick leaves its lights to a white paper,
+    // but rubs in those it draws paler than a toned one.
+    RgbaPtr white (new SxImageRgbaBytes (photo->width, photo->height)), brown (new SxImageRgbaBytes (photo->width, photo->height));
+    white->fill (packed::make (255, 255, 255, 255));
+    brown->fill (packed::make (255, 106, 80, 60));
+    auto* paper = new StaticImageLayer();
+    paper->setImage (photo);
+    manager.appendLayer (paper);
+
     auto* chalk = addMedium<StrokesOnlyChalk>();
     chalk->brushThickness = 0.0f;
     const auto strokesAlone = renderStrokes (*chalk);
@@ -424,15 +432,17 @@ TEST_F (ChalkRenderTest, LitAreasOfAnOpaqueStickAreRubbedInSoTheBoardDoesNotHole
     const int bareAlone = pixels - coveredPixels (strokesAlone);
     ASSERT_GT (bareAlone, pixels / 50);
 
-    const struct { const char* name; int style; uint32_t stick; bool rubsLightsIn; } cases[] = {
-        { "chalk in colours", 0, 0xff808080, true },
-        { "a light stick", 1, 0xfff2f0ea, true },
-        { "a dark stick", 1, 0xff1c1c1e, false },
+    const struct { const char* name; int style; PackedColor stick; SxImageRgbaBytes* paper; bool rubsLightsIn; } cases[] = {
+        { "chalk in colours", 0, 0xff808080, photo, true },
+        { "a light stick", 1, 0xfff2f0ea, photo, true },
+        { "a dark stick on white", 1, packed::make (255, 120, 90, 80), white.get(), false },
+        { "a dark stick on brown", 1, packed::make (255, 120, 90, 80), brown.get(), true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        paper->setImage (c.paper);
         chalk->coverLights = true;
         chalk->effectStyleType = c.style;
         chalk->charcoalColor = c.stick;
@@ -446,6 +456,8 @@ TEST_F (ChalkRenderTest, LitAreasOfAnOpaqueStickAreRubbedInSoTheBoardDoesNotHole
         else
             EXPECT_EQ (bare, bareWithout);
     }
+
+    paper->setImage (photo);
 }
 
 TEST_F (ChalkRenderTest, FullSizeRenderShowsWhatThePreviewShows)
