@@ -3,6 +3,7 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/LineShading.h"
+#include "layers/chalk/PlaneReader.h"
 #include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace drawingsteps;
 
@@ -75,6 +77,24 @@ namespace
         return t * t * (3.0f - 2.0f * t);
     }
 
+    // The colour between the four pixels of a smaller image about a position.
+    PackedColor blendedColour (const SxImageRgbaBytes& image, const PlaneReader::Tap& column, const PlaneReader::Tap& row) noexcept
+    {
+        const uint8_t* top = image.getRow (row.near);
+        const uint8_t* bottom = image.getRow (row.far);
+        const int left = column.near * 4, right = column.far * 4;
+        uint8_t bytes[4];
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const float upper = (float) top[left + i] + (float) (top[right + i] - top[left + i]) * column.weight;
+            const float lower = (float) bottom[left + i] + (float) (bottom[right + i] - bottom[left + i]) * column.weight;
+            bytes[i] = (uint8_t) (upper + (lower - upper) * row.weight + 0.5f);
+        }
+
+        return packed::make (bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+
     // Chalk rubbed into the tooth where the photo is flat (flatAreas, when
     // given), where its forms are smaller than a stroke (smallForms, when
     // given) and, for a stick that covers its lights, where it lays a light
@@ -89,15 +109,29 @@ namespace
         const auto smallness = smallForms != nullptr ? smallForms->readerFor (strokes.width, strokes.height)
                                                      : SmallFormField::Reader();
 
+        // A picture larger than its colour source (the full-size one) takes
+        // the ground's flatness and colour blended between the source's
+        // pixels: read nearest, each working pixel showed as a square of tone.
+        const bool larger = colours.k < 1.0f && colours.image != nullptr && colours.image->hasPixels();
+        const auto flatness = flatAreas != nullptr ? flatAreas->flatnessReader (strokes.width, strokes.height, larger)
+                                                   : PlaneReader();
+        std::vector<PlaneReader::Tap> columns, rows;
+
+        if (larger)
+        {
+            columns = PlaneReader::blendedTaps (strokes.width, colours.image->width, colours.k);
+            rows = PlaneReader::blendedTaps (strokes.height, colours.image->height, colours.k);
+        }
+
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
             const float small = smallForms != nullptr ? smallness.smallnessAt (x, y) : 0.0f;
-            float flat = flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f;
+            float flat = flatAreas != nullptr ? flatness.at (x, y) : 0.0f;
 
             if (! coversLights && flat <= 0.0f && small <= 0.0f)
                 return 0.0f;
 
-            c = colours.colourAt (x, y);
+            c = larger ? blendedColour (*colours.image, columns[(size_t) x], rows[(size_t) y]) : colours.colourAt (x, y);
             // Where the forms are smaller than a stroke (a small face, fur,
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
