@@ -150,16 +150,23 @@ namespace chalkgrid
                    && std::abs (l + r - 2.0f * c) < fewLevels && std::abs (u + d - 2.0f * c) < fewLevels;
         }
 
-        // The further turn of the stroke at (x, y) of a cell: a quarter in the
-        // settings' share of cells where the photo is flat about it. The share
-        // goes by a value of the cell's own, so the strokes' places and the
-        // generator's sequence stay as they were.
+        // The further turn of the stroke at (x, y) of a cell where the photo
+        // is flat about it: a quarter in the settings' share of cells, and
+        // with a spread each its own turn besides. Both go by values of the
+        // cell's own, so the strokes' places and the generator's sequence
+        // stay as they were.
         double flatCrossingTurn (const Settings& settings, int row, int c, int x, int y, int reach) noexcept
         {
-            const bool across = settings.flatCrossing > 0.0f
-                                 && cellValue (settings.seed, row, c, 2) < settings.flatCrossing
-                                 && flatAround (settings, x, y, reach);
-            return across ? quarterTurn : 0.0;
+            if (settings.flatCrossing <= 0.0f)
+                return 0.0;
+
+            const bool across = cellValue (settings.seed, row, c, 2) < settings.flatCrossing;
+
+            if (! (across || settings.flatCrossingSpread > 0.0f) || ! flatAround (settings, x, y, reach))
+                return 0.0;
+
+            const double own = (double) settings.flatCrossingSpread * (2.0 * (double) cellValue (settings.seed, row, c, 3) - 1.0);
+            return across ? quarterTurn + 2.0 * own : own;
         }
 
         bool shows (const Sprite& sprite) noexcept
