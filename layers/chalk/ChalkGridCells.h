@@ -146,11 +146,13 @@ namespace chalkgrid
                    && std::abs (l + r - 2.0f * c) < fewLevels && std::abs (u + d - 2.0f * c) < fewLevels;
         }
 
-        // The further turn of the stroke at (x, y) of a cell where the photo
-        // is flat about it: a quarter in the settings' share of cells, and
-        // with a spread each its own turn besides. Both go by values of the
-        // cell's own, so the strokes' places and the generator's sequence
-        // stay as they were.
+        // The further turn of the stroke at (x, y) of a cell: a quarter in the
+        // settings' share of cells where the photo is flat about it, and with
+        // a spread each its own turn besides, also where it only shades
+        // gently over a flat area (a sky's gradient, where strokes laid one
+        // way fell into parallel dashes). Both go by values of the cell's
+        // own, so the strokes' places and the generator's sequence stay as
+        // they were.
         inline double flatCrossingTurn (const Settings& settings, int row, int c, int x, int y, int reach) noexcept
         {
             if (settings.flatCrossing <= 0.0f)
@@ -158,11 +160,15 @@ namespace chalkgrid
 
             const bool across = cellValue (settings.seed, row, c, 2) < settings.flatCrossing;
 
-            if (! (across || settings.flatCrossingSpread > 0.0f) || ! flatAround (settings, x, y, reach))
-                return 0.0;
+            if (settings.flatCrossingSpread <= 0.0f)
+                return across && flatAround (settings, x, y, reach) ? quarterTurn : 0.0;
 
             const double own = (double) settings.flatCrossingSpread * (2.0 * (double) cellValue (settings.seed, row, c, 3) - 1.0);
-            return across ? quarterTurn + 2.0 * own : own;
+
+            if (flatAround (settings, x, y, reach))
+                return across ? quarterTurn + 2.0 * own : own;
+
+            return settings.flatAreas != nullptr ? own * (double) settings.flatAreas->flatnessAt (x, y) : 0.0;
         }
 
         inline bool shows (const Sprite& sprite) noexcept
