@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
+#include <memory>
+
+class SxKeyboardReturn;
 
 class GenericAppComponent;
 
@@ -55,6 +58,7 @@ private:
     bool openGLContextWanted = false;
 
     GenericAppComponent* mainComponent = nullptr;
+    std::unique_ptr<SxKeyboardReturn> keyboardReturn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuenbyMainWindow)
 };
