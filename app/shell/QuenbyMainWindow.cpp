@@ -189,10 +189,9 @@ void QuenbyMainWindow::resized()
     // repaints: drawn once more when the size has settled.
     if (getWindowOpenGLContext().isAttached())
     {
-        juce::Component::SafePointer<QuenbyMainWindow> self (this);
-        juce::Timer::callAfterDelay (150, [self]
+        repaintWhenSettled.callAfter (150, []
         {
-            if (self != nullptr && getWindowOpenGLContext().isAttached())
+            if (getWindowOpenGLContext().isAttached())
                 getWindowOpenGLContext().triggerRepaint();
         });
     }

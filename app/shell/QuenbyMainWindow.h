@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 #include <memory>
+#include "ui/SxDelayedCall.h"
 
 class SxKeyboardReturn;
 
@@ -56,6 +57,8 @@ private:
     // One check each 100 ms; the context is attached after 15 even without a frame.
     static constexpr int frameChecks = 50, frameChecksBeforeDrawing = frameChecks - 15;
     bool openGLContextWanted = false;
+    // The redraw once a resize has settled; stops with the window.
+    SxDelayedCall repaintWhenSettled;
 
     GenericAppComponent* mainComponent = nullptr;
     std::unique_ptr<SxKeyboardReturn> keyboardReturn;
