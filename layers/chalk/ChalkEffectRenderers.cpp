@@ -65,6 +65,8 @@ namespace
 
     // How much of the board the chalk rubbed into a flat area covers, before the tooth.
     constexpr float flatGroundStrength = 0.85f;
+    // How far into the tooth's pits the ground is worked where the forms are smallest.
+    constexpr float pitsFilledOverSmallForms = 0.6f;
 
     // How much a light colour is rubbed in: none up to the darker mid-tones,
     // where the board between the strokes is their shadow, all of it from a
@@ -103,7 +105,10 @@ namespace
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
             flat = std::max ({ flat, coversLights ? lightCover (c) : 0.0f, small });
-            return flat <= 0.0f ? 0.0f : flatGroundStrength * flat * (toothFill + (1.0f - toothFill) * tooth);
+            // Over small forms it is worked into the tooth's pits as well: a
+            // dark paper left in them specked a lit face as darkly as its features.
+            const float fill = toothFill + (1.0f - toothFill) * pitsFilledOverSmallForms * small;
+            return flat <= 0.0f ? 0.0f : flatGroundStrength * flat * (fill + (1.0f - fill) * tooth);
         });
     }
 
