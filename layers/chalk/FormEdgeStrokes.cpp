@@ -2,6 +2,7 @@
 #include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/SmallFormField.h"
 #include "foundation/FloatToInt.h"
+#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
 
