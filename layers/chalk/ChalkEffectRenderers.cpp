@@ -67,6 +67,8 @@ namespace
 
     // How much of the board the chalk rubbed into a flat area covers, before the tooth.
     constexpr float flatGroundStrength = 0.85f;
+    // How far into the tooth's pits the ground is worked where the forms are smallest.
+    constexpr float pitsFilledOverSmallForms = 0.6f;
 
     // How much a light colour is rubbed in: none up to the darker mid-tones,
     // where the board between the strokes is their shadow, all of it from a
@@ -192,7 +194,10 @@ namespace
             if (flat <= 0.0f)
                 return 0.0f;
 
-            const float once = flatGroundStrength * (toothFill + (1.0f - toothFill) * tooth);
+            // Over small forms it is worked into the tooth's pits as well: a
+            // dark paper left in them specked a lit face as darkly as its features.
+            const float fill = toothFill + (1.0f - toothFill) * pitsFilledOverSmallForms * small;
+            const float once = flatGroundStrength * (fill + (1.0f - fill) * tooth);
 
             // Chalk worked into the tooth under fill strokes lies there as
             // deep as the strokes build up over one another. Rubbed in as deep

@@ -3,6 +3,7 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/LatticeNoise.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "foundation/FloatToInt.h"
 #include "foundation/ParallelRows.h"
@@ -42,13 +43,40 @@ namespace chalkgrid
             return sprite.size[0] >= 1.0f && sprite.size[1] >= 1.0f;
         }
 
+        // How much of a stroke's colour shift is held back where the forms
+        // are smallest.
+        constexpr float shiftHeldOverSmallForms = 0.75f;
+
+        // from, moved the share t of the way to to (alpha from to).
+        inline PackedColor towards (PackedColor from, PackedColor to, float t) noexcept
+        {
+            const auto channel = [t] (uint8_t a, uint8_t b)
+            {
+                return (uint8_t) juce::jlimit (0, 255, (int) std::lround ((float) a + t * (float) ((int) b - (int) a)));
+            };
+
+            return packed::make (packed::alpha (to), channel (packed::red (from), packed::red (to)),
+                                 channel (packed::green (from), packed::green (to)), channel (packed::blue (from), packed::blue (to)));
+        }
+
         inline void colourFromSource (Sprite& sprite, const Settings& settings, int x, int y)
         {
             auto colour = settings.colours.colourAt (x, y);
             sprite.setOptions (brightnessOf (colour), 0.0f, 0.0f);
 
             if (settings.jitter)
+            {
+                const auto source = colour;
                 settings.jitter (colour);
+
+                // Over forms smaller than a stroke the shift is held nearer the
+                // photo's colour: a hue far off its neighbours' is as light or
+                // dark as a feature, and broken colour over a small face
+                // buried its eyes and mouth in marks of their own.
+                if (settings.smallForms != nullptr)
+                    colour = towards (source, colour, 1.0f - shiftHeldOverSmallForms
+                                                             * SmallFormField::smallness (settings.smallForms->fitAt (x, y)));
+            }
 
             sprite.setColor (colour);
             sprite.setOpacity (1.0f);

@@ -123,7 +123,7 @@ namespace chalkgrid
 
             if (settings.smallForms != nullptr)
             {
-                const float small = (1.0f - settings.smallForms->fitAt (x, y)) / (1.0f - SmallFormField::shortest);
+                const float small = SmallFormField::smallness (settings.smallForms->fitAt (x, y));
 
                 if (small > 0.0f)
                     patch += small * (patchValue (settings.seed, patchLayer + 4, x, y, patchSize * SmallFormField::shortest) - patch);

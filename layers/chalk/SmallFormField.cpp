@@ -45,6 +45,7 @@ SmallFormField::SmallFormField (const chalkgrid::ColourSource& source, float str
     // The stroke's length in colour-source pixels.
     const float length = strokeLength * source.k;
     cell = std::max (1, (int) std::lround (length / planePixelsPerStroke));
+    floor = std::clamp (finestMark / length, finestShare, shortest);
     planeWidth = std::max (1, image->width / cell);
     planeHeight = std::max (1, image->height / cell);
 
@@ -120,7 +121,7 @@ SmallFormField::SmallFormField (const chalkgrid::ColourSource& source, float str
     for (size_t i = 0; i < n; ++i)
     {
         // As long as crosses the limit, as the forms go on.
-        fit[i] = std::clamp (crossedLimit / std::max (crossed[i], 1.0e-6f), shortest, 1.0f);
+        fit[i] = std::clamp (crossedLimit / std::max (crossed[i], 1.0e-6f), floor, 1.0f);
         anySmall = anySmall || fit[i] < 1.0f;
         added += (double) (smallness (fit[i]) / (fit[i] * widthShare (fit[i])));
     }
@@ -140,6 +141,24 @@ size_t SmallFormField::indexOf (int x, int y) const noexcept
 float SmallFormField::fitAt (int x, int y) const noexcept
 {
     return fit.empty() ? 1.0f : fit[indexOf (x, y)];
+}
+
+float SmallFormField::smoothFitAt (float x, float y) const noexcept
+{
+    if (fit.empty())
+        return 1.0f;
+
+    // Plane cell centres in plane units.
+    const float scale = colours.k / (float) cell;
+    const float u = std::clamp ((x + 0.5f) * scale - 0.5f, 0.0f, (float) (planeWidth - 1));
+    const float v = std::clamp ((y + 0.5f) * scale - 0.5f, 0.0f, (float) (planeHeight - 1));
+    const int u0 = (int) u, v0 = (int) v;
+    const int u1 = std::min (u0 + 1, planeWidth - 1), v1 = std::min (v0 + 1, planeHeight - 1);
+    const float fu = u - (float) u0, fv = v - (float) v0;
+    const auto at = [this] (int cu, int cv) { return fit[(size_t) cv * (size_t) planeWidth + (size_t) cu]; };
+    const float top = at (u0, v0) + fu * (at (u1, v0) - at (u0, v0));
+    const float bottom = at (u0, v1) + fu * (at (u1, v1) - at (u0, v1));
+    return top + fv * (bottom - top);
 }
 
 SmallFormField::Reader SmallFormField::readerFor (int width, int height) const

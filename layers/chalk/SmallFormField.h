@@ -30,8 +30,13 @@ public:
     bool isEmpty() const noexcept { return ! anySmall; }
 
     // The share of the stroke's length that fits the forms at a
-    // stroke-image position: 1 where a full stroke does, down to shortest.
+    // stroke-image position: 1 where a full stroke does, down to shortest,
+    // and for a broad stroke down to finestShare.
     float fitAt (int x, int y) const noexcept;
+
+    // fitAt read between the field's cells, at a stroke-image position in
+    // pixel units: for a pass whose result would show the cells' squares.
+    float smoothFitAt (float x, float y) const noexcept;
 
     // Reads smallness (fitAt) at every pixel of a stroke image of
     // width x height, the field's cell of each row and column found once:
@@ -63,9 +68,20 @@ public:
     // The shortest share a stroke is brought to.
     static constexpr float shortest = 0.34f;
 
+    // A stroke's marks over the smallest forms are no longer than this, in
+    // colour-source (working-size) pixels, where a third of it is longer: a
+    // third of a broad wax or chalk stroke is as large as the eye of a small
+    // face, and its dabs laid each in one colour blot the features out.
+    static constexpr float finestMark = 12.0f;
+    // Nor shorter than this share of the stroke.
+    static constexpr float finestShare = 0.15f;
+
+    // The shortest share this field brings its strokes to.
+    float shortestShare() const noexcept { return floor; }
+
     // How small the forms are for a fit: 0 where a full stroke fits, 1 at
-    // the shortest.
-    static float smallness (float fit) noexcept { return (1.0f - fit) / (1.0f - shortest); }
+    // the shortest share and below.
+    static float smallness (float fit) noexcept { return std::min ((1.0f - fit) / (1.0f - shortest), 1.0f); }
 
     // The share of a stroke's width a stroke shortened to a fit is laid
     // with: finer, but less so than shorter (a hair-thin mark shows no
@@ -81,6 +97,7 @@ private:
     int cell = 1;
     bool anySmall = false;
     float extra = 0.0f;
+    float floor = shortest;
     std::vector<float> fit, angle;
 
     size_t indexOf (int x, int y) const noexcept;

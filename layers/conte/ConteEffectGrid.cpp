@@ -6,6 +6,8 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/SpriteSheet.h"
+#include "layers/chalk/SmallFormField.h"
+#include "foundation/ParallelRows.h"
 #include <cmath>
 #include <utility>
 
@@ -191,7 +193,62 @@ namespace contegrid
 
     float maskOpacity (const Settings& settings, int x, int y) noexcept
     {
-        return byteAt (settings.mask, settings.ratio, x, y);
+        const float broad = byteAt (settings.mask, settings.ratio, x, y);
+
+        if (settings.fineMask == nullptr || settings.smallForms == nullptr)
+            return broad;
+
+        // Near the band over small forms a stroke is laid at full pressure:
+        // the fine band it is then kept to gives it its shape and strength.
+        const float small = SmallFormField::smallness (settings.smallForms->fitAt (x, y));
+        return broad > 0.0f ? broad + small * (1.0f - broad) : 0.0f;
+    }
+
+    void keepToFineBand (SxImageRgbaBytes& strokes, const Settings& settings)
+    {
+        const auto* fine = settings.fineMask;
+        const auto* field = settings.smallForms;
+
+        if (fine == nullptr || field == nullptr || ! fine->hasPixels() || ! strokes.hasPixels() || field->isEmpty())
+            return;
+
+        const float q = settings.ratio;
+
+        parallelForRows (strokes.height, (int64_t) strokes.width * 24, [&] (int begin, int end)
+        {
+            for (int y = begin; y < end; ++y)
+            {
+                uint8_t* row = strokes.getRow (y);
+                // The fine mask between its pixels: the strokes may be larger
+                // than the mask (a full-size render over working-size colours).
+                const float my = juce::jlimit (0.0f, (float) (fine->height - 1), ((float) y + 0.5f) * q - 0.5f);
+                const int y0 = (int) my, y1 = juce::jmin (y0 + 1, fine->height - 1);
+                const float fy = my - (float) y0;
+                const uint8_t* top = fine->getRow (y0);
+                const uint8_t* bottom = fine->getRow (y1);
+
+                for (int x = 0; x < strokes.width; ++x)
+                {
+                    uint8_t& alpha = row[4 * x];
+
+                    if (alpha == 0)
+                        continue;
+
+                    const float small = SmallFormField::smallness (field->smoothFitAt ((float) x, (float) y));
+
+                    if (small <= 0.0f)
+                        continue;
+
+                    const float mx = juce::jlimit (0.0f, (float) (fine->width - 1), ((float) x + 0.5f) * q - 0.5f);
+                    const int x0 = (int) mx, x1 = juce::jmin (x0 + 1, fine->width - 1);
+                    const float fx = mx - (float) x0;
+                    const float upper = (float) top[x0] + fx * (float) (top[x1] - top[x0]);
+                    const float lower = (float) bottom[x0] + fx * (float) (bottom[x1] - bottom[x0]);
+                    const float band = (upper + fy * (lower - upper)) / 255.0f;
+                    alpha = (uint8_t) std::lround ((float) alpha * (1.0f - small * (1.0f - band)));
+                }
+            }
+        });
     }
 
     chalkgrid::Grid buildFillGrid (const SpriteSheet& sheet, const Settings& settings,

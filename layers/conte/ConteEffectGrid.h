@@ -3,6 +3,7 @@
 #include "layers/chalk/ChalkEffectGrid.h"
 
 class SxImageAlphaByte;
+class SmallFormField;
 
 // The conte layer's shade-area mask and its two stroke grids. Every stroke
 // has one colour; the mask decides where and how strongly it shows. The
@@ -50,10 +51,24 @@ namespace contegrid
         // Scumble: the band's depth (buildBandDepth), the mask's size; null
         // reads as none.
         const SxImageAlphaByte* depth = nullptr;
+        // Fill: where the forms are smaller than a stroke (smallForms), the
+        // band as fineMask (the mask's size, blurred over a pixel or two)
+        // holds its strokes instead of the broad mask; both or neither.
+        const SxImageAlphaByte* fineMask = nullptr;
+        const SmallFormField* smallForms = nullptr;
     };
 
-    // Opacity at a stroke-image position: the mask byte under it / 255.
+    // Opacity at a stroke-image position: the mask byte under it / 255,
+    // and where it is not 0, moved towards 1 as far as the forms there are
+    // small (the strokes then keep to the fine band: keepToFineBand).
     float maskOpacity (const Settings& settings, int x, int y) noexcept;
+
+    // Where the forms are smaller than a stroke, the strokes keep to the
+    // band's own shape: their alpha is multiplied by the fine mask, read
+    // between its pixels, as far as the forms there are small. A stroke laid
+    // across a small face's features otherwise drew its eyes, mouth and the
+    // cheek between them as one dark patch.
+    void keepToFineBand (SxImageRgbaBytes& strokes, const Settings& settings);
 
     // Fill: one stroke per cell over (rows + 1) x (cols + 1) cells, turned
     // along the direction map, brightness option from the colour source.

@@ -1,6 +1,7 @@
 #include "layers/conte/ConteEffect.h"
 #include "layers/conte/ConteEffectGrid.h"
 #include "layers/chalk/ToothGround.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
@@ -16,6 +17,9 @@ namespace
     // far end (a night sky in the shadows), worked over until the stick's
     // colour all but covers the paper.
     constexpr float scumbleGroundStrength = 0.45f;
+
+    // The band's blur over forms smaller than a stroke, in working pixels.
+    constexpr float fineBandBlur = 1.5f;
     constexpr float deepScumbleGroundStrength = 0.8f;
 
     // A scumble is worked over and over into the paper, its turns crossing
@@ -84,7 +88,22 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (currentSegmentColor >= 0 && currentSegmentColor < numPaletteColours)
         color = colour;
 
-    const auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), colours, q);
+    auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), colours, q);
+
+    // Over forms smaller than a stroke the band is read nearly unblurred:
+    // blurred as broadly as elsewhere, a small face's eyes, mouth and the
+    // shadows between them ran into one patch of the band.
+    const SmallFormField smallForms ({ &colours, q }, settings.strokeSize * settings.lengthFactor);
+    OwnedAlpha fineMask (smallForms.isEmpty() ? nullptr
+                                              : contegrid::buildShadeAreaMask (colours, shadeArea, fineBandBlur * s * q,
+                                                                               contegrid::bandToneSoftness (blendArea)));
+
+    if (fineMask)
+    {
+        settings.fineMask = fineMask.get();
+        settings.smallForms = &smallForms;
+    }
+
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
     mask.reset();
 
@@ -92,6 +111,8 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
         copyInputColours (context);
 
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
+    contegrid::keepToFineBand (*strokes, settings);
+    fineMask.reset();
 
     fitted.reset();
     restartStrokesAfterRender (getSeedInteger());

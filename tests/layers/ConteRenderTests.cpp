@@ -234,3 +234,92 @@ TEST_F (ConteRenderTest, WithoutAGpuTheLayerPassesThePictureOn)
 {
     expectTransparencyWithoutGpu (*conte);
 }
+
+namespace
+{
+    // Small faces over the left half: on light skin, in cells of 24 pixels,
+    // two dark eyes and a dark mouth a few pixels across, smaller than a
+    // stroke; flat skin on the right.
+    bool onFeature (int x, int y)
+    {
+        if (x >= 96)
+            return false;
+
+        const int cx = x % 24, cy = y % 24;
+        const bool eye = cy >= 7 && cy < 10 && ((cx >= 5 && cx < 10) || (cx >= 14 && cx < 19));
+        const bool mouth = cy >= 15 && cy < 18 && cx >= 7 && cx < 17;
+        return eye || mouth;
+    }
+
+    SxImageRgbaBytes* makeSmallFacesPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                const uint8_t g = onFeature (x, y) ? 30 : 185;
+                photo->setPixel (packed::make (255, g, g, g), x, y);
+            }
+
+        return photo;
+    }
+
+    struct ConteSmallFacesRenderTest : public StrokeRenderTest
+    {
+        ConteSmallFacesRenderTest() : StrokeRenderTest (makeSmallFacesPhoto(), 192)
+        {
+            conte = addMedium<ConteEffect>();
+        }
+
+        ConteEffect* conte = nullptr;
+    };
+}
+
+// A dark stick filling the shadows over a small face: its strokes, longer
+// than the features and laid wherever the band's blur reached, drew the eyes,
+// the mouth and the skin between them as one dark patch. They keep to the
+// band's own shape there: the features dark, the skin about them nearly bare.
+TEST_F (ConteSmallFacesRenderTest, FillKeepsASmallFacesFeaturesApartFromTheSkin)
+{
+    conte->currentSegmentColor = 1;
+    conte->applyColourSegment();
+    ASSERT_EQ (conte->shadeArea, (int) ConteEffect::shadows);
+    conte->shadeStyle = ConteEffect::fill;
+    const auto strokes = renderStrokes (*conte);
+    ASSERT_FALSE (strokes.empty());
+
+    double onFeatures = 0.0, onSkin = 0.0;
+    int features = 0, skin = 0;
+
+    for (int y = 12; y < photo->height - 12; ++y)
+        for (int x = 12; x < 84; ++x)
+        {
+            bool nearFeature = false;
+
+            for (int dy = -3; dy <= 3 && ! nearFeature; ++dy)
+                for (int dx = -3; dx <= 3 && ! nearFeature; ++dx)
+                    nearFeature = onFeature (x + dx, y + dy);
+
+            if (onFeature (x, y))
+            {
+                onFeatures += alphaAt (strokes, x, y);
+                ++features;
+            }
+            else if (! nearFeature)
+            {
+                onSkin += alphaAt (strokes, x, y);
+                ++skin;
+            }
+        }
+
+    onFeatures /= features;
+    onSkin /= skin;
+    EXPECT_GT (onFeatures, 90.0) << "the features are drawn";
+    EXPECT_LT (onSkin, onFeatures * 0.1) << "the skin between them is not";
+
+    // The flat skin beside them lies outside the band.
+    for (int y = 0; y < photo->height; ++y)
+        for (int x = 150; x < photo->width; ++x)
+            ASSERT_EQ (alphaAt (strokes, x, y), 0) << x << ", " << y;
+}

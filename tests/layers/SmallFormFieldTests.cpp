@@ -125,3 +125,53 @@ TEST (SmallFormField, FillStrokesOverSmallFormsAreShorterAndDenser)
     EXPECT_EQ (tallies[1].onFlat, tallies[0].onFlat);
     EXPECT_DOUBLE_EQ (tallies[1].flatLength, tallies[0].flatLength);
 }
+
+// Over forms smaller than a stroke its marks are brought down to a third of
+// it, and a broad stroke's further, to about the size of a small face's
+// features: a third of a broad wax stroke was as large as an eye and blotted
+// it out. A fine stroke keeps its third; a flat area, the whole stroke.
+TEST (SmallFormField, ABroadStrokeIsBroughtDownToMarksAboutAFeaturesSize)
+{
+    // Sixteen-pixel squares over the left half, flat on the right.
+    SxImageRgbaBytes colours (320, 160);
+
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 320; ++x)
+        {
+            const uint8_t v = x < 160 && ((x / 16) % 2 == 0) != ((y / 16) % 2 == 0) ? 60 : 200;
+            colours.setPixel (packed::make (255, v, v, v), x, y);
+        }
+
+    const struct { float length; float shortestShare; } cases[] = {
+        { 30.0f, SmallFormField::shortest },
+        { 60.0f, SmallFormField::finestMark / 60.0f },
+        { 100.0f, SmallFormField::finestShare },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.length);
+        const SmallFormField field ({ &colours, 1.0f }, c.length);
+        EXPECT_FLOAT_EQ (field.shortestShare(), c.shortestShare);
+
+        float least = 1.0f;
+
+        for (int y = 40; y < 120; ++y)
+            for (int x = 40; x < 120; ++x)
+                least = std::min (least, field.fitAt (x, y));
+
+        // Never below the shortest share; a fine stroke all the way to its
+        // third, a broad one to marks within twice the finest mark.
+        EXPECT_GE (least, c.shortestShare - 1.0e-4f);
+
+        if (c.shortestShare == SmallFormField::shortest)
+            EXPECT_NEAR (least, c.shortestShare, 1.0e-4f);
+
+        EXPECT_LE (least * c.length, std::max (2.0f * SmallFormField::finestMark, SmallFormField::shortest * c.length) + 1.0e-3f);
+        EXPECT_FLOAT_EQ (field.fitAt (300, 80), 1.0f);
+
+        // Smallness reads 1 from the third down: what is laid by it (the
+        // ground, the patches of strokes) is laid as at the third.
+        EXPECT_FLOAT_EQ (SmallFormField::smallness (least), 1.0f);
+    }
+}
