@@ -210,6 +210,11 @@ float ChalkEffect::getFlatCrossing()
     return 0.0f;
 }
 
+float ChalkEffect::getFlatCrossingSpread()
+{
+    return 0.0f;
+}
+
 bool ChalkEffect::drawsThinLinesApart()
 {
     return false;

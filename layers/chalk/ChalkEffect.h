@@ -52,6 +52,9 @@ public:
     // The share of fill and line strokes laid a quarter turn across where
     // the photo is flat under them (0: all along the direction map).
     virtual float getFlatCrossing();
+    // How far (radians either way) each of those fill strokes turns on its
+    // own, the crossing ones twice as far (0: along the map, or a quarter across).
+    virtual float getFlatCrossingSpread();
     // Whether hatching in one dark stick draws the photo's thin dark lines
     // (wires, masts) as lines of their own and hatches the tone beside them.
     virtual bool drawsThinLinesApart();
@@ -98,6 +101,11 @@ public:
         // the tooth, as an opaque stick covers a lit area: without it a dark
         // board shows between the strokes as holes in a lit cheek.
         bool coversLights = false;
+        // Whether its fill strokes over a flat area turn only a little from
+        // patch to patch about one direction (as evensFlatAreas, without the
+        // chalk rubbed in) instead of along the map's drift, whose slow
+        // waves curled broad strokes into rings round a few centres.
+        bool steadiesFlatAreas = false;
     };
 
     virtual StickHandling getStickHandling();

@@ -153,6 +153,10 @@ namespace chalkgrid
         // Fill and line strokes: the share of them turned a quarter further
         // where the colours across a stroke's length stay within a few levels.
         float flatCrossing = 0.0f;
+        // How far (radians either way) each of those strokes turns on its
+        // own, those along the map and, twice as far, those across it: two
+        // sets of broad strokes exactly square to each other wove a plaid.
+        float flatCrossingSpread = 0.0f;
         // Fill strokes: where set, they turn by its directions (even strokes
         // where the photo is flat) instead of the map's.
         const FlatAreaDirections* flatAreas = nullptr;

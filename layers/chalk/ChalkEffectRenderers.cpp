@@ -503,8 +503,11 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     else
     {
         settings.flatCrossing = getFlatCrossing();
+        settings.flatCrossingSpread = getFlatCrossingSpread();
 
-        if (getStickHandling().evensFlatAreas)
+        const auto handling = getStickHandling();
+
+        if (handling.evensFlatAreas || handling.steadiesFlatAreas)
         {
             flatAreas = std::make_unique<FlatAreaDirections> (directions, settings.colours, settings.width, settings.height,
                                                               settings.spriteSize * settings.lengthFactor, shadeDirection,
@@ -522,8 +525,11 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
-    if (settings.flatAreas != nullptr || (! hatching && stick.coversLights) || settings.smallForms != nullptr)
-        layGround (*strokes, settings.flatAreas, ! hatching && stick.coversLights, settings.smallForms, settings.colours, grain.get(),
+    // Only a stick that evens its flat areas rubs its chalk into them.
+    const auto* rubbedFlats = stick.evensFlatAreas ? settings.flatAreas : nullptr;
+
+    if (rubbedFlats != nullptr || (! hatching && stick.coversLights) || settings.smallForms != nullptr)
+        layGround (*strokes, rubbedFlats, ! hatching && stick.coversLights, settings.smallForms, settings.colours, grain.get(),
                    strokeScale * paperScale, grid.offset, stick.toothFill);
 
     if (! hatching && effectStyleType == 1 && ! stickIsLight() && getDarkMassStrength() > 0.0f)

@@ -147,15 +147,28 @@ namespace chalkgrid
         }
 
         // The further turn of the stroke at (x, y) of a cell: a quarter in the
-        // settings' share of cells where the photo is flat about it. The share
-        // goes by a value of the cell's own, so the strokes' places and the
-        // generator's sequence stay as they were.
+        // settings' share of cells where the photo is flat about it, and with
+        // a spread each its own turn besides, also where it only shades
+        // gently over a flat area (a sky's gradient, where strokes laid one
+        // way fell into parallel dashes). Both go by values of the cell's
+        // own, so the strokes' places and the generator's sequence stay as
+        // they were.
         inline double flatCrossingTurn (const Settings& settings, int row, int c, int x, int y, int reach) noexcept
         {
-            const bool across = settings.flatCrossing > 0.0f
-                                 && cellValue (settings.seed, row, c, 2) < settings.flatCrossing
-                                 && flatAround (settings, x, y, reach);
-            return across ? quarterTurn : 0.0;
+            if (settings.flatCrossing <= 0.0f)
+                return 0.0;
+
+            const bool across = cellValue (settings.seed, row, c, 2) < settings.flatCrossing;
+
+            if (settings.flatCrossingSpread <= 0.0f)
+                return across && flatAround (settings, x, y, reach) ? quarterTurn : 0.0;
+
+            const double own = (double) settings.flatCrossingSpread * (2.0 * (double) cellValue (settings.seed, row, c, 3) - 1.0);
+
+            if (flatAround (settings, x, y, reach))
+                return across ? quarterTurn + 2.0 * own : own;
+
+            return settings.flatAreas != nullptr ? own * (double) settings.flatAreas->flatnessAt (x, y) : 0.0;
         }
 
         inline bool shows (const Sprite& sprite) noexcept

@@ -18,10 +18,13 @@ juce::String CharcoalEffect::getDisplayName()
 }
 
 // Charcoal leaves the tooth's tops bare (white pits through the mid-tones)
-// and follows the photo's forms as they are.
+// and follows the photo's forms as they are; over a flat area it keeps to
+// one way turned a little from patch to patch, and crosses it.
 ChalkEffect::StickHandling CharcoalEffect::getStickHandling()
 {
-    return { 0.0f, false };
+    StickHandling handling;
+    handling.steadiesFlatAreas = true;
+    return handling;
 }
 
 // Where the photo is flat (a plain sky), a hand lays the side of the stick
@@ -30,6 +33,13 @@ ChalkEffect::StickHandling CharcoalEffect::getStickHandling()
 float CharcoalEffect::getFlatCrossing()
 {
     return drawType == 0 ? 0.5f : 0.0f;
+}
+
+// The side of the stick laid every way is never laid twice at one angle:
+// two sets of broad strokes square to each other wove a plaid over a sky.
+float CharcoalEffect::getFlatCrossingSpread()
+{
+    return drawType == 0 ? 0.25f : 0.0f;
 }
 
 // Charcoal blocks in its masses first and strokes over them.

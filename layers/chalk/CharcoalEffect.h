@@ -14,6 +14,7 @@ public:
     juce::String getDisplayName() override;
     StickHandling getStickHandling() override;
     float getFlatCrossing() override;
+    float getFlatCrossingSpread() override;
     float getFlatHatchCrossing() override;
     float getDarkMassStrength() override;
 };

@@ -1,8 +1,8 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageRgbaBytes.h"
-#include "layers/chalk/LatticeNoise.h"
 #include "layers/chalk/PlaneBoxMean.h"
+#include "layers/chalk/SmoothNoisePlane.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -26,13 +26,6 @@ namespace flatfield
     {
         const float t = std::clamp ((v - from) / (to - from), 0.0f, 1.0f);
         return t * t * (3.0f - 2.0f * t);
-    }
-
-    // A value in -1..1 that changes smoothly over a lattice of `cell` map
-    // pixels, from the seed at the lattice's corners.
-    float smoothTurn (int seed, int u, int v, float cell) noexcept
-    {
-        return 2.0f * chalkgrid::latticeNoise ((uint32_t) seed * 0x27d4eb2fu, u, v, cell) - 1.0f;
     }
 }
 
@@ -89,7 +82,8 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
     flatness.resize (n);
     calmCos.resize (n);
     calmSin.resize (n);
-    const float cell = (float) r * 4.0f;
+    // Patches about four radii across.
+    const auto turns = chalkgrid::smoothNoisePlane ((uint32_t) seed * 0x27d4eb2fu, mw, mh, r);
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -97,8 +91,7 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
         // Exactly 0 where there is form: strokes there turn as they always did.
         flatness[i] = flatfield::smoothStep (0.35f, 0.85f, f);
 
-        const int u = (int) (i % (size_t) mw), v = (int) (i / (size_t) mw);
-        const float a = chosen + flatfield::patchTurn * flatfield::smoothTurn (seed, u, v, cell);
+        const float a = chosen + flatfield::patchTurn * turns[i];
         calmCos[i] = std::cos (2.0f * a);
         calmSin[i] = std::sin (2.0f * a);
     }

@@ -3,8 +3,10 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 using namespace chalkgridtests;
 
@@ -110,4 +112,85 @@ TEST (FlatAreaDirections, FillStrokesOverAFlatAreaLieEvenInsteadOfSwirling)
 
     for (const auto& sprite : even.sprites)
         EXPECT_LE (apart (sprite->rotation, chosen + (float) gridQuarterTurn), 0.2f + 1.0e-4f);
+}
+
+// A noise blended between the corners of a square lattice stands still
+// along the lattice's rows and columns: strokes turned by it lay a plaid of
+// bands over a plain sky. Over a flat area no column or row of the turns
+// stays still from end to end where its neighbours change.
+TEST (FlatAreaDirections, TurnsOverAFlatAreaFollowNoLattice)
+{
+    for (const bool tall : { true, false })
+    {
+        const int w = tall ? 240 : 960, h = tall ? 960 : 240;
+        SxImageRgbaBytes map (w, h), colours (w, h);
+        fillDriftingMap (map);
+        colours.fill (packed::make (255, 120, 130, 140));
+
+        const chalkgrid::DirectionMap directions { &map, 1.0f, 1.0f };
+        const FlatAreaDirections field (directions, { &colours, 1.0f }, (float) w, (float) h, 10.0f, 0.7854f, 11);
+
+        // Each line across the long side: how much the turn changes across it, summed along it.
+        std::vector<double> change;
+
+        for (int line = 1; line + 1 < (tall ? w : h); ++line)
+        {
+            double sum = 0.0;
+
+            for (int along = 0; along < (tall ? h : w); ++along)
+                sum += tall ? std::abs (field.angleAt (line + 1, along) - field.angleAt (line - 1, along))
+                            : std::abs (field.angleAt (along, line + 1) - field.angleAt (along, line - 1));
+
+            change.push_back (sum);
+        }
+
+        auto sorted = change;
+        std::sort (sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        ASSERT_GT (median, 0.0);
+        EXPECT_GT (sorted.front() / median, 0.3) << (tall ? "a column" : "a row") << " stands still";
+    }
+}
+
+// Two sets of broad strokes exactly square to each other weave a plaid over
+// a plain area: with a spread each flat stroke turns on its own, those along
+// the map within it, those across within twice it of a quarter turn.
+TEST (FlatAreaDirections, CrossingStrokesOverAFlatAreaTurnEachTheirOwnWay)
+{
+    SxImageRgbaBytes colours (240, 240);
+    colours.fill (packed::make (255, 150, 150, 150));
+    auto sheet = makeSheet ({ { 30, 10 } });
+
+    struct Case { float spread; bool spikes; };
+
+    for (const auto c : { Case { 0.0f, true }, Case { 0.25f, false } })
+    {
+        auto settings = settingsOver (colours, 4);
+        settings.flatCrossing = 0.5f;
+        settings.flatCrossingSpread = c.spread;
+        const auto grid = chalkgrid::buildFillGrid (*sheet, settings);
+        ASSERT_GT (grid.sprites.size(), (size_t) 100);
+
+        int along = 0, across = 0, exact = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            // Without a map every stroke's own direction is a quarter turn.
+            const float turn = sprite->rotation - (float) gridQuarterTurn;
+            const bool isAcross = apart (turn, (float) gridQuarterTurn) < apart (turn, 0.0f);
+            (isAcross ? across : along) += 1;
+            const float off = isAcross ? apart (turn, (float) gridQuarterTurn) : apart (turn, 0.0f);
+            EXPECT_LE (off, (isAcross ? 2.0f : 1.0f) * c.spread + 1.0e-4f) << c.spread;
+            exact += off < 0.01f ? 1 : 0;
+        }
+
+        const int all = along + across;
+        EXPECT_GT (across, all / 3) << c.spread;
+        EXPECT_GT (along, all / 3) << c.spread;
+
+        if (c.spikes)
+            EXPECT_EQ (exact, all);
+        else
+            EXPECT_LT (exact, all / 10) << "strokes at exactly one of two angles";
+    }
 }
