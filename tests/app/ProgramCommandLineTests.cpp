@@ -50,7 +50,7 @@ namespace
 
 TEST (ProgramCommandLine, EveryProgramAnswersHelpVersionAndAWrongArgument)
 {
-    ASSERT_EQ (programs().size(), 11);
+    ASSERT_EQ (programs().size(), 12);
 
     for (const auto& program : programs())
     {
