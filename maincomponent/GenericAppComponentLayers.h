@@ -23,6 +23,7 @@
 #include "platform/SxUpdater.h"
 #include "platform/SxURLOpener.h"
 #include "ui/SxControlChangedCallback.h"
+#include "ui/SxDelayedCall.h"
 #include "ui/SxProShareDialogCallback.h"
 #include "ui/SxTooltipWindow.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -574,6 +575,8 @@ private:
 
     PictureOutput pictureOutput;
     std::unique_ptr<juce::FileChooser> projectChooser;
+    // The save a chosen project file waits for; stops with the component.
+    SxDelayedCall projectSaveLater;
     juce::Component::SafePointer<ImageSavePanel> imageSavePanel;
     // The menu bar reports a closed menu a message after the press that closed it.
     bool menuBarOpen = false;

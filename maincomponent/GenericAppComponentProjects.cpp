@@ -200,7 +200,7 @@ void GenericAppComponentLayers::saveProject (bool openWaitingFileAfterwards)
 
         self->projectSaveTarget = target;
 
-        juce::Timer::callAfterDelay (75, [self, openWaitingFileAfterwards]
+        self->projectSaveLater.callAfter (75, [self, openWaitingFileAfterwards]
         {
             if (self == nullptr || ! self->writeProjectBehindOverlay (self->projectSaveTarget))
                 return;

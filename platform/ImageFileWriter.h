@@ -9,7 +9,8 @@ struct PictureWriteOptions
     float quality = 0.92f;      // 0..1, for lossy formats; JPEG 2000 is lossless at 1
     juce::MemoryBlock exif;     // the photo's EXIF block (DecodedPicture::exif), may be empty
     // False writes the colour alone where the format may leave alpha out
-    // (PNG); the caller lays a picture that has transparency over a colour first.
+    // (PNG, TIFF, JPEG 2000); the caller lays a picture that has transparency
+    // over a colour first.
     bool alpha = true;
 };
 

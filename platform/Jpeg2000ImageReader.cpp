@@ -105,7 +105,7 @@ namespace
     }
 
     juce::String decodeInto (opj_codec_t* codec, opj_stream_t* stream, const PictureLimits& limits,
-                             SxImageRgbaBytes& out, MemorySource& source)
+                             DecodedPicture& picture, SxImageRgbaBytes& out, MemorySource& source)
     {
         opj_image_t* image = nullptr;
 
@@ -137,7 +137,10 @@ namespace
             problem = "not enough memory for " + juce::String (width) + " x " + juce::String (height) + " pixels";
 
         if (problem.isEmpty())
+        {
             copyPixels (*image, out);
+            picture.opaque = image->numcomps == 1 || image->numcomps == 3;
+        }
 
         opj_image_destroy (image);
         return problem;
@@ -182,7 +185,7 @@ DecodedPicture Jpeg2000ImageReader::decode (const uint8_t* data, size_t size, co
         if (! opj_setup_decoder (codec, &parameters))
             picture.error = "a JPEG 2000 that cannot be read";
         else
-            picture.error = decodeInto (codec, stream, limits, *image, source);
+            picture.error = decodeInto (codec, stream, limits, picture, *image, source);
     }
 
     if (stream != nullptr)

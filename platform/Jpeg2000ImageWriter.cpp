@@ -39,9 +39,10 @@ namespace
         return target >= 0 && (size_t) target <= bytes.getDataSize() && bytes.setPosition (target) ? OPJ_TRUE : OPJ_FALSE;
     }
 
-    opj_image_t* makeImage (const SxImageRgbaBytes& picture)
+    opj_image_t* makeImage (const SxImageRgbaBytes& picture, bool alpha)
     {
         opj_image_cmptparm_t parameters[4] {};
+        const OPJ_UINT32 channels = alpha ? 4 : 3;
 
         for (auto& p : parameters)
         {
@@ -52,14 +53,16 @@ namespace
             p.sgnd = 0;
         }
 
-        opj_image_t* image = opj_image_create (4, parameters, OPJ_CLRSPC_SRGB);
+        opj_image_t* image = opj_image_create (channels, parameters, OPJ_CLRSPC_SRGB);
 
         if (image == nullptr)
             return nullptr;
 
         image->x1 = (OPJ_UINT32) picture.width;
         image->y1 = (OPJ_UINT32) picture.height;
-        image->comps[3].alpha = 1;
+
+        if (alpha)
+            image->comps[3].alpha = 1;
 
         for (int y = 0; y < picture.height; ++y)
         {
@@ -71,7 +74,9 @@ namespace
                 image->comps[0].data[start + x] = in[1];
                 image->comps[1].data[start + x] = in[2];
                 image->comps[2].data[start + x] = in[3];
-                image->comps[3].data[start + x] = in[0];
+
+                if (alpha)
+                    image->comps[3].data[start + x] = in[0];
             }
         }
 
@@ -117,7 +122,7 @@ juce::String Jpeg2000ImageWriter::write (const SxImageRgbaBytes& picture, juce::
     opj_cparameters_t parameters;
     chooseCompression (parameters, picture, options.quality);
 
-    opj_image_t* image = makeImage (picture);
+    opj_image_t* image = makeImage (picture, options.alpha);
     opj_codec_t* codec = opj_create_compress (OPJ_CODEC_JP2);
     opj_stream_t* output = opj_stream_default_create (OPJ_FALSE);
     bool written = false;

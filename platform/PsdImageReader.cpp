@@ -291,6 +291,7 @@ DecodedPicture PsdImageReader::decode (const uint8_t* data, size_t size, const P
     if (picture.error.isEmpty())
     {
         finishPixels (*image, colourChannels, channels > colourChannels);
+        picture.opaque = channels == colourChannels;
         picture.image = std::move (image);
     }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
@@ -20,6 +21,9 @@ namespace
         using Connect = void* (*) (const char* displayName, int* screen);
         using HasError = int (*) (void* connection);
         using Disconnect = void (*) (void* connection);
+        struct Cookie { unsigned int sequence; };
+        using InternAtom = Cookie (*) (void* connection, uint8_t onlyIfExists, uint16_t length, const char* name);
+        using InternAtomReply = void* (*) (void* connection, Cookie cookie, void** error);
 
         Xcb()
         {
@@ -30,6 +34,8 @@ namespace
                 connect = reinterpret_cast<Connect> (dlsym (library, "xcb_connect"));
                 hasError = reinterpret_cast<HasError> (dlsym (library, "xcb_connection_has_error"));
                 disconnect = reinterpret_cast<Disconnect> (dlsym (library, "xcb_disconnect"));
+                internAtom = reinterpret_cast<InternAtom> (dlsym (library, "xcb_intern_atom"));
+                internAtomReply = reinterpret_cast<InternAtomReply> (dlsym (library, "xcb_intern_atom_reply"));
             }
         }
 
@@ -39,6 +45,8 @@ namespace
         Connect connect = nullptr;
         HasError hasError = nullptr;
         Disconnect disconnect = nullptr;
+        InternAtom internAtom = nullptr;
+        InternAtomReply internAtomReply = nullptr;
     };
 
     // Kept open for the whole run: an attempt given up on may still be inside it.
@@ -105,6 +113,7 @@ namespace
         std::condition_variable ended;
         bool over = false;
         std::string programName = "lumivale";
+        void* namesConnection = nullptr;
     };
 
     StartWatch& getStartWatch()
@@ -163,6 +172,41 @@ namespace
     std::string lineFor (const std::string& programName, const juce::String& problem)
     {
         return programName + ": " + problem.toStdString() + "\n";
+    }
+
+    // The toolkit looks up the names of a window manager's close request
+    // without making them: on a display where no window manager (or other
+    // program) has made them yet, it reads them as nothing, and a close
+    // request sent later with the names made was never heard. Made here, on
+    // a connection held until the toolkit has its own, so that a server that
+    // resets as its last client leaves cannot forget them in between.
+    void* makeCloseRequestNamesKnown()
+    {
+        const auto& xcb = getXcb();
+
+        if (! xcb.isComplete() || xcb.internAtom == nullptr || xcb.internAtomReply == nullptr)
+            return nullptr;
+
+        int screen = 0;
+        void* connection = xcb.connect (nullptr, &screen);
+
+        if (connection == nullptr || xcb.hasError (connection) != 0)
+        {
+            if (connection != nullptr)
+                xcb.disconnect (connection);
+
+            return nullptr;
+        }
+
+        for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW" })
+        {
+            void* error = nullptr;
+            const auto cookie = xcb.internAtom (connection, 0, (uint16_t) std::strlen (name), name);
+            std::free (xcb.internAtomReply (connection, cookie, &error));
+            std::free (error);
+        }
+
+        return connection;
     }
 }
 
@@ -266,6 +310,10 @@ bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
         // No thread to spare: the start goes on unwatched.
     }
 
+    // Watched too: a server that takes this connection and never answers ends the start.
+    auto* names = makeCloseRequestNamesKnown();
+    const std::lock_guard<std::mutex> guard (watch.lock);
+    watch.namesConnection = names;
     return false;
 }
 
@@ -273,11 +321,18 @@ void SxDisplayConnection::endStartWatch (bool displayTaken)
 {
     auto& watch = getStartWatch();
 
+    void* names = nullptr;
+
     {
         const std::lock_guard<std::mutex> guard (watch.lock);
         watch.over = true;
         watch.ended.notify_all();
+        std::swap (names, watch.namesConnection);
     }
+
+    // The toolkit holds a connection of its own now (or never will).
+    if (names != nullptr)
+        getXcb().disconnect (names);
 
     if (! displayTaken)
     {

@@ -167,6 +167,12 @@ namespace
 
         takeResolution (tiff, picture);
 
+        // Any extra channel is read as alpha, so only a file with none is opaque.
+        uint16_t extraSamples = 0;
+        const uint16_t* extraTypes = nullptr;
+        TIFFGetFieldDefaulted (tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
+        picture.opaque = extraSamples == 0;
+
         // The orientation tag is EXIF's own, and holds even when the rest of
         // the file's metadata cannot be read.
         uint16_t orientation = ORIENTATION_TOPLEFT;

@@ -66,8 +66,12 @@ namespace
         TIFFSetField (tiff, TIFFTAG_IMAGEWIDTH, (uint32_t) picture.width);
         TIFFSetField (tiff, TIFFTAG_IMAGELENGTH, (uint32_t) picture.height);
         TIFFSetField (tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-        TIFFSetField (tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        const size_t channels = options.alpha ? 4 : 3;
+        TIFFSetField (tiff, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) channels);
+
+        if (options.alpha)
+            TIFFSetField (tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+
         TIFFSetField (tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField (tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField (tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
@@ -78,19 +82,22 @@ namespace
         TIFFSetField (tiff, TIFFTAG_YRESOLUTION, resolution);
         TIFFSetField (tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize (tiff, 0));
 
-        std::vector<uint8_t> row ((size_t) picture.width * 4);
+        std::vector<uint8_t> row ((size_t) picture.width * channels);
 
         for (int y = 0; y < picture.height; ++y)
         {
             const uint8_t* in = picture.getRow (y);
+            uint8_t* out = row.data();
 
-            // A, R, G, B bytes to R, G, B, A.
-            for (size_t x = 0; x < (size_t) picture.width; ++x, in += 4)
+            // A, R, G, B bytes to R, G, B (, A).
+            for (size_t x = 0; x < (size_t) picture.width; ++x, in += 4, out += channels)
             {
-                row[x * 4] = in[1];
-                row[x * 4 + 1] = in[2];
-                row[x * 4 + 2] = in[3];
-                row[x * 4 + 3] = in[0];
+                out[0] = in[1];
+                out[1] = in[2];
+                out[2] = in[3];
+
+                if (channels == 4)
+                    out[3] = in[0];
             }
 
             if (TIFFWriteScanline (tiff, row.data(), (uint32_t) y, 0) != 1)

@@ -551,6 +551,17 @@ void PresetImageList::modalDismiss()
     setDeleteMode();
 }
 
+bool PresetImageList::keyPressed (const juce::KeyPress& key)
+{
+    // While fading out the buttons still show, but the mode has already ended.
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown()
+         || ! isCurrentlyModal (false) || ! isDeleteModeShowing())
+        return false;
+
+    setDeleteMode();
+    return true;
+}
+
 void PresetImageList::timerCallback (int timerId)
 {
     stopTimer (timerId);

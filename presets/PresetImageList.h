@@ -62,6 +62,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void modalDismiss() override;
+    // Escape leaves delete mode.
+    bool keyPressed (const juce::KeyPress&) override;
 
     void saveFavourites();
     void leaveDeleteMode();

@@ -25,6 +25,7 @@ SCOPE=all
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/lsan-suppressions.txt:print_suppressions=0 ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$REPO_ROOT/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
+use_symbolizer
 # llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 

@@ -5,8 +5,8 @@
 # the save panel, add a Signature layer from the layer panel, type a name and
 # save the signed picture, hand a second photo over from a second launch, quit with
 # Ctrl+Q, start again to see that nothing installed at the first start is
-# written again, and edit for a Lightroom stand-in: a .png applied stays a PNG
-# with its channels, a photo cut short and a GIF (no writer here) are refused
+# written again, and edit for a Lightroom stand-in: a .png and a .tif applied
+# stay a PNG and a TIFF with their channels, a photo cut short and a GIF (no writer here) are refused
 # with status 174 and left as they were.
 # One screenshot per step lands in build/e2e/.
 #
@@ -498,7 +498,7 @@ listing >"$work/presets-after"
 diff -u "$work/presets-before" "$work/presets-after" >"$OUT/presets.diff" || fail "the second start wrote presets again (see $OUT/presets.diff)"
 
 #------------------------------------------------------------------------------
-step "7. Lightroom's runs: a .png comes back as PNG; a photo cut short and a GIF are refused and left as they were"
+step "7. Lightroom's runs: a .png and a .tif come back as they were handed over; a photo cut short and a GIF are refused and left as they were"
 # Lightroom is told by the process that starts us: a shell kept under its name.
 lightroom="$work/com.adobe.Lightroom6/lr"
 mkdir -p "$(dirname "$lightroom")"
@@ -524,6 +524,22 @@ app_pid=""
 kind="$(identify -format '%m %wx%h %[channels]' "$handed" 2>/dev/null | head -1)"
 step "   $handed: $kind"
 [ "$kind" = "PNG 480x360 srgb" ] || fail "Lightroom's .png (RGB, no alpha) was written back as $kind"
+
+# A TIFF keeps its channels too: an RGB photo gets no alpha channel added.
+handed_tif="$work/handed over.tif"
+convert "$photo2" -alpha off -compress lzw "$handed_tif"
+launch_from_lightroom lightroom-tif "$handed_tif"
+wid="$(window_id)"
+[ -n "$wid" ] || fail "no window appeared for Lightroom's TIFF"
+wait_render_after lightroom-tif 0 || fail "Lightroom's TIFF was not drawn"
+focus_app
+key ctrl+s
+set +e; wait_exit "$app_pid"; status=$?; set -e
+app_pid=""
+[ "$status" = 0 ] || fail "applying Lightroom's TIFF ended with status $status"
+kind="$(identify -format '%m %wx%h %[channels]' "$handed_tif" 2>/dev/null | head -1)"
+step "   $handed_tif: $kind"
+[ "$kind" = "TIFF 480x360 srgb" ] || fail "Lightroom's .tif (RGB, no alpha) was written back as $kind"
 
 # A JPEG cut short decodes as far as its data goes: drawn, its missing part would be grey.
 cut="$work/cut short.jpg"

@@ -47,3 +47,18 @@ show_build_progress() {
   done
   return 0
 }
+
+# The sanitizer runtimes name each frame's file and line through
+# llvm-symbolizer, the one of clang's own LLVM (Debian's llvm-14). Without it
+# a report shows bare addresses.
+use_symbolizer() {
+  local symbolizer
+  symbolizer="$(clang -print-resource-dir 2>/dev/null || true)"
+  symbolizer="${symbolizer%/lib/clang/*}/bin/llvm-symbolizer"
+  [ -x "$symbolizer" ] || symbolizer="$(command -v llvm-symbolizer || true)"
+  if [ -z "$symbolizer" ]; then
+    echo "$(basename "$0"): llvm-symbolizer is missing (scripts/install-deps.sh installs it): reports will show bare addresses" >&2
+    return 0
+  fi
+  export ASAN_SYMBOLIZER_PATH="$symbolizer" UBSAN_SYMBOLIZER_PATH="$symbolizer" TSAN_SYMBOLIZER_PATH="$symbolizer"
+}

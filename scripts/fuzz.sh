@@ -21,6 +21,7 @@ CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
   -DLUMIVALE_FUZZ=ON $(cmake_launcher_args) >/dev/null
 cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target fuzzers
 
+use_symbolizer
 status=0
 for fuzzer in "$FUZZ_BUILD_DIR"/bin/fuzz_*; do
   name="$(basename "$fuzzer")"

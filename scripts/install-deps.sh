@@ -8,7 +8,7 @@ source "$(dirname "$0")/env.sh"
 # What each line is for is in README.md ("What the set-up installs").
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld
-  clang libclang-rt-14-dev libomp-14-dev
+  clang libclang-rt-14-dev libomp-14-dev llvm-14
   juce-modules-source-data
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libfreetype-dev libcurl4-gnutls-dev

@@ -16,6 +16,7 @@ CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$TSAN_BUILD_DIR" -G Ninja \
   -DLUMIVALE_TSAN=ON $(cmake_launcher_args) >/dev/null
 cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests platform_tests gpu_tests layers_tests app_tests
 
+use_symbolizer
 export LUMIVALE_RESOURCE_PACK="$PACK"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 export TSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/tsan-suppressions.txt halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ServerProcess.h"
 #include <juce_core/juce_core.h>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -258,20 +262,69 @@ namespace lumivale::test
         std::vector<int> held;
     };
 
-    // Ends a server the test started on display ":N" and removes the lock and
-    // socket it had no chance to remove itself: left behind, they use up the
-    // display numbers a later run looks for.
-    inline void endServer (juce::ChildProcess& server, const juce::String& display)
+    // Whether a live server holds display number N: its lock names a running
+    // process, or something listens at its socket. A lock or socket left by a
+    // server that was killed holds nothing: the next server on N replaces it.
+    inline bool displayIsHeld (int number)
     {
-        server.kill();
-        server.waitForProcessToFinish (10000);
+        const juce::File lock ("/tmp/.X" + juce::String (number) + "-lock");
+
+        if (lock.existsAsFile())
+        {
+            const int owner = lock.loadFileAsString().trim().getIntValue();
+
+            if (owner <= 0 || ::kill ((pid_t) owner, 0) == 0 || errno == EPERM)
+                return true;
+        }
+
+        socklen_t length = 0;
+        auto address = localDisplayAddress (number, length);
+
+        for (const bool abstract : { true, false })
+        {
+            if (! abstract)
+            {
+                // The same name as a file.
+                std::memmove (address.sun_path, address.sun_path + 1, sizeof (address.sun_path) - 1);
+                length -= 1;
+            }
+
+            const int fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+            if (fd < 0)
+                return true;
+
+            const bool answered = connect (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+            close (fd);
+
+            if (answered)
+                return true;
+        }
+
+        return false;
+    }
+
+    // Ends a server the test started on display ":N". Ended with SIGTERM it
+    // removes its own lock and socket; one that had to be killed cannot, and
+    // what still names it is removed here (the socket as a file: JUCE takes
+    // a socket for a folder and would leave it). Left behind, they pile up.
+    inline void endServer (ServerProcess& server, const juce::String& display)
+    {
+        const auto serverPid = server.getPid();
+        server.end();
 
         const auto number = display.fromFirstOccurrenceOf (":", false, false);
 
-        if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+        if (serverPid <= 0 || number.isEmpty() || ! number.containsOnly ("0123456789"))
+            return;
+
+        const auto lock = "/tmp/.X" + number + "-lock";
+
+        // Only while the lock still names it: a later server may have the number by now.
+        if (juce::File (lock).loadFileAsString().trim().getIntValue() == (int) serverPid)
         {
-            juce::File ("/tmp/.X" + number + "-lock").deleteFile();
-            juce::File ("/tmp/.X11-unix/X" + number).deleteFile();
+            ::unlink (("/tmp/.X11-unix/X" + number).toRawUTF8());
+            ::unlink (lock.toRawUTF8());
         }
     }
 
@@ -285,22 +338,14 @@ namespace lumivale::test
             juce::StringArray command { "Xvfb", "-noreset", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" };
             command.addArray (extraArguments);
 
-            if (! server.start (command, juce::ChildProcess::wantStdOut))
+            if (! server.start (command, true))
                 return;
 
-            juce::String number;
-
             // It writes the number once it listens; a busy machine may take a while.
-            for (int i = 0; i < 100 && ! number.endsWithChar ('\n'); ++i)
-            {
-                char c = 0;
+            const auto number = server.readOutputLine (60000).trim();
 
-                if (server.readProcessOutput (&c, 1) == 1)
-                    number += c;
-            }
-
-            if (number.trim().containsOnly ("0123456789") && number.trim().isNotEmpty())
-                display = ":" + number.trim();
+            if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+                display = ":" + number;
         }
 
         ~OwnXvfb()
@@ -312,7 +357,7 @@ namespace lumivale::test
         const juce::String& getDisplay() const noexcept   { return display; }
 
     private:
-        juce::ChildProcess server;
+        ServerProcess server;
         juce::String display;
     };
 }

@@ -46,12 +46,11 @@ void SxMenuBarComponent::mouseDown (const juce::MouseEvent& e)
     {
         openMenu (index);
 
-        juce::Component::SafePointer<SxMenuBarComponent> self (this);
-        juce::Timer::callAfterDelay (80, [self, press = pressCount]
+        reopenCheck.callAfter (80, [this, press = pressCount]
         {
             // Another press since is the user's own doing.
-            if (self != nullptr && self->pressCount == press)
-                self->reopenIfVanished();
+            if (pressCount == press)
+                reopenIfVanished();
         });
         return;
     }

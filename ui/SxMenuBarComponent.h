@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "SxDelayedCall.h"
 
 // The window's menu bar. A press on a title always leaves that title's menu
 // open, except a second press on the title whose menu a press opened, which
@@ -40,4 +41,6 @@ private:
     int pressOpenedIndex = -1;
     juce::Time lastPressTime;
     juce::uint32 pressCount = 0;
+    // Stops with the bar: a program that quits right after a press leaves no call behind.
+    SxDelayedCall reopenCheck;
 };

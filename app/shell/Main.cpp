@@ -1,5 +1,6 @@
 #include "HostLaunch.h"
 #include "LumivaleApp.h"
+#include "TerminationSignal.h"
 #include "foundation/HugePageMalloc.h"
 #include "foundation/ProgramArguments.h"
 #include "platform/SxDisplayConnection.h"
@@ -21,6 +22,10 @@ int main (int argc, char* argv[])
 
     restartWithHugePageMalloc (argv);
     keepLargeBlocksOutOfTheHeap();
+
+    // A session that ends while we start asks us to quit once we can, rather
+    // than killing a start that has claimed the socket and may write settings.
+    terminationsignal::catchEarly();
 
     auto instance = std::make_unique<SxSingleInstance>();
 

@@ -4,6 +4,7 @@
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
 #include "maincomponent/ScriptTrace.h"
+#include "ui/SxKeyboardReturn.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxMenuBarComponent.h"
 
@@ -89,6 +90,7 @@ QuenbyMainWindow::QuenbyMainWindow()
     // was shown, the window kept its class name there for a moment.
     setName (mainComponent->getProductName());
     setVisible (true);
+    keyboardReturn = std::make_unique<SxKeyboardReturn> (*this);
 
     // A window manager frames the window after it shows: asked for 5 s at
     // most. Until it is placed the window is drawn without OpenGL, which
@@ -154,6 +156,7 @@ void QuenbyMainWindow::attachOpenGLContextIfWanted()
 QuenbyMainWindow::~QuenbyMainWindow()
 {
     stopTimer();
+    keyboardReturn.reset();
     windowStateSavingEnabled = false;
     // Before the menu bar goes: the resize that makes would ask a context
     // still attached for a late redraw, whose timer never runs after this.
@@ -186,10 +189,9 @@ void QuenbyMainWindow::resized()
     // repaints: drawn once more when the size has settled.
     if (getWindowOpenGLContext().isAttached())
     {
-        juce::Component::SafePointer<QuenbyMainWindow> self (this);
-        juce::Timer::callAfterDelay (150, [self]
+        repaintWhenSettled.callAfter (150, []
         {
-            if (self != nullptr && getWindowOpenGLContext().isAttached())
+            if (getWindowOpenGLContext().isAttached())
                 getWindowOpenGLContext().triggerRepaint();
         });
     }

@@ -2,6 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
+#include <memory>
+#include "ui/SxDelayedCall.h"
+
+class SxKeyboardReturn;
 
 class GenericAppComponent;
 
@@ -53,8 +57,11 @@ private:
     // One check each 100 ms; the context is attached after 15 even without a frame.
     static constexpr int frameChecks = 50, frameChecksBeforeDrawing = frameChecks - 15;
     bool openGLContextWanted = false;
+    // The redraw once a resize has settled; stops with the window.
+    SxDelayedCall repaintWhenSettled;
 
     GenericAppComponent* mainComponent = nullptr;
+    std::unique_ptr<SxKeyboardReturn> keyboardReturn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuenbyMainWindow)
 };

@@ -7,7 +7,8 @@
 
 namespace
 {
-    int wakeWriteEnd = -1;
+    int wakeReadEnd = -1, wakeWriteEnd = -1;
+    bool callbackRegistered = false;
 
     // Only what is safe in a signal handler: one byte into the pipe.
     void onTerminationSignal (int)
@@ -19,7 +20,7 @@ namespace
     }
 }
 
-bool terminationsignal::install (std::function<void()> action)
+bool terminationsignal::catchEarly()
 {
     if (wakeWriteEnd >= 0)
         return true;
@@ -29,7 +30,28 @@ bool terminationsignal::install (std::function<void()> action)
     if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
 
-    juce::LinuxEventLoop::registerFdCallback (ends[0], [action = std::move (action)] (int fd)
+    wakeReadEnd = ends[0];
+    wakeWriteEnd = ends[1];
+
+    struct sigaction handler {};
+    handler.sa_handler = onTerminationSignal;
+    sigemptyset (&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    return sigaction (SIGTERM, &handler, nullptr) == 0;
+}
+
+bool terminationsignal::install (std::function<void()> action)
+{
+    if (callbackRegistered)
+        return true;
+
+    const bool caught = catchEarly();
+
+    if (wakeReadEnd < 0)
+        return false;
+
+    // A byte already in the pipe makes the loop call this as soon as it runs.
+    juce::LinuxEventLoop::registerFdCallback (wakeReadEnd, [action = std::move (action)] (int fd)
     {
         char bytes[16];
 
@@ -38,11 +60,6 @@ bool terminationsignal::install (std::function<void()> action)
         action();
     });
 
-    wakeWriteEnd = ends[1];
-
-    struct sigaction handler {};
-    handler.sa_handler = onTerminationSignal;
-    sigemptyset (&handler.sa_mask);
-    handler.sa_flags = SA_RESTART;
-    return sigaction (SIGTERM, &handler, nullptr) == 0;
+    callbackRegistered = true;
+    return caught;
 }

@@ -8,7 +8,12 @@
 // is stopped, the settings are written and the single-instance socket goes.
 namespace terminationsignal
 {
-    // The action runs on the message thread once for each signal; false when
-    // the signal could not be taken over (it then ends the process as before).
+    // From the start of main: a signal that comes before the message loop
+    // can hear it is kept, and carried out once install has run.
+    bool catchEarly();
+
+    // The action runs on the message thread once for each signal (one kept
+    // from before included); false when the signal could not be taken over
+    // (it then ends the process as before).
     bool install (std::function<void()> action);
 }

@@ -3,6 +3,7 @@
 #include "layers/chalk/FlatAreaDirections.h"
 #include "layers/chalk/HatchDirections.h"
 #include "layers/chalk/LineShading.h"
+#include "layers/chalk/PlaneReader.h"
 #include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace drawingsteps;
 
@@ -75,6 +77,53 @@ namespace
         return t * t * (3.0f - 2.0f * t);
     }
 
+    // Where a picture's column (or row) falls in a smaller colour source:
+    // its two pixels there and the far one's weight out of 256.
+    struct ColourTap
+    {
+        int near, far, weight;
+    };
+
+    std::vector<ColourTap> colourTaps (int length, int sourceLength, float k)
+    {
+        const auto taps = PlaneReader::blendedTaps (length, sourceLength, k);
+        std::vector<ColourTap> result (taps.size());
+
+        for (size_t i = 0; i < taps.size(); ++i)
+            result[i] = { taps[i].near, taps[i].far, (int) std::lround (taps[i].weight * 256.0f) };
+
+        return result;
+    }
+
+    // A pixel's four channels, each in a 16-bit lane of its own.
+    uint64_t spreadChannels (const uint8_t* pixel) noexcept
+    {
+        PackedColor c;
+        std::memcpy (&c, pixel, 4);
+        const uint64_t v = c;
+        return (v & 0xffu) | ((v & 0xff00u) << 8) | ((v & 0xff0000u) << 16) | ((v & 0xff000000u) << 24);
+    }
+
+    // From a towards b by weight / 256 in every lane at once: no lane passes 2^16.
+    uint64_t blendLanes (uint64_t a, uint64_t b, int weight) noexcept
+    {
+        constexpr uint64_t half = 0x0080008000800080ull, lowBytes = 0x00ff00ff00ff00ffull;
+        return ((a * (uint64_t) (256 - weight) + b * (uint64_t) weight + half) >> 8) & lowBytes;
+    }
+
+    // The colour between the four pixels of a smaller image about a position:
+    // a ground laid at every pixel of a full-size picture reads it there.
+    PackedColor blendedColour (const SxImageRgbaBytes& image, const ColourTap& column, const ColourTap& row) noexcept
+    {
+        const uint8_t* top = image.getRow (row.near);
+        const uint8_t* bottom = image.getRow (row.far);
+        const int left = column.near * 4, right = column.far * 4;
+        const uint64_t upper = blendLanes (spreadChannels (top + left), spreadChannels (top + right), column.weight);
+        const uint64_t lower = blendLanes (spreadChannels (bottom + left), spreadChannels (bottom + right), column.weight);
+        const uint64_t v = blendLanes (upper, lower, row.weight);
+        return (PackedColor) ((v & 0xffu) | ((v >> 8) & 0xff00u) | ((v >> 16) & 0xff0000u) | ((v >> 24) & 0xff000000u));
+    }
+
     // Chalk rubbed into the tooth where the photo is flat (flatAreas, when
     // given), where its forms are smaller than a stroke (smallForms, when
     // given) and, for a stick that covers its lights, where it lays a light
@@ -89,15 +138,29 @@ namespace
         const auto smallness = smallForms != nullptr ? smallForms->readerFor (strokes.width, strokes.height)
                                                      : SmallFormField::Reader();
 
+        // A picture larger than its colour source (the full-size one) takes
+        // the ground's flatness and colour blended between the source's
+        // pixels: read nearest, each working pixel showed as a square of tone.
+        const bool larger = colours.k < 1.0f && colours.image != nullptr && colours.image->hasPixels();
+        const auto flatness = flatAreas != nullptr ? flatAreas->flatnessReader (strokes.width, strokes.height, larger)
+                                                   : PlaneReader();
+        std::vector<ColourTap> columns, rows;
+
+        if (larger)
+        {
+            columns = colourTaps (strokes.width, colours.image->width, colours.k);
+            rows = colourTaps (strokes.height, colours.image->height, colours.k);
+        }
+
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
             const float small = smallForms != nullptr ? smallness.smallnessAt (x, y) : 0.0f;
-            float flat = flatAreas != nullptr ? flatAreas->flatnessAt (x, y) : 0.0f;
+            float flat = flatAreas != nullptr ? flatness.at (x, y) : 0.0f;
 
             if (! coversLights && flat <= 0.0f && small <= 0.0f)
                 return 0.0f;
 
-            c = colours.colourAt (x, y);
+            c = larger ? blendedColour (*colours.image, columns[(size_t) x], rows[(size_t) y]) : colours.colourAt (x, y);
             // Where the forms are smaller than a stroke (a small face, fur,
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in

@@ -5,6 +5,7 @@
 #include "layers/chalk/SmoothNoisePlane.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace flatfield
 {
@@ -111,6 +112,28 @@ size_t FlatAreaDirections::indexOf (int x, int y) const noexcept
 float FlatAreaDirections::flatnessAt (int x, int y) const noexcept
 {
     return flatness.empty() ? 0.0f : flatness[indexOf (x, y)];
+}
+
+PlaneReader FlatAreaDirections::flatnessReader (int w, int h, bool blended) const
+{
+    static const float none = 0.0f;
+    std::vector<PlaneReader::Tap> columns ((size_t) std::max (0, w)), rows ((size_t) std::max (0, h));
+
+    if (flatness.empty())
+        return PlaneReader (&none, 1, std::move (columns), std::move (rows));
+
+    if (blended)
+        return PlaneReader (flatness.data(), mapWidth, PlaneReader::blendedTaps (w, mapWidth, map.mx),
+                            PlaneReader::blendedTaps (h, mapHeight, map.my));
+
+    // As indexOf places a pixel.
+    for (int x = 0; x < w; ++x)
+        columns[(size_t) x].near = columns[(size_t) x].far = (int) indexOf (x, 0);
+
+    for (int y = 0; y < h; ++y)
+        rows[(size_t) y].near = rows[(size_t) y].far = (int) (indexOf (0, y) / (size_t) mapWidth);
+
+    return PlaneReader (flatness.data(), mapWidth, std::move (columns), std::move (rows));
 }
 
 float FlatAreaDirections::angleAt (int x, int y) const noexcept

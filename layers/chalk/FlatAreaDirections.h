@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/PlaneReader.h"
 #include <vector>
 
 // Where a chalk stick's fill strokes run, and where it rubs its colour in.
@@ -28,6 +29,12 @@ public:
 
     // 0 where the photo has form .. 1 where it is flat.
     float flatnessAt (int x, int y) const noexcept;
+
+    // flatnessAt at every pixel of a stroke image of width x height, each
+    // row's and column's place in the map found once. Blended between the
+    // map's pixels when asked (a picture larger than the map, whose pixels
+    // read as flatnessAt reads them showed as squares).
+    PlaneReader flatnessReader (int width, int height, bool blended) const;
 
     bool isEmpty() const noexcept { return flatness.empty(); }
 

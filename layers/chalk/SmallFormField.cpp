@@ -4,6 +4,7 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -147,20 +148,31 @@ SmallFormField::Reader SmallFormField::readerFor (int width, int height) const
     static const float wholeStroke = 1.0f;
 
     Reader reader;
-    reader.fit = fit.empty() ? &wholeStroke : fit.data();
-    reader.rows.resize ((size_t) std::max (0, height));
-    reader.columns.resize ((size_t) std::max (0, width));
+    std::vector<PlaneReader::Tap> columns ((size_t) std::max (0, width)), rows ((size_t) std::max (0, height));
 
-    // A pixel's cell is its row's cell start plus its column's.
-    if (! fit.empty())
+    if (fit.empty())
     {
-        for (int y = 0; y < height; ++y)
-            reader.rows[(size_t) y] = indexOf (0, y);
-
-        for (int x = 0; x < width; ++x)
-            reader.columns[(size_t) x] = indexOf (x, 0);
+        reader.fits = PlaneReader (&wholeStroke, 1, std::move (columns), std::move (rows));
+        return reader;
     }
 
+    if (colours.k < 1.0f)
+    {
+        // A plane pixel covers cell colour-source pixels, each 1 / k stroke-image pixels.
+        const float scale = colours.k / (float) cell;
+        reader.fits = PlaneReader (fit.data(), planeWidth, PlaneReader::blendedTaps (width, planeWidth, scale),
+                                   PlaneReader::blendedTaps (height, planeHeight, scale));
+        return reader;
+    }
+
+    // A pixel's cell is its row's cell plus its column's, as fitAt finds it.
+    for (int x = 0; x < width; ++x)
+        columns[(size_t) x].near = columns[(size_t) x].far = (int) indexOf (x, 0);
+
+    for (int y = 0; y < height; ++y)
+        rows[(size_t) y].near = rows[(size_t) y].far = (int) (indexOf (0, y) / (size_t) planeWidth);
+
+    reader.fits = PlaneReader (fit.data(), planeWidth, std::move (columns), std::move (rows));
     return reader;
 }
 

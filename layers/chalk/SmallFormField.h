@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/PlaneReader.h"
 #include <cmath>
 #include <vector>
 
@@ -34,19 +35,17 @@ public:
 
     // Reads smallness (fitAt) at every pixel of a stroke image of
     // width x height, the field's cell of each row and column found once:
-    // for a pass over every pixel.
+    // for a pass over every pixel. A stroke image larger than the colour
+    // source (a full-size picture) reads it blended between the cells,
+    // where read as fitAt reads it each cell showed as a square.
     class Reader
     {
     public:
-        float smallnessAt (int x, int y) const noexcept
-        {
-            return smallness (fit[rows[(size_t) y] + columns[(size_t) x]]);
-        }
+        float smallnessAt (int x, int y) const noexcept { return smallness (fits.at (x, y)); }
 
     private:
         friend class SmallFormField;
-        const float* fit = nullptr;
-        std::vector<size_t> rows, columns;
+        PlaneReader fits;
     };
 
     Reader readerFor (int width, int height) const;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "DisplayServers.h"
 #include "TestEnvironment.h"
 #include "WindowTestSupport.h"
 #include <juce_graphics/juce_graphics.h>
@@ -19,9 +20,12 @@ namespace
     // walks the tree ends its search with an X error on standard error and
     // nothing on standard output: read together, the error's lines looked
     // like windows.
-    juce::StringArray windowsNamed (const juce::String& pattern)
+    juce::StringArray windowsNamed (const juce::String& pattern, const juce::String& display = {})
     {
-        auto windows = juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--name", pattern }, juce::ChildProcess::wantStdOut));
+        juce::StringArray command { "env", "DISPLAY=" + (display.isNotEmpty() ? display : juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})),
+                                    "xdotool", "search", "--name", pattern };
+
+        auto windows = juce::StringArray::fromLines (runAndRead (command, juce::ChildProcess::wantStdOut));
         windows.removeEmptyStrings();
         return windows;
     }
@@ -71,9 +75,9 @@ namespace
     }
 
     // What a window manager sends when the user closes the window from its frame.
-    bool askWindowToClose (const juce::String& window)
+    bool askWindowToClose (const juce::String& window, const juce::String& displayName = {})
     {
-        auto* display = XOpenDisplay (nullptr);
+        auto* display = XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8());
 
         if (display == nullptr)
             return false;
@@ -266,6 +270,72 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
         if (! ended)
         {
             application.kill();
+            continue;
+        }
+
+        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
+        EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
+    }
+}
+
+// A quit that comes while the program starts, on a display of its own where
+// no window manager has made the names of a close request (as on a fresh
+// server without one): a close request the moment the window shows, or
+// SIGTERM before the program has a window. Either ends the program with 0 by
+// the orderly road once it can, never killed, never unheard.
+TEST_F (Application, HearsAQuitThatComesWhileItStarts)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
+
+    for (const juce::String how : { "frame", "SIGTERM" })
+    {
+        SCOPED_TRACE (how);
+        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1280x1024x24" });
+        ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+
+        const auto runtime = lumivale::test::privateFolder ("starting-quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
+        runtime.getChildFile ("lumivale.sock").deleteFile();
+        const auto log = runtime.getChildFile ("lumivale.log");
+        const auto pidFile = runtime.getChildFile ("pid");
+        const auto statusFile = runtime.getChildFile ("status");
+        pidFile.deleteFile();
+        statusFile.deleteFile();
+        settings.deleteFile();
+
+        juce::ChildProcess application;
+        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" \"$0\" 2> \"$4\" & "
+                                                                  "echo $! > \"$3\"; wait $!; echo $? > \"$5\"",
+                                                            LUMIVALE_APP_BINARY, server.getDisplay(), runtime.getFullPathName(),
+                                                            pidFile.getFullPathName(), log.getFullPathName(), statusFile.getFullPathName() }, 0));
+
+        if (how == "frame")
+        {
+            juce::String window;
+            ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("^Lumivale$", server.getDisplay())[0]; return window.isNotEmpty(); }, 300))
+                << log.loadFileAsString();
+            ASSERT_TRUE (askWindowToClose (window, server.getDisplay()));
+        }
+        else
+        {
+            // The socket is claimed first thing, long before the window.
+            ASSERT_TRUE (waitFor ([&] { return runtime.getChildFile ("lumivale.sock").exists()
+                                                && pidFile.loadFileAsString().trim().isNotEmpty(); }, 300));
+            ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), SIGTERM), 0);
+        }
+
+        // One request only: a second would hide a first that went unheard.
+        const bool ended = application.waitForProcessToFinish (60000);
+        EXPECT_TRUE (ended) << log.loadFileAsString();
+
+        if (! ended)
+        {
+            application.kill();
+            kill ((pid_t) pidFile.loadFileAsString().getIntValue(), SIGKILL);
             continue;
         }
 

@@ -41,8 +41,9 @@ struct RenderHost : public LayerCallback,
                     public LayerManagerCallback
 {
     SxImageRgbaBytes* getWorkingImage() override  { return photo; }
-    float getRenderScale() override               { return 0.5f; }
+    float getRenderScale() override               { return renderScale; }
     SxImageRgbaBytes* photo = nullptr;
+    float renderScale = 0.5f;
 };
 
 // A stack of the photo (which the fixture owns) under the media a test adds.

@@ -382,13 +382,13 @@ namespace
     }
 
     // The kinds this program has no writer for are made by the fixtures;
-    // colourOnly writes a PNG without its alpha channel.
+    // colourOnly writes the colour alone where the kind may leave alpha out.
     juce::MemoryBlock encodePhoto (const SxImageRgbaBytes& picture, const juce::String& extension, bool colourOnly = false)
     {
         const auto fromFixture = [] (const fixtures::Bytes& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); };
 
         if (extension.equalsIgnoreCase ("psd"))
-            return fromFixture (fixtures::makePsd (picture, 3, false, 72.0));
+            return fromFixture (fixtures::makePsd (picture, colourOnly ? 3 : 4, false, 72.0));
 
         if (extension.equalsIgnoreCase ("gif"))
             return fromFixture (fixtures::makeGif (picture));
@@ -436,7 +436,7 @@ namespace
 }
 
 // A file-replacing host's photo, whole or cut short, under each host kind:
-// a whole one is written back in its own kind, a PNG with its channels; a
+// a whole one is written back in its own kind with the photo's channels; a
 // damaged one, or one of a kind with no writer, is never drawn: the user is
 // told, the run ends with the failure status and the file stays as the host
 // handed it over.
@@ -445,9 +445,9 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
     // writtenAs null: no writer, so never written.
     struct Extension { const char* name; const char* writtenAs; bool colourOnly; };
     const Extension extensions[] = { { "jpg", "JPEG", false }, { "JPEG", "JPEG", false }, { "png", "PNG", false },
-                                     { "PNG", "PNG", true }, { "tif", "TIFF", false }, { "tiff", "TIFF", false },
-                                     { "psd", "TIFF", false }, { "jp2", "JPEG 2000", false }, { "gif", nullptr, false },
-                                     { "bmp", nullptr, false } };
+                                     { "PNG", "PNG", true }, { "tif", "TIFF", false }, { "tiff", "TIFF", true },
+                                     { "psd", "TIFF", false }, { "psd", "TIFF", true }, { "jp2", "JPEG 2000", false }, { "jp2", "JPEG 2000", true },
+                                     { "gif", nullptr, false }, { "bmp", nullptr, false } };
     const auto picture = makeNoisyPicture (40, 30);
     const auto container = folder.getChildFile ("Containers/com.korvane.PhotosPlugin");
 
@@ -514,7 +514,9 @@ TEST_F (HostExchange, AHandedOverPhotoIsWrittenBackInItsKindOrLeftAloneWhenDamag
                     ASSERT_TRUE (back.isValid()) << back.error;
                     EXPECT_EQ (back.image->width, 40);
 
-                    // The PNG's colour type: RGB without alpha, RGBA with it.
+                    // The photo's channels kept: RGB without alpha, RGBA with it.
+                    EXPECT_EQ (back.opaque, extension.colourOnly);
+
                     if (kindOf (after) == "PNG")
                     {
                         EXPECT_EQ (static_cast<const uint8_t*> (after.getData())[25], extension.colourOnly ? 2 : 6);

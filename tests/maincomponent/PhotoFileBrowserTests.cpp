@@ -67,17 +67,21 @@ TEST (PhotoFileBrowser, OneReturnOnATypedPathOfAPhotoOpensIt)
 }
 
 // The panels' Escape, in the file name field (which keeps the key from the
-// Cancel button) or anywhere else in the panel, cancels as Cancel does.
-TEST (FilePanels, EscapeCancelsWhereverTheKeyboardIs)
+// Cancel button), in the path box at the top (whose editor would take the
+// first Escape to end its editing) or anywhere else in the panel, cancels at
+// once, as Cancel does.
+TEST (FilePanels, OneEscapeCancelsWhereverTheKeyboardIs)
 {
     const auto keyboardTurn = lumivale::test::takeKeyboardTurn();
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
     juce::ScopedJuceInitialiser_GUI gui;
     const auto start = lumivale::test::scratchFolder();
+    enum class Where { nameField, pathBox, panel };
 
-    for (const bool inField : { true, false })
+    for (const auto where : { Where::nameField, Where::pathBox, Where::panel })
         for (const bool folders : { false, true })
         {
+            SCOPED_TRACE (juce::String ((int) where) + (folders ? " folders" : " photos"));
             juce::WildcardFileFilter filter (imageFileChooserPatterns(), "*", "Photos");
             std::unique_ptr<juce::FileBrowserComponent> browser;
 
@@ -94,14 +98,43 @@ TEST (FilePanels, EscapeCancelsWhereverTheKeyboardIs)
 
             int result = -1;
             panel.enterModalState (false, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }));
-
             const juce::KeyPress escape (juce::KeyPress::escapeKey);
-            EXPECT_TRUE (inField ? field->keyPressed (escape) : panel.keyPressed (escape));
+
+            if (where == Where::pathBox)
+            {
+                auto* box = findPathBox (*browser);
+                ASSERT_NE (box, nullptr);
+                box->showEditor();
+                juce::TextEditor* editor = nullptr;
+
+                for (auto* part : box->getChildren())
+                    if (auto* text = dynamic_cast<juce::Label*> (part))
+                        editor = text->getCurrentTextEditor();
+
+                ASSERT_NE (editor, nullptr);
+                editor->selectAll();
+
+                // The key goes where the keyboard is, once the display has given the window the keyboard.
+                for (int i = 0; i < 250 && ! editor->hasKeyboardFocus (false); ++i)
+                {
+                    editor->grabKeyboardFocus();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                }
+
+                ASSERT_TRUE (editor->hasKeyboardFocus (false));
+                ASSERT_NE (panel.getPeer(), nullptr);
+                EXPECT_TRUE (panel.getPeer()->handleKeyPress (escape));
+            }
+            else
+            {
+                EXPECT_TRUE (where == Where::nameField ? field->keyPressed (escape) : panel.keyPressed (escape));
+            }
+
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
-            EXPECT_FALSE (panel.isCurrentlyModal (false)) << inField << folders;
-            EXPECT_EQ (result, 0) << inField << folders;
+            EXPECT_FALSE (panel.isCurrentlyModal (false));
+            EXPECT_EQ (result, 0);
         }
 }
 

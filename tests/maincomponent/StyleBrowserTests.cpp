@@ -405,6 +405,44 @@ TEST_F (StyleBrowser, AFavouriteIsStoredAtOnceAndMovesToTheFrontAfterDeleteMode)
     list->saveFavourites();
 }
 
+// Escape at the window leaves delete mode however it was entered; outside
+// delete mode, or with a modifier held, the strip leaves the key alone.
+TEST_F (StyleBrowser, EscapeLeavesDeleteMode)
+{
+    auto* peer = product->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (list->keyPressed (escape)) << "not in delete mode";
+
+    for (const bool byRemoveButton : { true, false })
+    {
+        SCOPED_TRACE (byRemoveButton ? "remove button" : "long press");
+
+        if (byRemoveButton)
+        {
+            juce::ImageButton removeButton ("removePresetButton");
+            strip->buttonClicked (&removeButton);
+        }
+        else
+        {
+            list->mouseDown (mouseOn (list, juce::ModifierKeys::leftButtonModifier));
+            list->timerCallback (PresetImageList::longPressTimerId);
+            list->mouseUp (mouseOn (list));
+        }
+
+        ASSERT_TRUE (list->isCurrentlyModal (false));
+        EXPECT_FALSE (list->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+        EXPECT_TRUE (list->isCurrentlyModal (false));
+
+        // Wherever the keyboard rests, the blocked window hands the key to the strip.
+        EXPECT_TRUE (peer->handleKeyPress (escape));
+        EXPECT_FALSE (list->isCurrentlyModal (false));
+        list->getAnimator().cancelAllAnimations (true);
+        EXPECT_FALSE (list->isDeleteModeShowing());
+        list->timerCallback (PresetImageList::rebuildTimerId);
+    }
+}
+
 TEST_F (StyleBrowser, ADragOrALongPressNeverAppliesAPreset)
 {
     auto* thumbnail = list->getThumbnails()[1];

@@ -30,12 +30,12 @@ namespace
         std::optional<std::string> saved;
     };
 
-    // A display number that neither a server nor its lock file holds.
+    // A display number no live server holds; what a killed one left there
+    // does not count, so the numbers never run out.
     juce::String freeDisplay()
     {
         for (int number = 600; number < 700; ++number)
-            if (! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists()
-                && ! juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+            if (! lumivale::test::displayIsHeld (number))
                 return ":" + juce::String (number);
 
         return {};
@@ -96,9 +96,9 @@ TEST (DisplayConnection, WaitsForAServerThatIsStillStarting)
     DisplayVariable display;
     display.set (name);
 
-    juce::ChildProcess server;
+    lumivale::test::ServerProcess server;
     ASSERT_TRUE (server.start (juce::StringArray { "sh", "-c", "sleep 0.5; exec Xvfb \"$0\" -noreset -nolisten tcp -screen 0 320x240x24",
-                                                   name }, 0));
+                                                   name }, false));
 
     // Generous: Xvfb may start slowly on a busy machine.
     EXPECT_EQ (SxDisplayConnection::findProblem ({ 60000, 5000 }), "");

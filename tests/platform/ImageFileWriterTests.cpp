@@ -4,6 +4,7 @@
 #include "platform/JpegImageWriter.h"
 #include "platform/PngImageWriter.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace
 {
@@ -87,6 +88,79 @@ TEST (ImageFileWriter, WritesPicturesThatReadBackWithTheirResolution)
         if (! png)
         {
             EXPECT_GT (transparent[1], 200) << "transparent pixels become white";
+        }
+    }
+}
+
+namespace
+{
+    uint32_t readLittle (const juce::MemoryBlock& bytes, size_t at, int count)
+    {
+        uint32_t value = 0;
+
+        for (int i = count; --i >= 0;)
+            value = value << 8 | (uint8_t) bytes[at + (size_t) i];
+
+        return value;
+    }
+
+    // The channels the file itself states, read from its header: PNG's
+    // colour type, the TIFF's samples per pixel, the JPEG 2000's ihdr box.
+    int statedChannels (const juce::MemoryBlock& bytes, const juce::String& extension)
+    {
+        const auto* b = static_cast<const uint8_t*> (bytes.getData());
+
+        if (extension == "png")
+            return b[25] == 6 ? 4 : (b[25] == 2 ? 3 : -1);
+
+        if (extension == "tif")   // libtiff writes the machine's order: little-endian here
+        {
+            const auto ifd = readLittle (bytes, 4, 4);
+
+            for (uint32_t i = 0, entries = readLittle (bytes, ifd, 2); i < entries; ++i)
+                if (readLittle (bytes, ifd + 2 + i * 12, 2) == 277)
+                    return (int) readLittle (bytes, ifd + 2 + i * 12 + 8, 2);
+
+            return 1;   // the tag's default
+        }
+
+        const auto* end = b + bytes.getSize();
+        const char box[] = "ihdr";
+        const auto* ihdr = std::search (b, end, box, box + 4);
+        return end - ihdr < 14 ? -1 : (ihdr[12] << 8 | ihdr[13]);
+    }
+}
+
+// Without alpha asked for, each format that may leave it out writes the
+// colour alone, and the file reads back as opaque; with it, the channel
+// comes back whole.
+TEST (ImageFileWriter, WritesAnAlphaChannelOnlyWhenAsked)
+{
+    const auto withTransparency = makePicture (30, 20);
+    const auto opaque = makePicture (30, 20);
+    opaque->flattenOntoColor (0xffffffff);
+
+    for (const auto* extension : { "png", "tif", "jp2" })
+    {
+        for (const bool alpha : { true, false })
+        {
+            const auto what = juce::String (extension) + (alpha ? " with alpha" : " without alpha");
+            const auto& picture = alpha ? *withTransparency : *opaque;
+            PictureWriteOptions options;
+            options.alpha = alpha;
+            options.quality = 1.0f;
+            juce::MemoryOutputStream stream;
+            ASSERT_EQ (ImageFileWriter::findWriterFor (juce::File ("/x").withFileExtension (extension))->write (picture, stream, options), "");
+            const auto bytes = stream.getMemoryBlock();
+
+            EXPECT_EQ (statedChannels (bytes, extension), alpha ? 4 : 3) << what;
+
+            const auto back = ImageFileReader::readPicture (bytes.getData(), bytes.getSize());
+            ASSERT_TRUE (back.isValid()) << what << ": " << back.error;
+            EXPECT_EQ (back.opaque, ! alpha) << what;
+
+            for (const auto& [x, y] : { std::pair { 0, 4 }, std::pair { 12, 8 }, std::pair { 29, 19 } })
+                EXPECT_EQ (back.image->getPixel (x, y), picture.getPixel (x, y)) << what << " at " << x << "," << y;
         }
     }
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Gives the main window the keyboard back when a window of ours (an alert,
+// a progress window, a file panel) has gone and the display left the
+// keyboard with no window. Without a window manager the server hands the
+// focus of a closed window to the screen's root, and the toolkit's own ask
+// for it back carries the window's last user time, older than the dialog's
+// focus: the server ignores it, and every key went nowhere until a click.
+// A window manager, or another program's window that took the keyboard,
+// is left alone.
+class SxKeyboardReturn : private juce::FocusChangeListener,
+                         private juce::Timer
+{
+public:
+    explicit SxKeyboardReturn (juce::Component& mainWindow);
+    ~SxKeyboardReturn() override;
+
+    // Looks once: true when it gave the main window the keyboard.
+    bool check();
+
+    // The display holds the keyboard in no window (none, the root, or
+    // wherever the pointer is); false without a display.
+    static bool isKeyboardUnclaimed();
+
+private:
+    // Asks the server only when the component that last held the keyboard
+    // has gone from the screen, with its window, and left it with none of ours.
+    void look();
+    void globalFocusChanged (juce::Component*) override    { look(); }
+    void timerCallback() override                          { look(); }
+
+    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> lastHolder;
+    bool held = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SxKeyboardReturn)
+};
