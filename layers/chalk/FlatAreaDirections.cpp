@@ -85,16 +85,19 @@ FlatAreaDirections::FlatAreaDirections (const chalkgrid::DirectionMap& direction
     // Patches about four radii across.
     const auto turns = chalkgrid::smoothNoisePlane ((uint32_t) seed * 0x27d4eb2fu, mw, mh, r);
 
-    for (size_t i = 0; i < n; ++i)
+    parallelForRows (mh, (int64_t) mw * 40, [&] (int begin, int end)
     {
-        const float f = flatfield::halfFlat / (energy[i] + flatfield::halfFlat);
-        // Exactly 0 where there is form: strokes there turn as they always did.
-        flatness[i] = flatfield::smoothStep (0.35f, 0.85f, f);
+        for (size_t i = (size_t) begin * (size_t) mw; i < (size_t) end * (size_t) mw; ++i)
+        {
+            const float f = flatfield::halfFlat / (energy[i] + flatfield::halfFlat);
+            // Exactly 0 where there is form: strokes there turn as they always did.
+            flatness[i] = flatfield::smoothStep (0.35f, 0.85f, f);
 
-        const float a = chosen + flatfield::patchTurn * turns[i];
-        calmCos[i] = std::cos (2.0f * a);
-        calmSin[i] = std::sin (2.0f * a);
-    }
+            const float a = chosen + flatfield::patchTurn * turns[i];
+            calmCos[i] = std::cos (2.0f * a);
+            calmSin[i] = std::sin (2.0f * a);
+        }
+    });
 }
 
 size_t FlatAreaDirections::indexOf (int x, int y) const noexcept
