@@ -1,7 +1,7 @@
 # Shared settings of the build scripts (sourced, not run).
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${LUMIVALE_BUILD_DIR:-$REPO_ROOT/build}"
-FUZZ_BUILD_DIR="${LUMIVALE_FUZZ_BUILD_DIR:-$REPO_ROOT/build-fuzz}"
+ASAN_BUILD_DIR="${LUMIVALE_ASAN_BUILD_DIR:-$REPO_ROOT/build-asan}"
 CACHE_ROOT="${LUMIVALE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumivale}"
 
 # ccache: CI clones into another folder, so paths are made relative to the repo.
@@ -61,4 +61,37 @@ use_symbolizer() {
     return 0
   fi
   export ASAN_SYMBOLIZER_PATH="$symbolizer" UBSAN_SYMBOLIZER_PATH="$symbolizer" TSAN_SYMBOLIZER_PATH="$symbolizer"
+}
+
+# The run-time settings of the address and undefined-behaviour checks.
+# allocator_may_return_null: an impossible size gets null, as from the C
+# library, which the pixel blocks are written (and tested) to refuse.
+# intercept_tls_get_addr=0: clang 14's runtime takes a thread's dynamic TLS
+# block that happens to start 16 bytes into a page for an old glibc header and
+# reads the words before it, and the leak check then dies ("Tracer caught
+# signal 11") after a test that passed; fixed in later runtimes.
+sanitizer_env() {
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/lsan-suppressions.txt:print_suppressions=0 ${LSAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$REPO_ROOT/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
+  use_symbolizer
+  # llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
+  export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+}
+
+# The one build instrumented with the address and undefined-behaviour checks:
+# the tests and programs (scripts/asan.sh) and the fuzzers (scripts/fuzz.sh).
+# Line tables are all a report needs to name files and lines.
+# It takes the resource pack and factory presets of the optimised build when
+# there is one, brought up to date first.
+configure_asan_build() {
+  local generated_from=""
+  if [ -f "$BUILD_DIR/build.ninja" ]; then
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target lumivale_resource_pack lumivale_factory_presets | show_build_progress
+    generated_from="$BUILD_DIR/bin"
+  fi
+  CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$ASAN_BUILD_DIR" -G Ninja -DLUMIVALE_GENERATED_FROM="$generated_from" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DLUMIVALE_ASAN=ON -DLUMIVALE_ASAN_FUZZERS=ON $(cmake_launcher_args) >/dev/null
 }

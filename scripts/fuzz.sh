@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
-# a bounded time (LUMIVALE_FUZZ_SECONDS, default 15) from its seed corpus.
+# Runs each libFuzzer target of the instrumented build (build-asan/, built
+# first when scripts/asan.sh has not) for a bounded time
+# (LUMIVALE_FUZZ_SECONDS, default 15) from its seed corpus.
 # Fails on a crash, a leak, an allocation over the limit or a slow input.
 #
 # By default the run is reproducible: a fixed seed (LUMIVALE_FUZZ_SEED), only
@@ -8,7 +9,7 @@
 # a machine that finishes them tries exactly what any other did, and a slower
 # one that meets the time bound first tries a part of it. To explore, set
 # LUMIVALE_FUZZ_SEED=0 (a random seed, no bound on the inputs); what it finds
-# is kept in build-fuzz/corpus/ for the next exploring run.
+# is kept in build-asan/corpus/ for the next exploring run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -16,12 +17,11 @@ SECONDS_EACH="${LUMIVALE_FUZZ_SECONDS:-15}"
 SEED="${LUMIVALE_FUZZ_SEED:-20261214}"
 RUNS="${LUMIVALE_FUZZ_RUNS:-10000}"
 
-CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DLUMIVALE_FUZZ=ON $(cmake_launcher_args) >/dev/null
+FUZZ_BUILD_DIR="$ASAN_BUILD_DIR"
+configure_asan_build
 cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target fuzzers
+sanitizer_env
 
-use_symbolizer
 status=0
 for fuzzer in "$FUZZ_BUILD_DIR"/bin/fuzz_*; do
   name="$(basename "$fuzzer")"
@@ -37,7 +37,7 @@ for fuzzer in "$FUZZ_BUILD_DIR"/bin/fuzz_*; do
   mkdir -p "$work"
   [ -d "$seeds" ] && args+=("$work" "$seeds") || args+=("$work")
   echo "== $name (${SECONDS_EACH}s)"
-  if ! ASAN_OPTIONS=detect_leaks=1 "$fuzzer" "${args[@]}" > "$FUZZ_BUILD_DIR/$name.log" 2>&1; then
+  if ! "$fuzzer" "${args[@]}" > "$FUZZ_BUILD_DIR/$name.log" 2>&1; then
     echo "FAILED: $name"; tail -40 "$FUZZ_BUILD_DIR/$name.log"
     status=1
   fi

@@ -1,41 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (under one Xvfb so the
-# window tests have a display), then the application end to end, then the
-# thread checks of the tests that render on worker threads, then (when asked)
-# the window tests and image readers under the address and undefined-behaviour
-# checks, then each fuzzer for a bounded time.
+# Installs what is missing, builds the application optimised and drives it end
+# to end, then builds everything with the address and undefined-behaviour
+# checks and runs every test (under one Xvfb so the window tests have a
+# display) and the application end to end again under them, then each fuzzer
+# of that build for a bounded time, then the thread checks of the tests that
+# render on worker threads.
+#
+# The tests run once, in the instrumented build: a second run of the same
+# tests in the optimised build would cost a quarter of the time and find
+# nothing the first does not.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
+# Each step says when it starts and how long the one before it took, so a
+# log shows where a run's time goes.
+step_name="the set-up"
+step_start=$SECONDS
+step() {
+  echo "== $step_name took $((SECONDS - step_start)) s; now $1"
+  step_name="$1"
+  step_start=$SECONDS
+}
+
 "$REPO_ROOT/scripts/install-deps.sh"
-"$REPO_ROOT/scripts/build.sh"
 
-# llvmpipe would take every core of a CI machine per GL context; tests run in parallel instead.
-export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-
-# -noreset: an Xvfb that resets when its last client leaves refuses the
-# connections made meanwhile, and a test's window program would find no display.
-xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+step "the optimised build: the programs scripts/run.sh starts"
+"$REPO_ROOT/scripts/build.sh" -DLUMIVALE_TESTS=OFF
 
 # The real application driven end to end (screenshots land in build/e2e/).
 if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
+  step "the end-to-end run"
   "$REPO_ROOT/scripts/e2e.sh"
 fi
 
-if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
-  "$REPO_ROOT/scripts/tsan.sh"
-fi
-
-# The window tests and the image readers again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, when asked (LUMIVALE_ASAN_CHECKS=1): with them a
-# cold run on two busy cores comes close to an hour, and the display-failure
-# run of the programs has failed under them at that load. scripts/asan.sh
-# alone runs every test and the end-to-end run so.
-if [ "${LUMIVALE_ASAN_CHECKS:-0}" = "1" ]; then
-  "$REPO_ROOT/scripts/asan.sh" --ci
+step "the instrumented build, every test and the end-to-end run under the address and undefined-behaviour checks"
+if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
+  "$REPO_ROOT/scripts/asan.sh"
+else
+  "$REPO_ROOT/scripts/asan.sh" --no-e2e
 fi
 
 if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then
+  step "the fuzzers"
   "$REPO_ROOT/scripts/fuzz.sh"
 fi
+
+if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
+  step "the thread checks"
+  "$REPO_ROOT/scripts/tsan.sh"
+fi
+step "nothing more: every step passed"
