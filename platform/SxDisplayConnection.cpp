@@ -1,5 +1,6 @@
 #include "SxDisplayConnection.h"
 #include "foundation/PrintableText.h"
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -150,6 +151,19 @@ namespace
     int sayTheDisplayIsLost (void*)
     {
         sayAndEnd (getLostDisplayLine());
+    }
+
+    // Set while the toolkit makes its connection, whose breaking ends the
+    // program through exit(1) with no handler of ours in place yet.
+    std::atomic<bool> toolkitConnecting { false };
+
+    void sayIfTheToolkitLostTheDisplay()
+    {
+        if (! toolkitConnecting.load())
+            return;
+
+        const auto& line = getLostDisplayLine();
+        [[maybe_unused]] const auto written = ::write (STDERR_FILENO, line.data(), line.size());
     }
 
     void handleLostDisplay()
@@ -344,6 +358,21 @@ void SxDisplayConnection::endStartWatch (bool displayTaken)
 
     getLostDisplayLine() = lineFor (watch.programName, "lost the display " + getShownDisplayName() + " (its connection broke)");
     handleLostDisplay();
+}
+
+bool SxDisplayConnection::watchToolkitConnect (const std::function<bool()>& connect)
+{
+    getLostDisplayLine() = lineFor (getStartWatch().programName, "lost the display " + getShownDisplayName() + " (its connection broke)");
+
+    static const bool sayingAtExit = std::atexit (sayIfTheToolkitLostTheDisplay) == 0;
+    juce::ignoreUnused (sayingAtExit);
+
+    toolkitConnecting = true;
+    const bool taken = connect();
+    toolkitConnecting = false;
+
+    endStartWatch (taken);
+    return taken;
 }
 
 juce::String SxDisplayConnection::getShownDisplayName()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 
 // Whether a window can be opened: the X display that DISPLAY names answers,
 // lets this user in and has the screen the name asks for. JUCE does not check
@@ -40,6 +41,12 @@ namespace SxDisplayConnection
     // program then ends with 1); when it does, a connection that breaks later
     // is said in one line too, and ends the program with 1.
     void endStartWatch (bool displayTaken);
+
+    // The toolkit's first use of the display (connect answers whether it now
+    // holds one), then endStartWatch with that answer. The toolkit's own
+    // handler ends the program with 1 and no word when the connection breaks
+    // meanwhile: the lost display is said then as well.
+    bool watchToolkitConnect (const std::function<bool()>& connect);
 
     // DISPLAY as the messages show it, control characters and bytes that are
     // not UTF-8 escaped.

@@ -96,11 +96,13 @@ namespace lumivale::test
 
     // A display that answers only its first connection (a window program's
     // check) by passing it on to a real server; every later one is closed at
-    // once, taken and never answered, or passed on and broken after 1.5 s.
+    // once, taken and never answered, passed on and broken after 1.5 s, or
+    // passed on and broken at its first request after the server let it in
+    // (while the program is still setting up its connection).
     class OnceAnsweringDisplay
     {
     public:
-        enum class Later { closed, stalled, brokenAfterAWhile };
+        enum class Later { closed, stalled, brokenAfterAWhile, brokenOnceLetIn };
 
         // realNumber: the number of a local display to pass connections on to.
         OnceAnsweringDisplay (int realNumber, Later laterConnections) : real (realNumber), later (laterConnections)
@@ -209,22 +211,31 @@ namespace lumivale::test
                 return;
             }
 
-            connections.push_back ({ client, upstream, std::chrono::steady_clock::now() + std::chrono::milliseconds (1500), index > 0 });
-            pumps.emplace_back ([client, upstream] { pass (client, upstream); });
+            const bool cutsOnceLetIn = index > 0 && later == Later::brokenOnceLetIn;
+            connections.push_back ({ client, upstream, std::chrono::steady_clock::now() + std::chrono::milliseconds (1500),
+                                     index > 0 && ! cutsOnceLetIn });
+            pumps.emplace_back ([client, upstream, cutsOnceLetIn] { pass (client, upstream, cutsOnceLetIn ? 1 : -1); });
             pumps.emplace_back ([client, upstream] { pass (upstream, client); });
         }
 
-        // Bytes from one side to the other until either side ends.
-        static void pass (int from, int to)
+        // Bytes from one side to the other until either side ends, or until
+        // more than `reads` reads came (when not negative).
+        static void pass (int from, int to, int reads = -1)
         {
             char buffer[65536];
 
-            for (;;)
+            for (int count = 0;; ++count)
             {
                 const auto got = read (from, buffer, sizeof (buffer));
 
                 if (got <= 0)
                     break;
+
+                if (reads >= 0 && count >= reads)
+                {
+                    shutdown (from, SHUT_RDWR);
+                    break;
+                }
 
                 for (ssize_t done = 0; done < got;)
                 {

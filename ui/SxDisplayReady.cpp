@@ -5,7 +5,8 @@
 bool sx::displayIsReady()
 {
     // The first use of the desktop opens the toolkit's connection.
-    const bool ready = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    SxDisplayConnection::endStartWatch (ready);
-    return ready;
+    return SxDisplayConnection::watchToolkitConnect ([]
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    });
 }

@@ -223,8 +223,9 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
 }
 
 // A display that answers the check and then fails the program's own
-// connection (closes it, never answers it, or breaks it after 1.5 s) is said
-// in one line as well, and the program ends with 1 within a few seconds.
+// connection (closes it, never answers it, breaks it while the program sets it
+// up, or breaks it after 1.5 s) is said in one line as well, and the program
+// ends with 1 within a few seconds.
 TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEnd)
 {
     using Later = lumivale::test::OnceAnsweringDisplay::Later;
@@ -237,6 +238,7 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
         { Later::closed, "cannot open the display %s (it does not answer, or refuses this user)" },
         { Later::stalled, "cannot open the display %s (no answer within 5 s)" },
         { Later::brokenAfterAWhile, "lost the display %s (its connection broke)" },
+        { Later::brokenOnceLetIn, "lost the display %s (its connection broke)" },
     };
 
     // The installer allows one instance a machine: another copy of the suite's
