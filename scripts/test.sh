@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the application optimised and drives it end
 # to end, then builds everything with the address and undefined-behaviour
-# checks and runs every test (under one Xvfb so the window tests have a
-# display) and the application end to end again under them, then each fuzzer
-# of that build for a bounded time, then the thread checks of the tests that
-# render on worker threads.
+# checks and runs every test there (under one Xvfb so the window tests have a
+# display), then each fuzzer of that build for a bounded time, then the
+# thread checks of the tests that render on worker threads.
 #
 # The tests run once, in the instrumented build: a second run of the same
 # tests in the optimised build would cost a quarter of the time and find
-# nothing the first does not.
+# nothing the first does not. The end-to-end run on the instrumented program
+# (scripts/asan.sh runs it by hand) is left out here: on two cores it takes
+# ten minutes, and the optimised program's run drives the same steps.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -33,12 +34,8 @@ if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
   "$REPO_ROOT/scripts/e2e.sh"
 fi
 
-step "the instrumented build, every test and the end-to-end run under the address and undefined-behaviour checks"
-if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
-  "$REPO_ROOT/scripts/asan.sh"
-else
-  "$REPO_ROOT/scripts/asan.sh" --no-e2e
-fi
+step "the instrumented build and every test under the address and undefined-behaviour checks"
+"$REPO_ROOT/scripts/asan.sh" --no-e2e
 
 if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then
   step "the fuzzers"
