@@ -400,6 +400,15 @@ bool CanvasEffectV2::postProcessesComposition()
     return true;
 }
 
+// A sheet's picture has no one colour, nor has a paper the picture shows through.
+std::optional<PackedColor> CanvasEffectV2::getPaperTone() const
+{
+    if (imageStyleMode == 1 || canvasColorStrength < 1.0f)
+        return std::nullopt;
+
+    return (PackedColor) ((canvasColor & ~(PackedColor) 0xff) | 0xff);
+}
+
 //==============================================================================
 void CanvasEffectV2::render (LayerRenderContext& context)
 {
