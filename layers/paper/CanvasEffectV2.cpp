@@ -232,6 +232,9 @@ void CanvasEffectV2::publish()
     settings.setInt ("canvasStyle", canvasStyle);
     settings.setFloat ("canvasDepth", canvasDepth);
     settings.setFloat ("canvasScale", canvasScale);
+    // A layer drawn straight over the paper may lay its strokes by its colour.
+    const auto tone = getPaperTone();
+    settings.setString ("paperTone", tone.has_value() ? juce::String::toHexString ((juce::int64) *tone) : juce::String());
 }
 
 void CanvasEffectV2::releaseEdgeImage()
