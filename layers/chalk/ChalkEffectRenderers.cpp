@@ -164,8 +164,8 @@ namespace
     // tooth's speckle, as inside them, not as dark gaps, and a lit face is
     // not holed by the board. The grain is read where and as the strokes read it.
     // With a known paper under them the lights are covered only where they
-    // are lighter than it. buildsUp: the ground
-    // goes as deep into the tooth as two strokes over one another.
+    // are lighter than it. buildsUp: the ground goes as deep into the tooth
+    // as two strokes over one another.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
                     PaperUnder lightsOver, const SmallFormField* smallForms,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
