@@ -83,9 +83,9 @@ namespace
     // How much of a light colour's cover a paper leaves: none where the
     // paper is as light (it shows as the lights themselves), all where the
     // colour is clearly lighter than the paper.
-    float lighterThanPaper (PackedColor colour, PackedColor paper) noexcept
+    float lighterThanPaper (PackedColor colour, float paperBrightness) noexcept
     {
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - chalkgrid::brightnessOf (paper)) / 0.15f);
+        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - paperBrightness) / 0.15f);
         return t * t * (3.0f - 2.0f * t);
     }
 
@@ -99,15 +99,24 @@ namespace
 
         bool isKnown() const noexcept { return picture != nullptr || tone.has_value(); }
 
-        PackedColor at (int x, int y) const noexcept
+        void setTone (std::optional<PackedColor> newTone) noexcept
+        {
+            tone = newTone;
+            toneBrightness = tone.has_value() ? chalkgrid::brightnessOf (*tone) : 0.0f;
+        }
+
+        float brightnessAt (int x, int y) const noexcept
         {
             if (tone.has_value())
-                return *tone;
+                return toneBrightness;
 
             PackedColor c;
             std::memcpy (&c, picture->getRow (y) + x * 4, 4);
-            return c;
+            return chalkgrid::brightnessOf (c);
         }
+
+    private:
+        float toneBrightness = 0.0f;
     };
 
     // Where a picture's column (or row) falls in a smaller colour source:
@@ -209,7 +218,7 @@ namespace
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
             const float lights = ! coversLights ? 0.0f
-                                 : lightCover (c) * (lightsOver.isKnown() ? lighterThanPaper (c, lightsOver.at (x, y)) : 1.0f);
+                                 : lightCover (c) * (lightsOver.isKnown() ? lighterThanPaper (c, lightsOver.brightnessAt (x, y)) : 1.0f);
             flat = std::max ({ flat, lights, small });
 
             if (flat <= 0.0f)
@@ -593,7 +602,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (darkStick)
     {
         if (context.inputIsClear)
-            lightsOver.tone = context.paperTone;
+            lightsOver.setTone (context.paperTone);
         else
             lightsOver.picture = context.inputImage;
     }
