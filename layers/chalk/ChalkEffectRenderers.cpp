@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace drawingsteps;
@@ -82,12 +83,41 @@ namespace
     // How much of a light colour's cover a paper leaves: none where the
     // paper is as light (it shows as the lights themselves), all where the
     // colour is clearly lighter than the paper.
-    float lighterThanPaper (PackedColor colour, const uint8_t* paperPixel) noexcept
+    float lighterThanPaper (PackedColor colour, float paperBrightness) noexcept
     {
-        const auto paper = packed::make (255, paperPixel[1], paperPixel[2], paperPixel[3]);
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - chalkgrid::brightnessOf (paper)) / 0.15f);
+        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - paperBrightness) / 0.15f);
         return t * t * (3.0f - 2.0f * t);
     }
+
+    // What a dark stick's lights lie over: the picture below (of the
+    // strokes' size), or the one colour of a paper laid under the picture
+    // afterwards, the picture below then being clear.
+    struct PaperUnder
+    {
+        const SxImageRgbaBytes* picture = nullptr;
+        std::optional<PackedColor> tone;
+
+        bool isKnown() const noexcept { return picture != nullptr || tone.has_value(); }
+
+        void setTone (std::optional<PackedColor> newTone) noexcept
+        {
+            tone = newTone;
+            toneBrightness = tone.has_value() ? chalkgrid::brightnessOf (*tone) : 0.0f;
+        }
+
+        float brightnessAt (int x, int y) const noexcept
+        {
+            if (tone.has_value())
+                return toneBrightness;
+
+            PackedColor c;
+            std::memcpy (&c, picture->getRow (y) + x * 4, 4);
+            return chalkgrid::brightnessOf (c);
+        }
+
+    private:
+        float toneBrightness = 0.0f;
+    };
 
     // Where a picture's column (or row) falls in a smaller colour source:
     // its two pixels there and the far one's weight out of 256.
@@ -142,22 +172,22 @@ namespace
     // colour, laid under the strokes: the board between them shows as the
     // tooth's speckle, as inside them, not as dark gaps, and a lit face is
     // not holed by the board. The grain is read where and as the strokes read it.
-    // With lightsOver (the picture below, of the strokes' size) the lights
-    // are covered only where they are lighter than it. buildsUp: the ground
-    // goes as deep into the tooth as two strokes over one another.
+    // With a known paper under them the lights are covered only where they
+    // are lighter than it. buildsUp: the ground goes as deep into the tooth
+    // as two strokes over one another.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
-                    const SxImageRgbaBytes* lightsOver, const SmallFormField* smallForms,
+                    PaperUnder lightsOver, const SmallFormField* smallForms,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill, bool buildsUp)
     {
         const auto smallness = smallForms != nullptr ? smallForms->readerFor (strokes.width, strokes.height)
                                                      : SmallFormField::Reader();
 
-        if (lightsOver != nullptr && (lightsOver->width != strokes.width || lightsOver->height != strokes.height
-                                       || ! lightsOver->hasPixels()))
+        if (const auto* picture = lightsOver.picture;
+            picture != nullptr && (picture->width != strokes.width || picture->height != strokes.height || ! picture->hasPixels()))
         {
             coversLights = false;
-            lightsOver = nullptr;
+            lightsOver.picture = nullptr;
         }
 
         // A picture larger than its colour source (the full-size one) takes
@@ -188,7 +218,7 @@ namespace
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
             const float lights = ! coversLights ? 0.0f
-                                 : lightCover (c) * (lightsOver != nullptr ? lighterThanPaper (c, lightsOver->getRow (y) + x * 4) : 1.0f);
+                                 : lightCover (c) * (lightsOver.isKnown() ? lighterThanPaper (c, lightsOver.brightnessAt (x, y)) : 1.0f);
             flat = std::max ({ flat, lights, small });
 
             if (flat <= 0.0f)
@@ -565,9 +595,19 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
 
     // A dark stick's strokes go pale in the lights (sanguine heightened
-    // with white); they cover them only where the paper is darker still.
-    const bool coversLights = ! hatching && stick.coversLights && (! darkStick || ! context.inputIsClear);
-    const SxImageRgbaBytes* lightsOver = darkStick ? context.inputImage : nullptr;
+    // with white); they cover them only where the paper is darker still:
+    // the picture below, or the paper laid under the picture afterwards.
+    PaperUnder lightsOver;
+
+    if (darkStick)
+    {
+        if (context.inputIsClear)
+            lightsOver.setTone (context.paperTone);
+        else
+            lightsOver.picture = context.inputImage;
+    }
+
+    const bool coversLights = ! hatching && stick.coversLights && (! darkStick || ! context.inputIsClear || lightsOver.tone.has_value());
 
     // Only a stick that evens its flat areas rubs its chalk into them.
     const auto* rubbedFlats = stick.evensFlatAreas ? settings.flatAreas : nullptr;

@@ -232,6 +232,9 @@ void CanvasEffectV2::publish()
     settings.setInt ("canvasStyle", canvasStyle);
     settings.setFloat ("canvasDepth", canvasDepth);
     settings.setFloat ("canvasScale", canvasScale);
+    // A layer drawn straight over the paper may lay its strokes by its colour.
+    const auto tone = getPaperTone();
+    settings.setString ("paperTone", tone.has_value() ? juce::String::toHexString ((juce::int64) *tone) : juce::String());
 }
 
 void CanvasEffectV2::releaseEdgeImage()
@@ -398,6 +401,15 @@ bool CanvasEffectV2::isCanvasLayer()
 bool CanvasEffectV2::postProcessesComposition()
 {
     return true;
+}
+
+// A sheet's picture has no one colour, nor has a paper the picture shows through.
+std::optional<PackedColor> CanvasEffectV2::getPaperTone() const
+{
+    if (imageStyleMode == 1 || canvasColorStrength < 1.0f)
+        return std::nullopt;
+
+    return (PackedColor) ((canvasColor & ~(PackedColor) 0xff) | 0xff);
 }
 
 //==============================================================================

@@ -48,6 +48,7 @@ public:
     // The paper goes under the picture in the second pass: the layers above
     // draw on a clear image.
     bool leavesOutputClear() const override { return true; }
+    std::optional<PackedColor> getPaperTone() const override;
     SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context) override;
 
     //==============================================================================

@@ -97,7 +97,15 @@ void CanvasEffectV2Panel::controlChanged (juce::Component* sender)
             layerManager->markAllLayersDirty();
     }
 
+    auto* layerManager = paper.getLayerManager();
+    const auto publishedBefore = layerManager != nullptr ? layerManager->getSettingsDictionary().getAllProperties()
+                                                         : juce::StringPairArray();
     paper.publish();
+
+    // A new paper colour changes how the layers drawn over it lay their strokes.
+    if (layerManager != nullptr && layerManager->getSettingsDictionary().getAllProperties() != publishedBefore)
+        layerManager->markAllLayersDirty();
+
     paper.refreshControls();
     paper.addUndoState();
     paper.requestRender (nullptr);

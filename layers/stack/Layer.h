@@ -121,6 +121,9 @@ public:
     // Whether the output image holds nothing (every byte 0): the layers
     // above then need not read it, and its untouched pages cost no memory.
     virtual bool leavesOutputClear() const { return false; }
+    // For a layer that leaves its output clear and lays a paper under the
+    // picture later: that paper's colour, when it is one opaque colour.
+    virtual std::optional<PackedColor> getPaperTone() const { return std::nullopt; }
     virtual SxImageRgbaBytes* postProcessComposition (LayerRenderContext& context);
     virtual void releaseSecondImage();
     virtual void paintDocumentOverlay (juce::Graphics& g, GenericAppDocument* view, const juce::Rectangle<int>& visibleArea);

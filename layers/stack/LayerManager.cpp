@@ -197,6 +197,7 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
 
             context.inputImage = image;
             context.inputIsClear = j > 0 && layer->leavesOutputClear();
+            context.paperTone = context.inputIsClear ? layer->getPaperTone() : std::nullopt;
             lastRendered = j;
         }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/ImageRegion.h"
+#include "foundation/PackedColor.h"
+#include <optional>
 
 class SxImageRgbaBytes;
 class SxImageAlphaByte;
@@ -17,5 +19,8 @@ struct LayerRenderContext
     bool interactive = false;
     bool preview = false;                       // preset thumbnail
     bool inputIsClear = false;                  // every byte of the input is 0
+    // With a clear input, the one colour of the paper laid under the
+    // picture afterwards, when it has one.
+    std::optional<PackedColor> paperTone;
     ImageRegion region = ImageRegion::none();
 };

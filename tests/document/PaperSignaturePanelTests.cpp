@@ -7,6 +7,7 @@
 #include "layers/paper/CanvasEffectV2Panel.h"
 #include "layers/signature/SignatureLayerPanel.h"
 #include "layers/stack/LayerCallback.h"
+#include "layers/stack/LayerManager.h"
 #include "ui/GenericImageList.h"
 #include "ui/SegmentController.h"
 #include "ui/SxColorChipSelectionSlider.h"
@@ -111,6 +112,43 @@ TEST_F (LayerPanelTest, ThePaperPageChoosesEdgesAndPapersThroughThePicker)
     EXPECT_EQ (paper.canvasStyle, 4);
     EXPECT_EQ (c.styleRow->getLabel().getText(), "Paper Style: Smooth Canvas");
     paper.releaseControls();
+}
+
+// A layer drawn straight over the paper lays its strokes by the paper's
+// colour: a new colour draws it again, a placement reset does not.
+TEST_F (LayerPanelTest, ANewPaperColourRedrawsTheLayersDrawnOverIt)
+{
+    LayerManager manager;
+    auto* paper = new CanvasEffectV2();
+    auto* above = new Layer();
+    above->dependsOnInput = false;
+    manager.appendLayer (paper);
+    manager.appendLayer (above);
+    attach (*paper);
+    paper->imageStyleMode = 0;
+    paper->buildAdjustPanel();
+    runPendingMessages();
+    const auto& c = dynamic_cast<CanvasEffectV2Panel&> (*paper->getLayerControls()).getControls();
+
+    juce::Component reset;
+    reset.setName ("resetImageToolButton");
+
+    const struct { const char* name; PackedColor colour; juce::Component* sender; bool redraws; } cases[] = {
+        { "a new colour", packed::make (255, 138, 108, 82), c.colorChip.getComponent(), true },
+        { "the same colour, the placement reset", packed::make (255, 138, 108, 82), &reset, false },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        above->setDirty (false);
+        paper->canvasColor = k.colour;
+        paper->controlChanged (k.sender);
+        EXPECT_EQ (above->isDirty(), k.redraws);
+    }
+
+    paper->releaseControls();
+    manager.removeAllLayers (true, true);
 }
 
 TEST_F (LayerPanelTest, ThePaperEdgeMovesWithThePlacementToolAsOneUndoStep)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -573,6 +574,52 @@ TEST (PaperLayer, TheDrawingIsLaidOntoThePaper)
         const auto plain = stack.compose (false, preview);
         EXPECT_EQ (stack.paper->getEdgeMask(), nullptr);
         EXPECT_EQ (plain->getPixel (12, 0), ink);
+    }
+}
+
+// A layer drawing straight over the paper draws on a clear picture: it learns
+// the paper's colour, laid under its strokes afterwards, when it is one.
+TEST (PaperLayer, TheLayerAboveLearnsThePapersColourWhenItIsOneOpaqueColour)
+{
+    if (! hasGpu())
+        GTEST_SKIP() << "no GPU context";
+
+    struct ToneRecorder : public PassThroughTestLayer
+    {
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
+        {
+            tone = context.paperTone;
+            return PassThroughTestLayer::getRenderedImage (context);
+        }
+
+        std::optional<PackedColor> tone;
+    };
+
+    HandMadePack pack;
+    const PackedColor brown = packed::make (255, 138, 108, 82);
+
+    const struct { const char* name; int mode; float strength; bool above; std::optional<PackedColor> expected; } cases[] = {
+        { "a colour", 0, 1.0f, false, brown },
+        { "a colour the picture shows through", 0, 0.5f, false, std::nullopt },
+        { "a sheet's picture", 1, 1.0f, false, std::nullopt },
+        { "a colour under another layer", 0, 1.0f, true, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PaperStack stack (16, 12);
+        stack.usePlainPaper (brown);
+        stack.paper->imageStyleMode = c.mode;
+        stack.paper->canvasColorStrength = c.strength;
+
+        if (c.above)
+            stack.addStroke (3, packed::make (255, 20, 20, 20));
+
+        auto* recorder = new ToneRecorder();
+        stack.manager.appendLayer (recorder);
+        ASSERT_NE (stack.compose(), nullptr);
+        EXPECT_EQ (recorder->tone, c.expected);
     }
 }
 

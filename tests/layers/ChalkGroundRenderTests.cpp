@@ -1,5 +1,6 @@
 #include "StrokeMediaTestSupport.h"
 #include "layers/chalk/ChalkEffect.h"
+#include "layers/paper/CanvasEffectV2.h"
 #include "foundation/SxImageRgbaBytes.h"
 
 // The chalk rubbed into the tooth under a chalk layer's strokes, rendered on
@@ -23,6 +24,19 @@ namespace
             auto handling = ChalkEffect::getStickHandling();
             handling.evensFlatAreas = false;
             handling.coversLights = false;
+            return handling;
+        }
+    };
+
+    // Chalk that rubs in only its lights: the ground a lit face takes where
+    // it is not flat.
+    class LightsOnlyChalk : public ChalkEffect
+    {
+    public:
+        StickHandling getStickHandling() override
+        {
+            auto handling = ChalkEffect::getStickHandling();
+            handling.evensFlatAreas = false;
             return handling;
         }
     };
@@ -51,22 +65,35 @@ namespace
 // themselves build up, so the board shows through as the same fine speckle
 // inside the strokes and between them: rubbed in as deep as one stroke only,
 // the gaps between parallel strokes filled with specks of board, in streaks
-// at the strokes' angle.
+// at the strokes' angle. A dark stick drawing paler than its paper does
+// the same; its paper, laid under the picture afterwards, is known only by
+// its colour.
 TEST_F (ChalkGroundRenderTest, TheBoardShowsBetweenTheStrokesNoMoreThanInsideThem)
 {
+    auto* paper = new CanvasEffectV2();
+    paper->setLayerCallback (&host);
+    paper->canvasStyle = 99;
+    paper->setEdgeImageName ("aNone");
+    manager.appendLayer (paper);
+    paper->sourceImageChanged (photo, false);
+
     auto* unrubbed = addMedium<UnrubbedChalk>();
     auto* chalk = addMedium<ChalkEffect>();
+    auto* lightsOnly = addMedium<LightsOnlyChalk>();
+    const auto brown = packed::make (255, 138, 108, 82);
 
-    const struct { const char* name; int style; PackedColor stick; } cases[] = {
-        { "a light stick", 1, packed::make (255, 242, 240, 234) },
-        { "chalk in colours", 0, 0 },
+    const struct { const char* name; int style; PackedColor stick; PackedColor paper; ChalkEffect* rubbed; } cases[] = {
+        { "a light stick", 1, packed::make (255, 242, 240, 234), packed::make (255, 46, 52, 56), chalk },
+        { "chalk in colours", 0, 0, packed::make (255, 37, 54, 44), chalk },
+        { "a dark stick on a darker paper", 1, packed::make (255, 120, 90, 80), brown, lightsOnly },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        paper->canvasColor = c.paper;
 
-        for (auto* medium : { (ChalkEffect*) unrubbed, chalk })
+        for (auto* medium : { (ChalkEffect*) unrubbed, c.rubbed })
         {
             medium->effectStyleType = c.style;
             medium->charcoalColor = c.stick;
@@ -74,10 +101,20 @@ TEST_F (ChalkGroundRenderTest, TheBoardShowsBetweenTheStrokesNoMoreThanInsideThe
             medium->brushThickness = 0.0f;
         }
 
-        const float alone = paperShowing (renderStrokes (*unrubbed));
-        const float apart = paperShowing (renderStrokes (*chalk));
-        chalk->brushThickness = 1.0f;
-        const float close = paperShowing (renderStrokes (*chalk));
+        // Each drawn straight over the paper.
+        const auto strokesOf = [&] (ChalkEffect& medium)
+        {
+            for (auto* other : { (ChalkEffect*) unrubbed, chalk, (ChalkEffect*) lightsOnly })
+                other->setVisible (other == &medium);
+
+            paper->setDirty (true);
+            return renderStrokes (medium);
+        };
+
+        const float alone = paperShowing (strokesOf (*unrubbed));
+        const float apart = paperShowing (strokesOf (*c.rubbed));
+        c.rubbed->brushThickness = 1.0f;
+        const float close = paperShowing (strokesOf (*c.rubbed));
 
         // Laid apart, the strokes alone leave most of the board between them.
         EXPECT_GT (alone, 0.5f);
