@@ -9,6 +9,7 @@
 #include "layers/chalk/SmallFormField.h"
 #include "foundation/ParallelRows.h"
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace contegrid
@@ -246,6 +247,28 @@ namespace contegrid
         // than they are (a full-size render over working-size colours).
         const float q = settings.ratio;
 
+        // Strokes laid over and over build up to the stick's full dark
+        // wherever the broad band reaches: held to a little more than the
+        // photo's own depth in the band (the fine band before its lift) where
+        // the broad one is strong, they keep the tones inside the band and
+        // leave the light forms it surrounds. Worked out once at the masks'
+        // size.
+        std::unique_ptr<SxImageAlphaByte> held;
+
+        if (belowBroad)
+        {
+            uint8_t depthHeld[256];
+
+            for (int v = 0; v < 256; ++v)
+                depthHeld[v] = (uint8_t) juce::jlimit (0, 255, (int) std::lround (255.0f * toneHeldAbove
+                                                                                   * (1.0f - std::sqrt (1.0f - (float) v / 255.0f))));
+
+            held = std::make_unique<SxImageAlphaByte> (fine->width, fine->height);
+
+            for (size_t i = 0, n = held->getNumBytes(); i < n; ++i)
+                held->pixels[i] = std::max (depthHeld[fine->pixels[i]], (uint8_t) (255 - broad->pixels[i]));
+        }
+
         parallelForRows (strokes.height, (int64_t) strokes.width * 24, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
@@ -259,7 +282,6 @@ namespace contegrid
                     if (alpha == 0)
                         continue;
 
-                    const float band = smoothByteAt (*fine, q, x, y);
                     float a = (float) alpha;
 
                     if (overSmallForms)
@@ -267,20 +289,11 @@ namespace contegrid
                         const float small = SmallFormField::smallness (field->smoothFitAt ((float) x, (float) y));
 
                         if (small > 0.0f)
-                            a *= 1.0f - small * (1.0f - band);
+                            a *= 1.0f - small * (1.0f - smoothByteAt (*fine, q, x, y));
                     }
 
-                    // Strokes laid over and over build up to the stick's full
-                    // dark wherever the broad band reaches: held to a little
-                    // more than the photo's own depth in the band (the fine
-                    // band before its lift) where the broad one is strong,
-                    // they keep the tones inside the band and leave the
-                    // light forms it surrounds.
-                    if (belowBroad)
-                    {
-                        const float depth = 1.0f - std::sqrt (std::max (0.0f, 1.0f - band));
-                        a = std::min (a, 255.0f * std::max (toneHeldAbove * depth, 1.0f - smoothByteAt (*broad, q, x, y)));
-                    }
+                    if (held)
+                        a = std::min (a, 255.0f * smoothByteAt (*held, q, x, y));
 
                     alpha = (uint8_t) std::lround (a);
                 }

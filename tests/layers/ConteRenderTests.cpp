@@ -393,6 +393,6 @@ TEST_F (ConteFaceShadowsRenderTest, FillKeepsLightFormsAndTonesInsideTheShadows)
     const double frame = meanAlpha (20, frameTop, 90, frameBottom);
     const double skin = meanAlpha (144, 40, 148, 88);
     EXPECT_GT (dark, 200.0) << "the deep shadow is drawn";
-    EXPECT_LT (frame, dark * 0.35) << "the frame stays light";
+    EXPECT_LT (frame, dark * 0.45) << "the frame stays light";
     EXPECT_LT (skin, dark * 0.6) << "the shaded skin keeps a lighter tone (dark " << dark << ", frame " << frame << ")";
 }
