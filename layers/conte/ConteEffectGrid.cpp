@@ -9,6 +9,7 @@
 #include "layers/chalk/SmallFormField.h"
 #include "foundation/ParallelRows.h"
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace contegrid
@@ -204,28 +205,75 @@ namespace contegrid
         return broad > 0.0f ? broad + small * (1.0f - broad) : 0.0f;
     }
 
+    namespace
+    {
+        // How far above the fine band's strength the strokes may build up
+        // where the broad band is full.
+        constexpr float toneHeldAbove = 1.5f;
+
+        // An 8-bit image of the colour source's size read between its
+        // pixels at a stroke-image position (ratio q), / 255.
+        float smoothByteAt (const SxImageAlphaByte& image, float q, int x, int y) noexcept
+        {
+            const float mx = juce::jlimit (0.0f, (float) (image.width - 1), ((float) x + 0.5f) * q - 0.5f);
+            const float my = juce::jlimit (0.0f, (float) (image.height - 1), ((float) y + 0.5f) * q - 0.5f);
+            const int x0 = (int) mx, x1 = juce::jmin (x0 + 1, image.width - 1);
+            const int y0 = (int) my, y1 = juce::jmin (y0 + 1, image.height - 1);
+            const float fx = mx - (float) x0, fy = my - (float) y0;
+            const uint8_t* top = image.getRow (y0);
+            const uint8_t* bottom = image.getRow (y1);
+            const float upper = (float) top[x0] + fx * (float) (top[x1] - top[x0]);
+            const float lower = (float) bottom[x0] + fx * (float) (bottom[x1] - bottom[x0]);
+            return (upper + fy * (lower - upper)) / 255.0f;
+        }
+    }
+
     void keepToFineBand (SxImageRgbaBytes& strokes, const Settings& settings)
     {
         const auto* fine = settings.fineMask;
+        const auto* broad = settings.mask;
         const auto* field = settings.smallForms;
 
-        if (fine == nullptr || field == nullptr || ! fine->hasPixels() || ! strokes.hasPixels() || field->isEmpty())
+        if (fine == nullptr || ! fine->hasPixels() || ! strokes.hasPixels())
             return;
 
+        const bool overSmallForms = field != nullptr && ! field->isEmpty();
+        const bool belowBroad = broad != nullptr && broad->width == fine->width && broad->height == fine->height;
+
+        if (! overSmallForms && ! belowBroad)
+            return;
+
+        // The masks are read between their pixels: the strokes may be larger
+        // than they are (a full-size render over working-size colours).
         const float q = settings.ratio;
+
+        // Strokes laid over and over build up to the stick's full dark
+        // wherever the broad band reaches: held to a little more than the
+        // photo's own depth in the band (the fine band before its lift) where
+        // the broad one is strong, they keep the tones inside the band and
+        // leave the light forms it surrounds. Worked out once at the masks'
+        // size.
+        std::unique_ptr<SxImageAlphaByte> held;
+
+        if (belowBroad)
+        {
+            uint8_t depthHeld[256];
+
+            for (int v = 0; v < 256; ++v)
+                depthHeld[v] = (uint8_t) juce::jlimit (0, 255, (int) std::lround (255.0f * toneHeldAbove
+                                                                                   * (1.0f - std::sqrt (1.0f - (float) v / 255.0f))));
+
+            held = std::make_unique<SxImageAlphaByte> (fine->width, fine->height);
+
+            for (size_t i = 0, n = held->getNumBytes(); i < n; ++i)
+                held->pixels[i] = std::max (depthHeld[fine->pixels[i]], (uint8_t) (255 - broad->pixels[i]));
+        }
 
         parallelForRows (strokes.height, (int64_t) strokes.width * 24, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
             {
                 uint8_t* row = strokes.getRow (y);
-                // The fine mask between its pixels: the strokes may be larger
-                // than the mask (a full-size render over working-size colours).
-                const float my = juce::jlimit (0.0f, (float) (fine->height - 1), ((float) y + 0.5f) * q - 0.5f);
-                const int y0 = (int) my, y1 = juce::jmin (y0 + 1, fine->height - 1);
-                const float fy = my - (float) y0;
-                const uint8_t* top = fine->getRow (y0);
-                const uint8_t* bottom = fine->getRow (y1);
 
                 for (int x = 0; x < strokes.width; ++x)
                 {
@@ -234,18 +282,20 @@ namespace contegrid
                     if (alpha == 0)
                         continue;
 
-                    const float small = SmallFormField::smallness (field->smoothFitAt ((float) x, (float) y));
+                    float a = (float) alpha;
 
-                    if (small <= 0.0f)
-                        continue;
+                    if (overSmallForms)
+                    {
+                        const float small = SmallFormField::smallness (field->smoothFitAt ((float) x, (float) y));
 
-                    const float mx = juce::jlimit (0.0f, (float) (fine->width - 1), ((float) x + 0.5f) * q - 0.5f);
-                    const int x0 = (int) mx, x1 = juce::jmin (x0 + 1, fine->width - 1);
-                    const float fx = mx - (float) x0;
-                    const float upper = (float) top[x0] + fx * (float) (top[x1] - top[x0]);
-                    const float lower = (float) bottom[x0] + fx * (float) (bottom[x1] - bottom[x0]);
-                    const float band = (upper + fy * (lower - upper)) / 255.0f;
-                    alpha = (uint8_t) std::lround ((float) alpha * (1.0f - small * (1.0f - band)));
+                        if (small > 0.0f)
+                            a *= 1.0f - small * (1.0f - smoothByteAt (*fine, q, x, y));
+                    }
+
+                    if (held)
+                        a = std::min (a, 255.0f * smoothByteAt (*held, q, x, y));
+
+                    alpha = (uint8_t) std::lround (a);
                 }
             }
         });

@@ -51,9 +51,9 @@ namespace contegrid
         // Scumble: the band's depth (buildBandDepth), the mask's size; null
         // reads as none.
         const SxImageAlphaByte* depth = nullptr;
-        // Fill: where the forms are smaller than a stroke (smallForms), the
-        // band as fineMask (the mask's size, blurred over a pixel or two)
-        // holds its strokes instead of the broad mask; both or neither.
+        // Fill: the band as fineMask (the mask's size, blurred over a pixel
+        // or two) holds its strokes' build-up, and where the forms are
+        // smaller than a stroke (smallForms, null: nowhere) their shape.
         const SxImageAlphaByte* fineMask = nullptr;
         const SmallFormField* smallForms = nullptr;
     };
@@ -67,7 +67,13 @@ namespace contegrid
     // band's own shape: their alpha is multiplied by the fine mask, read
     // between its pixels, as far as the forms there are small. A stroke laid
     // across a small face's features otherwise drew its eyes, mouth and the
-    // cheek between them as one dark patch.
+    // cheek between them as one dark patch. Everywhere the strokes' alpha is
+    // held to 1.5 times the photo's depth in the band (the fine mask before
+    // its lift) or to 1 less the broad mask, whichever is more: strokes laid
+    // over one another built up to the stick's full dark wherever the broad
+    // band reached, and a larger face's glasses, mouth, cheek folds and the
+    // shaded skin between them ran into one dark smear; the band's soft edge
+    // outside it, where the broad mask fades, keeps its strokes.
     void keepToFineBand (SxImageRgbaBytes& strokes, const Settings& settings);
 
     // Fill: one stroke per cell over (rows + 1) x (cols + 1) cells, turned

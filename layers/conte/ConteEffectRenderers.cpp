@@ -92,20 +92,18 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
 
     // Over forms smaller than a stroke the band is read nearly unblurred:
     // blurred as broadly as elsewhere, a small face's eyes, mouth and the
-    // shadows between them ran into one patch of the band.
+    // shadows between them ran into one patch of the band. Elsewhere it
+    // holds the strokes' build-up inside the broad band to the photo's own
+    // depth in it (keepToFineBand).
     const SmallFormField smallForms ({ &colours, q }, settings.strokeSize * settings.lengthFactor);
-    OwnedAlpha fineMask (smallForms.isEmpty() ? nullptr
-                                              : contegrid::buildShadeAreaMask (colours, shadeArea, fineBandBlur * s * q,
-                                                                               contegrid::bandToneSoftness (blendArea)));
+    OwnedAlpha fineMask (contegrid::buildShadeAreaMask (colours, shadeArea, fineBandBlur * s * q,
+                                                        contegrid::bandToneSoftness (blendArea)));
+    settings.fineMask = fineMask.get();
 
-    if (fineMask)
-    {
-        settings.fineMask = fineMask.get();
+    if (! smallForms.isEmpty())
         settings.smallForms = &smallForms;
-    }
 
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
-    mask.reset();
 
     if (grid.sprites.empty())
         copyInputColours (context);
@@ -113,6 +111,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
     contegrid::keepToFineBand (*strokes, settings);
     fineMask.reset();
+    mask.reset();
 
     fitted.reset();
     restartStrokesAfterRender (getSeedInteger());

@@ -1,6 +1,7 @@
 #include "layers/pastel/PastelEffect.h"
 #include "layers/chalk/ChalkEffectGrid.h"
 #include "layers/chalk/ChalkEffectSettings.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "layers/chalk/ThinLines.h"
 #include "layers/drawing/DrawingRenderSteps.h"
@@ -297,6 +298,16 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     const ThinLines lines (*colours, chalkgrid::thinLineWidthFor (T * colourRatio));
     settings.lines = &lines;
     settings.lineColours = colours.get();
+
+    // Where the photo's forms are smaller than a stamp (a small face) the
+    // stamps are laid finer and nearer its colours.
+    const SmallFormField smallForms ({ colours.get(), colourRatio }, T * settings.lengthFactor);
+
+    if (! smallForms.isEmpty())
+    {
+        settings.smallForms = &smallForms;
+        settings.fineColours = colours.get();
+    }
 
     auto grid = pastel::buildStampGrid (sheet, settings);
     chalkgrid::shuffleSprites (grid.sprites);

@@ -1,5 +1,6 @@
 #include "layers/pastel/PastelEffectStamps.h"
 #include "layers/chalk/ChalkEffectGrid.h"
+#include "layers/chalk/SmallFormField.h"
 #include "layers/chalk/ThinLineStrokes.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/FloatToInt.h"
@@ -20,6 +21,28 @@ namespace pastel
         constexpr double maxCells = 4194304.0;
 
         constexpr double quarterTurn = 1.5707963267948966;
+
+        // How much of a stamp's hue shift is held back where the forms are
+        // smallest: a hue far off its neighbours' is as light or dark as a
+        // feature of a small face.
+        constexpr float shiftHeldOverSmallForms = 0.8f;
+
+        // The share of the way from the blocked-in colour to the photo's own
+        // a stamp takes where the forms are smallest: blocked in, a small
+        // face's eyes and mouth are dropped with the masses.
+        constexpr float ownColourOverSmallForms = 0.85f;
+
+        // from, moved the share t of the way to to (alpha from).
+        PackedColor towards (PackedColor from, PackedColor to, float t) noexcept
+        {
+            const auto channel = [t] (uint8_t a, uint8_t b)
+            {
+                return (uint8_t) juce::jlimit (0, 255, (int) std::lround ((float) a + t * (float) ((int) b - (int) a)));
+            };
+
+            return packed::make (packed::alpha (from), channel (packed::red (from), packed::red (to)),
+                                 channel (packed::green (from), packed::green (to)), channel (packed::blue (from), packed::blue (to)));
+        }
 
         float rand() { return nextStrokeRandom(); }
 
@@ -79,6 +102,8 @@ namespace pastel
         const float T = settings.stampSize;
         const float strengthSpread = settings.opacity * 0.85f;
         const chalkgrid::ColourSource colours { settings.colours, settings.colourRatio };
+        const chalkgrid::ColourSource fineColours { settings.fineColours, settings.colourRatio };
+        const auto* smallForms = settings.smallForms;
         const chalkgrid::DirectionMap directions { settings.directions, settings.directionRatioX, settings.directionRatioY };
 
         const size_t count = ((size_t) rows + 1) * ((size_t) cols + 1);
@@ -118,17 +143,33 @@ namespace pastel
 
                     const int x = truncToInt ((double) (a * T - T / 2.0f + (float) truncToInt ((double) ((float) j * colStep))));
                     const int y = truncToInt ((double) (b * T - T / 2.0f + (float) rowY));
+                    const float fit = smallForms != nullptr ? smallForms->fitAt (x, y) : 1.0f;
+                    const float small = SmallFormField::smallness (fit);
+
+                    // A broad stamp over a small face is as large as its
+                    // features and laid in one colour blots them out: there
+                    // it is laid as long as the forms allow, and finer.
+                    if (small > 0.0f)
+                    {
+                        const float length = sprite->size[0] * fit;
+                        sprite->setSize (length, std::min (sprite->size[1] * SmallFormField::widthShare (fit), length));
+                    }
+
                     sprite->setPosition ((float) x - sprite->size[0] / 2.0f, (float) y - sprite->size[1] / 2.0f);
 
                     sprite->setTextureStrength (r[4] * strengthSpread + 0.15f);
 
                     auto colour = colours.colourAt (x, y);
+
+                    if (small > 0.0f && settings.fineColours != nullptr)
+                        colour = towards (colour, fineColours.colourAt (x, y), ownColourOverSmallForms * small);
+
                     sprite->setOptions (chalkgrid::brightnessOf (colour), 0.0f, 0.0f);
 
                     if (drawsPerStamp > 5)
                     {
                         uint8_t pixel[4] = { packed::alpha (colour), packed::red (colour), packed::green (colour), packed::blue (colour) };
-                        shiftPixelHue (pixel, (r[5] - 0.5f) * settings.colorShift);
+                        shiftPixelHue (pixel, (r[5] - 0.5f) * settings.colorShift * (1.0f - shiftHeldOverSmallForms * small));
                         colour = packed::make (pixel[0], pixel[1], pixel[2], pixel[3]);
                     }
 

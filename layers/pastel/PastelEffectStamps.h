@@ -9,6 +9,7 @@ class SpriteSheet;
 class SxImageRgbaBytes;
 class ThinLines;
 class SxPropertySet;
+class SmallFormField;
 
 // The parts of the pastel render that need no GPU: the stamp grid, the paper
 // the Paper layer publishes and the relief styles.
@@ -44,6 +45,13 @@ namespace pastel
         const ThinLines* lines = nullptr;
         const SxImageRgbaBytes* lineColours = nullptr;
         int lineContrast = 40;
+
+        // Where the forms are smaller than a stamp (smallForms, null: none),
+        // a stamp is laid shorter and finer, as near the photo's own colour
+        // (fineColours, the colours' size, not blocked in) as the forms are
+        // small, its hue shift held back.
+        const SmallFormField* smallForms = nullptr;
+        const SxImageRgbaBytes* fineColours = nullptr;
     };
 
     struct StampGrid

@@ -323,3 +323,76 @@ TEST_F (ConteSmallFacesRenderTest, FillKeepsASmallFacesFeaturesApartFromTheSkin)
         for (int x = 150; x < photo->width; ++x)
             ASSERT_EQ (alphaAt (strokes, x, y), 0) << x << ", " << y;
 }
+
+namespace
+{
+    // The shadows of a larger face: a dark field crossed by a light line a
+    // few pixels wide (the frame of a pair of glasses), and a block of the
+    // shaded skin's grey, at the band's soft edge, set into it.
+    constexpr int frameTop = 40, frameBottom = 43;
+
+    bool inShadedSkin (int x, int y) { return x >= 142 && x < 150 && y >= 30 && y < 98; }
+
+    SxImageRgbaBytes* makeFaceShadowsPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+            {
+                uint8_t g = 30;
+
+                if (x < 110 && y >= frameTop && y < frameBottom)
+                    g = 185;
+                else if (inShadedSkin (x, y))
+                    g = 92;
+
+                photo->setPixel (packed::make (255, g, g, g), x, y);
+            }
+
+        return photo;
+    }
+
+    struct ConteFaceShadowsRenderTest : public StrokeRenderTest
+    {
+        ConteFaceShadowsRenderTest() : StrokeRenderTest (makeFaceShadowsPhoto(), 192)
+        {
+            conte = addMedium<ConteEffect>();
+        }
+
+        ConteEffect* conte = nullptr;
+    };
+}
+
+// A dark stick filling the shadows of a larger face: the band's blur reached
+// over every light form narrower than itself and the strokes, laid over and
+// over, built up to the stick's full dark there, so the frame of the glasses
+// vanished and the shaded skin was as dark as the deepest shadow. The frame
+// stays nearly bare, and the skin takes a lighter tone than the dark about it.
+TEST_F (ConteFaceShadowsRenderTest, FillKeepsLightFormsAndTonesInsideTheShadows)
+{
+    conte->currentSegmentColor = 1;
+    conte->applyColourSegment();
+    ASSERT_EQ (conte->shadeArea, (int) ConteEffect::shadows);
+    conte->shadeStyle = ConteEffect::fill;
+    const auto strokes = renderStrokes (*conte);
+    ASSERT_FALSE (strokes.empty());
+
+    const auto meanAlpha = [&] (int x0, int y0, int x1, int y1)
+    {
+        double sum = 0.0;
+
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                sum += alphaAt (strokes, x, y);
+
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+
+    const double dark = meanAlpha (20, 12, 90, 30);
+    const double frame = meanAlpha (20, frameTop, 90, frameBottom);
+    const double skin = meanAlpha (144, 40, 148, 88);
+    EXPECT_GT (dark, 200.0) << "the deep shadow is drawn";
+    EXPECT_LT (frame, dark * 0.45) << "the frame stays light";
+    EXPECT_LT (skin, dark * 0.6) << "the shaded skin keeps a lighter tone (dark " << dark << ", frame " << frame << ")";
+}

@@ -401,3 +401,98 @@ TEST (PastelUnderpainting, BlockedColoursDropFaintDetailAndKeepMarkedForms)
     EXPECT_EQ (underpainting.getPixel (1, 0), packed::make (255, 112, 88, 100));
     EXPECT_EQ (underpainting.getPixel (2, 0), packed::make (255, 100, 100, 100));
 }
+
+namespace
+{
+    // Small faces over the left half: on light skin, in cells of 24 pixels,
+    // two dark eyes and a dark mouth a few pixels across, much smaller than
+    // a broad stamp; plain skin on the right.
+    bool onFeature (int x, int y)
+    {
+        if (x >= 96)
+            return false;
+
+        const int cx = x % 24, cy = y % 24;
+        const bool eye = cy >= 7 && cy < 10 && ((cx >= 5 && cx < 10) || (cx >= 14 && cx < 19));
+        const bool mouth = cy >= 15 && cy < 18 && cx >= 7 && cx < 17;
+        return eye || mouth;
+    }
+
+    bool nearFeature (int x, int y)
+    {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (onFeature (x + dx, y + dy))
+                    return true;
+
+        return false;
+    }
+
+    SxImageRgbaBytes* makeSmallFacesPhoto()
+    {
+        auto* photo = new SxImageRgbaBytes (192, 128);
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < photo->width; ++x)
+                photo->setPixel (onFeature (x, y) ? packed::make (255, 50, 35, 30) : packed::make (255, 215, 170, 140), x, y);
+
+        return photo;
+    }
+
+    struct PastelSmallFacesRenderTest : public StrokeRenderTest
+    {
+        PastelSmallFacesRenderTest() : StrokeRenderTest (makeSmallFacesPhoto(), 192)
+        {
+            pastel = addMedium<PastelEffect>();
+        }
+
+        PastelEffect* pastel = nullptr;
+    };
+}
+
+// Broad stamps in broken colour over a small face: each as large as its
+// features and laid in one colour far off the photo's, they blotted the eyes
+// and mouth out. There they are laid finer and nearer the photo's colour:
+// the features stay darker than the skin about them, for every stamp shape.
+TEST_F (PastelSmallFacesRenderTest, BroadBrokenColourKeepsASmallFacesFeatures)
+{
+    pastel->mBrushSize = 0.75f;
+    pastel->strokeColorShift = 0.8f;
+
+    for (int shape : { 0, 1 })
+    {
+        pastel->brushStyle = shape;
+        setStrokeSeed (99);
+        const auto strokes = renderStrokes (*pastel);
+        ASSERT_FALSE (strokes.empty());
+
+        const auto levelAt = [&] (int x, int y)
+        {
+            const size_t i = 4 * ((size_t) y * (size_t) photo->width + (size_t) x);
+            return ((double) strokes[i + 1] + strokes[i + 2] + strokes[i + 3]) / 3.0;
+        };
+
+        double features = 0.0, skin = 0.0;
+        int featureCount = 0, skinCount = 0;
+
+        for (int y = 0; y < photo->height; ++y)
+            for (int x = 0; x < 90; ++x)
+            {
+                if (onFeature (x, y))
+                {
+                    features += levelAt (x, y);
+                    ++featureCount;
+                }
+                else if (! nearFeature (x, y))
+                {
+                    skin += levelAt (x, y);
+                    ++skinCount;
+                }
+            }
+
+        features /= featureCount;
+        skin /= skinCount;
+        // The photo's features lie about 140 levels below its skin.
+        EXPECT_GT (skin - features, 52.0) << "shape " << shape << ": skin " << skin << ", features " << features;
+    }
+}
