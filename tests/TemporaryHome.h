@@ -158,8 +158,22 @@ namespace lumivale::test
 
                 while (::read (3, &byte, 1) < 0 && errno == EINTR) {}
 
-                if (const int fd = lockFile (lockPath, false); fd >= 0)
-                    removeHome (home, lockPath);
+                // An ending program may close the pipe before its lock: the
+                // lock is asked for again for a while before the home is left
+                // to the next program.
+                for (int attempt = 0; attempt < 100; ++attempt)
+                {
+                    if (const int fd = lockFile (lockPath, false); fd >= 0)
+                    {
+                        removeHome (home, lockPath);
+                        break;
+                    }
+
+                    if (::access (lockPath.c_str(), F_OK) != 0)
+                        break;
+
+                    ::usleep (20 * 1000);
+                }
 
                 ::_exit (0);
             }
