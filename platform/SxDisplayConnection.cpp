@@ -125,7 +125,7 @@ namespace
 
     // Said from wherever the display fails, a thread of the toolkit's
     // included: the line is made beforehand, and nothing is torn down.
-    [[noreturn]] void sayAndEnd (const std::string& line)
+    void writeToStandardError (const std::string& line)
     {
         for (size_t done = 0; done < line.size();)
         {
@@ -136,7 +136,11 @@ namespace
 
             done += (size_t) written;
         }
+    }
 
+    [[noreturn]] void sayAndEnd (const std::string& line)
+    {
+        writeToStandardError (line);
         ::_exit (1);
     }
 
@@ -162,8 +166,7 @@ namespace
         if (! toolkitConnecting.load())
             return;
 
-        const auto& line = getLostDisplayLine();
-        [[maybe_unused]] const auto written = ::write (STDERR_FILENO, line.data(), line.size());
+        writeToStandardError (getLostDisplayLine());
     }
 
     void handleLostDisplay()
