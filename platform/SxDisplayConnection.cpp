@@ -1,4 +1,5 @@
 #include "SxDisplayConnection.h"
+#include "SuddenEnd.h"
 #include "foundation/PrintableText.h"
 #include <atomic>
 #include <chrono>
@@ -141,6 +142,7 @@ namespace
     [[noreturn]] void sayAndEnd (const std::string& line)
     {
         writeToStandardError (line);
+        suddenend::removeNow();
         ::_exit (1);
     }
 

@@ -126,6 +126,24 @@ bool SxProductFolders::isPrivateFolder (const juce::File& folder)
     return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
+namespace
+{
+    juce::File sharedRuntimeFolder()
+    {
+        return temporaryFolder().getChildFile ("lumivale-" + juce::String ((int) geteuid()));
+    }
+
+    juce::File cacheRuntimeFolder()
+    {
+        return SxProductFolders::getProductCacheFolder().getChildFile ("runtime-" + machineName());
+    }
+}
+
+bool SxProductFolders::isProductRuntimeFolder (const juce::File& folder)
+{
+    return folder == sharedRuntimeFolder() || folder == cacheRuntimeFolder();
+}
+
 juce::File SxProductFolders::getRuntimeFolder (juce::String* problem, size_t socketNameBytes)
 {
     const auto runtime = absoluteFolderFromEnvironment ("XDG_RUNTIME_DIR");
@@ -136,12 +154,12 @@ juce::File SxProductFolders::getRuntimeFolder (juce::String* problem, size_t soc
 
     // Someone else may have made the shared one first, or made it a link:
     // then the user's own cache folder holds ours.
-    const auto shared = temporaryFolder().getChildFile ("lumivale-" + juce::String ((int) geteuid()));
+    const auto shared = sharedRuntimeFolder();
 
     if (socketFits (shared, socketNameBytes, sharedProblem) && makePrivateFolder (shared, sharedProblem))
         return shared;
 
-    const auto own = getProductCacheFolder().getChildFile ("runtime-" + machineName());
+    const auto own = cacheRuntimeFolder();
 
     if (socketFits (own, socketNameBytes, cacheProblem))
     {

@@ -27,6 +27,11 @@ namespace SxProductFolders
     // when none is safe; problem (when given) then says why.
     juce::File getRuntimeFolder (juce::String* problem = nullptr, size_t socketNameBytes = 0);
 
+    // True for the runtime folders this program makes itself (the shared
+    // temporary one and the one in the cache folder), which it may remove
+    // again once empty; false for the session's own.
+    bool isProductRuntimeFolder (const juce::File& folder);
+
     // Tests put the shared temporary folder elsewhere; the empty File restores /tmp.
     void setTemporaryFolderForTests (const juce::File& folder);
 

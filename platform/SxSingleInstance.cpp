@@ -1,5 +1,6 @@
 #include "SxSingleInstance.h"
 #include "SxProductFolders.h"
+#include "SuddenEnd.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -208,20 +209,55 @@ SxSingleInstance::SxSingleInstance (const juce::File& file, int timeoutMs)
     const auto folder = SxProductFolders::getRuntimeFolder (&folderProblem, std::strlen (socketName));
 
     if (folder != juce::File())
+    {
         socketFile = folder.getChildFile (socketName);
+        folderIsOwn = SxProductFolders::isProductRuntimeFolder (folder);
+    }
 }
 
 SxSingleInstance::~SxSingleInstance()
 {
     listener.reset();
 
-    if (serverSocket >= 0)
-    {
-        close (serverSocket);
+    if (serverSocket < 0)
+        return;
 
-        if (isSocketFile (socketFile))
-            socketFile.deleteFile();
-    }
+    // Briefly: a launch holding the lock is handing over to us or taking
+    // our place, and may keep it for seconds.
+    int lock = -1;
+    juce::String why;
+    const bool locked = takeLock (lock, why, 200) == Lock::held;
+
+    // Only the socket we listened on: a launch may have put its own there.
+    const auto path = socketFile.getFullPathName();
+    struct stat info {};
+
+    if (lstat (path.toRawUTF8(), &info) == 0 && S_ISSOCK (info.st_mode)
+         && (juce::uint64) info.st_dev == boundDevice && (juce::uint64) info.st_ino == boundInode)
+        unlink (path.toRawUTF8());
+
+    suddenend::forget();
+    close (serverSocket);
+    serverSocket = -1;
+
+    if (! locked)
+        return;
+
+    // A launch waiting for this lock finds its name gone once it has it, and
+    // takes a new one (takeLock checks the name); one that finds the folder
+    // gone makes it again.
+    unlink (socketFile.withFileExtension ("lock").getFullPathName().toRawUTF8());
+
+    if (folderIsOwn)
+        rmdir (socketFile.getParentDirectory().getFullPathName().toRawUTF8());
+
+    close (lock);
+}
+
+void SxSingleInstance::remakeOwnFolder() const
+{
+    if (folderIsOwn)
+        mkdir (socketFile.getParentDirectory().getFullPathName().toRawUTF8(), 0700);
 }
 
 juce::File SxSingleInstance::getDefaultSocketFile()
@@ -318,6 +354,7 @@ SxSingleInstance::Role SxSingleInstance::claim (const juce::String& commandLine)
 
     // Whatever sits in the folder is replaced: only when nobody else can put anything there.
     const auto folder = socketFile.getParentDirectory();
+    remakeOwnFolder();
 
     if (! SxProductFolders::isPrivateFolder (folder))
     {
@@ -331,7 +368,7 @@ SxSingleInstance::Role SxSingleInstance::claim (const juce::String& commandLine)
     int lock = -1;
     juce::String why;
 
-    switch (takeLock (lock, why))
+    switch (takeLock (lock, why, lockWaitMs()))
     {
         case Lock::held:
         {
@@ -357,11 +394,11 @@ int SxSingleInstance::lockWaitMs() const
     return 2 * handOverTimeoutMs + 1000;
 }
 
-SxSingleInstance::Lock SxSingleInstance::takeLock (int& lock, juce::String& why) const
+SxSingleInstance::Lock SxSingleInstance::takeLock (int& lock, juce::String& why, int waitMs) const
 {
     const auto lockFile = socketFile.withFileExtension ("lock");
     const auto path = lockFile.getFullPathName();
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + lockWaitMs();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + waitMs;
 
     // A few rounds: what sits at the name is replaced, and another launch may replace it too.
     for (int attempt = 0; attempt < 8; ++attempt)
@@ -407,6 +444,12 @@ SxSingleInstance::Lock SxSingleInstance::takeLock (int& lock, juce::String& why)
             close (lock);
 
         lock = -1;
+
+        if (! wasOpened && error == ENOENT && folderIsOwn)
+        {
+            remakeOwnFolder();
+            continue;
+        }
 
         if (! wasOpened && error != ELOOP && error != EISDIR && error != EACCES && error != EPERM && error != ENXIO)
         {
@@ -554,6 +597,15 @@ bool SxSingleInstance::startListening (bool mayReplace, juce::String& why)
     }
 
     serverSocket = server;
+    struct stat listened {};
+
+    if (lstat (socketFile.getFullPathName().toRawUTF8(), &listened) == 0)
+    {
+        boundDevice = (juce::uint64) listened.st_dev;
+        boundInode = (juce::uint64) listened.st_ino;
+        suddenend::removeAtSuddenEnd (socketFile.getFullPathName().toRawUTF8(), boundDevice, boundInode);
+    }
+
     return true;
 }
 

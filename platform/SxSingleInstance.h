@@ -17,6 +17,10 @@ public:
     // within the time-out has failed; a lock another process holds is waited
     // for a few such time-outs, then claim goes on without it.
     explicit SxSingleInstance (const juce::File& socketFile = {}, int handOverTimeoutMs = 5000);
+
+    // The instance that listened removes its socket, and under the lock the
+    // lock's file and a runtime folder of the program's own left empty; the
+    // lock stays only while another launch holds it.
     ~SxSingleInstance();
 
     enum class Role
@@ -64,7 +68,10 @@ private:
     Delivery deliver (const juce::String& commandLine);
     Role claimWhileLocked (const juce::String& commandLine);
     Role claimWithoutLock (const juce::String& commandLine, const juce::String& lockProblem);
-    Lock takeLock (int& lock, juce::String& why) const;
+    Lock takeLock (int& lock, juce::String& why, int waitMs) const;
+    // The program's own runtime folder, made again when a launch that ended
+    // removed it as this one was about to use it.
+    void remakeOwnFolder() const;
     int lockWaitMs() const;
     // mayReplace (only while holding the lock): whatever sits at the
     // socket's name is removed first; otherwise a file or stale socket there
@@ -75,7 +82,9 @@ private:
     juce::File socketFile;
     juce::String folderProblem;   // why there is no socket file
     const int handOverTimeoutMs;
+    bool folderIsOwn = false;
     int serverSocket = -1;
+    juce::uint64 boundDevice = 0, boundInode = 0;   // the socket file listened on
     std::unique_ptr<Listener> listener;
     juce::String handOverProblem;
 

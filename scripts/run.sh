@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 "$REPO_ROOT/scripts/install-deps.sh"
-build_with_progress
+# The programs alone: the tests are scripts/test.sh's to build.
+build_with_progress -DLUMIVALE_TESTS=OFF
 
 photo="${1:-}"
 if [ -z "$photo" ]; then

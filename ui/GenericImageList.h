@@ -40,6 +40,8 @@ public:
     void setImageFromPath (const juce::String& categoryName)   { setImageCategory (categoryName); }
     virtual void setColumns (int count);
     void controlChanged (juce::Component* sender) override;
+    // The component's own key handler stays in view beside the listener's.
+    using SxComponent::keyPressed;
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
     void buttonClicked (juce::Button*) override;
     // Indices outside the category are clamped to it.

@@ -11,14 +11,31 @@ namespace
         return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     }
 
-    // The look costs no call to the server until the keyboard has left us.
+    // The look costs no call to the server until the keyboard has left us,
+    // or until our focus or windows have just changed.
     constexpr int checkIntervalMs = 50;
+
+    // Long enough for a window's close, and the toolkit's ask that follows
+    // it, to reach the server on a busy machine.
+    constexpr juce::uint32 watchAfterChangeMs = 2000;
+
+    // Where the keyboard belongs: a modal window of ours that stands on its
+    // own, else the main window.
+    juce::Component& keyboardOwner (juce::Component& mainWindow)
+    {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            if (auto* top = modal->getTopLevelComponent(); top != nullptr && top != &mainWindow && top->isShowing())
+                return *top;
+
+        return mainWindow;
+    }
 }
 
 SxKeyboardReturn::SxKeyboardReturn (juce::Component& mainWindow)
     : window (mainWindow)
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    watchUntilMs = juce::Time::getMillisecondCounter() + watchAfterChangeMs;
     startTimer (checkIntervalMs);
 }
 
@@ -28,22 +45,47 @@ SxKeyboardReturn::~SxKeyboardReturn()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
+void SxKeyboardReturn::globalFocusChanged (juce::Component*)
+{
+    // The toolkit tells this on every move of its focus and whenever one of
+    // our windows goes.
+    watchUntilMs = juce::Time::getMillisecondCounter() + watchAfterChangeMs;
+    look();
+}
+
 void SxKeyboardReturn::look()
 {
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
     {
         lastHolder = focused;
         held = true;
+    }
+    // The user's move to another program's window, or to nothing with our
+    // windows all still there, is theirs.
+    else if (held && (lastHolder == nullptr || ! lastHolder->isShowing()))
+    {
+        held = false;
+
+        if (check())
+            return;
+    }
+
+    // Our own ask for the keyboard after a window of ours closed carries the
+    // main window's last user time, older than the focus the closed window
+    // took: the server ignores it, while the toolkit goes on believing the
+    // keyboard is back. With no window manager to hand it over, the server's
+    // word is asked for a while after every such change.
+    if (watchUntilMs == 0)
+        return;
+
+    if ((juce::int32) (juce::Time::getMillisecondCounter() - watchUntilMs) >= 0)
+    {
+        watchUntilMs = 0;
         return;
     }
 
-    // The user's move to another program's window, or to nothing with our
-    // windows all still there, is theirs.
-    if (! held || (lastHolder != nullptr && lastHolder->isShowing()))
-        return;
-
-    held = false;
-    check();
+    if (isKeyboardUnclaimed() && ! isWindowManaged())
+        check();
 }
 
 bool SxKeyboardReturn::isKeyboardUnclaimed()
@@ -63,12 +105,41 @@ bool SxKeyboardReturn::isKeyboardUnclaimed()
     return focused == None || focused == PointerRoot || focused == x->xDefaultRootWindow (display);
 }
 
-bool SxKeyboardReturn::check()
+bool SxKeyboardReturn::isWindowManaged()
 {
-    auto* peer = window.getPeer();
     auto* display = getDisplay();
 
-    if (peer == nullptr || display == nullptr || ! window.isShowing() || peer->isMinimised() || ! isKeyboardUnclaimed())
+    if (display == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto atom = x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+
+    if (atom == None)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool named = x->xGetWindowProperty (display, x->xDefaultRootWindow (display), atom, 0, 1, False, XA_WINDOW,
+                                              &type, &format, &count, &remaining, &data) == Success
+                        && type == XA_WINDOW && format == 32 && count == 1;
+
+    if (data != nullptr)
+        x->xFree (data);
+
+    return named;
+}
+
+bool SxKeyboardReturn::check()
+{
+    auto& owner = keyboardOwner (window);
+    auto* peer = owner.getPeer();
+    auto* display = getDisplay();
+
+    if (peer == nullptr || display == nullptr || ! owner.isShowing() || peer->isMinimised() || ! isKeyboardUnclaimed())
         return false;
 
     auto* x = juce::X11Symbols::getInstance();

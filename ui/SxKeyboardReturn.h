@@ -24,16 +24,23 @@ public:
     // wherever the pointer is); false without a display.
     static bool isKeyboardUnclaimed();
 
+    // A window manager runs on the display (it names itself on the root).
+    static bool isWindowManaged();
+
 private:
-    // Asks the server only when the component that last held the keyboard
-    // has gone from the screen, with its window, and left it with none of ours.
+    // Asks the server when the component that last held the keyboard has
+    // gone from the screen, with its window, and left it with none of ours;
+    // and, with no window manager, for a while after any change of focus or
+    // of our windows: the toolkit may believe its own ask for the keyboard
+    // was granted when the server ignored it.
     void look();
-    void globalFocusChanged (juce::Component*) override    { look(); }
+    void globalFocusChanged (juce::Component*) override;
     void timerCallback() override                          { look(); }
 
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> lastHolder;
     bool held = false;
+    juce::uint32 watchUntilMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SxKeyboardReturn)
 };

@@ -8,10 +8,9 @@ namespace
 }
 
 SxRoundedComponent::SxRoundedComponent (const juce::String& name, bool hasHeader, bool onlyTopCorners, bool hasShadow,
-                                        bool hasFooter, float cornerSize)
+                                        bool hasFooter, float /*cornerSize*/)
     : SxComponent (name),
-      header (hasHeader), topCornersOnly (onlyTopCorners), footer (hasFooter), shadow (hasShadow),
-      cornerSizeArgument ((int) cornerSize)
+      header (hasHeader), topCornersOnly (onlyTopCorners), footer (hasFooter), shadow (hasShadow)
 {
     updateShape();
 }

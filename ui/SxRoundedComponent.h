@@ -25,7 +25,6 @@ public:
     int footerHeight = 30;
 
 private:
-    int cornerSizeArgument;
     juce::Rectangle<float> bodyBounds;
     juce::Path bodyPath, headerPath, footerPath;
     juce::Image shadowImage;

@@ -318,7 +318,8 @@ namespace uiimages
             g.fillEllipse (r.translated (0.0f, 1.5f));
             g.setColour (juce::Colours::white);
             g.fillEllipse (r);
-            g.setColour (danger);
+            // Blue, as the style strip's delete tooltip tells the user to look for.
+            g.setColour (accentDeep);
             g.fillEllipse (r.reduced (3.5f));
             drawGlyph (g, "close", r.reduced (r.getWidth() * 0.22f), juce::Colours::white, false);
             return image;

@@ -275,6 +275,10 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
 
         EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
         EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
+
+        // Nor does an orderly end leave its socket or the lock's file.
+        for (const auto* left : { "lumivale.sock", "lumivale.lock" })
+            EXPECT_FALSE (runtime.getChildFile (left).exists()) << left;
     }
 }
 
@@ -341,5 +345,100 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 
         EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
         EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
+    }
+}
+
+// Without a window manager, as a user drives it: a preset saved from the
+// naming dialog with Return (through the shortcut, and the layer panel's Save
+// Layer Preset) shows a progress window of its own for a moment; once it has
+// gone the keys reach the main window again, and Ctrl+Q alone ends the program.
+TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto photo = writeLargePhoto (lumivale::test::scratchFolder().getChildFile ("preset-photo.jpg"));
+    const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale");
+
+    // Where the window's own controls lie on a 1920-pixel screen (the window is then 1024 wide):
+    // the layer panel's duplicate button and its Save Layer Preset.
+    const struct { const char* how; const char* extension; std::vector<juce::Point<int>> clicks; const char* keys; } routes[] = {
+        { "Ctrl+Shift+S", ".pre", {}, "ctrl+shift+s" },
+        { "Save Layer Preset", ".prel", { { 996, 71 }, { 888, 107 } }, nullptr },
+    };
+
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE (route.how);
+        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1920x1248x24" });
+        ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        const auto display = server.getDisplay();
+        const auto xdotool = [&display] (const juce::StringArray& arguments)
+        {
+            juce::StringArray command { "env", "DISPLAY=" + display, "xdotool" };
+            command.addArray (arguments);
+            return runAndRead (command, juce::ChildProcess::wantStdOut);
+        };
+
+        const auto runtime = lumivale::test::privateFolder (juce::String ("preset-runtime-") + juce::String (route.extension).substring (1));
+        const auto log = runtime.getChildFile ("lumivale.log");
+        const auto statusFile = runtime.getChildFile ("status");
+        statusFile.deleteFile();
+        const juce::String name = juce::String ("kept") + juce::String (route.extension).substring (1);
+
+        juce::ChildProcess application;
+        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
+                                                                  "echo $? > \"$5\"",
+                                                            LUMIVALE_APP_BINARY, display, runtime.getFullPathName(), photo.getFullPathName(),
+                                                            log.getFullPathName(), statusFile.getFullPathName() }, 0));
+        ASSERT_TRUE (waitFor ([&] { return log.loadFileAsString().contains ("render shown"); }, 1200)) << log.loadFileAsString();
+
+        juce::String window;
+        ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("preset-photo", display)[0]; return window.isNotEmpty(); }, 150));
+        const auto geometry = juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", window }));
+        const int x = geometry[1].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        const int y = geometry[2].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        const auto clickAt = [&] (int dx, int dy)
+        {
+            xdotool ({ "mousemove", "--sync", juce::String (x + dx), juce::String (y + dy), "click", "1" });
+            juce::Thread::sleep (700);
+        };
+
+        // The start-up tips go, and a click on the picture is the user's first touch.
+        xdotool ({ "key", "Escape" });
+        juce::Thread::sleep (500);
+        clickAt (400, 300);
+
+        if (route.keys != nullptr)
+            xdotool ({ "key", route.keys });
+
+        for (const auto& click : route.clicks)
+            clickAt (click.x, click.y);
+
+        juce::Thread::sleep (500);
+        xdotool ({ "type", "--delay", "20", name });
+        xdotool ({ "key", "Return" });
+
+        juce::Array<juce::File> written;
+        EXPECT_TRUE (waitFor ([&] { written = presets.findChildFiles (juce::File::findFiles, true, name + route.extension); return ! written.isEmpty(); }, 200))
+            << "the dialog did not save; keyboard at " << xdotool ({ "getwindowfocus" });
+
+        // Past the progress window's moment.
+        juce::Thread::sleep (1500);
+        xdotool ({ "key", "ctrl+q" });
+        const bool ended = application.waitForProcessToFinish (15000);
+        EXPECT_TRUE (ended) << "Ctrl+Q went unheard; keyboard at " << xdotool ({ "getwindowfocus" }) << ", the window is " << window
+                            << "\n" << log.loadFileAsString();
+
+        if (! ended)
+        {
+            application.kill();
+            continue;
+        }
+
+        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
+        EXPECT_FALSE (runtime.getChildFile ("lumivale.sock").exists());
     }
 }

@@ -218,6 +218,10 @@ TEST (ProgramCommandLine, WindowProgramsWithoutADisplaySaySoAndEnd)
             const auto result = run (environment, { "timeout", "-s", "KILL", "60", program });
             EXPECT_EQ (result.status, 1u);
             EXPECT_EQ (result.err, name + ": " + display.problem + "\n");
+
+            // A start that never had a window leaves nothing behind.
+            for (const auto* left : { "lumivale.sock", "lumivale.lock" })
+                EXPECT_FALSE (runtime.getChildFile (left).exists()) << left;
         }
     }
 }
@@ -259,6 +263,8 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
                                      { "timeout", "-s", "KILL", "60", program });
             EXPECT_EQ (result.status, 1u);
             EXPECT_EQ (result.err, name + ": " + juce::String (display.problem).replace ("%s", failing.getName()) + "\n");
+            // However sudden its end, no later launch finds a socket of a program that is gone.
+            EXPECT_FALSE (runtime.getChildFile ("lumivale.sock").exists());
         }
     }
 }

@@ -165,7 +165,9 @@ TEST (SmallFormField, ABroadStrokeIsBroughtDownToMarksAboutAFeaturesSize)
         EXPECT_GE (least, c.shortestShare - 1.0e-4f);
 
         if (c.shortestShare == SmallFormField::shortest)
+        {
             EXPECT_NEAR (least, c.shortestShare, 1.0e-4f);
+        }
 
         EXPECT_LE (least * c.length, std::max (2.0f * SmallFormField::finestMark, SmallFormField::shortest * c.length) + 1.0e-3f);
         EXPECT_FLOAT_EQ (field.fitAt (300, 80), 1.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "platform/SxProductFolders.h"
 #include "platform/SxSingleInstance.h"
 #include <cstring>
 #include <fcntl.h>
@@ -330,4 +331,81 @@ TEST (SingleInstance, ALockHeldElsewhereIsWaitedForAWhileOnly)
     EXPECT_EQ (third.claim ("/photos/b.jpg"), SxSingleInstance::Role::handedOver);
     EXPECT_TRUE (third.getHandOverProblem().isEmpty());
     EXPECT_TRUE (inbox.arrived.wait (5000));
+}
+
+// The instance that listened leaves nothing when it ends: not its socket, nor
+// the lock's file, nor a runtime folder the program made for them; only a
+// lock another launch holds at that moment stays, with that launch's socket.
+TEST (SingleInstance, AnInstanceThatEndsLeavesNothingBehind)
+{
+    const auto fileCount = [] (const juce::File& folder)
+    {
+        return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
+    };
+
+    {
+        SCOPED_TRACE ("the session's runtime folder");
+        const auto socket = makeSocketPath ("ends-clean");
+        {
+            SxSingleInstance instance (socket);
+            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+            instance.startReceiving ([] (const juce::String&) {});
+            EXPECT_TRUE (socket.existsAsFile() || socket.exists());
+        }
+        EXPECT_EQ (fileCount (socket.getParentDirectory()), 0);
+    }
+
+    {
+        SCOPED_TRACE ("a runtime folder of the program's own, made again by the next launch");
+        const char* saved = std::getenv ("XDG_RUNTIME_DIR");
+        const std::string savedRuntime = saved != nullptr ? saved : "";
+        unsetenv ("XDG_RUNTIME_DIR");
+        const auto temporary = lumivale::test::scratchFolder().getChildFile ("ends-tmp");
+        temporary.createDirectory();
+        SxProductFolders::setTemporaryFolderForTests (temporary);
+        const auto own = temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid()));
+
+        for (int launch = 0; launch < 2; ++launch)
+        {
+            {
+                SxSingleInstance instance;
+                ASSERT_EQ (instance.getSocketFile().getParentDirectory(), own);
+                ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+            }
+            EXPECT_FALSE (own.exists()) << "launch " << launch;
+        }
+
+        SxProductFolders::setTemporaryFolderForTests ({});
+        if (saved != nullptr)
+            setenv ("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    }
+
+    {
+        SCOPED_TRACE ("a lock another launch holds");
+        const auto socket = makeSocketPath ("ends-held");
+        const auto lockFile = socket.withFileExtension ("lock");
+        int held = -1;
+        {
+            SxSingleInstance instance (socket);
+            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+            held = open (lockFile.getFullPathName().toRawUTF8(), O_RDWR, 0600);
+            ASSERT_EQ (flock (held, LOCK_EX), 0);
+        }
+        EXPECT_FALSE (socket.exists());
+        EXPECT_TRUE (lockFile.existsAsFile());
+        close (held);
+    }
+
+    {
+        SCOPED_TRACE ("a socket another launch put in its place");
+        const auto socket = makeSocketPath ("ends-replaced");
+        {
+            SxSingleInstance instance (socket);
+            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+            ASSERT_EQ (unlink (socket.getFullPathName().toRawUTF8()), 0);
+            close (bindSocket (socket));
+        }
+        struct stat info {};
+        EXPECT_EQ (lstat (socket.getFullPathName().toRawUTF8(), &info), 0);
+    }
 }

@@ -154,6 +154,31 @@ TEST_F (UiImageTableTest, NamedResources)
     }
 }
 
+// The style strip's delete mode tells the user to look for blue icons on the
+// thumbnails: the badge's disc, round its white cross, is blue.
+TEST_F (UiImageTableTest, ThumbnailDeleteBadgeIsBlue)
+{
+    const auto badge = UiImageTable::getImage ("butn_close");
+    ASSERT_TRUE (badge.isValid());
+
+    int blue = 0, red = 0;
+
+    for (int y = 0; y < badge.getHeight(); ++y)
+        for (int x = 0; x < badge.getWidth(); ++x)
+        {
+            const auto c = badge.getPixelAt (x, y);
+
+            if (c.getAlpha() < 200 || c.getSaturation() < 0.4f)
+                continue;
+
+            const auto hue = c.getHue() * 360.0f;
+            (hue > 190.0f && hue < 250.0f ? blue : red)++;
+        }
+
+    EXPECT_GT (blue, badge.getWidth() * badge.getHeight() / 4);
+    EXPECT_EQ (red, 0);
+}
+
 TEST_F (UiImageTableTest, NameWithTheIconsHashButAnotherSpellingFindsNothing)
 {
     // 31 * 'o' + 'H' == 31 * 'n' + 'g': "icon_poH" has the hash of "icon_png".
