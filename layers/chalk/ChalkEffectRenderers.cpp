@@ -226,6 +226,7 @@ namespace
 
             if (groundsUnderPaper && small > 0.0f)
                 small *= groundBelowLights (c);
+
             // Where the forms are smaller than a stroke (a small face, fur,
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
