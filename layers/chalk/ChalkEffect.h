@@ -107,6 +107,11 @@ public:
         // chalk rubbed in) instead of along the map's drift, whose slow
         // waves curled broad strokes into rings round a few centres.
         bool steadiesFlatAreas = false;
+        // Whether the tone it works in under its strokes over small forms
+        // stays out of its lights, which are the paper's: graphite cannot lay
+        // a colour paler than its sheet, and such a ground round a spire
+        // against the sky read as a white glow on a toned sheet.
+        bool groundsUnderPaper = false;
     };
 
     virtual StickHandling getStickHandling();

@@ -89,6 +89,15 @@ namespace
         return t * t * (3.0f - 2.0f * t);
     }
 
+    // How much tone a stick that leaves its lights to the paper works into
+    // the tooth over small forms: none in the light tones its hatching lays
+    // as single strokes over bare paper, all of it from the half-tones on.
+    float groundBelowLights (PackedColor colour) noexcept
+    {
+        const float t = juce::jlimit (0.0f, 1.0f, (0.9f - chalkgrid::brightnessOf (colour)) / 0.3f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+
     // What a dark stick's lights lie over: the picture below (of the
     // strokes' size), or the one colour of a paper laid under the picture
     // afterwards, the picture below then being clear.
@@ -174,9 +183,10 @@ namespace
     // not holed by the board. The grain is read where and as the strokes read it.
     // With a known paper under them the lights are covered only where they
     // are lighter than it. buildsUp: the ground goes as deep into the tooth
-    // as two strokes over one another.
+    // as two strokes over one another. groundsUnderPaper: the small forms'
+    // ground lies in the half-tones and darks only.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
-                    PaperUnder lightsOver, const SmallFormField* smallForms,
+                    PaperUnder lightsOver, const SmallFormField* smallForms, bool groundsUnderPaper,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill, bool buildsUp)
     {
@@ -206,13 +216,17 @@ namespace
 
         chalkgrid::layToothGround (strokes, grain, grainScale, grainOffset, [&] (int x, int y, float tooth, PackedColor& c)
         {
-            const float small = smallForms != nullptr ? smallness.smallnessAt (x, y) : 0.0f;
+            float small = smallForms != nullptr ? smallness.smallnessAt (x, y) : 0.0f;
             float flat = flatAreas != nullptr ? flatness.at (x, y) : 0.0f;
 
             if (! coversLights && flat <= 0.0f && small <= 0.0f)
                 return 0.0f;
 
             c = larger ? blendedColour (*colours.image, columns[(size_t) x], rows[(size_t) y]) : colours.colourAt (x, y);
+
+            if (groundsUnderPaper && small > 0.0f)
+                small *= groundBelowLights (c);
+
             // Where the forms are smaller than a stroke (a small face, fur,
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
@@ -613,8 +627,9 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const auto* rubbedFlats = stick.evensFlatAreas ? settings.flatAreas : nullptr;
 
     if (rubbedFlats != nullptr || coversLights || settings.smallForms != nullptr)
-        layGround (*strokes, rubbedFlats, coversLights, lightsOver, settings.smallForms, settings.colours, grain.get(),
-                   strokeScale * paperScale, grid.offset, stick.toothFill, ! hatching && stick.toothFill > 0.0f);
+        layGround (*strokes, rubbedFlats, coversLights, lightsOver, settings.smallForms, stick.groundsUnderPaper,
+                   settings.colours, grain.get(), strokeScale * paperScale, grid.offset, stick.toothFill,
+                   ! hatching && stick.toothFill > 0.0f);
 
     if (! hatching && darkStick && getDarkMassStrength() > 0.0f)
         layDarkMasses (*strokes, *colours, getDarkMassStrength(), s, grain.get(), strokeScale * paperScale, grid.offset);

@@ -129,8 +129,11 @@ SxImageAlphaByte* ColoredPencilEffect::createStrokePaper (float& paperScale, flo
 }
 
 // The paper's grain shows inside pencil strokes as fine specks of paper,
-// and a pencil follows the photo's small forms.
+// and a pencil follows the photo's small forms; graphite leaves its lights
+// to the paper.
 ChalkEffect::StickHandling ColoredPencilEffect::getStickHandling()
 {
-    return { 0.0f, false };
+    StickHandling handling;
+    handling.groundsUnderPaper = effectStyleType == 1;
+    return handling;
 }
