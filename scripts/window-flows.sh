@@ -265,6 +265,7 @@ for run in $(seq "$runs"); do
   fi
 
   WHY="" SENT=""
+  : >"$dir/trace.log"
   start=$(now_ms)
   HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
     XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/runtime" LUMIVALE_TRACE=1 LP_NUM_THREADS=2 \
