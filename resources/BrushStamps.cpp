@@ -316,20 +316,38 @@ namespace gen
         // travels, each stroke of its own height, spacing and lean, easing
         // off here and there: teeth all alike and evenly spaced read as
         // one spring stamped over and over, at every angle, over a sky.
+        // Each scribble is also a hand's movement of its own: how many
+        // strokes and how long, rounded or sharp at the turns, slanting or
+        // upright, swelling or dying away along its length, its line
+        // bowed: with one character for all, every stamp was the same
+        // "wwww" at another size and angle.
         void drawScribble (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
             const auto& s = scribbleStyle;
             const int w = frame.width, h = frame.height;
             const int margin = frameMargin (h);
-            const float halfWidth = (float) h * rnd.range (0.022f, 0.036f);
-            const float radius = ((float) h * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f);
-            const int strokes = rnd.integer (8, 17);
-            const float xs = (float) margin + radius * 0.3f + halfWidth * 2.0f + 2.0f;
-            const float xe = (float) (w - margin) - radius * 0.3f - halfWidth * 2.0f - 2.0f;
+            const float halfWidth = (float) h * rnd.range (0.02f, 0.038f);
+            const float fullRadius = ((float) h * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f);
+            const float radius = fullRadius * rnd.range (0.8f, 1.0f);
+            const int strokes = rnd.integer (4, 19);
+            const float xs0 = (float) margin + radius * 0.7f + halfWidth * 2.0f + 2.0f;
+            const float xe0 = (float) (w - margin) - radius * 0.7f - halfWidth * 2.0f - 2.0f;
+            // Fewer strokes make a shorter scribble, more a longer one.
+            const float length = (xe0 - xs0) * juce::jlimit (0.6f, 1.0f, rnd.range (0.55f, 0.8f) + (float) strokes * 0.02f);
+            const float xs = xs0 + rnd.uniform() * (xe0 - xs0 - length), xe = xs + length;
             const float base = rnd.range (s.pressureLo, s.pressureHi);
             const uint64_t driftSeed = rnd.next(), pressureSeed = rnd.next(), widthSeed = rnd.next();
             const float phase = rnd.uniform() < 0.5f ? 0.0f : 3.14159265f;
+            // Sharp turns (a zigzag) or round ones (waves), the slant of the
+            // whole, how it swells or dies away, and the bow of its line.
+            const float sharpness = rnd.uniform();
+            const float slant = rnd.range (-0.15f, 0.35f);
+            const float swellFrom = rnd.range (0.45f, 1.0f), swellTo = rnd.range (0.45f, 1.0f);
+            const float bow = (fullRadius - radius) * rnd.range (-0.9f, 0.9f) + radius * rnd.range (-0.15f, 0.15f);
+            // Strokes sheared into a slope, and up strokes quicker or slower than down ones.
+            const float shear = rnd.range (-0.55f, 0.55f);
+            const float hurry = rnd.range (-0.6f, 0.6f);
 
             // Each up or down stroke: how high it reaches, how far the hand
             // moves on meanwhile, and which way the turn leans (a little back
@@ -340,9 +358,10 @@ namespace gen
             for (int i = 0; i <= strokes; ++i)
             {
                 const float ends = (i == 0 || i == strokes) ? 0.55f : 1.0f;
-                reach[(size_t) i] = rnd.range (0.4f, 1.0f) * ends;
-                advance[(size_t) i] = rnd.range (0.5f, 1.6f);
-                lean[(size_t) i] = rnd.range (-0.15f, 0.2f);
+                const float along = (float) i / (float) strokes;
+                reach[(size_t) i] = rnd.range (0.4f, 1.0f) * ends * lerp (swellFrom, swellTo, along);
+                advance[(size_t) i] = rnd.range (0.45f, 1.7f);
+                lean[(size_t) i] = juce::jlimit (-0.15f, 0.45f, slant + rnd.range (-0.15f, 0.15f));
             }
 
             auto at = [] (const std::vector<float>& v, float theta)
@@ -352,7 +371,22 @@ namespace gen
                 return lerp (v[(size_t) i], v[(size_t) i + 1], smoothstep (0.0f, 1.0f, u - (float) i));
             };
 
-            // The hand's own pace, fitted between the margins.
+            // Between a cosine and a zigzag of straight strokes.
+            auto wave = [sharpness] (float theta)
+            {
+                const float u = theta / 6.28318531f;
+                const float zig = 4.0f * std::abs (u - std::floor (u + 0.5f)) - 1.0f;
+                return lerp (std::cos (theta), -zig, sharpness);
+            };
+
+            auto waveSine = [sharpness] (float theta)
+            {
+                const float u = theta / 6.28318531f + 0.25f;
+                const float zig = 4.0f * std::abs (u - std::floor (u + 0.5f)) - 1.0f;
+                return lerp (std::sin (theta), -zig, sharpness);
+            };
+
+            // The hand's own pace, fitted between the ends.
             const float total = 3.14159265f * (float) strokes;
             const float step = 0.02f;
             float distance = 0.0f;
@@ -367,11 +401,14 @@ namespace gen
             for (float theta = 0; theta <= total; theta += step)
             {
                 const float t = theta / total;
-                // The line of the scribble wanders a little, its teeth kept inside the frame.
+                // The line of the scribble wanders a little and bows, its teeth kept inside the frame.
                 const float r = radius * 0.88f * at (reach, theta);
-                const float drift = radius * 0.2f * (valueNoise1D (driftSeed, t * 2.0f, 1 << 20) - 0.5f);
-                const float x = xs + travelled * pace - r * at (lean, theta) * std::sin (theta + phase);
-                const float y = (float) h * 0.5f + drift - r * std::cos (theta + phase) * 0.92f;
+                const float drift = radius * 0.2f * (valueNoise1D (driftSeed, t * 2.0f, 1 << 20) - 0.5f)
+                                  + bow * (4.0f * t * (1.0f - t) - 0.5f);
+                const float turn = theta + phase + hurry * std::sin (theta + phase);
+                const float up = r * wave (turn) * 0.92f;
+                const float x = xs + travelled * pace - r * at (lean, theta) * waveSine (turn) - shear * up;
+                const float y = (float) h * 0.5f + drift - up;
                 path.push_back ({ x, y, halfWidth * (0.8f + 0.4f * valueNoise1D (widthSeed, t * 12.0f, 1 << 20)),
                                   pathPressure (pressureSeed, t, base, s.pressureVariation) });
                 travelled += at (advance, theta) * step;
@@ -381,47 +418,61 @@ namespace gen
         }
 
         // Scumbling: a patch worked over in small turns of the stick whose
-        // centre wanders across the whole patch, so that the turns cross and
-        // lay a broken, curly tone to its edges. A patch of a few turns about
-        // one centre, smaller than its frame, read as a rose-shaped loop on
-        // its own, strewn over every shadow with paper between.
+        // centre wanders across it, so that the turns cross and lay a
+        // broken, curly tone. The centre dwells most in the middle and the
+        // stick lifts towards a ragged border: swept to and fro at an even
+        // pace it dwelt at the turning points, and its patch, smaller than
+        // its frame, stood out as a rosette with a rim of loops, the same
+        // flower over every shadow. Soft-edged and reaching the frame, the
+        // patches of neighbouring marks run into one another.
         void drawLoops (Plane& frame, uint64_t seed)
         {
             Random rnd (seed);
             auto s = scribbleStyle;
             s.pressureLo = 0.5f;
             s.pressureHi = 0.65f;
+            // Worked evenly: hard-pressed stretches of a turn stood out as
+            // the same dark knot or ring wherever the patch was laid.
+            s.pressureVariation = 0.2f;
             const int w = frame.width, h = frame.height;
             const int margin = frameMargin (std::min (w, h));
-            const float halfWidth = (float) h * rnd.range (0.018f, 0.026f);
+            const float halfWidth = (float) h * rnd.range (0.016f, 0.024f);
             const float room = (float) std::min (w, h) * 0.5f - (float) margin - halfWidth * 1.6f - 2.0f;
             // The patch: an oval of its own size, squash and angle.
-            const float a = room * rnd.range (0.8f, 0.95f), b = a * rnd.range (0.6f, 0.9f);
+            const float a = room * rnd.range (0.92f, 1.0f), b = a * rnd.range (0.7f, 0.95f);
             const float angle = rnd.range (0.0f, twoPi);
-            const float loop = room * rnd.range (0.12f, 0.18f);
-            const float turns = rnd.range (24.0f, 32.0f);
+            const float loop = room * rnd.range (0.07f, 0.12f);
+            const float turns = rnd.range (34.0f, 46.0f);
             const float squash = rnd.range (0.55f, 0.9f);
             const float base = rnd.range (s.pressureLo, s.pressureHi);
-            const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next();
+            const uint64_t radiusSeed = rnd.next(), pressureSeed = rnd.next(), driftSeed = rnd.next(), rimSeed = rnd.next();
             const float total = turns * twoPi;
             const float start = rnd.range (0.0f, twoPi);
-            // The centre sweeps the oval to and fro at two unrelated paces, so
-            // its turns reach every part of it, with a wander of its own.
-            const float paceU = rnd.range (2.2f, 3.0f) * twoPi, paceV = rnd.range (3.3f, 4.1f) * twoPi;
-            const float phaseU = rnd.range (0.0f, twoPi), phaseV = rnd.range (0.0f, twoPi);
+            // The centre sweeps the oval to and fro at an even pace (a
+            // zigzag in time, not a swing that dwells at its ends) at two
+            // unrelated paces, so that its turns cover the patch evenly.
+            const float paceU = rnd.range (2.2f, 3.0f), paceV = rnd.range (3.3f, 4.1f);
+            const float phaseU = rnd.uniform(), phaseV = rnd.uniform();
+            const float rimTurn = rnd.uniform();
             std::vector<PathPoint> path;
+
+            auto zigzag = [] (float u) { return 4.0f * std::abs (u - std::floor (u + 0.5f)) - 1.0f; };
 
             for (float theta = 0; theta <= total; theta += 0.03f)
             {
                 const float t = theta / total;
-                const float r = loop * (0.6f + 0.4f * valueNoise1D (radiusSeed, theta * 1.3f, 1 << 20));
-                const float wu = 0.8f * std::sin (paceU * t + phaseU) + 0.4f * (valueNoise1D (driftSeed, t * 9.0f, 1 << 20) - 0.5f);
-                const float wv = 0.8f * std::sin (paceV * t + phaseV) + 0.4f * (valueNoise1D (driftSeed ^ 1u, t * 9.0f, 1 << 20) - 0.5f);
+                const float r = loop * (0.55f + 0.45f * valueNoise1D (radiusSeed, theta * 1.3f, 1 << 20));
+                const float wu = 0.95f * zigzag (paceU * t + phaseU) + 0.3f * (valueNoise1D (driftSeed, t * 11.0f, 1 << 20) - 0.5f);
+                const float wv = 0.95f * zigzag (paceV * t + phaseV) + 0.3f * (valueNoise1D (driftSeed ^ 1u, t * 11.0f, 1 << 20) - 0.5f);
                 const float ex = (a - loop) * wu + r * std::cos (theta + start);
                 const float ey = (b - loop) * wv + r * squash * std::sin (theta + start);
+                // Lighter towards a border of its own ragged shape.
+                const float around = std::atan2 (ey / b, ex / a) / twoPi + 0.5f;
+                const float rim = 1.0f + 0.35f * (valueNoise1D (rimSeed, around * 5.0f + rimTurn, 5) - 0.5f);
+                const float lift = 1.0f - smoothstep (0.7f * rim, 1.1f * rim, std::hypot (ex / a, ey / b));
                 const float x = (float) w * 0.5f + ex * std::cos (angle) - ey * std::sin (angle);
                 const float y = (float) h * 0.5f + ex * std::sin (angle) + ey * std::cos (angle);
-                path.push_back ({ x, y, halfWidth, pathPressure (pressureSeed, t, base, s.pressureVariation) });
+                path.push_back ({ x, y, halfWidth, pathPressure (pressureSeed, t, base, s.pressureVariation) * (0.2f + 0.8f * lift) });
             }
 
             drawPath (frame, path, s, rnd.next());

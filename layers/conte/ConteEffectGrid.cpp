@@ -31,10 +31,11 @@ namespace contegrid
             return sprite;
         }
 
-        // A scribble of its own from one of a few stamps: drawn longer or
-        // shorter (two draws) about its centre, and one way or the other
-        // along its length (the third): stamped as they stand, the same
-        // scribbles lay over a flat sky again and again at every angle.
+        // A scribble or scumble of its own from one of a few stamps: drawn
+        // longer or shorter (two draws) about its centre, and one way or the
+        // other along its length (the third): stamped as they stand, the
+        // same scribbles lay over a flat sky again and again at every angle,
+        // and the same patches of turns over a shadow.
         void varyScribble (Sprite& sprite, float lengthDraw, float heightDraw, float turnDraw)
         {
             const float w = sprite.size[0] * (0.75f + 0.55f * lengthDraw), h = sprite.size[1] * (0.8f + 0.4f * heightDraw);
@@ -407,7 +408,7 @@ namespace contegrid
 
                 auto sprite = makeStroke (sheet, settings, x, y, scumble ? scumbleSpread : 1.0f);
 
-                if (shadeStyle == ConteEffect::scribble)
+                if (shadeStyle == ConteEffect::scribble || scumble)
                 {
                     const float longer = rand(), higher = rand(), turned = rand();
                     varyScribble (*sprite, longer, higher, turned);

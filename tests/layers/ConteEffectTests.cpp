@@ -433,9 +433,9 @@ TEST (ConteGrid, HatchStylesAnglesAndSpacing)
         // Scribble and Scumble by 1.5 (int (40 / 15) = 2: 3 x 3 cells).
         { ConteEffect::crosshatch, 4, 10, direction + pi / 2, direction + pi / 2, true, 1.3f, 1.0f },
         { ConteEffect::hatch,      4, 5,  direction + pi / 2, direction + pi / 2, false, 1.3f, 1.0f },
-        // A scribble also draws its length, its height and which way round it runs.
+        // A scribble or scumble also draws its length, its height and which way round it runs.
         { ConteEffect::scribble,   9, 9,  direction + pi / 2, direction + 3 * pi / 2, false, 0.39f, 0.5f },
-        { ConteEffect::scumble,    9, 6,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.3f },
+        { ConteEffect::scumble,    9, 9,  direction + pi / 4, direction + 3 * pi / 4, false, 0.39f, 0.3f },
     };
 
     for (const auto& c : cases)
@@ -510,31 +510,38 @@ TEST (ConteGrid, NoStrokesAreHeldToALattice)
     }
 }
 
-// Scribbles stamped as their frames stand laid the same few marks over a
-// flat area again and again: from one frame, each is drawn longer or shorter
-// than the next, and either way round.
-TEST (ConteGrid, EachScribbleIsItsOwn)
+// Scribbles and scumbles stamped as their frames stand laid the same few
+// marks over a flat area again and again (the scumble's patches a field of
+// one rosette over a shadow): from one frame, each is drawn longer or
+// shorter than the next, and either way round.
+TEST (ConteGrid, EachScribbleAndScumbleIsItsOwn)
 {
-    GridFixture f;
-    f.showEverywhere (200);
-    f.settings.variation = 0.0f;
-
-    const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, ConteEffect::scribble, 0.3f);
-    ASSERT_GT (grid.sprites.size(), 50u);
-    float leastAspect = 1.0e9f, mostAspect = 0.0f;
-    int mirrored = 0;
-
-    for (const auto& sprite : grid.sprites)
+    for (const int style : { (int) ConteEffect::scribble, (int) ConteEffect::scumble })
     {
-        const float aspect = sprite->size[0] / sprite->size[1];
-        leastAspect = std::min (leastAspect, aspect);
-        mostAspect = std::max (mostAspect, aspect);
-        mirrored += sprite->texCoords[0] > sprite->texCoords[2] ? 1 : 0;
-    }
+        GridFixture f;
+        f.showEverywhere (200);
+        f.settings.variation = 0.0f;
 
-    EXPECT_GT (mostAspect, leastAspect * 1.4f);
-    EXPECT_GT (mirrored, (int) grid.sprites.size() / 4);
-    EXPECT_LT (mirrored, (int) grid.sprites.size() * 3 / 4);
+        const auto grid = contegrid::buildHatchGrid (f.sheet, f.settings, style, 0.3f);
+        ASSERT_GT (grid.sprites.size(), 50u) << style;
+        float leastAspect = 1.0e9f, mostAspect = 0.0f, leastArea = 1.0e9f, mostArea = 0.0f;
+        int mirrored = 0;
+
+        for (const auto& sprite : grid.sprites)
+        {
+            const float aspect = sprite->size[0] / sprite->size[1], area = sprite->size[0] * sprite->size[1];
+            leastAspect = std::min (leastAspect, aspect);
+            mostAspect = std::max (mostAspect, aspect);
+            leastArea = std::min (leastArea, area);
+            mostArea = std::max (mostArea, area);
+            mirrored += sprite->texCoords[0] > sprite->texCoords[2] ? 1 : 0;
+        }
+
+        EXPECT_GT (mostAspect, leastAspect * 1.4f) << style;
+        EXPECT_GT (mostArea, leastArea * 1.6f) << style;
+        EXPECT_GT (mirrored, (int) grid.sprites.size() / 4) << style;
+        EXPECT_LT (mirrored, (int) grid.sprites.size() * 3 / 4) << style;
+    }
 }
 
 TEST (ConteGrid, NoFramesMeansNoStrokesAndNoDraws)
