@@ -70,6 +70,8 @@ namespace
     constexpr float flatGroundStrength = 0.85f;
     // How far into the tooth's pits the ground is worked where the forms are smallest.
     constexpr float pitsFilledOverSmallForms = 0.6f;
+    // How far into them it is worked where its colour is lighter than the paper.
+    constexpr float pitsFilledOverDarkerPaper = 0.4f;
 
     // How much a light colour is rubbed in: none up to the darker mid-tones,
     // where the board between the strokes is their shadow, all of it from a
@@ -174,9 +176,10 @@ namespace
     // not holed by the board. The grain is read where and as the strokes read it.
     // With a known paper under them the lights are covered only where they
     // are lighter than it. buildsUp: the ground goes as deep into the tooth
-    // as two strokes over one another.
+    // as two strokes over one another. pitsOver: the paper a bare pit shows,
+    // when it is known.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
-                    PaperUnder lightsOver, const SmallFormField* smallForms,
+                    PaperUnder lightsOver, PaperUnder pitsOver, const SmallFormField* smallForms,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill, bool buildsUp)
     {
@@ -189,6 +192,10 @@ namespace
             coversLights = false;
             lightsOver.picture = nullptr;
         }
+
+        if (const auto* picture = pitsOver.picture;
+            picture != nullptr && (picture->width != strokes.width || picture->height != strokes.height || ! picture->hasPixels()))
+            pitsOver.picture = nullptr;
 
         // A picture larger than its colour source (the full-size one) takes
         // the ground's flatness and colour blended between the source's
@@ -225,8 +232,14 @@ namespace
                 return 0.0f;
 
             // Over small forms it is worked into the tooth's pits as well: a
-            // dark paper left in them specked a lit face as darkly as its features.
-            const float fill = toothFill + (1.0f - toothFill) * pitsFilledOverSmallForms * small;
+            // dark paper left in them specked a lit face as darkly as its
+            // features. So it is where it is lighter than the paper: there a
+            // bare pit is a dark speck, and between strokes that all lie one
+            // way over a flat area or a lit face, where the ground is all
+            // there is, the specks ran in streaks along them.
+            const float overDarker = pitsOver.isKnown() ? lighterThanPaper (c, pitsOver.brightnessAt (x, y)) : lightCover (c);
+            const float fill = toothFill + (1.0f - toothFill) * std::max (pitsFilledOverSmallForms * small,
+                                                                          pitsFilledOverDarkerPaper * flat * overDarker);
             const float once = flatGroundStrength * (fill + (1.0f - fill) * tooth);
 
             // Chalk worked into the tooth under fill strokes lies there as
@@ -609,11 +622,19 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     const bool coversLights = ! hatching && stick.coversLights && (! darkStick || ! context.inputIsClear || lightsOver.tone.has_value());
 
+    // The paper a pit left bare shows, whatever the stick.
+    PaperUnder pitsOver;
+
+    if (context.inputIsClear)
+        pitsOver.setTone (context.paperTone);
+    else
+        pitsOver.picture = context.inputImage;
+
     // Only a stick that evens its flat areas rubs its chalk into them.
     const auto* rubbedFlats = stick.evensFlatAreas ? settings.flatAreas : nullptr;
 
     if (rubbedFlats != nullptr || coversLights || settings.smallForms != nullptr)
-        layGround (*strokes, rubbedFlats, coversLights, lightsOver, settings.smallForms, settings.colours, grain.get(),
+        layGround (*strokes, rubbedFlats, coversLights, lightsOver, pitsOver, settings.smallForms, settings.colours, grain.get(),
                    strokeScale * paperScale, grid.offset, stick.toothFill, ! hatching && stick.toothFill > 0.0f);
 
     if (! hatching && darkStick && getDarkMassStrength() > 0.0f)
