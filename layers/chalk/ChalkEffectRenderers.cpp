@@ -71,23 +71,23 @@ namespace
     // How far into the tooth's pits the ground is worked where the forms are smallest.
     constexpr float pitsFilledOverSmallForms = 0.6f;
     // How far into them it is worked where its colour is lighter than the paper.
-    constexpr float pitsFilledOverDarkerPaper = 0.4f;
+    constexpr float pitsFilledOverDarkerPaper = 0.5f;
 
     // How much a light colour is rubbed in: none up to the darker mid-tones,
     // where the board between the strokes is their shadow, all of it from a
     // lit cheek up.
-    float lightCover (PackedColor colour) noexcept
+    float lightCover (float brightness) noexcept
     {
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - 0.35f) / 0.3f);
+        const float t = juce::jlimit (0.0f, 1.0f, (brightness - 0.35f) / 0.3f);
         return t * t * (3.0f - 2.0f * t);
     }
 
     // How much of a light colour's cover a paper leaves: none where the
     // paper is as light (it shows as the lights themselves), all where the
     // colour is clearly lighter than the paper.
-    float lighterThanPaper (PackedColor colour, float paperBrightness) noexcept
+    float lighterThanPaper (float brightness, float paperBrightness) noexcept
     {
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - paperBrightness) / 0.15f);
+        const float t = juce::jlimit (0.0f, 1.0f, (brightness - paperBrightness) / 0.15f);
         return t * t * (3.0f - 2.0f * t);
     }
 
@@ -224,8 +224,9 @@ namespace
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
+            const float brightness = chalkgrid::brightnessOf (c);
             const float lights = ! coversLights ? 0.0f
-                                 : lightCover (c) * (lightsOver.isKnown() ? lighterThanPaper (c, lightsOver.brightnessAt (x, y)) : 1.0f);
+                                 : lightCover (brightness) * (lightsOver.isKnown() ? lighterThanPaper (brightness, lightsOver.brightnessAt (x, y)) : 1.0f);
             flat = std::max ({ flat, lights, small });
 
             if (flat <= 0.0f)
@@ -237,7 +238,7 @@ namespace
             // bare pit is a dark speck, and between strokes that all lie one
             // way over a flat area or a lit face, where the ground is all
             // there is, the specks ran in streaks along them.
-            const float overDarker = pitsOver.isKnown() ? lighterThanPaper (c, pitsOver.brightnessAt (x, y)) : lightCover (c);
+            const float overDarker = pitsOver.isKnown() ? lighterThanPaper (brightness, pitsOver.brightnessAt (x, y)) : lightCover (brightness);
             const float fill = toothFill + (1.0f - toothFill) * std::max (pitsFilledOverSmallForms * small,
                                                                           pitsFilledOverDarkerPaper * flat * overDarker);
             const float once = flatGroundStrength * (fill + (1.0f - fill) * tooth);
