@@ -187,9 +187,13 @@ namespace
             { onColour (coldPress, board, 0, 0.3f),        { fill, 0.55f, 0.40f, 0.15f, 0.85f, 0.1f, 0.45f, 0.5f, 0, crossed, dirDiag, 0, 0.4f } },
             // White chalk on slate: the lights laid in, the slate left for the darks.
             { onColour (charcoalPaper, slate, 2, 0.3f),    { fill, 0.40f, 0.50f, 0.2f, 0.7f, 0.0f, 0.35f, 0.6f, chalkWhite } },
-            // Bold, blocky chalk on black: the broadest blocks, pressed hard,
-            // the black left between them.
-            { onColour (coldPress, black, 0, 0.3f),        { fill, 0.95f, 0.20f, 0.6f, 0.7f, 0.0f, 0.75f, 0.6f } },
+            // Bold, blocky chalk on black: the broadest blocks, pressed hard
+            // in broken, heightened colour across the forms, the black left
+            // between them and breathing through them, the rough tooth
+            // breaking them (on smooth paper, laid along the diagonal in the
+            // photo's own colours and covering the black, it was the street
+            // chalk on a board again).
+            { onColour (charcoalPaper, black, 0, 0.3f),    { fill, 0.95f, 0.20f, 0.6f, 0.9f, 0.0f, 0.75f, 0.6f, 0, crossed, dirFlat, 0, 0.5f, 0.7f } },
             // Crossed colour hatching on denim blue.
             { onColour (coldPress, 0xff4a6a8c, 0, 0.3f),   { hatch, 0.35f, 0.70f, 0.5f, 0.8f, 0.0f, 0.40f, 0.5f, 0, crossed, dirDiag } },
             // Soft, pastel-like chalk on kraft, its colours as bright and

@@ -118,4 +118,48 @@ namespace lookmeter
         numbers.alignment = energy > 0 ? (float) (std::hypot (jxx - jyy, 2.0 * jxy) / energy) : 0.0f;
         return numbers;
     }
+
+    float darkSpeckPercent (const GreyPlane& render, int radius, float levels)
+    {
+        const int w = render.width, h = render.height;
+
+        if (w == 0 || h == 0)
+            return 0.0f;
+
+        // A histogram of whole levels slid along each row: the median of a
+        // square at every pixel without sorting it.
+        const auto level = [&] (int x, int y) { return std::clamp ((int) std::lround (render.at (x, y)), 0, 255); };
+        const int side = 2 * radius + 1, half = side * side / 2;
+        double specks = 0;
+
+        for (int y = 0; y < h; ++y)
+        {
+            int histogram[256] = {};
+            const auto addColumn = [&] (int x, int step)
+            {
+                const int cx = std::clamp (x, 0, w - 1);
+                for (int k = -radius; k <= radius; ++k)
+                    histogram[level (cx, std::clamp (y + k, 0, h - 1))] += step;
+            };
+
+            for (int x = -radius; x <= radius; ++x)
+                addColumn (x, 1);
+
+            for (int x = 0; x < w; ++x)
+            {
+                if (x > 0)
+                {
+                    addColumn (x - radius - 1, -1);
+                    addColumn (x + radius, 1);
+                }
+
+                int median = 0;
+                for (int seen = histogram[0]; seen <= half; seen += histogram[++median]) {}
+
+                specks += render.at (x, y) <= (float) median - levels ? 1 : 0;
+            }
+        }
+
+        return (float) (100.0 * specks / ((double) w * (double) h));
+    }
 }

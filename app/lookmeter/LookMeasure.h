@@ -38,4 +38,10 @@ namespace lookmeter
     Window findFlattestWindow (const GreyPlane& photo, int size, int step, float brightest = 160.0f);
 
     LookNumbers measureWindow (const GreyPlane& render, Window window);
+
+    // The share of the picture, in per cent, of dark specks: pixels at least
+    // `levels` under the median of the square of side 2 radius + 1 about them
+    // (clamped at the borders). A medium's gaps show its paper; pepper darker
+    // than both stroke and paper is a machine's.
+    float darkSpeckPercent (const GreyPlane& render, int radius = 7, float levels = 30.0f);
 }

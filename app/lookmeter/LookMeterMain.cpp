@@ -9,7 +9,9 @@
 // detail (fine), its lights, darks and darkest marks, and the share of the
 // picture whose marks lie at one angle (rain; the photo's own beside it).
 // With a face box: how well the face's own edges follow the photo's there
-// (face; "-" without a box).
+// (face; "-" without a box). With --specks: only the share of each whole
+// render's dark specks (pixels 30 levels or more under the median of their
+// 15-pixel neighbourhood), the pepper a medium's gaps never leave.
 #include "FaceMeasure.h"
 #include "LikenessMeasure.h"
 #include "foundation/ProgramArguments.h"
@@ -48,10 +50,13 @@ int main (int argc, char** argv)
                                 "where it changes follow the photo (tone, edges), the contrast kept, how closely\n"
                                 "it follows the photo's fine detail, its lights, darks and darkest marks, and the\n"
                                 "share of it marked at one angle (rain, the photo's own beside it). With a face\n"
-                                "box: how well the edges of the face's features follow the photo's (face).",
+                                "box: how well the edges of the face's features follow the photo's (face).\n"
+                                "With --specks, only each whole render's share of dark specks: pixels at least 30\n"
+                                "levels under the median of their 15-pixel neighbourhood.",
                                 { { "--window", "N", "the side of the window measured, in pixels (16 or more; 200 unless given)" },
                                   { "--brightest", "LEVEL", "the brightest mean level a window may have (160 unless given)" },
-                                  { "--face", "X0,Y0,X1,Y1", "the box about the eyes, nose and mouth, as fractions of the width and height" } });
+                                  { "--face", "X0,Y0,X1,Y1", "the box about the eyes, nose and mouth, as fractions of the width and height" },
+                                  { "--specks", "", "print only the share of dark specks of each whole render, in per cent" } });
 
     if (const auto status = arguments.parse (argc, argv))
         return *status;
@@ -79,6 +84,25 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "cannot read %s\n", paths[0].toRawUTF8());
         return 1;
+    }
+
+    if (arguments.has ("--specks"))
+    {
+        std::printf ("%-40s %8s\n", "render", "specks%");
+
+        for (int i = 1; i < paths.size(); ++i)
+        {
+            const auto render = load (paths[i]);
+            if (! render.isValid())
+            {
+                std::fprintf (stderr, "cannot read %s\n", paths[i].toRawUTF8());
+                return 1;
+            }
+
+            std::printf ("%-40s %8.3f\n", juce::File (paths[i]).getFileName().toRawUTF8(), lookmeter::darkSpeckPercent (toGrey (render)));
+        }
+
+        return 0;
     }
 
     std::printf ("%-40s %10s %8s %8s %9s %6s %6s %8s %6s %6s %6s %6s %6s %9s %8s %6s\n", "render", "window", "dashes%", "texture", "aligned",

@@ -70,22 +70,24 @@ namespace
     constexpr float flatGroundStrength = 0.85f;
     // How far into the tooth's pits the ground is worked where the forms are smallest.
     constexpr float pitsFilledOverSmallForms = 0.6f;
+    // How far into them it is worked where its colour is lighter than the paper.
+    constexpr float pitsFilledOverDarkerPaper = 0.5f;
 
     // How much a light colour is rubbed in: none up to the darker mid-tones,
     // where the board between the strokes is their shadow, all of it from a
     // lit cheek up.
-    float lightCover (PackedColor colour) noexcept
+    float lightCover (float brightness) noexcept
     {
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - 0.35f) / 0.3f);
+        const float t = juce::jlimit (0.0f, 1.0f, (brightness - 0.35f) / 0.3f);
         return t * t * (3.0f - 2.0f * t);
     }
 
     // How much of a light colour's cover a paper leaves: none where the
     // paper is as light (it shows as the lights themselves), all where the
     // colour is clearly lighter than the paper.
-    float lighterThanPaper (PackedColor colour, float paperBrightness) noexcept
+    float lighterThanPaper (float brightness, float paperBrightness) noexcept
     {
-        const float t = juce::jlimit (0.0f, 1.0f, (chalkgrid::brightnessOf (colour) - paperBrightness) / 0.15f);
+        const float t = juce::jlimit (0.0f, 1.0f, (brightness - paperBrightness) / 0.15f);
         return t * t * (3.0f - 2.0f * t);
     }
 
@@ -183,10 +185,11 @@ namespace
     // not holed by the board. The grain is read where and as the strokes read it.
     // With a known paper under them the lights are covered only where they
     // are lighter than it. buildsUp: the ground goes as deep into the tooth
-    // as two strokes over one another. groundsUnderPaper: the small forms'
-    // ground lies in the half-tones and darks only.
+    // as two strokes over one another. pitsOver: the paper a bare pit shows,
+    // when it is known. groundsUnderPaper: the small forms' ground lies in
+    // the half-tones and darks only.
     void layGround (SxImageRgbaBytes& strokes, const FlatAreaDirections* flatAreas, bool coversLights,
-                    PaperUnder lightsOver, const SmallFormField* smallForms, bool groundsUnderPaper,
+                    PaperUnder lightsOver, PaperUnder pitsOver, const SmallFormField* smallForms, bool groundsUnderPaper,
                     const chalkgrid::ColourSource& colours, const SxImageAlphaByte* grain, float grainScale,
                     const float grainOffset[2], float toothFill, bool buildsUp)
     {
@@ -199,6 +202,10 @@ namespace
             coversLights = false;
             lightsOver.picture = nullptr;
         }
+
+        if (const auto* picture = pitsOver.picture;
+            picture != nullptr && (picture->width != strokes.width || picture->height != strokes.height || ! picture->hasPixels()))
+            pitsOver.picture = nullptr;
 
         // A picture larger than its colour source (the full-size one) takes
         // the ground's flatness and colour blended between the source's
@@ -231,16 +238,23 @@ namespace
             // lettering), paper left bare in clumps between the strokes reads
             // as edges of its own and buries them: a hand works the tone in
             // under the strokes there, as over a flat area.
+            const float brightness = chalkgrid::brightnessOf (c);
             const float lights = ! coversLights ? 0.0f
-                                 : lightCover (c) * (lightsOver.isKnown() ? lighterThanPaper (c, lightsOver.brightnessAt (x, y)) : 1.0f);
+                                 : lightCover (brightness) * (lightsOver.isKnown() ? lighterThanPaper (brightness, lightsOver.brightnessAt (x, y)) : 1.0f);
             flat = std::max ({ flat, lights, small });
 
             if (flat <= 0.0f)
                 return 0.0f;
 
             // Over small forms it is worked into the tooth's pits as well: a
-            // dark paper left in them specked a lit face as darkly as its features.
-            const float fill = toothFill + (1.0f - toothFill) * pitsFilledOverSmallForms * small;
+            // dark paper left in them specked a lit face as darkly as its
+            // features. So it is where it is lighter than the paper: there a
+            // bare pit is a dark speck, and between strokes that all lie one
+            // way over a flat area or a lit face, where the ground is all
+            // there is, the specks ran in streaks along them.
+            const float overDarker = pitsOver.isKnown() ? lighterThanPaper (brightness, pitsOver.brightnessAt (x, y)) : lightCover (brightness);
+            const float fill = toothFill + (1.0f - toothFill) * std::max (pitsFilledOverSmallForms * small,
+                                                                          pitsFilledOverDarkerPaper * flat * overDarker);
             const float once = flatGroundStrength * (fill + (1.0f - fill) * tooth);
 
             // Chalk worked into the tooth under fill strokes lies there as
@@ -623,11 +637,19 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     const bool coversLights = ! hatching && stick.coversLights && (! darkStick || ! context.inputIsClear || lightsOver.tone.has_value());
 
+    // The paper a pit left bare shows, whatever the stick.
+    PaperUnder pitsOver;
+
+    if (context.inputIsClear)
+        pitsOver.setTone (context.paperTone);
+    else
+        pitsOver.picture = context.inputImage;
+
     // Only a stick that evens its flat areas rubs its chalk into them.
     const auto* rubbedFlats = stick.evensFlatAreas ? settings.flatAreas : nullptr;
 
     if (rubbedFlats != nullptr || coversLights || settings.smallForms != nullptr)
-        layGround (*strokes, rubbedFlats, coversLights, lightsOver, settings.smallForms, stick.groundsUnderPaper,
+        layGround (*strokes, rubbedFlats, coversLights, lightsOver, pitsOver, settings.smallForms, stick.groundsUnderPaper,
                    settings.colours, grain.get(), strokeScale * paperScale, grid.offset, stick.toothFill,
                    ! hatching && stick.toothFill > 0.0f);
 

@@ -141,3 +141,28 @@ TEST (LookMeasure, OneAngleShareCountsTilesOfParallelMarks)
     EXPECT_EQ (oneAngleShare (GreyPlane (200, 200), 40), 0.0f);
     EXPECT_EQ (oneAngleShare (GreyPlane (20, 20), 40), 0.0f);     // smaller than a tile
 }
+
+TEST (LookMeasure, DarkSpecksAreCountedAgainstTheirNeighbourhoodNotTheWholePicture)
+{
+    // Left half dark, right half light: the edge between them is no speck.
+    GreyPlane plane (100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            plane.at (x, y) = x < 50 ? 60.0f : 200.0f;
+
+    EXPECT_EQ (darkSpeckPercent (plane), 0.0f);
+
+    // Ten dots 30 levels under the light half are specks, and one 29 under
+    // is not; a dot as dark on the dark half is lighter than its neighbourhood.
+    for (int i = 0; i < 10; ++i)
+        plane.at (60 + 3 * i, 20) = 170.0f;
+    plane.at (60, 50) = 171.0f;
+    plane.at (20, 50) = 170.0f;
+    EXPECT_FLOAT_EQ (darkSpeckPercent (plane), 0.1f);
+
+    // Broad dark bands with thin light lines between them are no specks: their neighbourhood is mostly them.
+    for (int y = 0; y < 100; ++y)
+        for (int x = 50; x < 100; ++x)
+            plane.at (x, y) = y % 10 < 8 ? 120.0f : 200.0f;
+    EXPECT_EQ (darkSpeckPercent (plane), 0.0f);
+}
