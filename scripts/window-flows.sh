@@ -241,7 +241,7 @@ close_run() {
   while [ "$(now_ms)" -lt "$target" ]; do sleep 0.02; done
   sent=$(($(now_ms) - start))
   "$work/close-request" "$wid" || { WHY="the request could not be sent"; return 1; }
-  SENT="sent at ${sent} ms"
+  SENT="sent at ${sent} ms to $wid"
   ended_within 15 || { WHY="still running 15 s after the close request ($SENT)"; return 1; }
   [ "$STATUS" = 0 ] || { WHY="ended with $STATUS ($SENT)"; return 1; }
 }
@@ -252,11 +252,13 @@ for run in $(seq "$runs"); do
   mkdir -p "$dir/home" "$dir/runtime"
   chmod 700 "$dir/runtime"
 
-  display=150
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -noreset -screen 0 1920x1248x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  # The server picks a free number itself: runs of this script side by side
+  # never share a display.
+  : >"$dir/display"
+  Xvfb -displayfd 3 -noreset -screen 0 1920x1248x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$display"
+  for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$dir/display")"
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
   if [ "$use_wm" = 1 ]; then
     openbox >"$dir/openbox.log" 2>&1 &
@@ -287,6 +289,7 @@ for run in $(seq "$runs"); do
     mkdir -p "$out/run$run"
     import -window root "$out/run$run/screen.png" 2>/dev/null || true
     cp "$dir/trace.log" "$out/run$run/" 2>/dev/null || true
+    for w in $(xdotool search --name . 2>/dev/null); do echo "$w $(xdotool getwindowname "$w" 2>/dev/null)"; done >"$out/run$run/windows.txt"
     echo "run $run: FAILED: $WHY (trace: $(tr '\n' '|' <"$dir/trace.log"))"
   fi
   stop_run
