@@ -173,6 +173,8 @@ read_geometry() {
   info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
   X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
   Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
+  HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
 }
 
 # A file of that name anywhere in the product's settings, within 10 s.
@@ -184,9 +186,10 @@ wait_for_file() {
   [ -n "$(find "$HOME/.config/Lumivale" -name "$name" 2>/dev/null)" ]
 }
 
-# The dialogs' places in the window (1024 x 625 on this screen): the naming
-# dialog's Ok, File > Save Preset, the style strip's save button, the layer
-# panel's duplicate button and its Save Layer Preset.
+# The dialogs' places in the window (1024 wide on this screen): the naming
+# dialog's Ok, File > Save Preset, the layer panel's duplicate button and its
+# Save Layer Preset from the top; the style strip's save button from the
+# bottom right (a window manager's frame makes the window taller).
 click_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.6}"; }
 
 # One run of a save flow; says what went wrong in WHY.
@@ -200,11 +203,12 @@ save_run() {
   read_geometry "$wid" || { WHY="the window went away"; return 1; }
   xdotool key Escape; sleep 0.5
   click_at 400 300 0.4
+  read_geometry "$wid" || { WHY="the window went away"; return 1; }
 
   case "$flow" in
     save-preset|save-preset-ok) xdotool key ctrl+shift+s; sleep 1 ;;
     save-preset-menu) click_at 24 11; click_at 70 91 1 ;;
-    save-preset-strip) click_at 942 498 1 ;;
+    save-preset-strip) click_at $((WIDTH - 82)) $((HEIGHT - 127)) 1 ;;
     save-layer-preset) click_at 996 71; click_at 888 107 1 ;;
   esac
 
