@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 SxNewsObject::SxNewsObject (const juce::String& itemAddress, SxNewsControllerCallback* callbackToUse,
-                            SxNewsController* owner)
-    : callback (callbackToUse), controller (owner), address (itemAddress)
+                            SxNewsController* /*owner*/)
+    : callback (callbackToUse), address (itemAddress)
 {
 }
 

@@ -55,7 +55,6 @@ private:
     static juce::String rawNameOf (const juce::String& address);
 
     SxNewsControllerCallback* callback;
-    SxNewsController* controller;
     juce::String address;
     int identifier = 0;
     juce::Image picture;

@@ -376,7 +376,7 @@ namespace
                 new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
                                             "Plugin is active, would you like to Quit or Apply?", this);
             });
-            add ("Registered", false, [this] { new SxAlertFadeMessage ("registeredMessage", "Registered", 800, nullptr); });
+            add ("Registered", false, [] { new SxAlertFadeMessage ("registeredMessage", "Registered", 800, nullptr); });
 
             status.setFont (juce::Font (12.0f, juce::Font::plain));
             status.setColour (juce::Label::textColourId, gallery::captionColour);
