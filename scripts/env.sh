@@ -95,3 +95,14 @@ configure_asan_build() {
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DLUMIVALE_ASAN=ON -DLUMIVALE_ASAN_FUZZERS=ON $(cmake_launcher_args) >/dev/null
 }
+
+# A window's place and size on the screen in X, Y, WIDTH and HEIGHT, read from
+# xwininfo: under a window manager xdotool counts the frame's offset twice.
+read_window_geometry() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
+  HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
+}

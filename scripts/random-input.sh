@@ -99,16 +99,6 @@ window_id() {
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
-# The window's place and size in X, Y, WIDTH and HEIGHT. Read from xwininfo:
-# under a window manager xdotool counts the frame's offset twice.
-read_geometry() {
-  local info
-  info="$(xwininfo -id "$wid" 2>/dev/null)" || return 1
-  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-  WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
-  HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
-}
 
 # Waits up to the given seconds for the application to end.
 ended_within() {
@@ -224,14 +214,14 @@ for seed in $(seq "$first_seed" $((first_seed + seed_count - 1))); do
       continue
     fi
     sleep 3
-    read_geometry || true
+    read_window_geometry "$wid" || true
 
     echo "window $X $Y $WIDTH $HEIGHT" >"$dir/events-$burst.txt"
     outcome="quit"
     for n in $(seq "$events"); do
       if ! alive; then outcome="ended"; break; fi
       # The window may have moved or changed its size meanwhile.
-      if [ $((n % 25)) = 0 ]; then read_geometry || true; fi
+      if [ $((n % 25)) = 0 ]; then read_window_geometry "$wid" || true; fi
       random_event >>"$dir/events-$burst.txt" 2>&1 || true
       events_total=$((events_total + 1))
       rand $((pause * 2 / 3 + 1)); sleep "$(printf '0.%03d' $((pause / 3 + R)))"

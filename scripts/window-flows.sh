@@ -168,15 +168,6 @@ find_window() {
   echo "$wid"
 }
 
-read_geometry() {
-  local info
-  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
-  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-  WIDTH=$(awk '/Width:/ { print $2 }' <<<"$info")
-  HEIGHT=$(awk '/Height:/ { print $2 }' <<<"$info")
-}
-
 # A file of that name anywhere in the product's settings, within 10 s.
 wait_for_file() {
   local name="$1" tries=0
@@ -200,10 +191,10 @@ save_run() {
   grep -q "render shown" "$dir/trace.log" || { WHY="no picture within 120 s"; return 1; }
   wid="$(find_window '.' 20)"
   [ -n "$wid" ] || { WHY="no window"; return 1; }
-  read_geometry "$wid" || { WHY="the window went away"; return 1; }
+  read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
   xdotool key Escape; sleep 0.5
   click_at 400 300 0.4
-  read_geometry "$wid" || { WHY="the window went away"; return 1; }
+  read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
 
   case "$flow" in
     save-preset|save-preset-ok) xdotool key ctrl+shift+s; sleep 1 ;;
