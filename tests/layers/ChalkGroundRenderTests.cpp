@@ -70,12 +70,7 @@ namespace
 // its colour.
 TEST_F (ChalkGroundRenderTest, TheBoardShowsBetweenTheStrokesNoMoreThanInsideThem)
 {
-    auto* paper = new CanvasEffectV2();
-    paper->setLayerCallback (&host);
-    paper->canvasStyle = 99;
-    paper->setEdgeImageName ("aNone");
-    manager.appendLayer (paper);
-    paper->sourceImageChanged (photo, false);
+    auto* paper = addPlainPaper();
 
     auto* unrubbed = addMedium<UnrubbedChalk>();
     auto* chalk = addMedium<ChalkEffect>();

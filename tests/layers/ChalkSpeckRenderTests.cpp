@@ -46,12 +46,7 @@ namespace
 // neighbourhood.
 TEST_F (ChalkSpeckRenderTest, LightChalkOnADarkBoardLeavesNoPepperOverAFlatLightArea)
 {
-    auto* paper = new CanvasEffectV2();
-    paper->setLayerCallback (&host);
-    paper->canvasStyle = 99;
-    paper->setEdgeImageName ("aNone");
-    manager.appendLayer (paper);
-    paper->sourceImageChanged (photo, false);
+    auto* paper = addPlainPaper();
 
     auto* chalk = addMedium<ChalkEffect>();
 

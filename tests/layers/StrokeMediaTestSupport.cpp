@@ -2,6 +2,7 @@
 #include "foundation/StrokeRandom.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/Sprite.h"
+#include "layers/paper/CanvasEffectV2.h"
 #include <cstring>
 
 std::vector<float> strokeSequence (int seed, int count)
@@ -39,6 +40,17 @@ StrokeRenderTest::~StrokeRenderTest()
 {
     manager.removeAllLayers (true, true);
     photo->release();
+}
+
+CanvasEffectV2* StrokeRenderTest::addPlainPaper()
+{
+    auto* paper = new CanvasEffectV2();
+    paper->setLayerCallback (&host);
+    paper->canvasStyle = 99;
+    paper->setEdgeImageName ("aNone");
+    manager.appendLayer (paper);
+    paper->sourceImageChanged (photo, false);
+    return paper;
 }
 
 std::vector<uint8_t> StrokeRenderTest::renderStrokes (StudioBaseEffect& medium, bool preview)

@@ -47,6 +47,8 @@ struct RenderHost : public LayerCallback,
 };
 
 // A stack of the photo (which the fixture owns) under the media a test adds.
+class CanvasEffectV2;
+
 class StrokeRenderTest : public ::testing::Test
 {
 protected:
@@ -65,6 +67,10 @@ protected:
         manager.appendLayer (layer);
         return layer;
     }
+
+    // A paper of one colour (its canvasColor) and no edge, above the layers so
+    // far, as the drawing's ground.
+    CanvasEffectV2* addPlainPaper();
 
     // Renders the stack (as a preview at half scale when asked) and answers a
     // copy of the medium's stroke image; empty when it has none.
