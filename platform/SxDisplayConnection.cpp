@@ -193,13 +193,15 @@ namespace
         return programName + ": " + problem.toStdString() + "\n";
     }
 
-    // The toolkit looks up the names of a window manager's close request
+    // The toolkit looks up the names of the window manager's protocols
     // without making them: on a display where no window manager (or other
     // program) has made them yet, it reads them as nothing, and a close
-    // request sent later with the names made was never heard. Made here, on
-    // a connection held until the toolkit has its own, so that a server that
-    // resets as its last client leaves cannot forget them in between.
-    void* makeCloseRequestNamesKnown()
+    // request sent later with the names made was never heard; the window's
+    // list of protocols held a nothing where the focus offer belongs. Made
+    // here, on a connection held until the toolkit has its own, so that a
+    // server that resets as its last client leaves cannot forget them in
+    // between.
+    void* makeWindowProtocolNamesKnown()
     {
         const auto& xcb = getXcb();
 
@@ -217,7 +219,7 @@ namespace
             return nullptr;
         }
 
-        for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW" })
+        for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING" })
         {
             void* error = nullptr;
             const auto cookie = xcb.internAtom (connection, 0, (uint16_t) std::strlen (name), name);
@@ -330,7 +332,7 @@ bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
     }
 
     // Watched too: a server that takes this connection and never answers ends the start.
-    auto* names = makeCloseRequestNamesKnown();
+    auto* names = makeWindowProtocolNamesKnown();
     const std::lock_guard<std::mutex> guard (watch.lock);
     watch.namesConnection = names;
     return false;

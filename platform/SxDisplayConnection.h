@@ -29,9 +29,9 @@ namespace SxDisplayConnection
     // Otherwise the rest of the start is watched: a display that stops
     // answering before endStartWatch (a server that answered the check and
     // not the toolkit) is said the same way within startPatienceSeconds, and
-    // the program ends with 1. The names of a window manager's close request
-    // are made on the display meanwhile, so that the toolkit hears one even
-    // where no window manager has made them.
+    // the program ends with 1. The names of the window manager's protocols
+    // (the close request among them) are made on the display meanwhile, so
+    // that the toolkit hears them even where no window manager has made them.
     bool reportMissingDisplay (const juce::String& programName);
 
     constexpr int startPatienceSeconds = 5;

@@ -2,6 +2,7 @@
 // library must not see: this file is compiled on its own.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "SxKeyboardReturn.h"
+#include "XKeyboardHolder.h"
 
 namespace
 {
@@ -70,11 +71,10 @@ void SxKeyboardReturn::look()
             return;
     }
 
-    // Our own ask for the keyboard after a window of ours closed carries the
-    // main window's last user time, older than the focus the closed window
-    // took: the server ignores it, while the toolkit goes on believing the
-    // keyboard is back. With no window manager to hand it over, the server's
-    // word is asked for a while after every such change.
+    // After a window of ours closed the toolkit goes on believing the
+    // keyboard is back while the server left it with no window. With no
+    // window manager to hand it over, the server's word is asked for a while
+    // after every such change.
     if (watchUntilMs == 0)
         return;
 
@@ -84,53 +84,13 @@ void SxKeyboardReturn::look()
         return;
     }
 
-    if (isKeyboardUnclaimed() && ! isWindowManaged())
+    if (isKeyboardUnclaimed() && ! sx::isWindowManaged())
         check();
 }
 
 bool SxKeyboardReturn::isKeyboardUnclaimed()
 {
-    auto* display = getDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    auto* x = juce::X11Symbols::getInstance();
-    ::Window focused = 0;
-    int revertTo = 0;
-
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    x->xGetInputFocus (display, &focused, &revertTo);
-
-    return focused == None || focused == PointerRoot || focused == x->xDefaultRootWindow (display);
-}
-
-bool SxKeyboardReturn::isWindowManaged()
-{
-    auto* display = getDisplay();
-
-    if (display == nullptr)
-        return false;
-
-    auto* x = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto atom = x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-
-    if (atom == None)
-        return false;
-
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const bool named = x->xGetWindowProperty (display, x->xDefaultRootWindow (display), atom, 0, 1, False, XA_WINDOW,
-                                              &type, &format, &count, &remaining, &data) == Success
-                        && type == XA_WINDOW && format == 32 && count == 1;
-
-    if (data != nullptr)
-        x->xFree (data);
-
-    return named;
+    return sx::findKeyboardHolder() == sx::KeyboardHolder::nobody;
 }
 
 bool SxKeyboardReturn::check()
@@ -151,8 +111,7 @@ bool SxKeyboardReturn::check()
     if (x->xGetWindowAttributes (display, handle, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;
 
-    // The current time, not the window's last user time: that one is older
-    // than the focus the closed window took, so the server would ignore it.
+    // As of now: the keyboard lies with nobody, so taking it takes it from no one.
     x->xSetInputFocus (display, handle, RevertToParent, CurrentTime);
     x->xFlush (display);
     return true;

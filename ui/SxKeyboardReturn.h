@@ -5,11 +5,11 @@
 // Gives the main window the keyboard back when a window of ours (an alert,
 // a progress window, a file panel) has gone and the display left the
 // keyboard with no window. Without a window manager the server hands the
-// focus of a closed window to the screen's root, and the toolkit's own ask
-// for it back carries the window's last user time, older than the dialog's
-// focus: the server ignores it, and every key went nowhere until a click.
-// A window manager, or another program's window that took the keyboard,
-// is left alone.
+// focus of a closed window to the screen's root, and the toolkit, which
+// takes the keyboard to be its own still, does not ask for it back: every
+// key went nowhere until a click. A window manager, or another program that
+// holds the keyboard (its window, or the pointer over it when keys follow
+// the pointer), is left alone.
 class SxKeyboardReturn : private juce::FocusChangeListener,
                          private juce::Timer
 {
@@ -21,11 +21,9 @@ public:
     bool check();
 
     // The display holds the keyboard in no window (none, the root, or
-    // wherever the pointer is); false without a display.
+    // wherever the pointer is while it is over no other program's window);
+    // false without a display.
     static bool isKeyboardUnclaimed();
-
-    // A window manager runs on the display (it names itself on the root).
-    static bool isWindowManaged();
 
 private:
     // Asks the server when the component that last held the keyboard has

@@ -11,6 +11,7 @@
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
 #include "ui/XEventQueueWatch.h"
+#include "ui/XKeyboardHolder.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,6 +74,9 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     // Clicks that Xlib read while the window's OpenGL thread waited on the
     // server would otherwise wait for the next event.
     sx::startXEventQueueWatch();
+    // Before the first window: a window of ours never takes the keyboard
+    // back from a program the user has since moved to.
+    sx::stampKeyboardRequests();
 
     commandLine = newCommandLine;
     applyRandomSeedFromEnvironment();

@@ -74,7 +74,10 @@ namespace
         return true;
     }
 
-    // What a window manager sends when the user closes the window from its frame.
+    // What a window manager sends when the user closes the window from its
+    // frame, from a connection of its own that ends once it is sent. Closing
+    // the connection waits until the server has taken the request: a server
+    // that finds a client gone drops what it had not read from it yet.
     bool askWindowToClose (const juce::String& window, const juce::String& displayName = {})
     {
         auto* display = XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8());
@@ -93,6 +96,79 @@ namespace
         XCloseDisplay (display);
         return sent;
     }
+}
+
+namespace
+{
+    // Another program's window on the test's display, through a connection
+    // of its own, right of where the program's window opens on a 1920-pixel
+    // screen: it takes the keyboard as a user would give it, and tells which
+    // keys reached it.
+    class OtherProgramWindow
+    {
+    public:
+        static constexpr int left = 1500, top = 50, size = 300;
+
+        explicit OtherProgramWindow (const juce::String& displayName)
+        {
+            display = XOpenDisplay (displayName.toRawUTF8());
+
+            if (display == nullptr)
+                return;
+
+            window = XCreateSimpleWindow (display, DefaultRootWindow (display), left, top, size, size, 0, 0, 0xffffff);
+            XSelectInput (display, window, KeyPressMask);
+            XMapWindow (display, window);
+            XSync (display, False);
+        }
+
+        ~OtherProgramWindow()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        bool isShown()
+        {
+            XWindowAttributes attributes {};
+            return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+        }
+
+        // As a toolkit does when its window is clicked.
+        void takeKeyboard()                 { XSetInputFocus (display, window, RevertToParent, CurrentTime); XSync (display, False); }
+
+        // The server's own way without a window manager: keys go to the window under the pointer.
+        void letKeysFollowThePointer()      { XSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime); XSync (display, False); }
+
+        juce::String getKeyboardHolder()
+        {
+            ::Window focused = 0;
+            int revertTo = 0;
+            XGetInputFocus (display, &focused, &revertTo);
+            return focused == PointerRoot ? "the pointer" : focused == window ? "the other window" : "window " + juce::String ((juce::int64) focused);
+        }
+
+        int countKeysReceived()
+        {
+            XSync (display, False);
+
+            while (XPending (display) > 0)
+            {
+                XEvent event {};
+                XNextEvent (display, &event);
+
+                if (event.type == KeyPress)
+                    ++keys;
+            }
+
+            return keys;
+        }
+
+    private:
+        ::Display* display = nullptr;
+        ::Window window = 0;
+        int keys = 0;
+    };
 }
 
 // The display's pointer and keyboard, for one test at a time of all the test
@@ -284,8 +360,9 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
 
 // A quit that comes while the program starts, on a display of its own where
 // no window manager has made the names of a close request (as on a fresh
-// server without one): a close request the moment the window shows, or
-// SIGTERM before the program has a window. Either ends the program with 0 by
+// server without one): a close request the moment the window lists it, sent
+// by a driver whose every tool is a short-lived program, or SIGTERM before
+// the program has a window. Either ends the program with 0 by
 // the orderly road once it can, never killed, never unheard.
 TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 {
@@ -319,9 +396,19 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 
         if (how == "frame")
         {
-            juce::String window;
-            ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("^Lumivale$", server.getDisplay())[0]; return window.isNotEmpty(); }, 300))
-                << log.loadFileAsString();
+            // As a driver made of short-lived programs finds it: shown, and
+            // listing the close request among its protocols, by name.
+            juce::String window, protocols;
+            ASSERT_TRUE (waitFor ([&]
+            {
+                window = runAndRead ({ "env", "DISPLAY=" + server.getDisplay(), "xdotool", "search", "--onlyvisible", "--name", "^Lumivale$" },
+                                     juce::ChildProcess::wantStdOut).upToFirstOccurrenceOf ("\n", false, false);
+                protocols = window.isEmpty() ? juce::String()
+                                             : runAndRead ({ "env", "DISPLAY=" + server.getDisplay(), "xprop", "-id", window, "WM_PROTOCOLS" },
+                                                           juce::ChildProcess::wantStdOut);
+                return protocols.contains ("WM_DELETE_WINDOW");
+            }, 300)) << log.loadFileAsString();
+            EXPECT_EQ (protocols.fromFirstOccurrenceOf ("protocols", false, false).trim(), juce::String ("WM_TAKE_FOCUS, WM_DELETE_WINDOW"));
             ASSERT_TRUE (askWindowToClose (window, server.getDisplay()));
         }
         else
@@ -440,5 +527,113 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
 
         EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
         EXPECT_FALSE (runtime.getChildFile ("lumivale.sock").exists());
+    }
+}
+
+// Without a window manager, a keyboard the user gives to another program
+// stays there: with keys following the pointer over that program's window,
+// and when that window takes the keyboard the moment a preset is saved,
+// while the program goes on to show its progress window and take the focus
+// back to the picture. The keys typed then reach the other program.
+TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto photo = writeLargePhoto (lumivale::test::scratchFolder().getChildFile ("keyboard-photo.jpg"));
+    const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale");
+
+    for (const juce::String how : { "keys follow the pointer", "clicked as a preset is saved" })
+    {
+        SCOPED_TRACE (how);
+        const bool followsPointer = how == "keys follow the pointer";
+        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1920x1248x24" });
+        ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        const auto display = server.getDisplay();
+        const auto xdotool = [&display] (const juce::StringArray& arguments)
+        {
+            juce::StringArray command { "env", "DISPLAY=" + display, "xdotool" };
+            command.addArray (arguments);
+            return runAndRead (command, juce::ChildProcess::wantStdOut);
+        };
+
+        const auto runtime = lumivale::test::privateFolder (followsPointer ? "keyboard-runtime-pointer" : "keyboard-runtime-preset");
+        const auto log = runtime.getChildFile ("lumivale.log");
+        const auto statusFile = runtime.getChildFile ("status");
+        statusFile.deleteFile();
+
+        juce::ChildProcess application;
+        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
+                                                                  "echo $? > \"$5\"",
+                                                            LUMIVALE_APP_BINARY, display, runtime.getFullPathName(), photo.getFullPathName(),
+                                                            log.getFullPathName(), statusFile.getFullPathName() }, 0));
+        ASSERT_TRUE (waitFor ([&] { return log.loadFileAsString().contains ("render shown"); }, 1200)) << log.loadFileAsString();
+
+        juce::String window;
+        ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("keyboard-photo", display)[0]; return window.isNotEmpty(); }, 150));
+        const auto geometry = juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", window }));
+        const int x = geometry[1].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        const int y = geometry[2].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+
+        OtherProgramWindow other (display);
+        ASSERT_TRUE (waitFor ([&] { return other.isShown(); }, 100));
+        const juce::String overOther[] = { juce::String (OtherProgramWindow::left + OtherProgramWindow::size / 2),
+                                           juce::String (OtherProgramWindow::top + OtherProgramWindow::size / 2) };
+
+        // The start-up tips go.
+        xdotool ({ "key", "Escape" });
+        juce::Thread::sleep (500);
+        juce::String expected;
+
+        if (followsPointer)
+        {
+            xdotool ({ "mousemove", "--sync", overOther[0], overOther[1] });
+            other.letKeysFollowThePointer();
+            expected = "the pointer";
+        }
+        else
+        {
+            xdotool ({ "mousemove", "--sync", juce::String (x + 400), juce::String (y + 300), "click", "1" });
+            juce::Thread::sleep (700);
+            xdotool ({ "key", "ctrl+shift+s" });
+            juce::Thread::sleep (500);
+            xdotool ({ "type", "--delay", "20", "elsewhere" });
+            xdotool ({ "key", "Return" });
+            other.takeKeyboard();
+            expected = "the other window";
+            EXPECT_TRUE (waitFor ([&] { return ! presets.findChildFiles (juce::File::findFiles, true, "elsewhere.pre").isEmpty(); }, 200))
+                << "the dialog did not save";
+        }
+
+        // Past every moment the program could take it: the progress window, the
+        // focus going back to the picture, the watch over the keyboard after both.
+        auto holder = other.getKeyboardHolder();
+        int watchedMs = 0;
+
+        for (; watchedMs < 3000 && holder == expected; watchedMs += 100)
+        {
+            juce::Thread::sleep (100);
+            holder = other.getKeyboardHolder();
+        }
+
+        EXPECT_EQ (holder, expected) << "after " << watchedMs << " ms; the program's window is " << window;
+
+        xdotool ({ "mousemove", "--sync", overOther[0], overOther[1] });
+        xdotool ({ "key", "x" });
+        EXPECT_TRUE (waitFor ([&] { return other.countKeysReceived() > 0; }, 50)) << "the key went elsewhere";
+
+        ASSERT_TRUE (askWindowToClose (window, display));
+        const bool ended = application.waitForProcessToFinish (30000);
+        EXPECT_TRUE (ended) << log.loadFileAsString();
+
+        if (! ended)
+        {
+            application.kill();
+            continue;
+        }
+
+        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
     }
 }

@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "UiTestFixture.h"
 #include "ui/SxKeyboardReturn.h"
+#include "ui/XKeyboardHolder.h"
 #include "ui/XEventQueueWatch.h"
 
 namespace lumivale::test
@@ -91,6 +92,30 @@ namespace lumivale::test
                 return focused == window;
             }
 
+            // The server's own way without a window manager: keys go to the window under the pointer.
+            void letKeysFollowThePointer()
+            {
+                x->xSetInputFocus (display, PointerRoot, RevertToPointerRoot, CurrentTime);
+                x->xSync (display, False);
+            }
+
+            void movePointerTo (juce::Point<int> place)
+            {
+                x->xWarpPointer (display, None, x->xDefaultRootWindow (display), 0, 0, 0, 0, place.x, place.y);
+                x->xSync (display, False);
+            }
+
+            juce::Point<int> getPointer() const
+            {
+                ::Window root = 0, child = 0;
+                int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+                unsigned int buttons = 0;
+                x->xQueryPointer (display, x->xDefaultRootWindow (display), &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons);
+                return { rootX, rootY };
+            }
+
+            static juce::Point<int> getCentre()   { return { 950, 740 }; }
+
             void close()
             {
                 x->xDestroyWindow (display, window);
@@ -149,5 +174,36 @@ namespace lumivale::test
         EXPECT_TRUE (SxKeyboardReturn::isKeyboardUnclaimed());
         EXPECT_TRUE (keyboardReturn.check());
         EXPECT_TRUE (waitUntil ([&] { return mainWindowHoldsKeyboard(); }));
+    }
+
+    // With keys going wherever the pointer is, whose they are follows the
+    // pointer: another program's over its window, ours over ours. Only the
+    // keyboard that is nobody's is the main window's to take back.
+    TEST_F (KeyboardReturn, KeysThatFollowThePointerBelongToTheWindowUnderIt)
+    {
+        ASSERT_TRUE (showInActiveWindow());
+        SxKeyboardReturn keyboardReturn (*app);
+        ForeignWindow other;
+        ASSERT_TRUE (other.takeKeyboard());
+        EXPECT_EQ (sx::findKeyboardHolder(), sx::KeyboardHolder::anotherProgram);
+        other.letKeysFollowThePointer();
+        const auto pointerBefore = other.getPointer();
+
+        const struct { const char* where; juce::Point<int> pointer; sx::KeyboardHolder holder; } rows[] = {
+            { "over the other program's window", ForeignWindow::getCentre(), sx::KeyboardHolder::anotherProgram },
+            { "over our window", app->getScreenBounds().getCentre(), sx::KeyboardHolder::us },
+        };
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row.where);
+            other.movePointerTo (row.pointer);
+            EXPECT_EQ (sx::findKeyboardHolder(), row.holder);
+            EXPECT_FALSE (SxKeyboardReturn::isKeyboardUnclaimed());
+            EXPECT_FALSE (keyboardReturn.check());
+        }
+
+        // Where the display's other tests expect it.
+        other.movePointerTo (pointerBefore);
     }
 }
