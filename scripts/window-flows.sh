@@ -21,8 +21,12 @@
 #   --photo FILE  the photo of close-early (default: a 16 MP one made here)
 #   --runs N      runs of the flow (default 10)
 #   --wm          under openbox (default: no window manager)
+#   --reset       the server resets whenever its last client leaves (default:
+#                 -noreset), as a plain Xvfb does between short-lived clients
 #   --load N      N busy loops on the machine's other work meanwhile
 #                 (stress-ng --cpu N when installed)
+#   --cpus LIST   the program and the busy loops on these cores only
+#                 (taskset's list, e.g. 2,3), as on a small machine
 #   --app PROGRAM the program to drive (default build/bin/lumivale)
 #   --out FOLDER  where each failed run leaves its screenshot, trace and focus
 #                 record (default build/window-flows/<flow>)
@@ -32,7 +36,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 BIN="$BUILD_DIR/bin/lumivale"
-flow=save-preset runs=10 use_wm=0 load=0 out="" photo=""
+flow=save-preset runs=10 use_wm=0 load=0 out="" photo="" reset=0 cpus=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -40,10 +44,12 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --wm) use_wm=1; shift ;;
     --load) load="$2"; shift 2 ;;
+    --reset) reset=1; shift ;;
+    --cpus) cpus="$2"; shift 2 ;;
     --app) BIN="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --photo) photo="$(realpath "$2")"; shift 2 ;;
-    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "window-flows: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -80,6 +86,8 @@ trap cleanup EXIT
 
 # What a window manager sends when the user closes a window from its frame;
 # "check" answers whether the window lists that request among its protocols.
+# It waits for the server before it leaves: a server that finds a client gone
+# drops the requests it had not read from it yet, and a busy one often has not.
 cat >"$work/close-request.c" <<'EOF'
 #include <X11/Xlib.h>
 #include <stdlib.h>
@@ -126,12 +134,16 @@ else
   convert -size 800x600 gradient:orange-navy -fill red -draw "circle 400,300 400,420" "$photo"
 fi
 
+# On the cores asked for, or anywhere.
+pinned=()
+[ -z "$cpus" ] || pinned=(taskset -c "$cpus")
+
 if [ "$load" -gt 0 ]; then
   if command -v stress-ng >/dev/null; then
-    stress-ng --cpu "$load" --quiet &
+    "${pinned[@]}" stress-ng --cpu "$load" --quiet &
     load_pids+=($!)
   else
-    for _ in $(seq "$load"); do (while :; do :; done) & load_pids+=($!); done
+    for _ in $(seq "$load"); do "${pinned[@]}" bash -c 'while :; do :; done' & load_pids+=($!); done
   fi
 fi
 
@@ -250,7 +262,7 @@ for run in $(seq "$runs"); do
   # The server picks a free number itself: runs of this script side by side
   # never share a display.
   : >"$dir/display"
-  Xvfb -displayfd 3 -noreset -screen 0 1920x1248x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 $([ "$reset" = 1 ] || echo -noreset) -screen 0 1920x1248x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -1 "$dir/display")"
@@ -266,7 +278,7 @@ for run in $(seq "$runs"); do
   start=$(now_ms)
   HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
     XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/runtime" LUMIVALE_TRACE=1 LP_NUM_THREADS=2 \
-    "$BIN" "$photo" > >(stamp "$start" >"$dir/trace.log") 2>&1 &
+    "${pinned[@]}" "$BIN" "$photo" > >(stamp "$start" >"$dir/trace.log") 2>&1 &
   app_pid=$!
 
   ok=1
@@ -291,6 +303,6 @@ for run in $(seq "$runs"); do
   rm -rf "$dir"
 done
 
-echo "window-flows: $flow, $runs runs, $([ "$use_wm" = 1 ] && echo openbox || echo "no window manager")$([ "$load" -gt 0 ] && echo ", $load busy loops")"
+echo "window-flows: $flow, $runs runs, $([ "$use_wm" = 1 ] && echo openbox || echo "no window manager")$([ "$reset" = 1 ] && echo ", the server resetting")$([ "$load" -gt 0 ] && echo ", $load busy loops")$([ -n "$cpus" ] && echo " on cores $cpus")"
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
