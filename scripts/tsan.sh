@@ -14,7 +14,7 @@ PACK="$BUILD_DIR/bin/Lumivale.bin"
 CC=clang CXX=clang++ cmake -S "$REPO_ROOT" -B "$TSAN_BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DLUMIVALE_TSAN=ON $(cmake_launcher_args) >/dev/null
-cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests platform_tests gpu_tests layers_tests app_tests
+cmake --build "$TSAN_BUILD_DIR" -j "$JOBS" --target foundation_tests platform_tests gpu_tests layers_tests app_tests | show_build_progress
 
 use_symbolizer
 export LUMIVALE_RESOURCE_PACK="$PACK"
