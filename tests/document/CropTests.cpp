@@ -58,6 +58,10 @@ TEST_F (CropTest, FitsThePictureInsideItsMargins)
     EXPECT_EQ (CropInsideComponent::fitPictureRect (1000, 1000, 500, 500), ImageRegion::of (20, 20, 479, 479));
     EXPECT_EQ (CropInsideComponent::fitPictureRect (10, 10, 30, 30), ImageRegion::of (2, 2, 26, 26)) << "margins do not fit";
     EXPECT_EQ (CropInsideComponent::fitPictureRect (0, 10, 30, 30), ImageRegion::of (0, 0, 0, 0));
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (1200, 799, 525, 427), ImageRegion::of (20, 52, 504, 372))
+        << "on whole pixels, though its margins are not";
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (2, 3000, 525, 427), ImageRegion::of (262, 32, 262, 394))
+        << "too thin for its proportion: one pixel across";
 
     open (1000, 1000);
     EXPECT_EQ (editor->getPictureRect(), ImageRegion::of (20, 20, 479, 479));
