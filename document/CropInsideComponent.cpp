@@ -125,22 +125,47 @@ ImageRegion CropInsideComponent::getCropFractions() const
     return fractions;
 }
 
+juce::Point<float> CropInsideComponent::photoSize() const noexcept
+{
+    if (const auto* photo = owner != nullptr ? owner->getPicture() : nullptr; photo != nullptr && photo->width > 0 && photo->height > 0)
+        return { (float) photo->width, (float) photo->height };
+
+    return { (float) pictureWidth(), (float) pictureHeight() };
+}
+
+float CropInsideComponent::photoAspect() const noexcept
+{
+    const auto photo = photoSize();
+    return photo.y > 0 ? photo.x / photo.y : 1.0f;
+}
+
 float CropInsideComponent::getAspectRatio() const
 {
-    if (aspectMode == 0 && pictureHeight() > 0)
-        return (float) pictureWidth() / (float) pictureHeight();
-
-    return 1.0f;
+    return aspectMode == 0 ? photoAspect() : 1.0f;
 }
 
 juce::Point<float> CropInsideComponent::constrainSize (juce::Point<float> size) const
 {
-    if (aspectMode == 1)
+    if (aspectMode != 1)
+        return size;
+
+    // Square in the photo's pixels, which the fractions are applied to: the
+    // picture is shown at whole-pixel sizes a little out of the photo's
+    // proportion, so equal sides here are unequal there. A side shown one
+    // pixel across stands for the photo's whole side.
+    const auto photo = photoSize();
+    const float pw = (float) (pictureWidth() - 1), ph = (float) (pictureHeight() - 1);
+    const float w = pw > 0 ? size.x * photo.x / pw : photo.x;
+    const float h = ph > 0 ? size.y * photo.y / ph : photo.y;
+
+    if (h > w)
     {
-        if (size.y > size.x)
-            size.y = size.x;
-        else
-            size.x = size.y;
+        if (ph > 0)
+            size.y = w * ph / photo.y;
+    }
+    else if (pw > 0)
+    {
+        size.x = h * pw / photo.x;
     }
 
     return size;
@@ -148,10 +173,10 @@ juce::Point<float> CropInsideComponent::constrainSize (juce::Point<float> size) 
 
 juce::Point<float> CropInsideComponent::constrainRect (juce::Point<float> size) const
 {
-    if (aspectMode == 0 || pictureHeight() <= 0)
+    if (aspectMode == 0)
         return size;
 
-    return { size.x, size.x / (getAspectRatio() / ((float) pictureWidth() / (float) pictureHeight())) };
+    return { size.x, size.x / (getAspectRatio() / photoAspect()) };
 }
 
 void CropInsideComponent::setAspectMode (int mode)
@@ -161,7 +186,8 @@ void CropInsideComponent::setAspectMode (int mode)
     if (mode == 0 || pictureHeight() <= 0)
         return;
 
-    const float x = getAspectRatio() / ((float) pictureWidth() / (float) pictureHeight());
+    // Fractions apply to the photo itself, so the square is measured in its proportion.
+    const float x = getAspectRatio() / photoAspect();
     const float k = 0.9f - 0.1f;
 
     if (x >= 1.0f)

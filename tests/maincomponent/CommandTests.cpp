@@ -609,6 +609,30 @@ TEST_F (Crop, ApplyCropsTheClampedRectangleAndTheNextCropStartsFromIt)
     runPendingMessages();
 }
 
+// The photo of the report, and one too thin for the panel to show its square.
+TEST_F (Crop, ApplyingSquareMakesASquarePhoto)
+{
+    const struct { int width, height, side; } photos[] = { { 1200, 799, 639 }, { 2, 3000, 1 } };
+
+    for (const auto& p : photos)
+    {
+        SCOPED_TRACE (juce::String (p.width) + " x " + juce::String (p.height));
+        writeSwapPhoto (p.width, p.height);
+        auto* panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->confirmCrop = [] { return true; };
+        panel->segmentSelected (1, nullptr);
+        panel->buttonClicked (panel->getApplyButton());
+
+        const auto* cropped = product->getSourceImage();
+        ASSERT_NE (cropped, nullptr);
+        EXPECT_EQ (cropped->width, p.side);
+        EXPECT_EQ (cropped->height, p.side);
+        runPendingMessages();
+        product->enableControls();
+    }
+}
+
 // Whichever way the next picture comes, its crop panel starts on the whole
 // picture, not on the rectangle and aspect chosen for the last one.
 TEST_F (Crop, EveryOpenStartsTheCropPanelOnTheWholePicture)
