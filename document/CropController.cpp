@@ -68,7 +68,7 @@ bool CropController::isCancellation (const juce::Component* sender) noexcept
     return sender != nullptr && sender->getName() == "cropCancel";
 }
 
-SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, ImageRegion& f)
+SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, ImageRegion& f, int mode)
 {
     f.left = juce::jmax (0.0f, f.left);
     f.top = juce::jmax (0.0f, f.top);
@@ -76,7 +76,13 @@ SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, Imag
     f.bottom = juce::jmin (1.0f, f.bottom);
 
     const float W = (float) photo.width, H = (float) photo.height;
-    const int w = (int) (W * (f.right - f.left)), h = (int) (H * (f.bottom - f.top));
+    int w = (int) (W * (f.right - f.left)), h = (int) (H * (f.bottom - f.top));
+
+    // The editor keeps the square in the photo's pixels only to a float's
+    // precision, and reads a side it shows one pixel across as whole: cut in
+    // whole pixels, one side can come out longer.
+    if (mode == 1)
+        w = h = juce::jmin (w, h);
 
     if (w <= 0 || h <= 0 || ! photo.hasPixels())
         return nullptr;

@@ -49,8 +49,9 @@ public:
     // The side of the square panel in a main window of that size.
     static int panelSide (int windowWidth, int windowHeight) noexcept;
     // The photo as opened cut to the fractions (clamped to the photo, stored
-    // back clamped); null when nothing of it remains.
-    static SxImageRgbaBytes* cropPhoto (const SxImageRgbaBytes& photoAsOpened, ImageRegion& fractions);
+    // back clamped), square in square mode (1) with the smaller side winning;
+    // null when nothing of it remains.
+    static SxImageRgbaBytes* cropPhoto (const SxImageRgbaBytes& photoAsOpened, ImageRegion& fractions, int mode);
     // Whether a report from the panel is its cancellation.
     static bool isCancellation (const juce::Component* sender) noexcept;
 

@@ -20,7 +20,14 @@ ImageRegion CropInsideComponent::fitPictureRect (int W, int H, float cw, float c
     const int sw = W - 1, sh = H - 1, dw = (int) ((float) W * t) - 1, dh = (int) ((float) H * t) - 1;
     float L0 = 0, T0 = 0, R0 = (float) (W - 1), B0 = (float) (H - 1);
 
-    if (sw != 0 && sh != 0)
+    if (dw <= 0 || dh <= 0)
+    {
+        // Under two pixels across at this scale the proportion cannot be kept
+        // (the fit went negative): one pixel across, the long side fitted.
+        R0 = (float) juce::jmax (0, dw);
+        B0 = (float) juce::jmax (0, dh);
+    }
+    else if (sw != 0 && sh != 0)
     {
         int w = dw, h = (int) ((juce::int64) dw * sh / sw);
 
@@ -58,6 +65,14 @@ ImageRegion CropInsideComponent::fitPictureRect (int W, int H, float cw, float c
         c.bottom = c.top + (float) h - 1;
     }
 
+    // The picture lies on the whole pixels it is drawn on and drags stop at.
+    // The fractional edges of fractional margins set fractions off the picture
+    // shown and read them back short: a crop shrank at every opening.
+    const int w = (int) (c.right - c.left + 1), h = (int) (c.bottom - c.top + 1);
+    c.left = (float) (int) c.left;
+    c.top = (float) (int) c.top;
+    c.right = c.left + (float) w - 1;
+    c.bottom = c.top + (float) h - 1;
     return c;
 }
 
@@ -92,29 +107,65 @@ ImageRegion CropInsideComponent::getCropFractions() const
 {
     const float pw = (float) (pictureWidth() - 1), ph = (float) (pictureHeight() - 1);
 
-    if (pw <= 0 || ph <= 0)
-        return ImageRegion::of (0, 0, 1, 1);
+    // A side shown one pixel across has no span to measure: it is kept whole.
+    auto fractions = ImageRegion::of (0, 0, 1, 1);
 
-    return ImageRegion::of ((crop.left - picture.left) / pw, (crop.top - picture.top) / ph,
-                            1.0f - (picture.right - crop.right) / pw, 1.0f - (picture.bottom - crop.bottom) / ph);
+    if (pw > 0)
+    {
+        fractions.left = (crop.left - picture.left) / pw;
+        fractions.right = 1.0f - (picture.right - crop.right) / pw;
+    }
+
+    if (ph > 0)
+    {
+        fractions.top = (crop.top - picture.top) / ph;
+        fractions.bottom = 1.0f - (picture.bottom - crop.bottom) / ph;
+    }
+
+    return fractions;
+}
+
+juce::Point<float> CropInsideComponent::photoSize() const noexcept
+{
+    if (const auto* photo = owner != nullptr ? owner->getPicture() : nullptr; photo != nullptr && photo->width > 0 && photo->height > 0)
+        return { (float) photo->width, (float) photo->height };
+
+    return { (float) pictureWidth(), (float) pictureHeight() };
+}
+
+float CropInsideComponent::photoAspect() const noexcept
+{
+    const auto photo = photoSize();
+    return photo.y > 0 ? photo.x / photo.y : 1.0f;
 }
 
 float CropInsideComponent::getAspectRatio() const
 {
-    if (aspectMode == 0 && pictureHeight() > 0)
-        return (float) pictureWidth() / (float) pictureHeight();
-
-    return 1.0f;
+    return aspectMode == 0 ? photoAspect() : 1.0f;
 }
 
 juce::Point<float> CropInsideComponent::constrainSize (juce::Point<float> size) const
 {
-    if (aspectMode == 1)
+    if (aspectMode != 1)
+        return size;
+
+    // Square in the photo's pixels, which the fractions are applied to: the
+    // picture is shown at whole-pixel sizes a little out of the photo's
+    // proportion, so equal sides here are unequal there. A side shown one
+    // pixel across stands for the photo's whole side.
+    const auto photo = photoSize();
+    const float pw = (float) (pictureWidth() - 1), ph = (float) (pictureHeight() - 1);
+    const float w = pw > 0 ? size.x * photo.x / pw : photo.x;
+    const float h = ph > 0 ? size.y * photo.y / ph : photo.y;
+
+    if (h > w)
     {
-        if (size.y > size.x)
-            size.y = size.x;
-        else
-            size.x = size.y;
+        if (ph > 0)
+            size.y = w * ph / photo.y;
+    }
+    else if (pw > 0)
+    {
+        size.x = h * pw / photo.x;
     }
 
     return size;
@@ -122,10 +173,10 @@ juce::Point<float> CropInsideComponent::constrainSize (juce::Point<float> size) 
 
 juce::Point<float> CropInsideComponent::constrainRect (juce::Point<float> size) const
 {
-    if (aspectMode == 0 || pictureHeight() <= 0)
+    if (aspectMode == 0)
         return size;
 
-    return { size.x, size.x / (getAspectRatio() / ((float) pictureWidth() / (float) pictureHeight())) };
+    return { size.x, size.x / (getAspectRatio() / photoAspect()) };
 }
 
 void CropInsideComponent::setAspectMode (int mode)
@@ -135,7 +186,8 @@ void CropInsideComponent::setAspectMode (int mode)
     if (mode == 0 || pictureHeight() <= 0)
         return;
 
-    const float x = getAspectRatio() / ((float) pictureWidth() / (float) pictureHeight());
+    // Fractions apply to the photo itself, so the square is measured in its proportion.
+    const float x = getAspectRatio() / photoAspect();
     const float k = 0.9f - 0.1f;
 
     if (x >= 1.0f)

@@ -45,6 +45,10 @@ public:
 private:
     int pictureWidth() const noexcept  { return (int) (picture.right - picture.left + 1); }
     int pictureHeight() const noexcept { return (int) (picture.bottom - picture.top + 1); }
+    // The photo's pixels, which the fractions are applied to; the picture
+    // rectangle's without a photo.
+    juce::Point<float> photoSize() const noexcept;
+    float photoAspect() const noexcept;
     void dragCorner (float px, float py);
     void moveBy (float px, float py);
     void repaintGrown (const ImageRegion& oldCrop);

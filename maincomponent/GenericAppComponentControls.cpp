@@ -173,7 +173,7 @@ void GenericAppComponentLayers::applyCrop()
 {
     int mode = 0;
     auto fractions = cropPanel->getCropState (mode);
-    SxOwned<SxImageRgbaBytes> cropped (cropOriginal != nullptr ? CropController::cropPhoto (*cropOriginal, fractions) : nullptr);
+    SxOwned<SxImageRgbaBytes> cropped (cropOriginal != nullptr ? CropController::cropPhoto (*cropOriginal, fractions, mode) : nullptr);
 
     // A rectangle with nothing inside leaves the photo as it is.
     if (cropped == nullptr)

@@ -20,14 +20,20 @@ namespace
         // A panel whose editor is editorSide square.
         void open (int photoWidth, int photoHeight, int editorSide = 500)
         {
+            openPanel (makeTestPicture (photoWidth, photoHeight), editorSide + 8, editorSide + 106);
+        }
+
+        // A panel of that size on the picture, which it takes.
+        void openPanel (SxImageRgbaBytes* picture, int width, int height)
+        {
             holder.reset();
             delete panel;
-            photo.reset (makeTestPicture (photoWidth, photoHeight));
+            photo.reset (picture);
             holder = std::make_unique<juce::Component>();
             panel = new CropController();
             panel->setPicture (photo.get());
             panel->setListener (&recorder);
-            panel->setSize (editorSide + 8, editorSide + 106);
+            panel->setSize (width, height);
             holder->addAndMakeVisible (panel);
             panel->buildPanel();
             editor = panel->getEditor();
@@ -39,6 +45,20 @@ namespace
             delete panel;
             panel = nullptr;
             UiTest::TearDown();
+        }
+
+        // The width and height of the picture Apply makes of the panel as it
+        // stands, and the state the main component keeps of it.
+        std::pair<int, int> cutSize (ImageRegion* kept = nullptr)
+        {
+            int mode = -1;
+            auto fractions = panel->getCropState (mode);
+            SxOwned<SxImageRgbaBytes> cut (CropController::cropPhoto (*photo, fractions, mode));
+
+            if (kept != nullptr)
+                *kept = fractions;
+
+            return cut != nullptr ? std::pair (cut->width, cut->height) : std::pair (0, 0);
         }
 
         void pressAt (juce::Point<float> p)  { editor->mouseDown (pointerEvent (*editor, p, p)); down = p; }
@@ -58,6 +78,10 @@ TEST_F (CropTest, FitsThePictureInsideItsMargins)
     EXPECT_EQ (CropInsideComponent::fitPictureRect (1000, 1000, 500, 500), ImageRegion::of (20, 20, 479, 479));
     EXPECT_EQ (CropInsideComponent::fitPictureRect (10, 10, 30, 30), ImageRegion::of (2, 2, 26, 26)) << "margins do not fit";
     EXPECT_EQ (CropInsideComponent::fitPictureRect (0, 10, 30, 30), ImageRegion::of (0, 0, 0, 0));
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (1200, 799, 525, 427), ImageRegion::of (20, 52, 504, 372))
+        << "on whole pixels, though its margins are not";
+    EXPECT_EQ (CropInsideComponent::fitPictureRect (2, 3000, 525, 427), ImageRegion::of (262, 32, 262, 394))
+        << "too thin for its proportion: one pixel across";
 
     open (1000, 1000);
     EXPECT_EQ (editor->getPictureRect(), ImageRegion::of (20, 20, 479, 479));
@@ -150,7 +174,7 @@ TEST_F (CropTest, OpensOnlyOnAPhotoWithPixelsAndCropsToTheRectangle)
     SxOwned<SxImageRgbaBytes> opened (makeTestPicture (400, 300));
     ASSERT_TRUE (CropController::canCrop (opened.get()));
     auto fractions = ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f);
-    SxOwned<SxImageRgbaBytes> cropped (CropController::cropPhoto (*opened, fractions));
+    SxOwned<SxImageRgbaBytes> cropped (CropController::cropPhoto (*opened, fractions, 0));
     ASSERT_NE (cropped, nullptr);
     EXPECT_EQ (cropped->width, 200);
     EXPECT_EQ (cropped->height, 150);
@@ -159,13 +183,21 @@ TEST_F (CropTest, OpensOnlyOnAPhotoWithPixelsAndCropsToTheRectangle)
 
     // Fractions past the photo are clamped, and stored back so.
     auto wide = ImageRegion::of (-0.5f, -0.1f, 1.2f, 1.0f);
-    SxOwned<SxImageRgbaBytes> whole (CropController::cropPhoto (*opened, wide));
+    SxOwned<SxImageRgbaBytes> whole (CropController::cropPhoto (*opened, wide, 0));
     ASSERT_NE (whole, nullptr);
     EXPECT_EQ (whole->width, 400);
     EXPECT_EQ (wide, ImageRegion::of (0, 0, 1, 1));
 
+    // A square cut a little long one way is cut to its smaller side.
+    auto nearlySquare = ImageRegion::of (0.25f, 0.25f, 0.63f, 0.75f);
+    SxOwned<SxImageRgbaBytes> square (CropController::cropPhoto (*opened, nearlySquare, 1));
+    ASSERT_NE (square, nullptr);
+    EXPECT_EQ (square->width, 150);
+    EXPECT_EQ (square->height, 150);
+    EXPECT_EQ (square->getPixel (0, 0), opened->getPixel (100, 75));
+
     auto nothing = ImageRegion::of (0.5f, 0.5f, 0.5f, 0.9f);
-    EXPECT_EQ (CropController::cropPhoto (*opened, nothing), nullptr);
+    EXPECT_EQ (CropController::cropPhoto (*opened, nothing, 0), nullptr);
 }
 
 TEST_F (CropTest, EscapeCancelsAndApplyAsksFirst)
@@ -189,4 +221,48 @@ TEST_F (CropTest, EscapeCancelsAndApplyAsksFirst)
     panel->buttonClicked (panel->getApplyButton());
     EXPECT_EQ (recorder.names[1], "applyButton");
     EXPECT_FALSE (CropController::isCancellation (panel->getApplyButton()));
+}
+
+// The square is the photo's, not the panel's: the panel shows the photo a
+// little out of its proportion, several photo pixels to one of its own, so a
+// square made there came out a few pixels off, and more off on each opening.
+TEST_F (CropTest, SquareCutsAreSquareInThePhotosPixels)
+{
+    const struct { int width, height; } photos[] = { { 1200, 799 }, { 799, 1200 }, { 6000, 4000 }, { 4000, 3000 },
+                                                     { 1001, 333 }, { 47, 31 }, { 2, 3000 }, { 3000, 2 } };
+    // The panels of the smallest main window and of a 1280 x 800 one.
+    const int sides[] = { CropController::panelSide (1024, 660), CropController::panelSide (1280, 800) };
+
+    for (const int side : sides)
+    {
+        for (const auto& p : photos)
+        {
+            SCOPED_TRACE (juce::String (p.width) + " x " + juce::String (p.height) + " in a panel of " + juce::String (side));
+            openPanel (new SxImageRgbaBytes (p.width, p.height), side, side);
+
+            panel->getAspectRow()->buttonClicked (panel->getAspectRow()->getSegment (1));
+            const auto chosen = cutSize();
+            EXPECT_EQ (chosen.first, chosen.second);
+            EXPECT_NEAR (chosen.first, 0.8 * juce::jmin (p.width, p.height), 1.0) << "80 % of the smaller side";
+
+            const auto c = editor->getCropRect();
+            pressAt ({ c.right, c.bottom });
+            dragTo ({ c.right - (c.right - c.left) * 0.3f, c.bottom - (c.bottom - c.top) * 0.1f });
+            const auto dragged = cutSize();
+            EXPECT_EQ (dragged.first, dragged.second) << "a corner dragged";
+
+            const auto d = editor->getCropRect();
+            const juce::Point<float> centre ((d.left + d.right) / 2, (d.top + d.bottom) / 2);
+            pressAt (centre);
+            dragTo (centre + juce::Point<float> (-13, 9));
+            ImageRegion applied;
+            const auto moved = cutSize (&applied);
+            EXPECT_EQ (moved.first, moved.second) << "moved";
+
+            // The next opening shows the applied square, and applying it again cuts the same.
+            openPanel (new SxImageRgbaBytes (p.width, p.height), side, side);
+            panel->setCropState (applied, 1);
+            EXPECT_EQ (cutSize(), moved);
+        }
+    }
 }

@@ -609,6 +609,82 @@ TEST_F (Crop, ApplyCropsTheClampedRectangleAndTheNextCropStartsFromIt)
     runPendingMessages();
 }
 
+// The photo of the report, and one too thin for the panel to show its square.
+TEST_F (Crop, ApplyingSquareMakesASquarePhoto)
+{
+    const struct { int width, height, side; } photos[] = { { 1200, 799, 639 }, { 2, 3000, 1 } };
+
+    for (const auto& p : photos)
+    {
+        SCOPED_TRACE (juce::String (p.width) + " x " + juce::String (p.height));
+        writeSwapPhoto (p.width, p.height);
+        auto* panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->confirmCrop = [] { return true; };
+        panel->segmentSelected (1, nullptr);
+        panel->buttonClicked (panel->getApplyButton());
+
+        const auto* cropped = product->getSourceImage();
+        ASSERT_NE (cropped, nullptr);
+        EXPECT_EQ (cropped->width, p.side);
+        EXPECT_EQ (cropped->height, p.side);
+        runPendingMessages();
+        product->enableControls();
+    }
+}
+
+// A rectangle changed in a panel that was then closed without cropping is not
+// what the next opening shows: that is the last one applied.
+TEST_F (Crop, ACancelledCropLeavesNothingBehind)
+{
+    writeSwapPhoto (80, 60);
+    auto* panel = openPanel();
+    ASSERT_NE (panel, nullptr);
+    panel->confirmCrop = [] { return true; };
+    panel->setCropState (ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f), 0);
+    panel->buttonClicked (panel->getApplyButton());
+    runPendingMessages();
+    product->enableControls();
+
+    int appliedMode = -1;
+    const auto applied = product->getLastCropRectangle (appliedMode);
+
+    const struct { const char* way; std::function<void (CropController&)> cancel; } cancels[] = {
+        { "Escape", [] (CropController& p) { p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "a click outside", [] (CropController& p) { dynamic_cast<SxCallOutBox&> (*p.getParentComponent()).modalDismiss(); } },
+        { "Cancel to Crop Image?", [] (CropController& p)
+          {
+              p.confirmCrop = [] { return false; };
+              p.buttonClicked (p.getApplyButton());
+          } },
+    };
+
+    for (const auto& c : cancels)
+    {
+        SCOPED_TRACE (c.way);
+        panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        panel->setCropState (ImageRegion::of (0.1f, 0.2f, 0.5f, 0.6f), 1);
+        c.cancel (*panel);
+        runPendingMessages();
+        ASSERT_EQ (product->getCropPanel(), nullptr);
+        product->enableControls();
+
+        panel = openPanel();
+        ASSERT_NE (panel, nullptr);
+        int mode = -1;
+        const auto shown = panel->getCropState (mode);
+        EXPECT_EQ (mode, appliedMode);
+        EXPECT_NEAR (shown.left, applied.left, 1e-5);
+        EXPECT_NEAR (shown.top, applied.top, 1e-5);
+        EXPECT_NEAR (shown.right, applied.right, 1e-5);
+        EXPECT_NEAR (shown.bottom, applied.bottom, 1e-5);
+        product->closeCropPanel();
+        runPendingMessages();
+        product->enableControls();
+    }
+}
+
 // Whichever way the next picture comes, its crop panel starts on the whole
 // picture, not on the rectangle and aspect chosen for the last one.
 TEST_F (Crop, EveryOpenStartsTheCropPanelOnTheWholePicture)
