@@ -71,6 +71,9 @@ namespace
         std::condition_variable finished;
         bool done = false;
         int error = connectionError;
+        bool keepConnection = false;   // the connection that answered is handed back, open
+        bool givenUp = false;          // nobody waits for it any more: it closes its own
+        void* connection = nullptr;
     };
 
     // Connects until the server lets us in, or says something no second try
@@ -79,17 +82,23 @@ namespace
                                std::chrono::steady_clock::time_point retryUntil)
     {
         int error = connectionError;
+        void* connection = nullptr;
 
         for (;;)
         {
             // A failed connection is still an object to give back. The screen
             // asked for lets libxcb check that the server has it.
             int screen = 0;
-            void* connection = xcb.connect (nullptr, &screen);
+            connection = xcb.connect (nullptr, &screen);
             error = connection != nullptr ? xcb.hasError (connection) : connectionError;
+
+            if (error == 0)
+                break;
 
             if (connection != nullptr)
                 xcb.disconnect (connection);
+
+            connection = nullptr;
 
             if (error != connectionError || std::chrono::steady_clock::now() >= retryUntil)
                 break;
@@ -97,10 +106,24 @@ namespace
             std::this_thread::sleep_for (std::chrono::milliseconds (100));
         }
 
-        const std::lock_guard<std::mutex> guard (attempts->lock);
-        attempts->done = true;
-        attempts->error = error;
-        attempts->finished.notify_all();
+        bool handedBack = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (attempts->lock);
+            attempts->done = true;
+            attempts->error = error;
+
+            if (connection != nullptr && attempts->keepConnection && ! attempts->givenUp)
+            {
+                attempts->connection = connection;
+                handedBack = true;
+            }
+
+            attempts->finished.notify_all();
+        }
+
+        if (connection != nullptr && ! handedBack)
+            xcb.disconnect (connection);
     }
 
     juce::String screenOf (const juce::String& name)
@@ -198,26 +221,15 @@ namespace
     // program) has made them yet, it reads them as nothing, and a close
     // request sent later with the names made was never heard; the window's
     // list of protocols held a nothing where the focus offer belongs. Made
-    // here, on a connection held until the toolkit has its own, so that a
-    // server that resets as its last client leaves cannot forget them in
-    // between.
-    void* makeWindowProtocolNamesKnown()
+    // on the check's own connection, held until the toolkit has its own: a
+    // server that resets as its last client leaves forgets them, and one
+    // between the two connections refused the next for a moment.
+    void makeWindowProtocolNamesKnown (void* connection)
     {
         const auto& xcb = getXcb();
 
-        if (! xcb.isComplete() || xcb.internAtom == nullptr || xcb.internAtomReply == nullptr)
-            return nullptr;
-
-        int screen = 0;
-        void* connection = xcb.connect (nullptr, &screen);
-
-        if (connection == nullptr || xcb.hasError (connection) != 0)
-        {
-            if (connection != nullptr)
-                xcb.disconnect (connection);
-
-            return nullptr;
-        }
+        if (xcb.internAtom == nullptr || xcb.internAtomReply == nullptr)
+            return;
 
         for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING" })
         {
@@ -226,82 +238,97 @@ namespace
             std::free (xcb.internAtomReply (connection, cookie, &error));
             std::free (error);
         }
+    }
 
-        return connection;
+    // The check; when it passes and keptConnection is given, the connection
+    // that answered comes back open in it.
+    juce::String checkDisplay (SxDisplayConnection::Patience patience, void** keptConnection)
+    {
+        const char* variable = std::getenv ("DISPLAY");
+
+        if (variable == nullptr || *variable == 0)
+            return "no display to open the window on (DISPLAY is not set)";
+
+        const auto name = SxDisplayConnection::getShownDisplayName();
+        const auto& xcb = getXcb();
+
+        if (! xcb.isComplete())
+            return "cannot reach the display " + name + ": the X libraries (libxcb) are missing";
+
+        // libxcb writes a refusing server's reason on standard error ("Authorization
+        // required, ..." and an empty line): the caller says it once, in its words.
+        const int savedError = dup (STDERR_FILENO);
+        const int quiet = open ("/dev/null", O_WRONLY | O_CLOEXEC);
+
+        if (savedError >= 0 && quiet >= 0)
+            dup2 (quiet, STDERR_FILENO);
+
+        // A server that takes the connection and never answers would hold libxcb
+        // for ever: the attempts run on a thread of their own, left to it then.
+        const auto start = std::chrono::steady_clock::now();
+        const auto retryUntil = start + std::chrono::milliseconds (patience.retryMilliseconds);
+        const auto giveUpAt = retryUntil + std::chrono::milliseconds (patience.answerMilliseconds);
+        auto attempts = std::make_shared<Attempts>();
+        attempts->keepConnection = keptConnection != nullptr;
+        bool answered = false;
+        int error = connectionError;
+        void* connection = nullptr;
+
+        try
+        {
+            std::thread (connectUntilAnswered, attempts, std::cref (xcb), retryUntil).detach();
+            std::unique_lock<std::mutex> guard (attempts->lock);
+            answered = attempts->finished.wait_until (guard, giveUpAt, [&] { return attempts->done; });
+            attempts->givenUp = ! answered;
+            error = attempts->error;
+            std::swap (connection, attempts->connection);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: one attempt here, unbounded, as before threads.
+            connectUntilAnswered (attempts, xcb, start);
+            answered = true;
+            error = attempts->error;
+            std::swap (connection, attempts->connection);
+        }
+
+        if (savedError >= 0 && quiet >= 0)
+            dup2 (savedError, STDERR_FILENO);
+
+        for (const int descriptor : { savedError, quiet })
+            if (descriptor >= 0)
+                close (descriptor);
+
+        if (keptConnection != nullptr)
+            *keptConnection = connection;
+
+        if (! answered)
+            return "cannot open the display " + name + " (no answer within "
+                     + juce::String (juce::roundToInt ((patience.retryMilliseconds + patience.answerMilliseconds) / 1000.0)) + " s)";
+
+        if (error == noSuchScreen)
+            return "cannot open the display " + name + " (it has no screen " + screenOf (name) + ")";
+
+        if (error == badDisplayName)
+            return "cannot open the display " + name + " (that is no display name)";
+
+        if (error != 0)
+            return "cannot open the display " + name + " (it does not answer, or refuses this user)";
+
+        return {};
     }
 }
 
 juce::String SxDisplayConnection::findProblem (Patience patience)
 {
-    const char* variable = std::getenv ("DISPLAY");
-
-    if (variable == nullptr || *variable == 0)
-        return "no display to open the window on (DISPLAY is not set)";
-
-    const auto name = getShownDisplayName();
-    const auto& xcb = getXcb();
-
-    if (! xcb.isComplete())
-        return "cannot reach the display " + name + ": the X libraries (libxcb) are missing";
-
-    // libxcb writes a refusing server's reason on standard error ("Authorization
-    // required, ..." and an empty line): the caller says it once, in its words.
-    const int savedError = dup (STDERR_FILENO);
-    const int quiet = open ("/dev/null", O_WRONLY | O_CLOEXEC);
-
-    if (savedError >= 0 && quiet >= 0)
-        dup2 (quiet, STDERR_FILENO);
-
-    // A server that takes the connection and never answers would hold libxcb
-    // for ever: the attempts run on a thread of their own, left to it then.
-    const auto start = std::chrono::steady_clock::now();
-    const auto retryUntil = start + std::chrono::milliseconds (patience.retryMilliseconds);
-    const auto giveUpAt = retryUntil + std::chrono::milliseconds (patience.answerMilliseconds);
-    auto attempts = std::make_shared<Attempts>();
-    bool answered = false;
-    int error = connectionError;
-
-    try
-    {
-        std::thread (connectUntilAnswered, attempts, std::cref (xcb), retryUntil).detach();
-        std::unique_lock<std::mutex> guard (attempts->lock);
-        answered = attempts->finished.wait_until (guard, giveUpAt, [&] { return attempts->done; });
-        error = attempts->error;
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: one attempt here, unbounded, as before threads.
-        connectUntilAnswered (attempts, xcb, start);
-        answered = true;
-        error = attempts->error;
-    }
-
-    if (savedError >= 0 && quiet >= 0)
-        dup2 (savedError, STDERR_FILENO);
-
-    for (const int descriptor : { savedError, quiet })
-        if (descriptor >= 0)
-            close (descriptor);
-
-    if (! answered)
-        return "cannot open the display " + name + " (no answer within "
-                 + juce::String (juce::roundToInt ((patience.retryMilliseconds + patience.answerMilliseconds) / 1000.0)) + " s)";
-
-    if (error == noSuchScreen)
-        return "cannot open the display " + name + " (it has no screen " + screenOf (name) + ")";
-
-    if (error == badDisplayName)
-        return "cannot open the display " + name + " (that is no display name)";
-
-    if (error != 0)
-        return "cannot open the display " + name + " (it does not answer, or refuses this user)";
-
-    return {};
+    return checkDisplay (patience, nullptr);
 }
 
 bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
 {
-    const auto problem = findProblem();
+    // The connection that answered stays open until the toolkit holds its own.
+    void* names = nullptr;
+    const auto problem = checkDisplay ({}, &names);
 
     if (problem.isNotEmpty())
     {
@@ -331,8 +358,10 @@ bool SxDisplayConnection::reportMissingDisplay (const juce::String& programName)
         // No thread to spare: the start goes on unwatched.
     }
 
-    // Watched too: a server that takes this connection and never answers ends the start.
-    auto* names = makeWindowProtocolNamesKnown();
+    // Watched too: a server that stops answering meanwhile ends the start.
+    if (names != nullptr)
+        makeWindowProtocolNamesKnown (names);
+
     const std::lock_guard<std::mutex> guard (watch.lock);
     watch.namesConnection = names;
     return false;
