@@ -100,6 +100,78 @@ namespace
 
 namespace
 {
+    // The program on an Xvfb of its own as wide as a desktop (the window is
+    // then 1024 wide; no window manager), drawing a photo: what it says (its
+    // trace too) in a log, its status in a file once it ends.
+    class ProgramOnItsOwnDisplay
+    {
+    public:
+        ProgramOnItsOwnDisplay (const juce::File& photo, const juce::String& runtimeName)
+            : server ({ "-screen", "0", "1920x1248x24" }),
+              runtime (lumivale::test::privateFolder (runtimeName)),
+              log (runtime.getChildFile ("lumivale.log")),
+              statusFile (runtime.getChildFile ("status"))
+        {
+            statusFile.deleteFile();
+
+            if (getDisplay().isNotEmpty())
+                started = application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
+                                                                       "echo $? > \"$5\"",
+                                                                 LUMIVALE_APP_BINARY, getDisplay(), runtime.getFullPathName(), photo.getFullPathName(),
+                                                                 log.getFullPathName(), statusFile.getFullPathName() }, 0);
+        }
+
+        // Once the first picture is shown: its window, found by the photo's
+        // name; empty when either never came.
+        juce::String waitForPicture (const juce::String& windowName)
+        {
+            if (! started || ! waitFor ([&] { return getLog().contains ("render shown"); }, 1200)
+                 || ! waitFor ([&] { window = windowsNamed (windowName, getDisplay())[0]; return window.isNotEmpty(); }, 150))
+                return {};
+
+            const auto geometry = juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", window }));
+            left = geometry[1].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+            top = geometry[2].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+            return window;
+        }
+
+        juce::String xdotool (const juce::StringArray& arguments) const
+        {
+            juce::StringArray command { "env", "DISPLAY=" + getDisplay(), "xdotool" };
+            command.addArray (arguments);
+            return runAndRead (command, juce::ChildProcess::wantStdOut);
+        }
+
+        // A click at a place of the window, and the moment the program takes to answer it.
+        void clickAt (int x, int y) const
+        {
+            xdotool ({ "mousemove", "--sync", juce::String (left + x), juce::String (top + y), "click", "1" });
+            juce::Thread::sleep (700);
+        }
+
+        // Ended within the time (else killed): its status, or empty.
+        juce::String waitForEnd (int milliseconds)
+        {
+            if (application.waitForProcessToFinish (milliseconds))
+                return statusFile.loadFileAsString().trim();
+
+            application.kill();
+            return {};
+        }
+
+        const juce::String& getDisplay() const noexcept   { return server.getDisplay(); }
+        juce::String getLog() const                         { return log.loadFileAsString(); }
+        const juce::File& getRuntimeFolder() const noexcept { return runtime; }
+
+    private:
+        const lumivale::test::OwnXvfb server;
+        const juce::File runtime, log, statusFile;
+        juce::ChildProcess application;
+        bool started = false;
+        juce::String window;
+        int left = 0, top = 0;
+    };
+
     // Another program's window on the test's display, through a connection
     // of its own, right of where the program's window opens on a 1920-pixel
     // screen: it takes the keyboard as a user would give it, and tells which
@@ -459,39 +531,13 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
     for (const auto& route : routes)
     {
         SCOPED_TRACE (route.how);
-        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1920x1248x24" });
-        ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
-        const auto display = server.getDisplay();
-        const auto xdotool = [&display] (const juce::StringArray& arguments)
-        {
-            juce::StringArray command { "env", "DISPLAY=" + display, "xdotool" };
-            command.addArray (arguments);
-            return runAndRead (command, juce::ChildProcess::wantStdOut);
-        };
-
-        const auto runtime = lumivale::test::privateFolder (juce::String ("preset-runtime-") + juce::String (route.extension).substring (1));
-        const auto log = runtime.getChildFile ("lumivale.log");
-        const auto statusFile = runtime.getChildFile ("status");
-        statusFile.deleteFile();
+        ProgramOnItsOwnDisplay program (photo, juce::String ("preset-runtime-") + juce::String (route.extension).substring (1));
+        ASSERT_TRUE (program.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        const auto window = program.waitForPicture ("preset-photo");
+        ASSERT_TRUE (window.isNotEmpty()) << program.getLog();
+        const auto xdotool = [&program] (const juce::StringArray& arguments) { return program.xdotool (arguments); };
+        const auto clickAt = [&program] (int x, int y) { program.clickAt (x, y); };
         const juce::String name = juce::String ("kept") + juce::String (route.extension).substring (1);
-
-        juce::ChildProcess application;
-        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
-                                                                  "echo $? > \"$5\"",
-                                                            LUMIVALE_APP_BINARY, display, runtime.getFullPathName(), photo.getFullPathName(),
-                                                            log.getFullPathName(), statusFile.getFullPathName() }, 0));
-        ASSERT_TRUE (waitFor ([&] { return log.loadFileAsString().contains ("render shown"); }, 1200)) << log.loadFileAsString();
-
-        juce::String window;
-        ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("preset-photo", display)[0]; return window.isNotEmpty(); }, 150));
-        const auto geometry = juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", window }));
-        const int x = geometry[1].fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        const int y = geometry[2].fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        const auto clickAt = [&] (int dx, int dy)
-        {
-            xdotool ({ "mousemove", "--sync", juce::String (x + dx), juce::String (y + dy), "click", "1" });
-            juce::Thread::sleep (700);
-        };
 
         // The start-up tips go, and a click on the picture is the user's first touch.
         xdotool ({ "key", "Escape" });
@@ -515,18 +561,15 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         // Past the progress window's moment.
         juce::Thread::sleep (1500);
         xdotool ({ "key", "ctrl+q" });
-        const bool ended = application.waitForProcessToFinish (15000);
-        EXPECT_TRUE (ended) << "Ctrl+Q went unheard; keyboard at " << xdotool ({ "getwindowfocus" }) << ", the window is " << window
-                            << "\n" << log.loadFileAsString();
+        const auto keyboard = xdotool ({ "getwindowfocus" });
+        const auto status = program.waitForEnd (15000);
+        EXPECT_EQ (status, juce::String ("0")) << "Ctrl+Q went unheard; keyboard at " << keyboard << ", the window is " << window
+                                               << "\n" << program.getLog();
 
-        if (! ended)
+        if (status.isNotEmpty())
         {
-            application.kill();
-            continue;
+            EXPECT_FALSE (program.getRuntimeFolder().getChildFile ("lumivale.sock").exists());
         }
-
-        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
-        EXPECT_FALSE (runtime.getChildFile ("lumivale.sock").exists());
     }
 }
 
@@ -549,33 +592,12 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
     {
         SCOPED_TRACE (how);
         const bool followsPointer = how == "keys follow the pointer";
-        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1920x1248x24" });
-        ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
-        const auto display = server.getDisplay();
-        const auto xdotool = [&display] (const juce::StringArray& arguments)
-        {
-            juce::StringArray command { "env", "DISPLAY=" + display, "xdotool" };
-            command.addArray (arguments);
-            return runAndRead (command, juce::ChildProcess::wantStdOut);
-        };
-
-        const auto runtime = lumivale::test::privateFolder (followsPointer ? "keyboard-runtime-pointer" : "keyboard-runtime-preset");
-        const auto log = runtime.getChildFile ("lumivale.log");
-        const auto statusFile = runtime.getChildFile ("status");
-        statusFile.deleteFile();
-
-        juce::ChildProcess application;
-        ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
-                                                                  "echo $? > \"$5\"",
-                                                            LUMIVALE_APP_BINARY, display, runtime.getFullPathName(), photo.getFullPathName(),
-                                                            log.getFullPathName(), statusFile.getFullPathName() }, 0));
-        ASSERT_TRUE (waitFor ([&] { return log.loadFileAsString().contains ("render shown"); }, 1200)) << log.loadFileAsString();
-
-        juce::String window;
-        ASSERT_TRUE (waitFor ([&] { window = windowsNamed ("keyboard-photo", display)[0]; return window.isNotEmpty(); }, 150));
-        const auto geometry = juce::StringArray::fromLines (xdotool ({ "getwindowgeometry", "--shell", window }));
-        const int x = geometry[1].fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        const int y = geometry[2].fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        ProgramOnItsOwnDisplay program (photo, followsPointer ? "keyboard-runtime-pointer" : "keyboard-runtime-preset");
+        ASSERT_TRUE (program.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        const auto window = program.waitForPicture ("keyboard-photo");
+        ASSERT_TRUE (window.isNotEmpty()) << program.getLog();
+        const auto& display = program.getDisplay();
+        const auto xdotool = [&program] (const juce::StringArray& arguments) { return program.xdotool (arguments); };
 
         OtherProgramWindow other (display);
         ASSERT_TRUE (waitFor ([&] { return other.isShown(); }, 100));
@@ -595,8 +617,7 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
         }
         else
         {
-            xdotool ({ "mousemove", "--sync", juce::String (x + 400), juce::String (y + 300), "click", "1" });
-            juce::Thread::sleep (700);
+            program.clickAt (400, 300);
             xdotool ({ "key", "ctrl+shift+s" });
             juce::Thread::sleep (500);
             xdotool ({ "type", "--delay", "20", "elsewhere" });
@@ -625,15 +646,6 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
         EXPECT_TRUE (waitFor ([&] { return other.countKeysReceived() > 0; }, 50)) << "the key went elsewhere";
 
         ASSERT_TRUE (askWindowToClose (window, display));
-        const bool ended = application.waitForProcessToFinish (30000);
-        EXPECT_TRUE (ended) << log.loadFileAsString();
-
-        if (! ended)
-        {
-            application.kill();
-            continue;
-        }
-
-        EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
+        EXPECT_EQ (program.waitForEnd (30000), juce::String ("0")) << program.getLog();
     }
 }
