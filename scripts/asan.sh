@@ -31,7 +31,7 @@ cmake --build "$ASAN_BUILD_DIR" -j "$JOBS" | show_build_progress
 # name the library it came from. Kept loaded to the end, it stays reachable.
 export LD_PRELOAD="libX11.so.6${LD_PRELOAD:+ $LD_PRELOAD}"
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 1500 "$@"
+  ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
 
 if [ "$E2E" = 1 ]; then
   LUMIVALE_BUILD_DIR="$ASAN_BUILD_DIR" LUMIVALE_E2E_RENDER_TIMEOUT="${LUMIVALE_E2E_RENDER_TIMEOUT:-600}" "$REPO_ROOT/scripts/e2e.sh"

@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dancingscript xdg-utils
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick exiv2 desktop-file-utils appstream
-  openssl
+  openssl jq
 )
 
 # CImg is one header. Debian's cimg-dev package holds it but depends on
