@@ -2,15 +2,19 @@
 
 #include <cstdint>
 
-// A file the program removes even when it ends at once (_exit), from any
+// What the program removes even when it ends at once (_exit), from any
 // thread, as when its display is lost: the single-instance socket, which a
-// later launch would otherwise find and try to hand its photos to. Only the
-// file that is still the one registered (the same device and inode) goes.
+// later launch would otherwise find and try to hand its photos to, and, as a
+// clean quit does, the lock's file and a runtime folder of the program's own
+// left empty, unless another launch holds the lock at that moment. Only the
+// socket that is still the one registered (the same device and inode) goes.
 namespace suddenend
 {
-    void removeAtSuddenEnd (const char* path, std::uint64_t device, std::uint64_t inode);
+    // ownFolder: empty when the folder is not the program's own to remove.
+    void removeAtSuddenEnd (const char* socketPath, std::uint64_t device, std::uint64_t inode,
+                            const char* lockPath, const char* ownFolder);
     void forget();
 
-    // Async-signal-safe: lstat and unlink only.
+    // Async-signal-safe: system calls only.
     void removeNow();
 }

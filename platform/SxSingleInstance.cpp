@@ -603,7 +603,9 @@ bool SxSingleInstance::startListening (bool mayReplace, juce::String& why)
     {
         boundDevice = (juce::uint64) listened.st_dev;
         boundInode = (juce::uint64) listened.st_ino;
-        suddenend::removeAtSuddenEnd (socketFile.getFullPathName().toRawUTF8(), boundDevice, boundInode);
+        suddenend::removeAtSuddenEnd (socketFile.getFullPathName().toRawUTF8(), boundDevice, boundInode,
+                                      socketFile.withFileExtension ("lock").getFullPathName().toRawUTF8(),
+                                      folderIsOwn ? socketFile.getParentDirectory().getFullPathName().toRawUTF8() : "");
     }
 
     return true;

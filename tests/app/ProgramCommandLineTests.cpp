@@ -263,8 +263,10 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
                                      { "timeout", "-s", "KILL", "60", program });
             EXPECT_EQ (result.status, 1u);
             EXPECT_EQ (result.err, name + ": " + juce::String (display.problem).replace ("%s", failing.getName()) + "\n");
-            // However sudden its end, no later launch finds a socket of a program that is gone.
-            EXPECT_FALSE (runtime.getChildFile ("lumivale.sock").exists());
+            // However sudden its end, no later launch finds a socket of a
+            // program that is gone, and the lock's file goes as at a clean quit.
+            for (const auto* left : { "lumivale.sock", "lumivale.lock" })
+                EXPECT_FALSE (runtime.getChildFile (left).exists()) << left;
         }
     }
 }

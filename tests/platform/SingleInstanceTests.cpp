@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TestEnvironment.h"
+#include "platform/SuddenEnd.h"
 #include "platform/SxProductFolders.h"
 #include "platform/SxSingleInstance.h"
 #include <cstring>
@@ -333,8 +334,9 @@ TEST (SingleInstance, ALockHeldElsewhereIsWaitedForAWhileOnly)
     EXPECT_TRUE (inbox.arrived.wait (5000));
 }
 
-// The instance that listened leaves nothing when it ends: not its socket, nor
-// the lock's file, nor a runtime folder the program made for them; only a
+// The instance that listened leaves nothing when it ends, however it ends
+// (its destructor, or at once as when the display is lost): not its socket,
+// nor the lock's file, nor a runtime folder the program made for them; only a
 // lock another launch holds at that moment stays, with that launch's socket.
 TEST (SingleInstance, AnInstanceThatEndsLeavesNothingBehind)
 {
@@ -343,69 +345,85 @@ TEST (SingleInstance, AnInstanceThatEndsLeavesNothingBehind)
         return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
     };
 
+    const struct { const char* how; bool sudden; } ends[] = {
+        { "a clean end", false },
+        { "a sudden end", true },
+    };
+
+    for (const auto& end : ends)
     {
-        SCOPED_TRACE ("the session's runtime folder");
-        const auto socket = makeSocketPath ("ends-clean");
+        SCOPED_TRACE (end.how);
+        const juce::String name (end.sudden ? "sudden" : "clean");
+
+        // After a sudden end nothing of the instance runs any more: what its
+        // destructor does later is no part of that end.
+        const auto endInstance = [&end] (std::unique_ptr<SxSingleInstance>& instance)
         {
-            SxSingleInstance instance (socket);
-            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
-            instance.startReceiving ([] (const juce::String&) {});
+            if (end.sudden)
+                suddenend::removeNow();
+            else
+                instance.reset();
+        };
+
+        {
+            SCOPED_TRACE ("the session's runtime folder");
+            const auto socket = makeSocketPath ("ends-clean-" + name);
+            auto instance = std::make_unique<SxSingleInstance> (socket);
+            ASSERT_EQ (instance->claim ({}), SxSingleInstance::Role::primary);
+            instance->startReceiving ([] (const juce::String&) {});
             EXPECT_TRUE (socket.existsAsFile() || socket.exists());
+            endInstance (instance);
+            EXPECT_EQ (fileCount (socket.getParentDirectory()), 0);
         }
-        EXPECT_EQ (fileCount (socket.getParentDirectory()), 0);
-    }
 
-    {
-        SCOPED_TRACE ("a runtime folder of the program's own, made again by the next launch");
-        const char* saved = std::getenv ("XDG_RUNTIME_DIR");
-        const std::string savedRuntime = saved != nullptr ? saved : "";
-        unsetenv ("XDG_RUNTIME_DIR");
-        const auto temporary = lumivale::test::scratchFolder().getChildFile ("ends-tmp");
-        temporary.createDirectory();
-        SxProductFolders::setTemporaryFolderForTests (temporary);
-        const auto own = temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid()));
-
-        for (int launch = 0; launch < 2; ++launch)
         {
+            SCOPED_TRACE ("a runtime folder of the program's own, made again by the next launch");
+            const char* saved = std::getenv ("XDG_RUNTIME_DIR");
+            const std::string savedRuntime = saved != nullptr ? saved : "";
+            unsetenv ("XDG_RUNTIME_DIR");
+            const auto temporary = lumivale::test::scratchFolder().getChildFile ("ends-tmp-" + name);
+            temporary.createDirectory();
+            SxProductFolders::setTemporaryFolderForTests (temporary);
+            const auto own = temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid()));
+
+            for (int launch = 0; launch < 2; ++launch)
             {
-                SxSingleInstance instance;
-                ASSERT_EQ (instance.getSocketFile().getParentDirectory(), own);
-                ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+                auto instance = std::make_unique<SxSingleInstance>();
+                ASSERT_EQ (instance->getSocketFile().getParentDirectory(), own);
+                ASSERT_EQ (instance->claim ({}), SxSingleInstance::Role::primary);
+                endInstance (instance);
+                EXPECT_FALSE (own.exists()) << "launch " << launch;
             }
-            EXPECT_FALSE (own.exists()) << "launch " << launch;
+
+            SxProductFolders::setTemporaryFolderForTests ({});
+            if (saved != nullptr)
+                setenv ("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
         }
 
-        SxProductFolders::setTemporaryFolderForTests ({});
-        if (saved != nullptr)
-            setenv ("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-    }
-
-    {
-        SCOPED_TRACE ("a lock another launch holds");
-        const auto socket = makeSocketPath ("ends-held");
-        const auto lockFile = socket.withFileExtension ("lock");
-        int held = -1;
         {
-            SxSingleInstance instance (socket);
-            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
-            held = open (lockFile.getFullPathName().toRawUTF8(), O_RDWR, 0600);
+            SCOPED_TRACE ("a lock another launch holds");
+            const auto socket = makeSocketPath ("ends-held-" + name);
+            const auto lockFile = socket.withFileExtension ("lock");
+            auto instance = std::make_unique<SxSingleInstance> (socket);
+            ASSERT_EQ (instance->claim ({}), SxSingleInstance::Role::primary);
+            const int held = open (lockFile.getFullPathName().toRawUTF8(), O_RDWR, 0600);
             ASSERT_EQ (flock (held, LOCK_EX), 0);
+            endInstance (instance);
+            EXPECT_FALSE (socket.exists());
+            EXPECT_TRUE (lockFile.existsAsFile());
+            close (held);
         }
-        EXPECT_FALSE (socket.exists());
-        EXPECT_TRUE (lockFile.existsAsFile());
-        close (held);
-    }
 
-    {
-        SCOPED_TRACE ("a socket another launch put in its place");
-        const auto socket = makeSocketPath ("ends-replaced");
         {
-            SxSingleInstance instance (socket);
-            ASSERT_EQ (instance.claim ({}), SxSingleInstance::Role::primary);
+            SCOPED_TRACE ("a socket another launch put in its place");
+            const auto socket = makeSocketPath ("ends-replaced-" + name);
+            auto instance = std::make_unique<SxSingleInstance> (socket);
+            ASSERT_EQ (instance->claim ({}), SxSingleInstance::Role::primary);
             ASSERT_EQ (unlink (socket.getFullPathName().toRawUTF8()), 0);
             close (bindSocket (socket));
+            endInstance (instance);
+            struct stat info {};
+            EXPECT_EQ (lstat (socket.getFullPathName().toRawUTF8(), &info), 0);
         }
-        struct stat info {};
-        EXPECT_EQ (lstat (socket.getFullPathName().toRawUTF8(), &info), 0);
     }
 }
