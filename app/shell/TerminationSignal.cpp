@@ -37,7 +37,15 @@ bool terminationsignal::catchEarly()
     handler.sa_handler = onTerminationSignal;
     sigemptyset (&handler.sa_mask);
     handler.sa_flags = SA_RESTART;
-    return sigaction (SIGTERM, &handler, nullptr) == 0;
+
+    // A terminal that closes under us ends us the same orderly way; one we
+    // were started to outlive (nohup) stays ignored.
+    struct sigaction hangUp {};
+    const bool hangUpIgnored = sigaction (SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_IGN;
+
+    const bool terminationCaught = sigaction (SIGTERM, &handler, nullptr) == 0;
+    const bool hangUpCaught = hangUpIgnored || sigaction (SIGHUP, &handler, nullptr) == 0;
+    return terminationCaught && hangUpCaught;
 }
 
 bool terminationsignal::install (std::function<void()> action)

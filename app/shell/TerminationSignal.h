@@ -3,9 +3,11 @@
 #include <functional>
 
 // SIGTERM, as the end of a desktop session or a service manager sends it,
-// asks the application to quit as the window's close button does, on the
-// message thread, instead of ending the process where it stands: a render
-// is stopped, the settings are written and the single-instance socket goes.
+// and SIGHUP, as a terminal that closes under the program sends it, ask the
+// application to quit as the window's close button does, on the message
+// thread, instead of ending the process where it stands: a render is
+// stopped, a save that has started is finished, the settings are written
+// and the single-instance socket and lock go.
 namespace terminationsignal
 {
     // From the start of main: a signal that comes before the message loop

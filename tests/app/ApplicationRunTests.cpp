@@ -360,9 +360,9 @@ TEST_F (Application, SaysOnceThatItsResourcePackIsDamaged)
 }
 
 // A quit while the first drawing runs, with the pointer over the picture (where
-// Xvfb's pointer starts): from the keyboard, from the window's frame, and from
-// the system. Each ends the program with 0 by the orderly road, which writes
-// the window's state into the settings.
+// Xvfb's pointer starts): from the keyboard, from the window's frame, from
+// the system, and from a terminal that closes. Each ends the program with 0
+// by the orderly road, which writes the window's state into the settings.
 TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
@@ -374,7 +374,7 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
     const auto photo = writeLargePhoto (lumivale::test::scratchFolder().getChildFile ("large.jpg"));
     const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
 
-    for (const juce::String how : { "ctrl+q", "frame", "SIGTERM" })
+    for (const juce::String how : { "ctrl+q", "frame", "SIGTERM", "SIGHUP" })
     {
         SCOPED_TRACE (how);
         const auto runtime = lumivale::test::privateFolder ("quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
@@ -408,7 +408,7 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
             else if (how == "frame")
                 ASSERT_TRUE (askWindowToClose (window));
             else
-                ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), SIGTERM), 0);
+                ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), how == "SIGHUP" ? SIGHUP : SIGTERM), 0);
 
             ended = application.waitForProcessToFinish (20000);
         }
@@ -433,9 +433,9 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
 // A quit that comes while the program starts, on a display of its own where
 // no window manager has made the names of a close request (as on a fresh
 // server without one): a close request the moment the window lists it, sent
-// by a driver whose every tool is a short-lived program, or SIGTERM before
-// the program has a window. Either ends the program with 0 by
-// the orderly road once it can, never killed, never unheard.
+// by a driver whose every tool is a short-lived program, or SIGTERM or SIGHUP
+// before the program has a window. Each ends the program with 0 by the
+// orderly road once it can, never killed, never unheard.
 TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
@@ -445,7 +445,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 
     const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist");
 
-    for (const juce::String how : { "frame", "SIGTERM" })
+    for (const juce::String how : { "frame", "SIGTERM", "SIGHUP" })
     {
         SCOPED_TRACE (how);
         const lumivale::test::OwnXvfb server ({ "-screen", "0", "1280x1024x24" });
@@ -488,7 +488,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
             // The socket is claimed first thing, long before the window.
             ASSERT_TRUE (waitFor ([&] { return runtime.getChildFile ("lumivale.sock").exists()
                                                 && pidFile.loadFileAsString().trim().isNotEmpty(); }, 300));
-            ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), SIGTERM), 0);
+            ASSERT_EQ (kill ((pid_t) pidFile.loadFileAsString().getIntValue(), how == "SIGHUP" ? SIGHUP : SIGTERM), 0);
         }
 
         // One request only: a second would hide a first that went unheard.
