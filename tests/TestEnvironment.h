@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <cerrno>
 #include <map>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <fcntl.h>
@@ -46,11 +47,29 @@ namespace lumivale::test
             if (held.count++ > 0)
                 return;
 
-            const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumivale-turn-" + name + ".lock");
-            held.fd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            held.path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumivale-turn-" + name + ".lock")
+                            .getFullPathName().toStdString();
 
-            if (held.fd >= 0)
+            // The last to hold the turn removes the file, so that a test run
+            // leaves none: a turn is ours once locked only while the name
+            // still leads to the file we locked.
+            for (;;)
+            {
+                held.fd = ::open (held.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+
+                if (held.fd < 0)
+                    return;
+
                 while (::flock (held.fd, LOCK_EX) != 0 && errno == EINTR) {}
+
+                struct stat locked {}, named {};
+
+                if (::fstat (held.fd, &locked) == 0 && ::stat (held.path.c_str(), &named) == 0
+                     && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+                    return;
+
+                ::close (held.fd);
+            }
         }
 
         ~MachineWideTurn()
@@ -60,6 +79,7 @@ namespace lumivale::test
 
             if (--held.count == 0 && held.fd >= 0)
             {
+                ::unlink (held.path.c_str());
                 ::close (held.fd);
                 held.fd = -1;
             }
@@ -69,7 +89,7 @@ namespace lumivale::test
         MachineWideTurn& operator= (const MachineWideTurn&) = delete;
 
     private:
-        struct Held { int fd = -1; int count = 0; };
+        struct Held { int fd = -1; int count = 0; std::string path; };
 
         static std::mutex& heldMutex()                      { static std::mutex m; return m; }
         static std::map<juce::String, Held>& heldTurns()    { static std::map<juce::String, Held> m; return m; }

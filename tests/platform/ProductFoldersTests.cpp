@@ -80,12 +80,16 @@ TEST (ProductFolders, RuntimeFolderIsPrivate)
         EXPECT_EQ (SxProductFolders::getRuntimeFolder(), closed);
     }
 
-    // A runtime folder others may enter is passed over for a private one of ours.
+    // A runtime folder others may enter is passed over for a private one of
+    // ours in the temporary folder: the home's, so that nothing outlives the test.
+    const auto temporary = lumivale::test::privateFolder ("private-runtime-tmp");
+    SxProductFolders::setTemporaryFolderForTests (temporary);
     ScopedVariable runtime ("XDG_RUNTIME_DIR", open.getFullPathName());
     const auto chosen = SxProductFolders::getRuntimeFolder();
-    EXPECT_NE (chosen, open);
+    EXPECT_EQ (chosen, temporary.getChildFile ("lumivale-" + juce::String ((int) geteuid())));
     EXPECT_TRUE (SxProductFolders::isPrivateFolder (chosen));
     EXPECT_FALSE (SxProductFolders::isPrivateFolder (open));
+    SxProductFolders::setTemporaryFolderForTests ({});
 }
 
 // A runtime folder whose path leaves no room in a socket's address for the

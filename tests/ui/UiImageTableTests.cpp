@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestEnvironment.h"
 #include "foundation/UiImageIndex.h"
 #include "foundation/UiImageTable.h"
 #include <set>
@@ -190,7 +191,7 @@ TEST_F (UiImageTableTest, NameWithTheIconsHashButAnotherSpellingFindsNothing)
 #ifdef LUMIVALE_UI_IMAGE_GENERATOR
 TEST_F (UiImageTableTest, GeneratorDrawsTheSameBytesAgain)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("uiimages", "");
+    const auto folder = lumivale::test::scratchFolder().getNonexistentChildFile ("uiimages", "");
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { LUMIVALE_UI_IMAGE_GENERATOR, folder.getFullPathName() }));
     generator.readAllProcessOutput();
