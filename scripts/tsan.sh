@@ -33,12 +33,19 @@ runs=(
   "app_tests:RenderToolTest.WritesTheComposedPictureAtEitherSize:RenderToolTest.RendersOddButValidInputs"
 )
 
+# Through ctest, so that each test runs within its own time limit: a filter's
+# patterns become a pattern of test names.
+name_pattern() {
+  echo "^($(sed -e 's/[.]/\\./g' -e 's/[*]/.*/g' -e 's/?/./g' -e 's/:/|/g' <<<"$1"))\$"
+}
+
 status=0
 for run in "${runs[@]}"; do
   program="${run%%:*}"
   filter="${run#*:}"
   echo "== $program ($filter)"
-  if ! "$TSAN_BUILD_DIR/bin/$program" --gtest_filter="$filter" --gtest_brief=1 > "$TSAN_BUILD_DIR/$program.log" 2>&1; then
+  if ! ctest --test-dir "$TSAN_BUILD_DIR" -j "$JOBS" --output-on-failure --no-tests=error -R "$(name_pattern "$filter")" \
+       > "$TSAN_BUILD_DIR/$program.log" 2>&1; then
     echo "FAILED: $program"; grep -A40 "WARNING: ThreadSanitizer" "$TSAN_BUILD_DIR/$program.log" | head -80 || tail -40 "$TSAN_BUILD_DIR/$program.log"
     status=1
   fi
