@@ -90,7 +90,7 @@ void SxKeyboardReturn::look()
 
 bool SxKeyboardReturn::isKeyboardUnclaimed()
 {
-    return sx::findKeyboardHolder() == sx::KeyboardHolder::nobody;
+    return getDisplay() != nullptr && sx::findKeyboardHolder() == sx::KeyboardHolder::nobody;
 }
 
 bool SxKeyboardReturn::check()

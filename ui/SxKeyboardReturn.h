@@ -21,8 +21,8 @@ public:
     bool check();
 
     // The display holds the keyboard in no window (none, the root, or
-    // wherever the pointer is while it is over no other program's window);
-    // false without a display.
+    // wherever the pointer is while it is over no window); false without a
+    // display.
     static bool isKeyboardUnclaimed();
 
 private:

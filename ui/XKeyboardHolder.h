@@ -18,7 +18,7 @@ namespace sx
 {
     enum class KeyboardHolder
     {
-        nobody,          // no window, the screen's root, or wherever the pointer is while it is over no other program's window
+        nobody,          // no window, the screen's root, or wherever the pointer is while it is over no window
         us,              // a window of ours, or wherever the pointer is while it is over one
         anotherProgram   // another program's window, or wherever the pointer is while it is over one
     };
