@@ -1,5 +1,6 @@
 #include "GenericAppComponentPresets.h"
 #include "GenericAppComponentLayers.h"
+#include "ScriptTrace.h"
 #include "foundation/StrokeRandom.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxTool.h"
@@ -229,11 +230,13 @@ void GenericAppComponentPresets::applyPresetToStack()
 void GenericAppComponentPresets::showSavePresetDialog()
 {
     currentNamingDialog = new SxNamingDialog ("PresetSaveDialog", this, "Save Preset");
+    traceForScripts ("naming dialog shown");
 }
 
 void GenericAppComponentPresets::showSaveLayersPresetDialog()
 {
     currentNamingDialog = new SxNamingDialog ("PresetLayersSaveDialog", this, "Save selected Layer(s) as Preset");
+    traceForScripts ("naming dialog shown");
 }
 
 void GenericAppComponentPresets::showAlert (const juce::String& name, const juce::String& title, const juce::String& message)

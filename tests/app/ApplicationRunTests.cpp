@@ -149,6 +149,17 @@ namespace
             juce::Thread::sleep (700);
         }
 
+        // Once the naming dialog is open and has slid in: keys that come
+        // while it slides are ignored.
+        bool waitForNamingDialog() const
+        {
+            if (! waitFor ([&] { return getLog().contains ("naming dialog shown"); }, 300))
+                return false;
+
+            juce::Thread::sleep (1000);
+            return true;
+        }
+
         // Ended within the time (else killed): its status, or empty.
         juce::String waitForEnd (int milliseconds)
         {
@@ -550,7 +561,7 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         for (const auto& click : route.clicks)
             clickAt (click.x, click.y);
 
-        juce::Thread::sleep (500);
+        ASSERT_TRUE (program.waitForNamingDialog()) << program.getLog();
         xdotool ({ "type", "--delay", "20", name });
         xdotool ({ "key", "Return" });
 
@@ -619,7 +630,7 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
         {
             program.clickAt (400, 300);
             xdotool ({ "key", "ctrl+shift+s" });
-            juce::Thread::sleep (500);
+            ASSERT_TRUE (program.waitForNamingDialog()) << program.getLog();
             xdotool ({ "type", "--delay", "20", "elsewhere" });
             xdotool ({ "key", "Return" });
             other.takeKeyboard();
