@@ -3,15 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "SxDialogWindow.h"
 #include "AppComponentAccess.h"
-
-namespace
-{
-    ::Display* getDisplay()
-    {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    }
-}
+#include "ToolkitDisplay.h"
 
 namespace sx
 {
@@ -20,7 +12,7 @@ namespace sx
         auto* main = getMainWindow();
         auto* peer = window.getPeer();
         auto* mainPeer = main != nullptr ? main->getPeer() : nullptr;
-        auto* display = getDisplay();
+        auto* display = getToolkitDisplay();
 
         if (peer == nullptr || mainPeer == nullptr || peer == mainPeer || display == nullptr)
             return;
@@ -43,7 +35,7 @@ namespace sx
     juce::uint64 getWindowKeptBelow (juce::Component& window)
     {
         auto* peer = window.getPeer();
-        auto* display = getDisplay();
+        auto* display = getToolkitDisplay();
 
         if (peer == nullptr || display == nullptr)
             return 0;

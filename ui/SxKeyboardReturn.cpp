@@ -3,15 +3,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "SxKeyboardReturn.h"
 #include "XKeyboardHolder.h"
+#include "ToolkitDisplay.h"
 
 namespace
 {
-    ::Display* getDisplay()
-    {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    }
-
     // The look costs no call to the server until the keyboard has left us,
     // or until our focus or windows have just changed.
     constexpr int checkIntervalMs = 50;
@@ -90,14 +85,14 @@ void SxKeyboardReturn::look()
 
 bool SxKeyboardReturn::isKeyboardUnclaimed()
 {
-    return getDisplay() != nullptr && sx::findKeyboardHolder() == sx::KeyboardHolder::nobody;
+    return sx::getToolkitDisplay() != nullptr && sx::findKeyboardHolder() == sx::KeyboardHolder::nobody;
 }
 
 bool SxKeyboardReturn::check()
 {
     auto& owner = keyboardOwner (window);
     auto* peer = owner.getPeer();
-    auto* display = getDisplay();
+    auto* display = sx::getToolkitDisplay();
 
     if (peer == nullptr || display == nullptr || ! owner.isShowing() || peer->isMinimised() || ! isKeyboardUnclaimed())
         return false;

@@ -2,6 +2,7 @@
 // library must not see: this file is compiled on its own.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "XEventQueueWatch.h"
+#include "ToolkitDisplay.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -39,8 +40,7 @@ namespace sx
 {
     void startXEventQueueWatch()
     {
-        if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating(); windowSystem == nullptr
-             || windowSystem->getDisplay() == nullptr)
+        if (getToolkitDisplay() == nullptr)
             return;
 
         // The desktop goes after the watch at shutdown, as objects deleted
@@ -51,8 +51,7 @@ namespace sx
 
     void dispatchQueuedXEvents()
     {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+        auto* display = getToolkitDisplay();
 
         if (display == nullptr)
             return;

@@ -2,17 +2,12 @@
 // library must not see: this file is compiled on its own.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "XKeyboardHolder.h"
+#include "ToolkitDisplay.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 
 namespace
 {
-    ::Display* getDisplay()
-    {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    }
-
     // Deeper than any window tree a desktop builds: a loop guard only.
     constexpr int deepestTree = 32;
 
@@ -140,7 +135,7 @@ namespace sx
 {
     KeyboardHolder findKeyboardHolder()
     {
-        auto* display = getDisplay();
+        auto* display = getToolkitDisplay();
 
         if (display == nullptr)
             return KeyboardHolder::nobody;
@@ -162,7 +157,7 @@ namespace sx
 
     bool isWindowManaged()
     {
-        auto* display = getDisplay();
+        auto* display = getToolkitDisplay();
 
         if (display == nullptr)
             return false;
@@ -190,7 +185,7 @@ namespace sx
 
     void stampKeyboardRequests()
     {
-        auto* display = getDisplay();
+        auto* display = getToolkitDisplay();
 
         if (display == nullptr || askForKeyboard != nullptr)
             return;
