@@ -28,7 +28,7 @@ export TSAN_OPTIONS="suppressions=$REPO_ROOT/scripts/tsan-suppressions.txt halt_
 runs=(
   "foundation_tests:ParallelRows*:PixelBlockPool*:ImageBlur*:ImageCompositing*:ColorAdjustment*"
   "platform_tests:PngImageWriter*"
-  "gpu_tests:Context*:TiledJob*"
+  "gpu_tests:GpuContext*:TiledJob*"
   "layers_tests:LayerManager*:StackDictionary*:ChalkRender*:PastelRender*:ConteRender*:Mask*"
   "app_tests:RenderToolTest.WritesTheComposedPictureAtEitherSize:RenderToolTest.RendersOddButValidInputs"
 )
@@ -38,6 +38,22 @@ runs=(
 name_pattern() {
   echo "^($(sed -e 's/[.]/\\./g' -e 's/[*]/.*/g' -e 's/?/./g' -e 's/:/|/g' <<<"$1"))\$"
 }
+
+# Each pattern must select a test of its own: one that selects none, a suite
+# renamed or misspelt, would leave what it names unchecked while the run
+# passes on the others (--no-tests=error sees only the whole list).
+selects_nothing=0
+for run in "${runs[@]}"; do
+  IFS=':' read -r -a patterns <<<"${run#*:}"
+  for pattern in "${patterns[@]}"; do
+    selected="$(ctest --test-dir "$TSAN_BUILD_DIR" -N -R "$(name_pattern "$pattern")" | grep -c '^ *Test *#' || true)"
+    if [ "$selected" = 0 ]; then
+      echo "tsan.sh: ${run%%:*}'s pattern $pattern selects no test"
+      selects_nothing=1
+    fi
+  done
+done
+[ "$selects_nothing" = 0 ] || exit 1
 
 status=0
 for run in "${runs[@]}"; do
