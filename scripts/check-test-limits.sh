@@ -4,11 +4,39 @@
 # properties of discovered tests travel as one flat list, where one value
 # lost shifts every name after it onto the wrong value: a property's name
 # then shows as a label.
+#
+# It fails too when the build lists no test at all, or fewer of a test
+# program's tests than the program itself holds (each PROGRAM given): a
+# build that lost its tests would otherwise pass with nothing checked.
 set -euo pipefail
-CTEST="${1:?usage: check-test-limits.sh CTEST BUILD_DIR}"
-BUILD="${2:?usage: check-test-limits.sh CTEST BUILD_DIR}"
+usage="usage: check-test-limits.sh CTEST BUILD_DIR [PROGRAM...]"
+CTEST="${1:?$usage}"
+BUILD="${2:?$usage}"
+shift 2
 
 listing="$("$CTEST" --test-dir "$BUILD" --show-only=json-v1)"
+count="$(jq '.tests | length' <<<"$listing")"
+
+if [ "$count" = 0 ]; then
+  echo "check-test-limits: $BUILD lists no test"
+  exit 1
+fi
+
+missing=""
+for program in "$@"; do
+  # Test names are the indented lines; a parameterised one carries a comment.
+  held="$("$program" --gtest_list_tests | grep -c '^  [^ ]' || true)"
+  listed="$(jq --arg program "$program" '[.tests[] | select((.command // [])[0] == $program)] | length' <<<"$listing")"
+  if [ "$held" = 0 ] || [ "$listed" -lt "$held" ]; then
+    missing+="$program: $listed of its $held tests listed"$'\n'
+  fi
+done
+
+if [ -n "$missing" ]; then
+  printf '%s' "$missing"
+  echo "check-test-limits: tests of $BUILD are missing"
+  exit 1
+fi
 
 problems="$(jq -r '
   .tests[]
@@ -22,8 +50,6 @@ problems="$(jq -r '
     (if ((.command // []) | any(startswith("--gtest_filter="))) and ($environment | any(startswith("LUMIVALE_TEST_DATA=")) | not)
      then "no LUMIVALE_TEST_DATA" else empty end)
   | "\($name): \(.)"' <<<"$listing")"
-
-count="$(jq '.tests | length' <<<"$listing")"
 
 if [ -n "$problems" ]; then
   echo "$problems"
