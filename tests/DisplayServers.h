@@ -340,13 +340,21 @@ namespace lumivale::test
     }
 
     // An Xvfb of the test's own (extra arguments such as "-auth FILE"), on a
-    // display number it picks itself; ended with the object.
+    // display number it picks itself; ended with the object. It never resets
+    // unless asked to: one that resets as its last client leaves refuses the
+    // next connection for a moment, and forgets every name made on it.
     class OwnXvfb
     {
     public:
-        explicit OwnXvfb (const juce::StringArray& extraArguments = {})
+        enum class Resets { never, whenTheLastClientLeaves };
+
+        explicit OwnXvfb (const juce::StringArray& extraArguments = {}, Resets resets = Resets::never)
         {
-            juce::StringArray command { "Xvfb", "-noreset", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" };
+            juce::StringArray command { "Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" };
+
+            if (resets == Resets::never)
+                command.insert (1, "-noreset");
+
             command.addArray (extraArguments);
 
             if (! server.start (command, true))

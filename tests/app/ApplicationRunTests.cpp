@@ -443,10 +443,12 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
 
 // A quit that comes while the program starts, on a display of its own where
 // no window manager has made the names of a close request (as on a fresh
-// server without one): a close request the moment the window lists it, sent
-// by a driver whose every tool is a short-lived program, or SIGTERM or SIGHUP
-// before the program has a window. Each ends the program with 0 by the
-// orderly road once it can, never killed, never unheard.
+// server without one), and which resets whenever its last client leaves, as
+// the program's display check does just before the toolkit connects: a close
+// request the moment the window lists it, sent by a driver whose every tool
+// is a short-lived program, or SIGTERM or SIGHUP before the program has a
+// window. Each ends the program with 0 by the orderly road once it can, never
+// killed, never unheard.
 TEST_F (Application, HearsAQuitThatComesWhileItStarts)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
@@ -459,7 +461,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
     for (const juce::String how : { "frame", "SIGTERM", "SIGHUP" })
     {
         SCOPED_TRACE (how);
-        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1280x1024x24" });
+        const lumivale::test::OwnXvfb server ({ "-screen", "0", "1280x1024x24" }, lumivale::test::OwnXvfb::Resets::whenTheLastClientLeaves);
         ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
 
         const auto runtime = lumivale::test::privateFolder ("starting-quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
