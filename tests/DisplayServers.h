@@ -31,6 +31,78 @@ namespace lumivale::test
         return address;
     }
 
+    // A listener on the first free display number of [from, to): its
+    // descriptor (-1 when none was free) and its DISPLAY value in name.
+    inline int listenAsDisplay (int from, int to, juce::String& name)
+    {
+        for (int number = from; number < to; ++number)
+        {
+            const int fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            socklen_t length = 0;
+            const auto address = localDisplayAddress (number, length);
+
+            if (fd >= 0 && bind (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0 && listen (fd, 16) == 0)
+            {
+                name = ":" + juce::String (number);
+                return fd;
+            }
+
+            if (fd >= 0)
+                close (fd);
+        }
+
+        return -1;
+    }
+
+    // A connection to local display number N, or -1.
+    inline int connectToDisplay (int number)
+    {
+        const int fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        socklen_t length = 0;
+        const auto address = localDisplayAddress (number, length);
+
+        if (fd >= 0 && connect (fd, reinterpret_cast<const sockaddr*> (&address), length) != 0)
+        {
+            close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    // Bytes from one side to the other until either side ends, or until more
+    // than `reads` reads came (when not negative).
+    inline void passBytes (int from, int to, int reads = -1)
+    {
+        char buffer[65536];
+
+        for (int count = 0;; ++count)
+        {
+            const auto got = read (from, buffer, sizeof (buffer));
+
+            if (got <= 0)
+                break;
+
+            if (reads >= 0 && count >= reads)
+            {
+                shutdown (from, SHUT_RDWR);
+                break;
+            }
+
+            for (ssize_t done = 0; done < got;)
+            {
+                const auto written = send (to, buffer + done, (size_t) (got - done), MSG_NOSIGNAL);
+
+                if (written <= 0)
+                    return;
+
+                done += written;
+            }
+        }
+
+        shutdown (to, SHUT_RDWR);
+    }
+
     // A listener on an X display's own address that takes every connection
     // and never answers: the kernel completes the connection, nothing reads.
     class SilentDisplay
@@ -107,22 +179,7 @@ namespace lumivale::test
         // realNumber: the number of a local display to pass connections on to.
         OnceAnsweringDisplay (int realNumber, Later laterConnections) : real (realNumber), later (laterConnections)
         {
-            for (int number = 900; number < 1000 && listener < 0; ++number)
-            {
-                const int fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                socklen_t length = 0;
-                const auto address = localDisplayAddress (number, length);
-
-                if (fd >= 0 && bind (fd, reinterpret_cast<const sockaddr*> (&address), length) == 0 && listen (fd, 16) == 0)
-                {
-                    listener = fd;
-                    name = ":" + juce::String (number);
-                }
-                else if (fd >= 0)
-                {
-                    close (fd);
-                }
-            }
+            listener = listenAsDisplay (900, 1000, name);
 
             if (listener >= 0)
                 server = std::thread ([this] { serve(); });
@@ -197,58 +254,19 @@ namespace lumivale::test
                 return;
             }
 
-            const int upstream = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            socklen_t length = 0;
-            const auto address = localDisplayAddress (real, length);
+            const int upstream = connectToDisplay (real);
 
-            if (upstream < 0 || connect (upstream, reinterpret_cast<const sockaddr*> (&address), length) != 0)
+            if (upstream < 0)
             {
                 close (client);
-
-                if (upstream >= 0)
-                    close (upstream);
-
                 return;
             }
 
             const bool cutsOnceLetIn = index > 0 && later == Later::brokenOnceLetIn;
             connections.push_back ({ client, upstream, std::chrono::steady_clock::now() + std::chrono::milliseconds (1500),
                                      index > 0 && ! cutsOnceLetIn });
-            pumps.emplace_back ([client, upstream, cutsOnceLetIn] { pass (client, upstream, cutsOnceLetIn ? 1 : -1); });
-            pumps.emplace_back ([client, upstream] { pass (upstream, client); });
-        }
-
-        // Bytes from one side to the other until either side ends, or until
-        // more than `reads` reads came (when not negative).
-        static void pass (int from, int to, int reads = -1)
-        {
-            char buffer[65536];
-
-            for (int count = 0;; ++count)
-            {
-                const auto got = read (from, buffer, sizeof (buffer));
-
-                if (got <= 0)
-                    break;
-
-                if (reads >= 0 && count >= reads)
-                {
-                    shutdown (from, SHUT_RDWR);
-                    break;
-                }
-
-                for (ssize_t done = 0; done < got;)
-                {
-                    const auto written = send (to, buffer + done, (size_t) (got - done), MSG_NOSIGNAL);
-
-                    if (written <= 0)
-                        return;
-
-                    done += written;
-                }
-            }
-
-            shutdown (to, SHUT_RDWR);
+            pumps.emplace_back ([client, upstream, cutsOnceLetIn] { passBytes (client, upstream, cutsOnceLetIn ? 1 : -1); });
+            pumps.emplace_back ([client, upstream] { passBytes (upstream, client); });
         }
 
         // Both ends stop, and with them the pumps.
@@ -271,6 +289,121 @@ namespace lumivale::test
         std::vector<Connection> connections;
         std::vector<std::thread> pumps;
         std::vector<int> held;
+    };
+
+    // A display passed on to a real server that resets as its last client
+    // leaves, which closes every connection that comes while it resets. The
+    // moment a reset takes depends on the machine's load; here it lasts as
+    // long as asked, so that a program whose every connection closes before
+    // its next one opens meets it every time, not just on a busy machine.
+    class ResettingDisplay
+    {
+    public:
+        ResettingDisplay (int realNumber, int resetMilliseconds) : real (realNumber), resetTime (resetMilliseconds)
+        {
+            listener = listenAsDisplay (800, 900, name);
+
+            if (listener >= 0)
+                server = std::thread ([this] { serve(); });
+        }
+
+        ~ResettingDisplay()
+        {
+            stopping = true;
+
+            if (server.joinable())
+                server.join();
+
+            for (const auto& connection : connections)
+            {
+                shutdown (connection.client, SHUT_RDWR);
+                shutdown (connection.upstream, SHUT_RDWR);
+            }
+
+            for (auto& pump : pumps)
+                pump.join();
+
+            for (const auto& connection : connections)
+            {
+                close (connection.client);
+                close (connection.upstream);
+            }
+
+            if (listener >= 0)
+                close (listener);
+        }
+
+        ResettingDisplay (const ResettingDisplay&) = delete;
+        ResettingDisplay& operator= (const ResettingDisplay&) = delete;
+
+        // The DISPLAY value that reaches it; empty when no address was free.
+        const juce::String& getName() const noexcept   { return name; }
+
+    private:
+        struct Connection { int client, upstream; };
+
+        void serve()
+        {
+            bool allGone = false;
+            auto resetEnds = std::chrono::steady_clock::now();
+
+            while (! stopping)
+            {
+                pollfd waiting { listener, POLLIN, 0 };
+                const bool arrived = poll (&waiting, 1, 20) > 0;
+
+                // Told by the connections themselves, not by the pumps, which
+                // may not have woken yet: a client that closed one connection
+                // and at once opened the next finds the reset under way.
+                const bool gone = ! connections.empty() && everyClientHasLeft();
+
+                if (gone && ! allGone)
+                    resetEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds (resetTime);
+
+                allGone = gone;
+
+                if (! arrived)
+                    continue;
+
+                const int client = accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+
+                if (client < 0)
+                    continue;
+
+                const int upstream = std::chrono::steady_clock::now() < resetEnds ? -1 : connectToDisplay (real);
+
+                if (upstream < 0)
+                {
+                    close (client);
+                    continue;
+                }
+
+                connections.push_back ({ client, upstream });
+                pumps.emplace_back ([client, upstream] { passBytes (client, upstream); });
+                pumps.emplace_back ([client, upstream] { passBytes (upstream, client); });
+            }
+        }
+
+        bool everyClientHasLeft() const
+        {
+            for (const auto& connection : connections)
+            {
+                pollfd client { connection.client, POLLRDHUP, 0 };
+
+                if (poll (&client, 1, 0) <= 0 || (client.revents & (POLLRDHUP | POLLHUP)) == 0)
+                    return false;
+            }
+
+            return true;
+        }
+
+        const int real, resetTime;
+        int listener = -1;
+        juce::String name;
+        std::atomic<bool> stopping { false };
+        std::thread server;
+        std::vector<Connection> connections;
+        std::vector<std::thread> pumps;
     };
 
     // Whether a live server holds display number N: its lock names a running

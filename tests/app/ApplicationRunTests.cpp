@@ -463,6 +463,10 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
         SCOPED_TRACE (how);
         const lumivale::test::OwnXvfb server ({ "-screen", "0", "1280x1024x24" }, lumivale::test::OwnXvfb::Resets::whenTheLastClientLeaves);
         ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        // The program reaches it through a reset as long as a busy machine's;
+        // the driver's tools go straight to it.
+        const lumivale::test::ResettingDisplay display (server.getDisplay().substring (1).getIntValue(), 300);
+        ASSERT_TRUE (display.getName().isNotEmpty());
 
         const auto runtime = lumivale::test::privateFolder ("starting-quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
         runtime.getChildFile ("lumivale.sock").deleteFile();
@@ -476,7 +480,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
         juce::ChildProcess application;
         ASSERT_TRUE (application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" \"$0\" 2> \"$4\" & "
                                                                   "echo $! > \"$3\"; wait $!; echo $? > \"$5\"",
-                                                            LUMIVALE_APP_BINARY, server.getDisplay(), runtime.getFullPathName(),
+                                                            LUMIVALE_APP_BINARY, display.getName(), runtime.getFullPathName(),
                                                             pidFile.getFullPathName(), log.getFullPathName(), statusFile.getFullPathName() }, 0));
 
         if (how == "frame")
@@ -486,6 +490,9 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
             juce::String window, protocols;
             ASSERT_TRUE (waitFor ([&]
             {
+                if (! application.isRunning())
+                    return true;
+
                 window = runAndRead ({ "env", "DISPLAY=" + server.getDisplay(), "xdotool", "search", "--onlyvisible", "--name", "^Lumivale$" },
                                      juce::ChildProcess::wantStdOut).upToFirstOccurrenceOf ("\n", false, false);
                 protocols = window.isEmpty() ? juce::String()
@@ -493,6 +500,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
                                                            juce::ChildProcess::wantStdOut);
                 return protocols.contains ("WM_DELETE_WINDOW");
             }, 300)) << log.loadFileAsString();
+            ASSERT_TRUE (application.isRunning()) << "it ended before its window showed: " << log.loadFileAsString();
             EXPECT_EQ (protocols.fromFirstOccurrenceOf ("protocols", false, false).trim(), juce::String ("WM_TAKE_FOCUS, WM_DELETE_WINDOW"));
             ASSERT_TRUE (askWindowToClose (window, server.getDisplay()));
         }
