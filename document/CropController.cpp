@@ -75,8 +75,22 @@ SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, Imag
     f.right = juce::jmin (1.0f, f.right);
     f.bottom = juce::jmin (1.0f, f.bottom);
 
-    const float W = (float) photo.width, H = (float) photo.height;
-    int w = (int) (W * (f.right - f.left)), h = (int) (H * (f.bottom - f.top));
+    if (! photo.hasPixels())
+        return nullptr;
+
+    // Whole pixels from where the cut starts: a span is rounded, as a float's
+    // precision may leave it a hair short, and keeps at least one pixel, so
+    // that the square of a photo one pixel across (0.8 of a pixel) is that
+    // pixel rather than nothing.
+    const auto wholePixels = [] (int size, float from, float to, int& start)
+    {
+        start = juce::jlimit (0, size - 1, (int) ((float) size * from));
+        const float span = (float) size * (to - from);
+        return span > 0.0f ? juce::jlimit (1, size - start, juce::roundToInt (span)) : 0;
+    };
+
+    int x = 0, y = 0;
+    int w = wholePixels (photo.width, f.left, f.right, x), h = wholePixels (photo.height, f.top, f.bottom, y);
 
     // The editor keeps the square in the photo's pixels only to a float's
     // precision, and reads a side it shows one pixel across as whole: cut in
@@ -84,12 +98,11 @@ SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, Imag
     if (mode == 1)
         w = h = juce::jmin (w, h);
 
-    if (w <= 0 || h <= 0 || ! photo.hasPixels())
+    if (w <= 0 || h <= 0)
         return nullptr;
 
     auto* cropped = new SxImageRgbaBytes (w, h);
-    const float x = W * f.left, y = H * f.top;
-    cropped->copyRegion (photo, ImageRegion::of (x, y, x + (float) w - 1, y + (float) h - 1), { 0.0f, 0.0f });
+    cropped->copyRegion (photo, ImageRegion::of ((float) x, (float) y, (float) (x + w - 1), (float) (y + h - 1)), { 0.0f, 0.0f });
     return cropped;
 }
 

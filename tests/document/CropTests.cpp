@@ -61,6 +61,23 @@ namespace
             return cut != nullptr ? std::pair (cut->width, cut->height) : std::pair (0, 0);
         }
 
+        // The square the editor holds, measured in the photo's own pixels
+        // (what a cut to whole pixels would hide): its sides within a pixel
+        // of each other, and a cut of it that is square and not empty.
+        std::pair<int, int> expectSquareHeld (const char* what)
+        {
+            int mode = -1;
+            const auto f = panel->getCropState (mode);
+            const double w = photo->width * (double) (f.right - f.left), h = photo->height * (double) (f.bottom - f.top);
+            EXPECT_EQ (mode, 1) << what;
+            EXPECT_NEAR (w, h, 1.0) << what << ": the square held is " << w << " x " << h << " photo pixels";
+
+            const auto cut = cutSize();
+            EXPECT_GT (cut.first, 0) << what << ": the cut is empty";
+            EXPECT_EQ (cut.first, cut.second) << what;
+            return cut;
+        }
+
         void pressAt (juce::Point<float> p)  { editor->mouseDown (pointerEvent (*editor, p, p)); down = p; }
         void dragTo (juce::Point<float> p)   { editor->mouseDrag (pointerEvent (*editor, p, down)); }
 
@@ -229,7 +246,8 @@ TEST_F (CropTest, EscapeCancelsAndApplyAsksFirst)
 TEST_F (CropTest, SquareCutsAreSquareInThePhotosPixels)
 {
     const struct { int width, height; } photos[] = { { 1200, 799 }, { 799, 1200 }, { 6000, 4000 }, { 4000, 3000 },
-                                                     { 1001, 333 }, { 47, 31 }, { 2, 3000 }, { 3000, 2 } };
+                                                     { 1001, 333 }, { 47, 31 }, { 2, 3000 }, { 3000, 2 },
+                                                     { 1, 3000 }, { 1, 500 }, { 1, 7 }, { 3000, 1 } };
     // The panels of the smallest main window and of a 1280 x 800 one.
     const int sides[] = { CropController::panelSide (1024, 660), CropController::panelSide (1280, 800) };
 
@@ -241,23 +259,22 @@ TEST_F (CropTest, SquareCutsAreSquareInThePhotosPixels)
             openPanel (new SxImageRgbaBytes (p.width, p.height), side, side);
 
             panel->getAspectRow()->buttonClicked (panel->getAspectRow()->getSegment (1));
-            const auto chosen = cutSize();
-            EXPECT_EQ (chosen.first, chosen.second);
-            EXPECT_NEAR (chosen.first, 0.8 * juce::jmin (p.width, p.height), 1.0) << "80 % of the smaller side";
+            const auto chosen = expectSquareHeld ("chosen");
+            // A photo one pixel across has only its one pixel to give.
+            EXPECT_NEAR (chosen.first, juce::jmax (1.0, 0.8 * juce::jmin (p.width, p.height)), 1.0) << "80 % of the smaller side";
 
             const auto c = editor->getCropRect();
             pressAt ({ c.right, c.bottom });
             dragTo ({ c.right - (c.right - c.left) * 0.3f, c.bottom - (c.bottom - c.top) * 0.1f });
-            const auto dragged = cutSize();
-            EXPECT_EQ (dragged.first, dragged.second) << "a corner dragged";
+            expectSquareHeld ("a corner dragged");
 
             const auto d = editor->getCropRect();
             const juce::Point<float> centre ((d.left + d.right) / 2, (d.top + d.bottom) / 2);
             pressAt (centre);
             dragTo (centre + juce::Point<float> (-13, 9));
+            const auto moved = expectSquareHeld ("moved");
             ImageRegion applied;
-            const auto moved = cutSize (&applied);
-            EXPECT_EQ (moved.first, moved.second) << "moved";
+            cutSize (&applied);
 
             // The next opening shows the applied square, and applying it again cuts the same.
             openPanel (new SxImageRgbaBytes (p.width, p.height), side, side);

@@ -609,10 +609,12 @@ TEST_F (Crop, ApplyCropsTheClampedRectangleAndTheNextCropStartsFromIt)
     runPendingMessages();
 }
 
-// The photo of the report, and one too thin for the panel to show its square.
+// The photo of the report, and photos too thin for the panel to show their
+// square: 80 % of their smaller side, to the nearest whole pixel, and never
+// none of a photo one pixel across.
 TEST_F (Crop, ApplyingSquareMakesASquarePhoto)
 {
-    const struct { int width, height, side; } photos[] = { { 1200, 799, 639 }, { 2, 3000, 1 } };
+    const struct { int width, height, side; } photos[] = { { 1200, 799, 639 }, { 2, 3000, 2 }, { 1, 3000, 1 }, { 3000, 1, 1 } };
 
     for (const auto& p : photos)
     {
