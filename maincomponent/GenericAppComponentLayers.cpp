@@ -12,6 +12,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "platform/SuddenEnd.h"
 #include "platform/SxURLOpener.h"
 #include "platform/SxUpdater.h"
 #include "ui/EaseComponentAnimator.h"
@@ -41,10 +42,13 @@ GenericAppComponentLayers::GenericAppComponentLayers()
     setApplicationCommandManagerToWatch (commandManager.get());
     setWantsKeyboardFocus (true);
     setExchangeFolder ({});
+    // The crop command's copy of the photo goes at a sudden end as at a quit.
+    suddenend::removeFileAtSuddenEnd (getSwapFile (swapFileName).getFullPathName().toRawUTF8());
 }
 
 GenericAppComponentLayers::~GenericAppComponentLayers()
 {
+    suddenend::removeFileAtSuddenEnd (nullptr);
     // The check it started must not outlive the library it downloads with.
     SxUpdater::getSharedUpdater().stop();
     finishBackgroundWrites();

@@ -18,6 +18,8 @@ namespace
     // Written while no end can read it (armed is false meanwhile).
     Registered registered;
     std::atomic<bool> armed { false };
+    char registeredFile[PATH_MAX] {};
+    std::atomic<bool> fileArmed { false };
 
     bool copyPath (char (&to)[PATH_MAX], const char* from)
     {
@@ -67,8 +69,19 @@ namespace suddenend
         armed = false;
     }
 
+    void removeFileAtSuddenEnd (const char* path)
+    {
+        fileArmed = false;
+
+        if (path != nullptr && copyPath (registeredFile, path))
+            fileArmed = true;
+    }
+
     void removeNow()
     {
+        if (fileArmed.exchange (false))
+            unlink (registeredFile);
+
         if (! armed.exchange (false))
             return;
 

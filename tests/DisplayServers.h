@@ -508,6 +508,9 @@ namespace lumivale::test
         // ":N"; empty when it did not start.
         const juce::String& getDisplay() const noexcept   { return display; }
 
+        // Ends it at once, as a crash of the server would.
+        void kill() const                                   { if (server.getPid() > 0) ::kill (server.getPid(), SIGKILL); }
+
     private:
         ServerProcess server;
         juce::String display;

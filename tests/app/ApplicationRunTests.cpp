@@ -171,6 +171,7 @@ namespace
         }
 
         const juce::String& getDisplay() const noexcept   { return server.getDisplay(); }
+        void loseDisplay() const                            { server.kill(); }
         juce::String getLog() const                         { return log.loadFileAsString(); }
         const juce::File& getRuntimeFolder() const noexcept { return runtime; }
 
@@ -526,6 +527,31 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
         EXPECT_EQ (statusFile.loadFileAsString().trim(), "0") << log.loadFileAsString();
         EXPECT_TRUE (settings.loadFileAsString().contains ("windowSavedStateFullScreen"));
     }
+}
+
+// A display that goes while a photo is open (its server killed) ends the
+// program at once, with 1; what a clean quit removes goes all the same: the
+// crop command's copy of the photo, the socket and the lock's file.
+TEST_F (Application, LeavesNothingBehindWhenItsDisplayIsLost)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    const auto photo = writeLargePhoto (lumivale::test::scratchFolder().getChildFile ("lost-display.jpg"));
+    const auto cropCopy = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {})).getChildFile ("Lumivale/origBeforeEdit.tmp");
+    ProgramOnItsOwnDisplay program (photo, "lost-display-runtime");
+    ASSERT_TRUE (program.getDisplay().isNotEmpty()) << "Xvfb did not start";
+    ASSERT_TRUE (program.waitForPicture ("lost-display").isNotEmpty()) << program.getLog();
+    ASSERT_TRUE (cropCopy.existsAsFile());
+
+    program.loseDisplay();
+    EXPECT_EQ (program.waitForEnd (30000), juce::String ("1")) << program.getLog();
+    EXPECT_FALSE (cropCopy.exists());
+
+    for (const auto* left : { "lumivale.sock", "lumivale.lock" })
+        EXPECT_FALSE (program.getRuntimeFolder().getChildFile (left).exists()) << left;
 }
 
 // Without a window manager, as a user drives it: a preset saved from the
