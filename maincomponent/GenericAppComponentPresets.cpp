@@ -239,6 +239,11 @@ void GenericAppComponentPresets::showSaveLayersPresetDialog()
     traceForScripts ("naming dialog shown");
 }
 
+void GenericAppComponentPresets::namingDialogTakesKeys (SxNamingDialog*)
+{
+    traceForScripts ("naming dialog takes keys");
+}
+
 void GenericAppComponentPresets::showAlert (const juce::String& name, const juce::String& title, const juce::String& message)
 {
     // The alert adds itself to the workspace and deletes itself when closed.

@@ -43,6 +43,7 @@ public:
     void chooseCategory (int index, int effectIndex, bool invalidate) override;
     void previewsInvalidated() override;
 
+    void namingDialogTakesKeys (SxNamingDialog* dialog) override;
     void nameEntered (const juce::String& name, SxNamingDialog* dialog) override;
     void controlChanged (juce::Component*) override {}
 

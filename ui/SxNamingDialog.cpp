@@ -59,6 +59,7 @@ SxNamingDialog::SxNamingDialog (const juce::String& componentName, SxNamingDialo
     buttons = SxDialogParts::addOkCancel (*this, this, "savePresetDoneButton", "cancelPresetDoneButton",
                                           nameBox->getBottom() + 12);
     SxDialogParts::open (animator, *this, *nameBox, keyboardKeeper);
+    animator.addChangeListener (this);
 }
 
 SxNamingDialog::~SxNamingDialog()
@@ -75,6 +76,22 @@ void SxNamingDialog::buttonClicked (juce::Button* button)
 
 void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // The animator also reports the start of the slide in: its end is the
+    // moment keys count, which a driver of the program waits for.
+    if (! closing)
+    {
+        if (! takesKeys && ! animator.isAnimating (this))
+        {
+            takesKeys = true;
+            animator.removeChangeListener (this);
+
+            if (callback != nullptr)
+                callback->namingDialogTakesKeys (this);
+        }
+
+        return;
+    }
+
     if (clickedButton == nullptr || ! SxDialogParts::hasFinishedClosing (animator, *this, *this))
         return;
 

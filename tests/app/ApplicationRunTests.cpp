@@ -149,15 +149,11 @@ namespace
             juce::Thread::sleep (700);
         }
 
-        // Once the naming dialog is open and has slid in: keys that come
+        // Once the naming dialog has slid in and takes keys: keys that come
         // while it slides are ignored.
         bool waitForNamingDialog() const
         {
-            if (! waitFor ([&] { return getLog().contains ("naming dialog shown"); }, 300))
-                return false;
-
-            juce::Thread::sleep (1000);
-            return true;
+            return waitFor ([&] { return getLog().contains ("naming dialog takes keys"); }, 300);
         }
 
         // Ended within the time (else killed): its status, or empty.

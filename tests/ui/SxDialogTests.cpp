@@ -10,6 +10,8 @@ namespace
 {
     struct NameRecorder : SxNamingDialogCallback
     {
+        void namingDialogTakesKeys (SxNamingDialog*) override  { ++takingKeys; }
+
         void nameEntered (const juce::String& name, SxNamingDialog* dialog) override
         {
             names.add (name);
@@ -18,6 +20,7 @@ namespace
 
         juce::StringArray names;
         int childrenLeft = -1;
+        int takingKeys = 0;
     };
 
     struct TextRecorder : SxTextEditSimpleDialogCallback
@@ -103,10 +106,13 @@ TEST_F (SxDialogTest, ReturnConfirmsOnceAndTheNameArrivesAfterTheSlide)
     auto* dialog = new SxNamingDialog ("PresetSaveDialog", &names, "Name:");
     juce::Component::SafePointer<SxNamingDialog> watch (dialog);
 
-    // Keys and clicks wait for the slide-in.
+    // Keys and clicks wait for the slide-in, whose end is told once.
+    runPendingMessages();
+    EXPECT_EQ (names.takingKeys, 0);
     EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (isModal (dialog));
     finishSlide (dialog->getAnimator());
+    EXPECT_EQ (names.takingKeys, 1);
 
     dialog->getNameBox()->setText ("Soft chalk");
     EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
@@ -120,6 +126,7 @@ TEST_F (SxDialogTest, ReturnConfirmsOnceAndTheNameArrivesAfterTheSlide)
 
     finishSlide (dialog->getAnimator());
     EXPECT_EQ (names.names, juce::StringArray ("Soft chalk"));
+    EXPECT_EQ (names.takingKeys, 1);
     EXPECT_EQ (names.childrenLeft, 0);
     EXPECT_EQ (watch.getComponent(), nullptr);
 }
