@@ -3,8 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
 # under one Xvfb every test, then the application end to end (scripts/e2e.sh)
 # on the instrumented program. scripts/fuzz.sh then runs the fuzzers of this
-# same build. --no-e2e leaves the end-to-end run out; any other arguments go
-# to ctest and run just those tests (scripts/asan.sh -R 'MenuBar\.').
+# same build. --no-e2e leaves the end-to-end run out, --build-only stops after
+# the build; any other arguments go to ctest and run just those tests
+# (scripts/asan.sh -R 'MenuBar\.').
 #
 # Any report fails the test (or build step) it came from: a use after free, a
 # leak of our own objects, an undefined shift, an overflow, a misaligned read.
@@ -14,8 +15,11 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 E2E=1
+BUILD_ONLY=0
 if [ "${1:-}" = "--no-e2e" ]; then
   E2E=0; shift
+elif [ "${1:-}" = "--build-only" ]; then
+  BUILD_ONLY=1; shift
 elif [ $# -gt 0 ]; then
   E2E=0
 fi
@@ -25,6 +29,10 @@ sanitizer_env
 
 configure_asan_build
 cmake --build "$ASAN_BUILD_DIR" -j "$JOBS" | show_build_progress
+
+if [ "$BUILD_ONLY" = 1 ]; then
+  exit 0
+fi
 
 # JUCE opens libX11 at run time and closes it at shutdown: what libX11 keeps
 # in its own tables then has nothing pointing at it, and the checker cannot

@@ -21,8 +21,10 @@ cmake_launcher_args() {
 
 # Runs scripts/build.sh without CMake's notes on configuring, showing how far
 # the build has come: on a terminal ninja keeps its own counting line; in a
-# log, a line each tenth of the way stands for the line a step. Whatever else
-# the build says (warnings, errors, what the generators drew) passes on whole.
+# log, a line each tenth of the way stands for the line a step, and a line at
+# least every 30 s while one step takes long (a newcomer takes silence for a
+# hang). Whatever else the build says (warnings, errors, what the generators
+# drew) passes on whole.
 build_with_progress() {
   if [ -t 1 ]; then
     "$REPO_ROOT/scripts/build.sh" --log-level=WARNING "$@"
@@ -32,20 +34,47 @@ build_with_progress() {
 }
 
 show_build_progress() {
-  local line count total tenth shown=-1 start="$SECONDS"
-  while IFS= read -r line; do
-    if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
-      count="${BASH_REMATCH[1]}"; total="${BASH_REMATCH[2]}"
-      tenth=$((count * 10 / total))
-      if [ "$tenth" != "$shown" ]; then
-        shown="$tenth"
-        echo "Building: step $count of $total ($((count * 100 / total))%) after $((SECONDS - start)) s"
+  local line="" part count=0 total=0 tenth shown=-1 start="$SECONDS" said="$SECONDS" status
+  while :; do
+    part=""
+    if IFS= read -r -t 5 part; then
+      show_build_line "$line$part"
+      line=""
+    else
+      status=$?
+      # A wait that ran out keeps what came of a line; anything else is the end.
+      line+="$part"
+      if [ "$status" -le 128 ]; then
+        [ -z "$line" ] || show_build_line "$line"
+        break
       fi
-    elif [[ "$line" != "-- "* ]]; then
-      printf '%s\n' "$line"
+    fi
+    if [ $((SECONDS - said)) -ge 30 ]; then
+      if [ "$total" -gt 0 ]; then
+        echo "Building: step $count of $total ($((count * 100 / total))%) after $((SECONDS - start)) s, still going"
+      else
+        echo "Building: under way after $((SECONDS - start)) s"
+      fi
+      said="$SECONDS"
     fi
   done
   return 0
+}
+
+# One line of the build's output, for show_build_progress (its variables).
+show_build_line() {
+  if [[ "$1" =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
+    count="${BASH_REMATCH[1]}"; total="${BASH_REMATCH[2]}"
+    tenth=$((count * 10 / total))
+    if [ "$tenth" != "$shown" ]; then
+      shown="$tenth"
+      echo "Building: step $count of $total ($((count * 100 / total))%) after $((SECONDS - start)) s"
+      said="$SECONDS"
+    fi
+  elif [[ "$1" != "-- "* ]]; then
+    printf '%s\n' "$1"
+    said="$SECONDS"
+  fi
 }
 
 # The sanitizer runtimes name each frame's file and line through

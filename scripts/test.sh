@@ -34,7 +34,10 @@ if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
   "$REPO_ROOT/scripts/e2e.sh"
 fi
 
-step "the instrumented build and every test under the address and undefined-behaviour checks"
+step "the build with the address and undefined-behaviour checks"
+"$REPO_ROOT/scripts/asan.sh" --build-only
+
+step "every test under the address and undefined-behaviour checks"
 "$REPO_ROOT/scripts/asan.sh" --no-e2e
 
 if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then

@@ -877,7 +877,7 @@ TEST_F (StyleBrowser, Screenshots)
     const char* folderName = std::getenv ("LUMIVALE_SHOTS");
 
     if (folderName == nullptr)
-        GTEST_SKIP();
+        GTEST_SKIP() << "pictures for a person to look at: written only when LUMIVALE_SHOTS names a folder";
 
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
 

@@ -156,7 +156,8 @@ TEST (Updater, ACheckNeverFollowsARedirectAwayFromHttps)
             GTEST_SKIP() << "openssl is not installed: no certificate for a local https server";
 
         if (runQuietly ({ "unshare", "--mount", "--propagation", "private", "true" }) != 0)
-            GTEST_SKIP() << "no mount namespace here: the test's certificate cannot be made trusted";
+            GTEST_SKIP() << "unshare --mount is refused here (as in a chroot whose root is not a mount point): "
+                            "the test's certificate cannot be made trusted";
 
         const auto folder = lumivale::test::scratchFolder().getChildFile ("tls-redirect");
         folder.deleteRecursively();
