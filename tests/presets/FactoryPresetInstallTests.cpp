@@ -203,14 +203,19 @@ TEST (FactoryPresets, StrokeSeedsLieInTheSlidersRange)
 // few levels. Held for the Crayon folder, whose twenty bright landscapes once
 // read as one, the Colored Pencil folder, whose full-colour fills and
 // hatchings did, and the Chalk folder, whose colour fills on dark boards did;
-// the other folders still hold look-alikes.
+// the other folders still hold look-alikes. The Chalk folder's bar is higher:
+// its bold blocks on black, laid along the diagonal in the photo's own
+// colours on smooth paper, were its street chalk on a board again, six
+// levels from it.
 TEST (FactoryPresets, EveryChalkCrayonAndColoredPencilThumbnailStandsApartAtTheBrowsersSize)
 {
     const auto generated = FactoryPresets::getGeneratedFolder();
     ASSERT_TRUE (generated.isDirectory()) << generated.getFullPathName();
 
     constexpr int grid = 20;
-    const struct { const char* folder; size_t styles; } folders[] = { { "Chalk", 20 }, { "Crayon", 20 }, { "Colored Pencil", 22 } };
+    const struct { const char* folder; size_t styles; double leastLevels; } folders[] = {
+        { "Chalk", 20, 7.2 }, { "Crayon", 20, 6.0 }, { "Colored Pencil", 22, 6.0 },
+    };
 
     for (const auto& checked : folders)
     {
@@ -277,7 +282,7 @@ TEST (FactoryPresets, EveryChalkCrayonAndColoredPencilThumbnailStandsApartAtTheB
                 }
             }
 
-            EXPECT_GT (nearest, 6.0) << names[(int) i] << " looks like " << names[nearestIndex];
+            EXPECT_GT (nearest, checked.leastLevels) << names[(int) i] << " looks like " << names[nearestIndex];
         }
     }
 }

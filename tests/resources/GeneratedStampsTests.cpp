@@ -3,6 +3,7 @@
 #include "resources/BrushStamps.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -84,6 +85,70 @@ namespace
         shape.aspect = extent (xs) / std::max (1.0, extent (ys));
         return shape;
     }
+
+    // How a scumble frame's ink lies: how much of it is pressed into solid
+    // knots (where the five by five pixels about it average over 0.6), and
+    // how dark the outer quarter of its inked pixels, by distance from the
+    // ink's centre, is against the inner half.
+    struct PatchTone
+    {
+        double ink = 0.0, knotInk = 0.0;
+        double borderOverMiddle = 0.0;
+    };
+
+    PatchTone toneOf (const gen::Plane& atlas, int x0, int y0, int w, int h)
+    {
+        auto alpha = [&] (int x, int y)
+        {
+            x = std::clamp (x, 0, w - 1);
+            y = std::clamp (y, 0, h - 1);
+            return (double) atlas.at (x0 + x, y0 + y);
+        };
+
+        PatchTone tone;
+        double cx = 0.0, cy = 0.0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const double a = alpha (x, y);
+                double around = 0.0;
+
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        around += alpha (x + dx, y + dy);
+
+                tone.ink += a;
+                tone.knotInk += around / 25.0 > 0.6 ? a : 0.0;
+                cx += a * x;
+                cy += a * y;
+            }
+
+        if (tone.ink <= 0.0)
+            return tone;
+
+        cx /= tone.ink;
+        cy /= tone.ink;
+        std::vector<std::pair<double, double>> inked; // distance from the centre, alpha
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (alpha (x, y) > 0.05)
+                    inked.emplace_back (std::hypot (x - cx, y - cy), alpha (x, y));
+
+        std::sort (inked.begin(), inked.end());
+        double middle = 0.0, border = 0.0;
+        const size_t half = inked.size() / 2, outer = inked.size() * 3 / 4;
+
+        for (size_t i = 0; i < half; ++i)
+            middle += inked[i].second;
+
+        for (size_t i = outer; i < inked.size(); ++i)
+            border += inked[i].second;
+
+        tone.borderOverMiddle = (border / (double) (inked.size() - outer)) / (middle / (double) half);
+        return tone;
+    }
 }
 
 // The scribble stamps all moved the stick the same way: upright strokes
@@ -113,4 +178,30 @@ TEST (GeneratedStamps, ScribblesDifferInSlantAndProportion)
     EXPECT_LT (leastSlant, -8.0);
     EXPECT_GT (mostSlant, 8.0);
     EXPECT_GT (mostAspect, leastAspect * 1.5);
+}
+
+// The scumble stamps were compact rosettes: turns about a centre that swung
+// to and fro and dwelt at the ends of its swing, pressed here and there into
+// black knots, dark to their rim, so that over a shadow each read as the
+// same flower laid cell by cell. Worked evenly and lifting towards a border
+// of their own, neighbouring patches run into one tone.
+TEST (GeneratedStamps, ScumblesAreWorkedEvenlyAndLightenTowardsTheirBorder)
+{
+    const auto* spec = specOf (gen::StampKind::loops);
+    ASSERT_NE (spec, nullptr);
+    const auto atlas = gen::buildAtlas (*spec);
+    double ink = 0.0, knotInk = 0.0, borderOverMiddle = 0.0;
+
+    for (int i = 0; i < spec->frames; ++i)
+    {
+        const auto tone = toneOf (atlas.alpha, (i % spec->columns) * spec->frameWidth, (i / spec->columns) * spec->frameHeight,
+                                  spec->frameWidth, spec->frameHeight);
+        ASSERT_GT (tone.ink, 100.0) << "frame " << i << " holds a patch";
+        ink += tone.ink;
+        knotInk += tone.knotInk;
+        borderOverMiddle += tone.borderOverMiddle / spec->frames;
+    }
+
+    EXPECT_LT (knotInk / ink, 0.45) << "share of the ink in solid knots";
+    EXPECT_LT (borderOverMiddle, 0.85) << "darkness of the patches' border against their middle";
 }
