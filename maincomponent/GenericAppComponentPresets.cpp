@@ -230,13 +230,11 @@ void GenericAppComponentPresets::applyPresetToStack()
 void GenericAppComponentPresets::showSavePresetDialog()
 {
     currentNamingDialog = new SxNamingDialog ("PresetSaveDialog", this, "Save Preset");
-    traceForScripts ("naming dialog shown");
 }
 
 void GenericAppComponentPresets::showSaveLayersPresetDialog()
 {
     currentNamingDialog = new SxNamingDialog ("PresetLayersSaveDialog", this, "Save selected Layer(s) as Preset");
-    traceForScripts ("naming dialog shown");
 }
 
 void GenericAppComponentPresets::namingDialogTakesKeys (SxNamingDialog*)
