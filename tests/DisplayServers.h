@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -166,6 +167,118 @@ namespace lumivale::test
         juce::String name;
     };
 
+    // What a display of the test's own in front of a real server is made of:
+    // its listener, the thread that takes connections, and the pumps that
+    // pass each connection's bytes both ways. All of it stops with the
+    // object, its thread first: an owner declares it last, so that what the
+    // thread reads of the owner outlives it.
+    class DisplayRelay
+    {
+    public:
+        struct Connection
+        {
+            int client, upstream;
+            std::chrono::steady_clock::time_point cutAt {};
+            bool cuts = false, isCut = false;
+        };
+
+        // On the first free number of [from, to).
+        DisplayRelay (int from, int to)     { listener = listenAsDisplay (from, to, name); }
+
+        ~DisplayRelay()
+        {
+            stopping = true;
+
+            if (server.joinable())
+                server.join();
+
+            for (auto& connection : connections)
+                cut (connection);
+
+            for (auto& pump : pumps)
+                pump.join();
+
+            for (const auto& connection : connections)
+            {
+                close (connection.client);
+                close (connection.upstream);
+            }
+
+            for (const int fd : held)
+                close (fd);
+
+            if (listener >= 0)
+                close (listener);
+        }
+
+        DisplayRelay (const DisplayRelay&) = delete;
+        DisplayRelay& operator= (const DisplayRelay&) = delete;
+
+        // The DISPLAY value that reaches it; empty when no address was free.
+        const juce::String& getName() const noexcept   { return name; }
+
+        // Hands `serve`, on the relay's thread, each connection that comes, or
+        // -1 after 20 ms without one, until the relay ends.
+        void start (std::function<void (int client)> serve)
+        {
+            if (listener < 0)
+                return;
+
+            server = std::thread ([this, serve]
+            {
+                while (! stopping)
+                {
+                    pollfd waiting { listener, POLLIN, 0 };
+                    serve (poll (&waiting, 1, 20) > 0 ? accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC) : -1);
+                }
+            });
+        }
+
+        // Passes the connection on to the real display, only its first `reads`
+        // reads when not negative; null (the connection closed) when the
+        // display is not there.
+        Connection* passOn (int client, int realNumber, int reads = -1)
+        {
+            const int upstream = connectToDisplay (realNumber);
+
+            if (upstream < 0)
+            {
+                close (client);
+                return nullptr;
+            }
+
+            connections.push_back ({ client, upstream });
+            pumps.emplace_back ([client, upstream, reads] { passBytes (client, upstream, reads); });
+            pumps.emplace_back ([client, upstream] { passBytes (upstream, client); });
+            return &connections.back();
+        }
+
+        // Taken and never answered.
+        void hold (int client)              { held.push_back (client); }
+
+        // Both ends stop, and with them the pumps.
+        static void cut (Connection& connection)
+        {
+            if (connection.isCut)
+                return;
+
+            shutdown (connection.client, SHUT_RDWR);
+            shutdown (connection.upstream, SHUT_RDWR);
+            connection.isCut = true;
+        }
+
+        // Read and changed on the relay's thread only, until it ends.
+        std::vector<Connection> connections;
+
+    private:
+        int listener = -1;
+        juce::String name;
+        std::atomic<bool> stopping { false };
+        std::thread server;
+        std::vector<std::thread> pumps;
+        std::vector<int> held;
+    };
+
     // A display that answers only its first connection (a window program's
     // check) by passing it on to a real server; every later one is closed at
     // once, taken and never answered, passed on and broken after 1.5 s, or
@@ -179,65 +292,21 @@ namespace lumivale::test
         // realNumber: the number of a local display to pass connections on to.
         OnceAnsweringDisplay (int realNumber, Later laterConnections) : real (realNumber), later (laterConnections)
         {
-            listener = listenAsDisplay (900, 1000, name);
-
-            if (listener >= 0)
-                server = std::thread ([this] { serve(); });
+            relay.start ([this] (int client) { serve (client); });
         }
-
-        ~OnceAnsweringDisplay()
-        {
-            stopping = true;
-
-            if (server.joinable())
-                server.join();
-
-            for (auto& connection : connections)
-                cut (connection);
-
-            for (auto& pump : pumps)
-                pump.join();
-
-            for (auto& connection : connections)
-            {
-                close (connection.client);
-                close (connection.upstream);
-            }
-
-            for (const int fd : held)
-                close (fd);
-
-            if (listener >= 0)
-                close (listener);
-        }
-
-        OnceAnsweringDisplay (const OnceAnsweringDisplay&) = delete;
-        OnceAnsweringDisplay& operator= (const OnceAnsweringDisplay&) = delete;
 
         // The DISPLAY value that reaches it; empty when no address was free.
-        const juce::String& getName() const noexcept   { return name; }
+        const juce::String& getName() const noexcept   { return relay.getName(); }
 
     private:
-        struct Connection { int client, upstream; std::chrono::steady_clock::time_point cutAt; bool cuts; bool isCut = false; };
-
-        void serve()
+        void serve (int client)
         {
-            for (int accepted = 0; ! stopping;)
-            {
-                pollfd waiting { listener, POLLIN, 0 };
+            if (client >= 0)
+                take (client, accepted++);
 
-                if (poll (&waiting, 1, 20) > 0)
-                {
-                    const int client = accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
-
-                    if (client >= 0)
-                        take (client, accepted++);
-                }
-
-                for (auto& connection : connections)
-                    if (connection.cuts && ! connection.isCut && std::chrono::steady_clock::now() >= connection.cutAt)
-                        cut (connection);
-            }
+            for (auto& connection : relay.connections)
+                if (connection.cuts && ! connection.isCut && std::chrono::steady_clock::now() >= connection.cutAt)
+                    DisplayRelay::cut (connection);
         }
 
         void take (int client, int index)
@@ -250,45 +319,23 @@ namespace lumivale::test
 
             if (index > 0 && later == Later::stalled)
             {
-                held.push_back (client);
-                return;
-            }
-
-            const int upstream = connectToDisplay (real);
-
-            if (upstream < 0)
-            {
-                close (client);
+                relay.hold (client);
                 return;
             }
 
             const bool cutsOnceLetIn = index > 0 && later == Later::brokenOnceLetIn;
-            connections.push_back ({ client, upstream, std::chrono::steady_clock::now() + std::chrono::milliseconds (1500),
-                                     index > 0 && ! cutsOnceLetIn });
-            pumps.emplace_back ([client, upstream, cutsOnceLetIn] { passBytes (client, upstream, cutsOnceLetIn ? 1 : -1); });
-            pumps.emplace_back ([client, upstream] { passBytes (upstream, client); });
-        }
 
-        // Both ends stop, and with them the pumps.
-        static void cut (Connection& connection)
-        {
-            if (connection.isCut)
-                return;
-
-            shutdown (connection.client, SHUT_RDWR);
-            shutdown (connection.upstream, SHUT_RDWR);
-            connection.isCut = true;
+            if (auto* connection = relay.passOn (client, real, cutsOnceLetIn ? 1 : -1))
+            {
+                connection->cutAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+                connection->cuts = index > 0 && ! cutsOnceLetIn;
+            }
         }
 
         const int real;
         const Later later;
-        int listener = -1;
-        juce::String name;
-        std::atomic<bool> stopping { false };
-        std::thread server;
-        std::vector<Connection> connections;
-        std::vector<std::thread> pumps;
-        std::vector<int> held;
+        int accepted = 0;
+        DisplayRelay relay { 900, 1000 };
     };
 
     // A display passed on to a real server that resets as its last client
@@ -301,92 +348,37 @@ namespace lumivale::test
     public:
         ResettingDisplay (int realNumber, int resetMilliseconds) : real (realNumber), resetTime (resetMilliseconds)
         {
-            listener = listenAsDisplay (800, 900, name);
-
-            if (listener >= 0)
-                server = std::thread ([this] { serve(); });
+            relay.start ([this] (int client) { serve (client); });
         }
-
-        ~ResettingDisplay()
-        {
-            stopping = true;
-
-            if (server.joinable())
-                server.join();
-
-            for (const auto& connection : connections)
-            {
-                shutdown (connection.client, SHUT_RDWR);
-                shutdown (connection.upstream, SHUT_RDWR);
-            }
-
-            for (auto& pump : pumps)
-                pump.join();
-
-            for (const auto& connection : connections)
-            {
-                close (connection.client);
-                close (connection.upstream);
-            }
-
-            if (listener >= 0)
-                close (listener);
-        }
-
-        ResettingDisplay (const ResettingDisplay&) = delete;
-        ResettingDisplay& operator= (const ResettingDisplay&) = delete;
 
         // The DISPLAY value that reaches it; empty when no address was free.
-        const juce::String& getName() const noexcept   { return name; }
+        const juce::String& getName() const noexcept   { return relay.getName(); }
 
     private:
-        struct Connection { int client, upstream; };
-
-        void serve()
+        void serve (int client)
         {
-            bool allGone = false;
-            auto resetEnds = std::chrono::steady_clock::now();
+            // Told by the connections themselves, not by the pumps, which may
+            // not have woken yet: a client that closed one connection and at
+            // once opened the next finds the reset under way.
+            const bool gone = ! relay.connections.empty() && everyClientHasLeft();
 
-            while (! stopping)
-            {
-                pollfd waiting { listener, POLLIN, 0 };
-                const bool arrived = poll (&waiting, 1, 20) > 0;
+            if (gone && ! allGone)
+                resetEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds (resetTime);
 
-                // Told by the connections themselves, not by the pumps, which
-                // may not have woken yet: a client that closed one connection
-                // and at once opened the next finds the reset under way.
-                const bool gone = ! connections.empty() && everyClientHasLeft();
+            allGone = gone;
 
-                if (gone && ! allGone)
-                    resetEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds (resetTime);
+            if (client < 0)
+                return;
 
-                allGone = gone;
-
-                if (! arrived)
-                    continue;
-
-                const int client = accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
-
-                if (client < 0)
-                    continue;
-
-                const int upstream = std::chrono::steady_clock::now() < resetEnds ? -1 : connectToDisplay (real);
-
-                if (upstream < 0)
-                {
-                    close (client);
-                    continue;
-                }
-
-                connections.push_back ({ client, upstream });
-                pumps.emplace_back ([client, upstream] { passBytes (client, upstream); });
-                pumps.emplace_back ([client, upstream] { passBytes (upstream, client); });
-            }
+            if (std::chrono::steady_clock::now() < resetEnds)
+                close (client);
+            else
+                relay.passOn (client, real);
         }
 
         bool everyClientHasLeft() const
         {
-            for (const auto& connection : connections)
+            for (const auto& connection : relay.connections)
             {
                 pollfd client { connection.client, POLLRDHUP, 0 };
 
@@ -398,12 +390,9 @@ namespace lumivale::test
         }
 
         const int real, resetTime;
-        int listener = -1;
-        juce::String name;
-        std::atomic<bool> stopping { false };
-        std::thread server;
-        std::vector<Connection> connections;
-        std::vector<std::thread> pumps;
+        bool allGone = false;
+        std::chrono::steady_clock::time_point resetEnds = std::chrono::steady_clock::now();
+        DisplayRelay relay { 800, 900 };
     };
 
     // Whether a live server holds display number N: its lock names a running
