@@ -605,9 +605,13 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         juce::Thread::sleep (1500);
         xdotool ({ "key", "ctrl+q" });
         const auto keyboard = xdotool ({ "getwindowfocus" });
-        const auto status = program.waitForEnd (15000);
-        EXPECT_EQ (status, juce::String ("0")) << "Ctrl+Q went unheard; keyboard at " << keyboard << ", the window is " << window
-                                               << "\n" << program.getLog();
+        EXPECT_TRUE (waitFor ([&] { return program.getLog().contains ("quit asked"); }, 150))
+            << "Ctrl+Q went unheard; keyboard at " << keyboard << ", the window is " << window << "\n" << program.getLog();
+
+        // The quit writes the settings through to the disk, which takes a
+        // while when the machine writes much else (over 12 s was seen).
+        const auto status = program.waitForEnd (60000);
+        EXPECT_EQ (status, juce::String ("0")) << program.getLog();
 
         if (status.isNotEmpty())
         {
