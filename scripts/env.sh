@@ -49,7 +49,7 @@ show_build_progress() {
         break
       fi
     fi
-    if [ $((SECONDS - said)) -ge 30 ]; then
+    if [ $((SECONDS - said)) -ge 25 ]; then
       if [ "$total" -gt 0 ]; then
         echo "Building: step $count of $total ($((count * 100 / total))%) after $((SECONDS - start)) s, still going"
       else
