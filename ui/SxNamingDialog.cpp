@@ -77,12 +77,12 @@ void SxNamingDialog::buttonClicked (juce::Button* button)
 void SxNamingDialog::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // The animator also reports the start of the slide in: its end is the
-    // moment keys count, which a driver of the program waits for.
+    // moment keys count, which a driver of the program waits for. Told once:
+    // the dialog listens again only as it closes.
     if (! closing)
     {
-        if (! takesKeys && ! animator.isAnimating (this))
+        if (! animator.isAnimating (this))
         {
-            takesKeys = true;
             animator.removeChangeListener (this);
 
             if (callback != nullptr)

@@ -39,7 +39,6 @@ private:
     SxDialogParts::OkCancel buttons;
     juce::Button* clickedButton = nullptr;
     bool closing = false;
-    bool takesKeys = false;
     SxKeyboardFocusKeeper keyboardKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SxNamingDialog)
