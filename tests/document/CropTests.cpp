@@ -63,8 +63,9 @@ namespace
 
         // The square the editor holds, measured in the photo's own pixels
         // (what a cut to whole pixels would hide): its sides within a pixel
-        // of each other, and a cut of it that is square and not empty.
-        std::pair<int, int> expectSquareHeld (const char* what)
+        // of each other, and a cut of it that is square and not empty; the
+        // state the main component keeps of it in kept.
+        std::pair<int, int> expectSquareHeld (const char* what, ImageRegion* kept = nullptr)
         {
             int mode = -1;
             const auto f = panel->getCropState (mode);
@@ -72,7 +73,7 @@ namespace
             EXPECT_EQ (mode, 1) << what;
             EXPECT_NEAR (w, h, 1.0) << what << ": the square held is " << w << " x " << h << " photo pixels";
 
-            const auto cut = cutSize();
+            const auto cut = cutSize (kept);
             EXPECT_GT (cut.first, 0) << what << ": the cut is empty";
             EXPECT_EQ (cut.first, cut.second) << what;
             return cut;
@@ -272,9 +273,8 @@ TEST_F (CropTest, SquareCutsAreSquareInThePhotosPixels)
             const juce::Point<float> centre ((d.left + d.right) / 2, (d.top + d.bottom) / 2);
             pressAt (centre);
             dragTo (centre + juce::Point<float> (-13, 9));
-            const auto moved = expectSquareHeld ("moved");
             ImageRegion applied;
-            cutSize (&applied);
+            const auto moved = expectSquareHeld ("moved", &applied);
 
             // The next opening shows the applied square, and applying it again cuts the same.
             openPanel (new SxImageRgbaBytes (p.width, p.height), side, side);
