@@ -23,6 +23,9 @@
 #   --wm          under openbox (default: no window manager)
 #   --reset       the server resets whenever its last client leaves (default:
 #                 -noreset), as a plain Xvfb does between short-lived clients
+#   --sender-stays  close-early's request comes from a client that stays
+#                 connected until the run ends (default: one that leaves once
+#                 the server has it, as xdotool does)
 #   --load N      N busy loops on the machine's other work meanwhile
 #                 (stress-ng --cpu N when installed)
 #   --cpus LIST   the program and the busy loops on these cores only
@@ -36,7 +39,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 BIN="$BUILD_DIR/bin/lumivale"
-flow=save-preset runs=10 use_wm=0 load=0 out="" photo="" reset=0 cpus=""
+flow=save-preset runs=10 use_wm=0 load=0 out="" photo="" reset=0 cpus="" sender_stays=0
 
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -45,11 +48,12 @@ while [ $# -gt 0 ]; do
     --wm) use_wm=1; shift ;;
     --load) load="$2"; shift 2 ;;
     --reset) reset=1; shift ;;
+    --sender-stays) sender_stays=1; shift ;;
     --cpus) cpus="$2"; shift 2 ;;
     --app) BIN="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --photo) photo="$(realpath "$2")"; shift 2 ;;
-    -h|--help) sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "window-flows: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -68,13 +72,13 @@ done
 out="${out:-$BUILD_DIR/window-flows/$flow}"
 mkdir -p "$out"
 work="$(mktemp -d "${TMPDIR:-/tmp}/lumivale-flows.XXXXXX")"
-xvfb_pid="" wm_pid="" app_pid="" load_pids=()
+xvfb_pid="" wm_pid="" app_pid="" sender_pid="" load_pids=()
 
 stop_run() {
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+  for pid in "$app_pid" "$sender_pid" "$wm_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
-  app_pid="" wm_pid="" xvfb_pid=""
+  app_pid="" sender_pid="" wm_pid="" xvfb_pid=""
 }
 
 cleanup() {
@@ -92,6 +96,7 @@ cat >"$work/close-request.c" <<'EOF'
 #include <X11/Xlib.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 int main (int argc, char** argv)
 {
     Display* display = XOpenDisplay (NULL);
@@ -118,6 +123,8 @@ int main (int argc, char** argv)
     event.xclient.data.l[1] = CurrentTime;
     Status sent = XSendEvent (display, window, False, NoEventMask, &event);
     XSync (display, False);
+    if (argc > 2 && strcmp (argv[2], "stay") == 0)
+        for (;;) pause();
     XCloseDisplay (display);
     return sent ? 0 : 1;
 }
@@ -209,11 +216,16 @@ save_run() {
   read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
 
   case "$flow" in
-    save-preset|save-preset-ok) xdotool key ctrl+shift+s; sleep 1 ;;
-    save-preset-menu) click_at 24 11; click_at 70 91 1 ;;
-    save-preset-strip) click_at $((WIDTH - 82)) $((HEIGHT - 127)) 1 ;;
-    save-layer-preset) click_at 996 71; click_at 888 107 1 ;;
+    save-preset|save-preset-ok) xdotool key ctrl+shift+s ;;
+    save-preset-menu) click_at 24 11; click_at 70 91 0.1 ;;
+    save-preset-strip) click_at $((WIDTH - 82)) $((HEIGHT - 127)) 0.1 ;;
+    save-layer-preset) click_at 996 71; click_at 888 107 0.1 ;;
   esac
+
+  # Keys that come while the dialog slides in are ignored: it says when it takes them.
+  tries=0
+  while ! grep -q "naming dialog takes keys" "$dir/trace.log" && [ "$tries" -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); done
+  grep -q "naming dialog takes keys" "$dir/trace.log" || { WHY="no naming dialog taking keys within 30 s"; return 1; }
 
   xdotool type --delay 20 "$name"
   case "$flow" in
@@ -247,7 +259,12 @@ close_run() {
   target=$((start + 1000 + RANDOM % 500))
   while [ "$(now_ms)" -lt "$target" ]; do sleep 0.02; done
   sent=$(($(now_ms) - start))
-  "$work/close-request" "$wid" || { WHY="the request could not be sent"; return 1; }
+  if [ "$sender_stays" = 1 ]; then
+    "$work/close-request" "$wid" stay &
+    sender_pid=$!
+  else
+    "$work/close-request" "$wid" || { WHY="the request could not be sent"; return 1; }
+  fi
   SENT="sent at ${sent} ms to $wid"
   ended_within 15 || { WHY="still running 15 s after the close request ($SENT)"; return 1; }
   [ "$STATUS" = 0 ] || { WHY="ended with $STATUS ($SENT)"; return 1; }
@@ -273,7 +290,7 @@ for run in $(seq "$runs"); do
     sleep 1
   fi
 
-  WHY="" SENT=""
+  WHY="" SENT="" FOCUS=""
   : >"$dir/trace.log"
   start=$(now_ms)
   HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
@@ -290,7 +307,7 @@ for run in $(seq "$runs"); do
 
   if [ "$ok" = 1 ]; then
     passed=$((passed + 1))
-    echo "run $run: passed${SENT:+ ($SENT; trace: $(tr '\n' '|' <"$dir/trace.log"))}"
+    echo "run $run: passed${SENT:+ ($SENT; trace: $(tr '\n' '|' <"$dir/trace.log"))}${FOCUS:+ (before Ctrl+Q the keyboard was at $FOCUS)}"
   else
     failed=$((failed + 1))
     mkdir -p "$out/run$run"
@@ -303,6 +320,6 @@ for run in $(seq "$runs"); do
   rm -rf "$dir"
 done
 
-echo "window-flows: $flow, $runs runs, $([ "$use_wm" = 1 ] && echo openbox || echo "no window manager")$([ "$reset" = 1 ] && echo ", the server resetting")$([ "$load" -gt 0 ] && echo ", $load busy loops")$([ -n "$cpus" ] && echo " on cores $cpus")"
+echo "window-flows: $flow, $runs runs, $([ "$use_wm" = 1 ] && echo openbox || echo "no window manager")$([ "$reset" = 1 ] && echo ", the server resetting")$([ "$sender_stays" = 1 ] && echo ", the sender staying connected")$([ "$load" -gt 0 ] && echo ", $load busy loops")$([ -n "$cpus" ] && echo " on cores $cpus")"
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
