@@ -114,10 +114,16 @@ std::vector<SpriteRenderer::Quadrant> SpriteRenderer::getQuadrants (int width, i
     if (remW > maxSize || remH > maxSize)
         return {};
 
-    return { { 0, 0, halfW, halfH },
-             { halfW, 0, remW, halfH },
-             { 0, halfH, halfW, remH },
-             { halfW, halfH, remW, remH } };
+    // A side one pixel long has no upper half: it is not cut, and the
+    // pieces that would be empty are left out.
+    std::vector<Quadrant> pieces;
+
+    for (const Quadrant& q : { Quadrant { 0, 0, halfW, halfH }, Quadrant { halfW, 0, remW, halfH },
+                               Quadrant { 0, halfH, halfW, remH }, Quadrant { halfW, halfH, remW, remH } })
+        if (q.width > 0 && q.height > 0)
+            pieces.push_back (q);
+
+    return pieces;
 }
 
 void SpriteRenderer::setLinearClamped()

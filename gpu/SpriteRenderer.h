@@ -53,8 +53,9 @@ public:
     };
 
     // How a W x H target is cut for a framebuffer limit of maxSize: one piece
-    // when it fits, else four (halves rounded down on the left and top). None
-    // when a quarter would still exceed the limit: such a target is refused.
+    // when it fits, else four (halves rounded down on the left and top), or
+    // two when one side is a single pixel. None when a quarter would still
+    // exceed the limit: such a target is refused.
     static std::vector<Quadrant> getQuadrants (int width, int height, int maxSize);
 
 protected:

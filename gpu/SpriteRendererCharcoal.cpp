@@ -234,26 +234,31 @@ void SpriteRendererCharcoal::detachPixelConstants()
     constantsAttached = false;
 }
 
+namespace
+{
+    // Along one axis, the part of the source a piece of a split target reads:
+    // the source's half on the piece's side of the middle (cut at the source's
+    // own middle, which differs from the target's when the source is
+    // smaller), or all of it where the target is not cut or the source is a
+    // single pixel.
+    void sourceSpanUnder (int pieceStart, int pieceLength, int targetLength, int sourceLength, int& start, int& length)
+    {
+        const int half = sourceLength / 2;
+        start = 0;
+        length = sourceLength;
+
+        if (pieceLength == targetLength || half == 0)
+            return;
+
+        if (pieceStart == 0)
+            length = half;
+        else
+            start = half, length = sourceLength - half;
+    }
+}
+
 void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target, bool split)
 {
-    SpritePixelConstants::Region whole { 0, 0, 0, 0 };
-    std::array<SpritePixelConstants::Region, 4> sourceParts {};
-
-    if (sourceImage != nullptr)
-    {
-        const int SW = sourceImage->width, SH = sourceImage->height;
-        const int halfW = SW / 2, halfH = SH / 2;
-        whole = { 0, 0, SW, SH };
-
-        // Split, each quadrant reads its own quarter of the source (cut at
-        // the source's own middle, which differs from the target's when the
-        // source is smaller).
-        sourceParts = { SpritePixelConstants::Region { 0, 0, halfW, halfH },
-                        SpritePixelConstants::Region { halfW, 0, SW - halfW, halfH },
-                        SpritePixelConstants::Region { 0, halfH, halfW, SH - halfH },
-                        SpritePixelConstants::Region { halfW, halfH, SW - halfW, SH - halfH } };
-    }
-
     // Filled on the CPU in a few bands of rows: a band is large enough to
     // keep every worker busy and small beside the target.
     constexpr size_t bandBytesAtMost = 4u << 20;
@@ -266,8 +271,17 @@ void SpriteRendererCharcoal::makePixelConstants (const SxImageRgbaBytes& target,
     for (size_t q = 0; q < quadrants.size(); ++q)
     {
         const auto& quadrant = quadrants[q];
-        SpritePixelConstants constants (sourceImage, split ? sourceParts[q] : whole, canvasTexture,
-                                        canvasScale, canvasOffset);
+        SpritePixelConstants::Region sourcePart;
+
+        if (sourceImage != nullptr)
+        {
+            sourceSpanUnder (split ? quadrant.x : 0, split ? quadrant.width : target.width, target.width,
+                             sourceImage->width, sourcePart.x, sourcePart.width);
+            sourceSpanUnder (split ? quadrant.y : 0, split ? quadrant.height : target.height, target.height,
+                             sourceImage->height, sourcePart.y, sourcePart.height);
+        }
+
+        SpritePixelConstants constants (sourceImage, sourcePart, canvasTexture, canvasScale, canvasOffset);
 
         // Split, each quadrant spans its own part of the source; else the
         // piece drawn (the whole target or a quarter of it) reads the whole.

@@ -1,6 +1,7 @@
 #include "app/render/RenderArguments.h"
 #include "foundation/SxPropertySet.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/PictureFixtures.h"
@@ -8,6 +9,7 @@
 #include "presets/PresetFile.h"
 #include <gtest/gtest.h>
 #include <png.h>
+#include <set>
 #include <sys/stat.h>
 
 namespace
@@ -421,6 +423,41 @@ TEST_F (RenderToolTest, RefusesToDrawWithAMissingOrDamagedResourcePack)
     }
 
     resourcepack::setPackFile (juce::File());
+}
+
+// A photo one pixel across, at and past the lengths where a render is cut into
+// pieces (a full-size pass's quarters from 2048 on, the GPU's texture limit):
+// a cut across its single pixel would leave pieces with nothing in them.
+TEST_F (RenderToolTest, DrawsPhotosOnePixelAcrossAtAnyLength)
+{
+    const int limit = GPUImageOpenGLESContext::maxTextureSize();
+    std::set<int> lengths { 2047, 2048, 2049, 3000, 4096 };
+
+    for (const int n : { limit, limit + 1, 2 * limit, 32767 })
+        lengths.insert (juce::jmin (n, 32767));
+
+    for (const int n : lengths)
+        for (const bool tall : { false, true })
+        {
+            const int w = tall ? 1 : n, h = tall ? n : 1;
+            const auto photo = writePhoto ("thin.png", w, h);
+
+            for (const bool working : { false, true })
+            {
+                SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + (working ? ", working size" : ", full size"));
+                RenderOptions options;
+                options.working = working;
+                options.photo = photo;
+                options.output = testFolder().getChildFile ("thin-drawn.png");
+                options.seed = 5.0f;
+
+                const auto outcome = renderPhoto (options);
+                ASSERT_EQ (outcome.error, "");
+                EXPECT_EQ (juce::jmin (outcome.width, outcome.height), 1);
+                EXPECT_EQ (juce::jmax (outcome.width, outcome.height), n);
+                EXPECT_EQ (outcome.width > outcome.height, ! tall);
+            }
+        }
 }
 
 TEST_F (RenderToolTest, RendersOddButValidInputs)

@@ -360,6 +360,9 @@ TEST (SpriteRenderer, QuadrantsOfATarget)
         { 9, 9, 5, { { 0, 0, 4, 4 }, { 4, 0, 5, 4 }, { 0, 4, 4, 5 }, { 4, 4, 5, 5 } } },
         { 32, 10, 16, { { 0, 0, 16, 5 }, { 16, 0, 16, 5 }, { 0, 5, 16, 5 }, { 16, 5, 16, 5 } } },
         { 33, 10, 16, {} }, // a quarter would still be 17 wide: refused
+        // A side one pixel long is not cut: two pieces, none empty.
+        { 3000, 1, 2048, { { 0, 0, 1500, 1 }, { 1500, 0, 1500, 1 } } },
+        { 1, 31, 16, { { 0, 0, 1, 15 }, { 0, 15, 1, 16 } } },
         { 0, 10, 16, {} },
     };
 
@@ -381,36 +384,53 @@ TEST (SpriteRenderer, QuadrantsOfATarget)
 TEST (SpriteRenderer, SplitTargetsGiveTheSamePixels)
 {
     auto sheet = makeSheet();
-    const int W = 64, H = 48;
 
+    // Across the middle; the last two also cross the first row and column,
+    // all a target one pixel across holds.
     auto sprites = makeStampsAcrossTheMiddle (*sheet);
+    sprites.push_back (makeSprite (*sheet, 2, 20, -10, 28, 24, 0.3f, packed::make (255, 200, 120, 10), 1, 0.4f, 0.8f));
+    sprites.push_back (makeSprite (*sheet, 3, -8, 14, 16, 16, 1.1f, packed::make (255, 10, 90, 220), 1, 0.6f, 0.2f));
 
-    // Uniform paper, so its lookup does not depend on the quadrant; a source
-    // dark on the left and bright on the right, so the spill does.
-    SxImageAlphaByte paper (8, 8);
-    std::memset (paper.pixels, 40, paper.getNumBytes());
-    SxImageRgbaBytes source (W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            source.setPixel (x < W / 2 + 3 ? packed::make (255, 20, 20, 20) : packed::make (255, 240, 240, 240), x, y);
+    // A target cut in four, and targets one pixel across, cut in two.
+    const struct { int w, h; } sizes[] = { { 64, 48 }, { 64, 1 }, { 1, 48 } };
 
-    const float offset[2] = { 3.0f, 5.0f };
-    const auto background = makeBackground (W, H);
-
-    for (const SxImageRgbaBytes* bg : { (const SxImageRgbaBytes*) nullptr, &background })
+    for (const auto& size : sizes)
     {
-        SpriteRendererCharcoal whole (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
-        SpriteRendererCharcoal quartered (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
-        quartered.setMaximumTextureSize (W / 2 + 1);
+        const int W = size.w, H = size.h;
 
-        const auto a = render (whole, W, H, sprites, true, bg);
-        const auto b = render (quartered, W, H, sprites, true, bg);
+        // Uniform paper, so its lookup does not depend on the piece; a source
+        // dark towards the top left and bright beyond, so the spill does.
+        SxImageAlphaByte paper (8, 8);
+        std::memset (paper.pixels, 40, paper.getNumBytes());
+        SxImageRgbaBytes source (W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                source.setPixel (x + y < (W + H) / 2 + 3 ? packed::make (255, 20, 20, 20) : packed::make (255, 240, 240, 240), x, y);
 
-        int differing = 0;
-        for (size_t i = 0; i < a.getNumBytes(); ++i)
-            differing += std::abs (a.pixels[i] - b.pixels[i]) > 1;
+        const float offset[2] = { 3.0f, 5.0f };
+        const auto background = makeBackground (W, H);
 
-        EXPECT_EQ (differing, 0) << (bg != nullptr ? "over a background" : "on transparent");
+        for (const SxImageRgbaBytes* bg : { (const SxImageRgbaBytes*) nullptr, &background })
+        {
+            SCOPED_TRACE (juce::String (W) + " x " + juce::String (H) + (bg != nullptr ? ", over a background" : ", on transparent"));
+            SpriteRendererCharcoal whole (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+            SpriteRendererCharcoal split (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+            const int limit = juce::jmax (W, H) / 2 + 1;
+            split.setMaximumTextureSize (limit);
+            ASSERT_GT (SpriteRenderer::getQuadrants (W, H, limit).size(), 1u);
+
+            const auto a = render (whole, W, H, sprites, true, bg);
+            const auto b = render (split, W, H, sprites, true, bg);
+
+            int differing = 0, inked = 0;
+            for (size_t i = 0; i < a.getNumBytes(); ++i)
+                differing += std::abs (a.pixels[i] - b.pixels[i]) > 1;
+            for (int i = 0; i < W * H; ++i)
+                inked += packed::alpha (a.getPixel (i % W, i / W)) > 0;
+
+            EXPECT_EQ (differing, 0);
+            EXPECT_GT (inked, 0) << "nothing drawn to compare";
+        }
     }
 }
 
