@@ -316,6 +316,8 @@ public:
     void renderAll() override;
     void requestRender (bool showProgress, const ImageRegion* area) override;
     void finishPreviewRender();
+    // Ends a preview render that failed: the overlay goes, the photo stays and the user is told why.
+    void previewRenderFailed (const juce::String& failure);
     void renderArea (const ImageRegion& area, bool interactive) override;
     SxOwned<SxImageRgbaBytes> renderFullSize() override;
     virtual void afterPreviewRender();
@@ -337,8 +339,9 @@ public:
     // Only the thread's part of it: the overlay and the workspace are left as
     // they are. False when no preview render ran.
     bool cancelPreviewRender();
-    // Called by the completion message of the preview render numbered serial.
-    void previewRenderCompleted (int serial);
+    // Called by the completion message of the preview render numbered serial,
+    // with why it failed when it did.
+    void previewRenderCompleted (int serial, const juce::String& failure = {});
 
     //==============================================================================
     // The layer panel's requests.
@@ -423,6 +426,8 @@ protected:
 
     // Tells the user about a file that could not be written, read or printed.
     virtual void showFileAlert (const juce::String& componentName, const juce::String& title, const juce::String& message);
+    // The alert text of a full-size render that gave no picture, with why when known.
+    juce::String fullSizeFailureText() const;
     // Steps 2 on of reading a project, once any question is answered.
     void loadProject (const juce::File& file);
 
@@ -518,6 +523,8 @@ protected:
     bool fullSizeRenderRunning = false;
     // What the busy overlay says while the full-size picture renders for its use.
     juce::String fullSizeRenderStatus { "Saving..." };
+    // Why the last full-size render failed; empty when it did not.
+    juce::String fullSizeRenderFailure;
     bool renderingHeld = false;
     bool suppressRenderProgressOnce = false;
     bool photosSettingsTimerStarted = false;

@@ -73,10 +73,16 @@ void GenericAppComponentLayers::requestRender (bool showProgress, const ImageReg
     traceForScripts ("render started");
 }
 
-void GenericAppComponentLayers::previewRenderCompleted (int serial)
+void GenericAppComponentLayers::previewRenderCompleted (int serial, const juce::String& failure)
 {
     if (renderThreadInstance == nullptr || serial != renderSerial)
         return;
+
+    if (failure.isNotEmpty())
+    {
+        previewRenderFailed (failure);
+        return;
+    }
 
     finishPreviewRender();
 
@@ -88,6 +94,26 @@ void GenericAppComponentLayers::previewRenderCompleted (int serial)
     renderThreadInstance.reset();
 
     afterPreviewRender();
+}
+
+void GenericAppComponentLayers::previewRenderFailed (const juce::String& failure)
+{
+    exitModalPanel (activityOverlay);
+    removeActivityOverlay();
+    renderInProgress = false;
+
+    renderThreadInstance->stopThread (-1);
+    renderThreadInstance.reset();
+
+    // The layers' caches may have gone with the failure: the view shows the
+    // photo itself, which stays open; the next change draws it again.
+    composedImage = nullptr;
+    showComposedImage (workingImage.get());
+
+    traceForScripts ("render failed: " + failure);
+    showFileAlert ("RenderFailedAlert", "Cannot Draw the Picture",
+                   "The picture could not be drawn: " + failure
+                       + ". The photo stays open: change the style or a setting to draw it again.");
 }
 
 void GenericAppComponentLayers::finishPreviewRender()
@@ -172,6 +198,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
     // The preview render reads what the full-size pass changes.
     stopPreviewRender();
+    fullSizeRenderFailure = {};
 
     renderInProgress = true;
     fullSizeRenderRunning = true;
@@ -214,7 +241,11 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
         window.launch (juce::Thread::Priority::normal);
         result = window.takeResult();
         preview = window.getPreview();
+        fullSizeRenderFailure = window.getFailure();
     }
+
+    if (fullSizeRenderFailure.isNotEmpty())
+        traceForScripts ("full-size render failed: " + fullSizeRenderFailure);
 
     if (fullBase != sourcePhoto.get() && fullBase != nullptr)
         fullBase->release();
@@ -231,6 +262,8 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
         if (preview != nullptr)
             showComposedImage (preview);
+        else if (fullSizeRenderFailure.isNotEmpty())
+            showComposedImage (workingImage.get());   // as after a failed preview render
     }
     else
     {

@@ -22,6 +22,12 @@ namespace
     }
 }
 
+juce::String GenericAppComponentLayers::fullSizeFailureText() const
+{
+    return "The picture could not be rendered at its full size"
+           + (fullSizeRenderFailure.isNotEmpty() ? ": " + withoutFinalStop (fullSizeRenderFailure) : juce::String()) + ".";
+}
+
 void GenericAppComponentLayers::savePhoto()
 {
     // A host takes the picture back through its own exchange.
@@ -35,7 +41,7 @@ void GenericAppComponentLayers::savePhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Save", "The picture could not be rendered at its full size.");
+        showFileAlert ("SaveFailedAlert", "Cannot Save", fullSizeFailureText());
         return;
     }
 
@@ -162,7 +168,7 @@ void GenericAppComponentLayers::printPhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("PrintFailedAlert", "Cannot Print", "The picture could not be rendered at its full size.");
+        showFileAlert ("PrintFailedAlert", "Cannot Print", fullSizeFailureText());
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "RenderHiResActivityThread.h"
 #include "GenericAppComponentLayers.h"
+#include "foundation/FailureReason.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -10,7 +11,16 @@ RenderHiResActivityThread::RenderHiResActivityThread (GenericAppComponentLayers&
 
 void RenderHiResActivityThread::run()
 {
-    result.reset (manager.composeLayers (nullptr, false, true));
+    // A failed pass leaves no picture; the stack is set back all the same.
+    try
+    {
+        result.reset (manager.composeLayers (nullptr, false, true));
+    }
+    catch (...)
+    {
+        result.reset();
+        failure = describeCurrentException();
+    }
 
     auto* base = dynamic_cast<StaticImageLayer*> (manager.getLayer (0));
 
@@ -28,6 +38,16 @@ void RenderHiResActivityThread::run()
             base->setImage (owner.getWorkingImage());
         }
 
-        preview = manager.composeLayers (nullptr, false, false);
+        try
+        {
+            preview = manager.composeLayers (nullptr, false, false);
+        }
+        catch (...)
+        {
+            preview = nullptr;
+
+            if (failure.isEmpty())
+                failure = describeCurrentException();
+        }
     }
 }

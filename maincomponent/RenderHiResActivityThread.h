@@ -22,6 +22,8 @@ public:
     SxOwned<SxImageRgbaBytes> takeResult()      { return std::move (result); }
     // The preview composed again, owned by the layers.
     SxImageRgbaBytes* getPreview() const noexcept  { return preview; }
+    // Why a pass failed; empty when none did.
+    const juce::String& getFailure() const noexcept  { return failure; }
 
 private:
     GenericAppComponentLayers& owner;
@@ -29,4 +31,5 @@ private:
     const bool rerendersPreview;
     SxOwned<SxImageRgbaBytes> result;
     SxImageRgbaBytes* preview = nullptr;
+    juce::String failure;
 };

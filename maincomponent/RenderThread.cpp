@@ -1,5 +1,6 @@
 #include "RenderThread.h"
 #include "GenericAppComponentLayers.h"
+#include "foundation/FailureReason.h"
 #include "layers/stack/LayerManager.h"
 
 RenderThread::RenderThread (GenericAppComponentLayers& o, const ImageRegion& a, int s)
@@ -14,21 +15,32 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
+    juce::String failure;
+
     // The picture itself is picked up by the completion pass from the layers' caches.
-    if (auto* manager = owner.getLayerManager())
-        manager->composeLayers (&area, false, false);
+    // A failure is told too: the window waits for this message to end the render.
+    try
+    {
+        if (auto* manager = owner.getLayerManager())
+            manager->composeLayers (&area, false, false);
+    }
+    catch (...)
+    {
+        failure = describeCurrentException();
+    }
 
     if (! threadShouldExit())
-        (new RenderPreviewCompleteMessage (ownerPointer, serial))->post();
+        (new RenderPreviewCompleteMessage (ownerPointer, serial, failure))->post();
 }
 
-RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> o, int s)
-    : owner (o), serial (s)
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> o, int s,
+                                                            const juce::String& why)
+    : owner (o), serial (s), failure (why)
 {
 }
 
 void RenderPreviewCompleteMessage::messageCallback()
 {
     if (auto* component = dynamic_cast<GenericAppComponentLayers*> (owner.getComponent()))
-        component->previewRenderCompleted (serial);
+        component->previewRenderCompleted (serial, failure);
 }

@@ -29,16 +29,19 @@ private:
 };
 
 // Tells the main component, on the message thread, that the preview render
-// numbered serial has finished. A render that has been stopped in the
-// meantime is not the current one any more, and its message does nothing.
+// numbered serial has finished, or why it failed (empty when it did not). A
+// render that has been stopped in the meantime is not the current one any
+// more, and its message does nothing.
 class RenderPreviewCompleteMessage : public juce::CallbackMessage
 {
 public:
-    RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> owner, int serial);
+    RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> owner, int serial,
+                                  const juce::String& failure);
 
     void messageCallback() override;
 
 private:
     juce::Component::SafePointer<juce::Component> owner;
     const int serial;
+    const juce::String failure;
 };

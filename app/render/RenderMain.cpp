@@ -1,4 +1,5 @@
 #include "RenderArguments.h"
+#include "foundation/FailureReason.h"
 #include "foundation/HugePageMalloc.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -30,7 +31,18 @@ int main (int argc, char** argv)
     HeadlessAppComponent appComponent;
     registerLayerKinds();
 
-    const auto outcome = renderPhoto (options);
+    RenderOutcome outcome;
+
+    try
+    {
+        outcome = renderPhoto (options);
+    }
+    catch (...)
+    {
+        std::fprintf (stderr, "lumivale-render: the picture could not be drawn: %s\n",
+                      describeCurrentException().toRawUTF8());
+        return 1;
+    }
 
     for (const auto& warning : outcome.warnings)
         std::fprintf (stderr, "lumivale-render: %s\n", warning.toRawUTF8());

@@ -305,6 +305,52 @@ TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)
     EXPECT_FALSE (product->isPreviewRenderRunning());
 }
 
+// A layer whose drawing fails as a drawing that runs out of memory does.
+class FailingLayer : public Layer
+{
+public:
+    SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
+};
+
+// A render that fails ends: the overlay goes, the user is told why, and the
+// photo stays open and shown; the next render draws it again.
+TEST_F (OpenPhoto, ARenderThatFailsEndsWithAnAlertAndKeepsThePhoto)
+{
+    product->openPhoto (writePhoto ("photo.png", 60, 40));
+    waitForRender();
+    product->recordsAlerts = false;
+    auto* source = product->getSourceImage();
+    auto* working = product->getWorkingImage();
+
+    auto* failing = new FailingLayer();
+    product->getLayerManager()->appendLayer (failing);
+
+    product->renderAll();
+    ASSERT_TRUE (product->isPreviewRenderRunning());
+    waitForRender();
+
+    EXPECT_FALSE (product->isPreviewRenderRunning());
+    EXPECT_EQ (product->getActivityOverlay(), nullptr);
+    EXPECT_EQ (product->getSourceImage(), source);
+    EXPECT_EQ (product->getWorkingImage(), working);
+    EXPECT_EQ (product->getDocumentView()->getMainImage(), working) << "the photo itself is shown";
+
+    auto* alert = findAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "RenderFailedAlert");
+    EXPECT_TRUE (messageOf (*alert).contains ("could not be drawn: there is not enough memory")) << messageOf (*alert);
+    delete alert;
+
+    product->getLayerManager()->deleteLayer (failing);
+
+    product->renderAll();
+    waitForRender();
+    EXPECT_EQ (findAlert(), nullptr);
+    ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
+    EXPECT_EQ (product->getDocumentView()->getMainImage(), product->getComposedImage());
+    EXPECT_TRUE (hasDetail (*product->getDocumentView()->getMainImage()));
+}
+
 TEST_F (OpenPhoto, CommandLinesAndDropsOpenTheFirstPhoto)
 {
     const auto photo = writePhoto ("with space.png", 50, 30);
