@@ -78,15 +78,30 @@ SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, Imag
     if (! photo.hasPixels())
         return nullptr;
 
-    // Whole pixels from where the cut starts: a span is rounded, as a float's
-    // precision may leave it a hair short, and keeps at least one pixel, so
-    // that the square of a photo one pixel across (0.8 of a pixel) is that
-    // pixel rather than nothing.
+    // Both sides go to the nearest pixel boundary, the same way, so that a
+    // side at the photo's border is that border, and a float's precision
+    // cannot cost the last pixel; a cut that spans anything keeps at least
+    // one pixel, so that the square of a photo one pixel across (0.8 of a
+    // pixel) is that pixel rather than nothing.
     const auto wholePixels = [] (int size, float from, float to, int& start)
     {
-        start = juce::jlimit (0, size - 1, (int) ((float) size * from));
-        const float span = (float) size * (to - from);
-        return span > 0.0f ? juce::jlimit (1, size - start, juce::roundToInt (span)) : 0;
+        int first = juce::jlimit (0, size, juce::roundToInt ((float) size * from));
+        int end = juce::jlimit (0, size, juce::roundToInt ((float) size * to));
+
+        if (! ((float) size * (to - from) > 0.0f))
+        {
+            start = juce::jmin (first, size - 1);
+            return 0;
+        }
+
+        if (end <= first)
+        {
+            first = juce::jmin (first, size - 1);
+            end = first + 1;
+        }
+
+        start = first;
+        return end - first;
     };
 
     int x = 0, y = 0;

@@ -218,6 +218,50 @@ TEST_F (CropTest, OpensOnlyOnAPhotoWithPixelsAndCropsToTheRectangle)
     EXPECT_EQ (CropController::cropPhoto (*opened, nothing, 0), nullptr);
 }
 
+// A side anywhere within a pixel, the other at the photo's border: the cut
+// keeps the border's column or row, across and down, from either end.
+TEST_F (CropTest, ACutToTheBorderKeepsTheBordersPixel)
+{
+    const float withinAPixel[] = { 0.0f, 0.3f, 0.5f, 0.6f, 0.99f };
+
+    for (const int size : { 1000, 1200, 799, 7 })
+        for (const bool across : { true, false })
+            for (const bool toTheEnd : { true, false })
+                for (const float part : withinAPixel)
+                {
+                    SCOPED_TRACE (juce::String (size) + (across ? " across" : " down") + ", a side at "
+                                  + juce::String (size / 10 + part) + (toTheEnd ? " px, the other at the end" : " px from the end, the other at the start"));
+                    // Each column (or row) its own colour, so a cut one short shows.
+                    SxOwned<SxImageRgbaBytes> opened (new SxImageRgbaBytes (across ? size : 5, across ? 5 : size));
+                    for (int y = 0; y < opened->height; ++y)
+                        for (int x = 0; x < opened->width; ++x)
+                        {
+                            const int i = across ? x : y;
+                            opened->setPixel (packed::make (255, (uint8_t) (i & 255), (uint8_t) (i >> 8), 7), x, y);
+                        }
+
+                    const float side = ((float) (size / 10) + part) / (float) size;
+                    const float start = toTheEnd ? side : 0.0f, end = toTheEnd ? 1.0f : 1.0f - side;
+                    auto fractions = across ? ImageRegion::of (start, 0, end, 1) : ImageRegion::of (0, start, 1, end);
+
+                    SxOwned<SxImageRgbaBytes> cut (CropController::cropPhoto (*opened, fractions, 0));
+                    ASSERT_NE (cut, nullptr);
+                    const int cutLength = across ? cut->width : cut->height;
+                    EXPECT_GE (cutLength, 1);
+
+                    // The pixel at the border end of the cut is the photo's own border pixel.
+                    const int last = size - 1;
+                    if (toTheEnd)
+                        EXPECT_EQ (across ? cut->getPixel (cut->width - 1, 0) : cut->getPixel (0, cut->height - 1),
+                                   across ? opened->getPixel (last, 0) : opened->getPixel (0, last))
+                            << "the cut is " << cutLength << " long";
+                    else
+                        EXPECT_EQ (cut->getPixel (0, 0), opened->getPixel (0, 0)) << "the cut is " << cutLength << " long";
+
+                    EXPECT_NEAR (cutLength, (float) size * (end - start), 0.5f + 1e-3f);
+                }
+}
+
 TEST_F (CropTest, EscapeCancelsAndApplyAsksFirst)
 {
     open (400, 300);

@@ -624,8 +624,11 @@ TEST_F (Crop, ApplyingSquareMakesASquarePhoto)
         ASSERT_NE (panel, nullptr);
         panel->confirmCrop = [] { return true; };
         panel->segmentSelected (1, nullptr);
+        product->calls.clear();
         panel->buttonClicked (panel->getApplyButton());
 
+        // A crop that fails keeps the photo before it: this row's own crop must happen.
+        ASSERT_EQ (product->calls, Calls ("freshWorkspace"));
         const auto* cropped = product->getSourceImage();
         ASSERT_NE (cropped, nullptr);
         EXPECT_EQ (cropped->width, p.side);
