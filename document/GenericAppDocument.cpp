@@ -219,11 +219,13 @@ juce::Point<float> GenericAppDocument::getDocumentSize() const
 ImageRegion GenericAppDocument::pictureRectAtScale (int width, int height, float s) noexcept
 {
     const int fw = width - 1, fh = height - 1;
-
-    if (fw <= 0 || fh <= 0)
-        return ImageRegion::of (0, 0, (float) fw, (float) fh);
-
     const int sw = (int) ((float) width * s) - 1, sh = (int) ((float) height * s) - 1;
+
+    // A side one pixel long has no proportion to keep: each side is scaled
+    // by itself, so such a picture is drawn at the view's scale as any other.
+    if (fw <= 0 || fh <= 0)
+        return ImageRegion::of (0, 0, (float) juce::jmax (0, sw), (float) juce::jmax (0, sh));
+
     int w1 = sw, h1 = (int) ((juce::int64) sw * fh / fw);
 
     if (h1 > sh)

@@ -120,7 +120,18 @@ TEST_F (DocumentViewTest, PanningStopsWithPartOfThePictureInView)
 TEST_F (DocumentViewTest, PictureRectangleAndRepaintedRegion)
 {
     EXPECT_EQ (GenericAppDocument::pictureRectAtScale (1500, 1000, 0.5f), ImageRegion::of (0, 0, 749, 499));
-    EXPECT_EQ (GenericAppDocument::pictureRectAtScale (1, 1, 3.0f), ImageRegion::of (0, 0, 0, 0));
+    // A side one pixel long is scaled as any other, never left at one pixel.
+    const struct { int w, h; float scale; ImageRegion expected; } oneAcross[] = {
+        { 1, 1, 3.0f, ImageRegion::of (0, 0, 2, 2) },
+        { 1, 1, 400.0f, ImageRegion::of (0, 0, 399, 399) },
+        { 3000, 1, 0.25f, ImageRegion::of (0, 0, 749, 0) },
+        { 1, 3000, 0.25f, ImageRegion::of (0, 0, 0, 749) },
+        { 3000, 1, 8.0f, ImageRegion::of (0, 0, 23999, 7) },
+    };
+
+    for (const auto& c : oneAcross)
+        EXPECT_EQ (GenericAppDocument::pictureRectAtScale (c.w, c.h, c.scale), c.expected) << c.w << " x " << c.h << " at " << c.scale;
+
     // A thin picture keeps its proportions inside the truncated sizes.
     const auto thin = GenericAppDocument::pictureRectAtScale (301, 3, 0.5f);
     EXPECT_EQ (thin.right - thin.left, 149.0f);
