@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -171,7 +172,8 @@ namespace lumivale::test
     // its listener, the thread that takes connections, and the pumps that
     // pass each connection's bytes both ways. All of it stops with the
     // object, its thread first: an owner declares it last, so that what the
-    // thread reads of the owner outlives it.
+    // thread reads of the owner outlives it. The thread changes the relay and
+    // its owner: neither is ever a const object.
     class DisplayRelay
     {
     public:
@@ -236,7 +238,8 @@ namespace lumivale::test
 
         // Passes the connection on to the real display, only its first `reads`
         // reads when not negative; null (the connection closed) when the
-        // display is not there.
+        // display is not there. What it returns stays where it is while
+        // later connections come.
         Connection* passOn (int client, int realNumber, int reads = -1)
         {
             const int upstream = connectToDisplay (realNumber);
@@ -267,8 +270,9 @@ namespace lumivale::test
             connection.isCut = true;
         }
 
-        // Read and changed on the relay's thread only, until it ends.
-        std::vector<Connection> connections;
+        // Read and changed on the relay's thread only, until it ends. A deque
+        // keeps each connection in place as more are added.
+        std::deque<Connection> connections;
 
     private:
         int listener = -1;

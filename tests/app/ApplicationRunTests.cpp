@@ -462,7 +462,7 @@ TEST_F (Application, HearsAQuitThatComesWhileItStarts)
         ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
         // The program reaches it through a reset as long as a busy machine's;
         // the driver's tools go straight to it.
-        const lumivale::test::ResettingDisplay display (server.getDisplay().substring (1).getIntValue(), 300);
+        lumivale::test::ResettingDisplay display (server.getDisplay().substring (1).getIntValue(), 300);
         ASSERT_TRUE (display.getName().isNotEmpty());
 
         const auto runtime = lumivale::test::privateFolder ("starting-quit-runtime-" + how.retainCharacters ("abcdefghijklmnopqrstuvwxyzSIGTERM"));
@@ -605,7 +605,7 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         juce::Thread::sleep (1500);
         xdotool ({ "key", "ctrl+q" });
         const auto keyboard = xdotool ({ "getwindowfocus" });
-        EXPECT_TRUE (waitFor ([&] { return program.getLog().contains ("quit asked"); }, 150))
+        EXPECT_TRUE (waitFor ([&] { return program.getLog().contains ("quit asked by ctrl + Q"); }, 150))
             << "Ctrl+Q went unheard; keyboard at " << keyboard << ", the window is " << window << "\n" << program.getLog();
 
         // The quit writes the settings through to the disk, which takes a

@@ -238,11 +238,11 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
     ASSERT_TRUE (server.getDisplay().isNotEmpty()) << "Xvfb did not start";
     const int realNumber = server.getDisplay().substring (1).getIntValue();
 
-    const struct { Later later; const char* problem; } displays[] = {
-        { Later::closed, "cannot open the display %s (it does not answer, or refuses this user)" },
-        { Later::stalled, "cannot open the display %s (no answer within 5 s)" },
-        { Later::brokenAfterAWhile, "lost the display %s (its connection broke)" },
-        { Later::brokenOnceLetIn, "lost the display %s (its connection broke)" },
+    const struct { Later later; const char* how; const char* problem; } displays[] = {
+        { Later::closed, "closed", "cannot open the display %s (it does not answer, or refuses this user)" },
+        { Later::stalled, "never answered", "cannot open the display %s (no answer within 5 s)" },
+        { Later::brokenAfterAWhile, "broken after 1.5 s", "lost the display %s (its connection broke)" },
+        { Later::brokenOnceLetIn, "broken once let in", "lost the display %s (its connection broke)" },
     };
 
     // The installer allows one instance a machine: another copy of the suite's
@@ -253,10 +253,10 @@ TEST (ProgramCommandLine, WindowProgramsWhoseDisplayFailsAfterTheCheckSaySoAndEn
     {
         for (const auto& display : displays)
         {
-            const lumivale::test::OnceAnsweringDisplay failing (realNumber, display.later);
+            lumivale::test::OnceAnsweringDisplay failing (realNumber, display.later);
             ASSERT_TRUE (failing.getName().isNotEmpty());
             const auto name = juce::File (program).getFileName();
-            SCOPED_TRACE ((name + " " + juce::String (display.problem)).toStdString());
+            SCOPED_TRACE ((name + ", its connection " + display.how + ": " + juce::String (display.problem)).toStdString());
 
             // A program that hangs is ended, and fails here, rather than holding the test.
             const auto result = run ({ "DISPLAY=" + failing.getName(), "XDG_RUNTIME_DIR=" + runtime.getFullPathName() },
