@@ -429,6 +429,34 @@ TEST_F (OpenPhoto, RendersThePictureAtThePhotosFullSize)
     EXPECT_TRUE (product->areWorkspaceControlsEnabled());
 }
 
+// A full-size render that fails gives no picture and says why; the stack is
+// set back to the working image, so the next render draws as before.
+TEST_F (OpenPhoto, AFullSizeRenderThatFailsSaysWhyAndSetsTheStackBack)
+{
+    product->openPhoto (writePhoto ("full.png", 300, 200));
+    waitForRender();
+    auto* working = product->getWorkingImage();
+    auto* failing = new FailingLayer();
+    product->getLayerManager()->appendLayer (failing);
+
+    // The save itself, past the product's check for a drawing layer.
+    product->GenericAppComponentLayers::savePhoto();
+
+    EXPECT_EQ (product->fileAlerts, juce::StringArray ("SaveFailedAlert: The picture could not be rendered at its full size: there is not enough memory."));
+    EXPECT_FALSE (product->isRenderInProgress());
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+    EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f) << "the base holds the working image again";
+    EXPECT_EQ (product->getDocumentView()->getMainImage(), working) << "the photo itself is shown";
+
+    product->getLayerManager()->deleteLayer (failing);
+    auto result = product->renderFullSize();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->width, 300);
+    EXPECT_TRUE (hasDetail (*result));
+    ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
+    EXPECT_EQ (product->getDocumentView()->getMainImage()->width, working->width);
+}
+
 TEST_F (OpenPhoto, AnOpenArrivingDuringAFullSizeRenderWaitsForIt)
 {
     product->openPhoto (writePhoto ("big.png", 300, 200));
