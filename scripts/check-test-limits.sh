@@ -7,12 +7,35 @@
 #
 # It fails too when the build lists no test at all, or fewer of a test
 # program's tests than the program itself holds (each PROGRAM given): a
-# build that lost its tests would otherwise pass with nothing checked.
+# build that lost its tests would otherwise pass with nothing checked. So it
+# does when it is given no PROGRAM, or not every *_tests program of the
+# build's bin/: one registered by hand, not through
+# lumivale_add_test_program, would go uncounted.
 set -euo pipefail
-usage="usage: check-test-limits.sh CTEST BUILD_DIR [PROGRAM...]"
+usage="usage: check-test-limits.sh CTEST BUILD_DIR PROGRAM..."
 CTEST="${1:?$usage}"
 BUILD="${2:?$usage}"
 shift 2
+
+if [ $# = 0 ]; then
+  echo "check-test-limits: no test program given, so none of $BUILD's would be counted ($usage)"
+  exit 1
+fi
+
+ungiven=""
+for built in "$BUILD"/bin/*_tests; do
+  [ -f "$built" ] || continue
+  given=0
+  for program in "$@"; do
+    if [ "$program" -ef "$built" ]; then given=1; fi
+  done
+  [ "$given" = 1 ] || ungiven+="$built"$'\n'
+done
+if [ -n "$ungiven" ]; then
+  printf '%s' "$ungiven"
+  echo "check-test-limits: these test programs of $BUILD are not given, so their tests are not counted"
+  exit 1
+fi
 
 listing="$("$CTEST" --test-dir "$BUILD" --show-only=json-v1)"
 count="$(jq '.tests | length' <<<"$listing")"

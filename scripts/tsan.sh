@@ -39,16 +39,20 @@ name_pattern() {
   echo "^($(sed -e 's/[.]/\\./g' -e 's/[*]/.*/g' -e 's/?/./g' -e 's/:/|/g' <<<"$1"))\$"
 }
 
-# Each pattern must select a test of its own: one that selects none, a suite
-# renamed or misspelt, would leave what it names unchecked while the run
-# passes on the others (--no-tests=error sees only the whole list).
+# Each pattern must select a test of its own program: one that selects none
+# there, a suite renamed or misspelt or listed under another program, would
+# leave what it names unchecked while the run passes on the others
+# (--no-tests=error sees only the whole list). A program lists its tests by
+# suite, a line each ("Suite."), followed by their names indented; either
+# may carry a comment.
 selects_nothing=0
 for run in "${runs[@]}"; do
+  program="${run%%:*}"
+  held="$("$TSAN_BUILD_DIR/bin/$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }')"
   IFS=':' read -r -a patterns <<<"${run#*:}"
   for pattern in "${patterns[@]}"; do
-    selected="$(ctest --test-dir "$TSAN_BUILD_DIR" -N -R "$(name_pattern "$pattern")" | grep -c '^ *Test *#' || true)"
-    if [ "$selected" = 0 ]; then
-      echo "tsan.sh: ${run%%:*}'s pattern $pattern selects no test"
+    if ! grep -qE "$(name_pattern "$pattern")" <<<"$held"; then
+      echo "tsan.sh: $program's pattern $pattern selects none of its tests"
       selects_nothing=1
     fi
   done
@@ -60,8 +64,9 @@ for run in "${runs[@]}"; do
   program="${run%%:*}"
   filter="${run#*:}"
   echo "== $program ($filter)"
+  # Each test is shown as it finishes; the log keeps the run for the report below.
   if ! ctest --test-dir "$TSAN_BUILD_DIR" -j "$JOBS" --output-on-failure --no-tests=error -R "$(name_pattern "$filter")" \
-       > "$TSAN_BUILD_DIR/$program.log" 2>&1; then
+       2>&1 | tee "$TSAN_BUILD_DIR/$program.log"; then
     echo "FAILED: $program"; grep -A40 "WARNING: ThreadSanitizer" "$TSAN_BUILD_DIR/$program.log" | head -80 || tail -40 "$TSAN_BUILD_DIR/$program.log"
     status=1
   fi
