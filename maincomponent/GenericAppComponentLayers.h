@@ -316,8 +316,8 @@ public:
     void renderAll() override;
     void requestRender (bool showProgress, const ImageRegion* area) override;
     void finishPreviewRender();
-    // Ends a preview render that failed: the overlay goes, the photo stays and the user is told why.
-    void previewRenderFailed (const juce::String& failure);
+    // After a preview render that failed: the photo is shown and the user is told why.
+    void showPreviewRenderFailure (const juce::String& failure);
     void renderArea (const ImageRegion& area, bool interactive) override;
     SxOwned<SxImageRgbaBytes> renderFullSize() override;
     virtual void afterPreviewRender();

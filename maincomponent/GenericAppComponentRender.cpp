@@ -78,13 +78,8 @@ void GenericAppComponentLayers::previewRenderCompleted (int serial, const juce::
     if (renderThreadInstance == nullptr || serial != renderSerial)
         return;
 
-    if (failure.isNotEmpty())
-    {
-        previewRenderFailed (failure);
-        return;
-    }
-
-    finishPreviewRender();
+    if (failure.isEmpty())
+        finishPreviewRender();
 
     exitModalPanel (activityOverlay);
     removeActivityOverlay();
@@ -93,18 +88,14 @@ void GenericAppComponentLayers::previewRenderCompleted (int serial, const juce::
     renderThreadInstance->stopThread (-1);
     renderThreadInstance.reset();
 
-    afterPreviewRender();
+    if (failure.isNotEmpty())
+        showPreviewRenderFailure (failure);
+    else
+        afterPreviewRender();
 }
 
-void GenericAppComponentLayers::previewRenderFailed (const juce::String& failure)
+void GenericAppComponentLayers::showPreviewRenderFailure (const juce::String& failure)
 {
-    exitModalPanel (activityOverlay);
-    removeActivityOverlay();
-    renderInProgress = false;
-
-    renderThreadInstance->stopThread (-1);
-    renderThreadInstance.reset();
-
     // The layers' caches may have gone with the failure: the view shows the
     // photo itself, which stays open; the next change draws it again.
     composedImage = nullptr;

@@ -11,16 +11,7 @@ RenderHiResActivityThread::RenderHiResActivityThread (GenericAppComponentLayers&
 
 void RenderHiResActivityThread::run()
 {
-    // A failed pass leaves no picture; the stack is set back all the same.
-    try
-    {
-        result.reset (manager.composeLayers (nullptr, false, true));
-    }
-    catch (...)
-    {
-        result.reset();
-        failure = describeCurrentException();
-    }
+    result.reset (compose (true));
 
     auto* base = dynamic_cast<StaticImageLayer*> (manager.getLayer (0));
 
@@ -38,16 +29,23 @@ void RenderHiResActivityThread::run()
             base->setImage (owner.getWorkingImage());
         }
 
-        try
-        {
-            preview = manager.composeLayers (nullptr, false, false);
-        }
-        catch (...)
-        {
-            preview = nullptr;
+        preview = compose (false);
+    }
+}
 
-            if (failure.isEmpty())
-                failure = describeCurrentException();
-        }
+// A failed pass gives no picture and keeps why (the first reason, when both
+// fail); the stack is set back all the same.
+SxImageRgbaBytes* RenderHiResActivityThread::compose (bool copyResult)
+{
+    try
+    {
+        return manager.composeLayers (nullptr, false, copyResult);
+    }
+    catch (...)
+    {
+        if (failure.isEmpty())
+            failure = describeCurrentException();
+
+        return nullptr;
     }
 }

@@ -26,6 +26,8 @@ public:
     const juce::String& getFailure() const noexcept  { return failure; }
 
 private:
+    SxImageRgbaBytes* compose (bool copyResult);
+
     GenericAppComponentLayers& owner;
     LayerManager& manager;
     const bool rerendersPreview;

@@ -305,12 +305,15 @@ TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)
     EXPECT_FALSE (product->isPreviewRenderRunning());
 }
 
-// A layer whose drawing fails as a drawing that runs out of memory does.
-class FailingLayer : public Layer
+namespace
 {
-public:
-    SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
-};
+    // A layer whose drawing fails as a drawing that runs out of memory does.
+    class FailingLayer : public Layer
+    {
+    public:
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
+    };
+}
 
 // A render that fails ends: the overlay goes, the user is told why, and the
 // photo stays open and shown; the next render draws it again.
