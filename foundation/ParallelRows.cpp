@@ -4,8 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <cxxabi.h>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -56,15 +59,31 @@ namespace
                 generation = ++currentGeneration;
                 job = { &fn, numRows, numBands, generation, numThreads - 1 };
                 bandsDone = 0;
+                failed = false;
+                failure = nullptr;
                 next.store ((uint64_t) generation << 32);
             }
 
             wake.notify_all();
-            const int doneHere = doBands (job);
+            int doneHere = 0;
 
-            std::unique_lock<std::mutex> lock (stateLock);
-            bandsDone += doneHere;
-            finished.wait (lock, [&] { return bandsDone == numBands; });
+            // The helpers run bands through fn, which lives in the caller's
+            // frame: even a cancellation of this thread waits for them.
+            try
+            {
+                doBands (job, doneHere);
+            }
+            catch (...)
+            {
+                waitForBands (doneHere, numBands);
+                throw;
+            }
+
+            waitForBands (doneHere, numBands);
+
+            if (failure != nullptr)
+                std::rethrow_exception (std::exchange (failure, nullptr));
+
             return true;
         }
 
@@ -103,22 +122,59 @@ namespace
             }
         }
 
-        int doBands (const Job& j)
+        // Counts into done each band it claims, whether the band ran, threw
+        // or was skipped after another one threw.
+        void doBands (const Job& j, int& done)
         {
-            int done = 0, band = 0;
-            insideBand = true;
+            const InsideBand inside;
+            int band = 0;
 
             while (claim (j, band))
             {
+                ++done;
+
+                if (failed.load())
+                    continue;
+
                 const int begin = (int) ((int64_t) j.rows * band / j.bands);
                 const int end = (int) ((int64_t) j.rows * (band + 1) / j.bands);
-                (*j.fn) (begin, end);
-                ++done;
-            }
 
-            insideBand = false;
-            return done;
+                try
+                {
+                    (*j.fn) (begin, end);
+                }
+                catch (const abi::__forced_unwind&)
+                {
+                    failed = true;
+                    throw;
+                }
+                catch (...)
+                {
+                    keepFirstFailure();
+                }
+            }
         }
+
+        void keepFirstFailure()
+        {
+            const std::lock_guard<std::mutex> lock (stateLock);
+
+            if (! failed.exchange (true))
+                failure = std::current_exception();
+        }
+
+        void waitForBands (int doneHere, int numBands)
+        {
+            std::unique_lock<std::mutex> lock (stateLock);
+            bandsDone += doneHere;
+            finished.wait (lock, [&] { return bandsDone == numBands; });
+        }
+
+        struct InsideBand
+        {
+            InsideBand() noexcept   { insideBand = true; }
+            ~InsideBand()           { insideBand = false; }
+        };
 
         void workerLoop (int index)
         {
@@ -143,7 +199,8 @@ namespace
                     continue;
 
                 // The job stays alive until every claimed band is reported done.
-                const int done = doBands (j);
+                int done = 0;
+                doBands (j, done);
 
                 if (done > 0)
                 {
@@ -163,6 +220,10 @@ namespace
         Job job;
         int bandsDone = 0;
         std::atomic<uint64_t> next { 0 };
+        // A band that threw: the job's other bands are skipped, and the first
+        // exception goes to the caller once every band has ended.
+        std::atomic<bool> failed { false };
+        std::exception_ptr failure;
         uint32_t currentGeneration = 0;
         bool stopping = false;
     };

@@ -8,7 +8,9 @@
 // work whose result does not depend on the order in which rows are done.
 // Small jobs (numRows x workPerRow below a threshold), calls made from inside
 // a band and calls made while another thread's job is running run serially on
-// the calling thread. Returns when every band is done.
+// the calling thread. Returns when every band is done. When a band throws,
+// the bands not yet started are skipped, and once every band has ended the
+// first exception is thrown again on the calling thread.
 void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int begin, int end)>& fn);
 
 // Copies numRows contiguous rows of rowBytes bytes between two blocks that do

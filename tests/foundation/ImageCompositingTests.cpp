@@ -6,6 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 
 using namespace lumivale::test;
 
@@ -287,6 +292,87 @@ TEST (ParallelRows, EveryRowRunsOnceAndNestedCallsStayOnTheirThread)
     setParallelRowsThreadLimit (0);
     all.compositeOver (source);
     EXPECT_EQ (0, std::memcmp (one.pixels, all.pixels, one.getNumBytes()));
+}
+
+// A band that throws, on a helper thread or on the caller's, ends the job:
+// the exception reaches the caller, and only once no band runs any more
+// (the bands run a function that lives in the caller's frame).
+TEST (ParallelRows, ABandThatThrowsReachesTheCallerOnceEveryBandHasEnded)
+{
+    if (getParallelRowsThreadCount() < 2)
+        GTEST_SKIP() << "this process may run on one processor only: no helper thread runs a band";
+
+    const auto caller = std::this_thread::get_id();
+
+    for (const bool throwsOnHelper : { true, false })
+    {
+        SCOPED_TRACE (throwsOnHelper ? "thrown on a helper thread" : "thrown on the calling thread");
+        std::mutex lock;
+        std::condition_variable helperCame;
+        bool helperStarted = false;
+        std::atomic<bool> thrown { false }, returned { false }, ranAfterReturn { false };
+
+        auto band = [&] (int, int)
+        {
+            const bool onCaller = std::this_thread::get_id() == caller;
+
+            // Both threads are inside the job before anything throws.
+            if (onCaller)
+            {
+                std::unique_lock<std::mutex> held (lock);
+                helperCame.wait_for (held, std::chrono::seconds (30), [&] { return helperStarted; });
+            }
+            else
+            {
+                const std::lock_guard<std::mutex> held (lock);
+                helperStarted = true;
+                helperCame.notify_all();
+            }
+
+            if (onCaller != throwsOnHelper && ! thrown.exchange (true))
+                throw std::runtime_error ("band failed");
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+            if (returned)
+                ranAfterReturn = true;
+        };
+
+        try
+        {
+            parallelForRows (64, 1 << 20, band);
+            ADD_FAILURE() << "the band's exception did not reach the caller";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ (e.what(), "band failed");
+        }
+
+        returned = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        EXPECT_TRUE (thrown.load());
+        EXPECT_FALSE (ranAfterReturn.load()) << "a band ran after the call had returned";
+    }
+
+    // The caller's thread shares its work with the helpers again afterwards.
+    std::mutex lock;
+    std::condition_variable helperCame;
+    bool helperRan = false;
+    std::atomic<int> rows { 0 };
+
+    parallelForRows (64, 1 << 20, [&] (int begin, int end)
+    {
+        rows += end - begin;
+        std::unique_lock<std::mutex> held (lock);
+
+        if (std::this_thread::get_id() == caller)
+            helperCame.wait_for (held, std::chrono::seconds (10), [&] { return helperRan; });
+        else
+            helperRan = true, helperCame.notify_all();
+    });
+
+    EXPECT_EQ (rows.load(), 64);
+    EXPECT_TRUE (helperRan) << "every band ran on the calling thread";
 }
 
 TEST (ParallelRows, HeavyOperationsGiveTheSameBytesOnOneThreadAndOnAll)
