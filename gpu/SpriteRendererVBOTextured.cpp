@@ -111,6 +111,33 @@ namespace
                                      { "a_turn", 3, offsetof (StampVertex, turn) } };
     constexpr int numAttributes = 4;
 
+    // A batch's buffers and its last fence, given back on every way out of
+    // the batch: a throw must not leave them bound or the attributes on.
+    struct BatchBuffers
+    {
+        BatchBuffers()
+        {
+            glGenBuffers (1, &array);
+            glGenBuffers (1, &index);
+        }
+
+        ~BatchBuffers()
+        {
+            waitAndDelete (previousBatch);
+
+            for (int a = 0; a < numAttributes; ++a)
+                glDisableVertexAttribArray ((GLuint) a);
+
+            glBindBuffer (GL_ARRAY_BUFFER, 0);
+            glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDeleteBuffers (1, &array);
+            glDeleteBuffers (1, &index);
+        }
+
+        GLuint array = 0, index = 0;
+        GLsync previousBatch = nullptr;
+    };
+
     const char* const vertexHead = R"(
 attribute vec4 a_corner;
 attribute vec4 a_texcoord;
@@ -340,6 +367,8 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
     if (! GPUImageOpenGLESContext::useContext() || ! target.hasPixels())
         return;
 
+    const AbandonOnThrow abandonOnThrow (*this);
+
     const int W = target.width, H = target.height;
     const int maxSize = maximumTextureSizeOverride > 0 ? maximumTextureSizeOverride
                                                        : GPUImageOpenGLESContext::maxTextureSize();
@@ -530,9 +559,8 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
     const int capacity = juce::jmin (maxSpritesPerBatch, end - start);
     std::vector<StampVertex> vertices ((size_t) capacity * 4);
 
-    GLuint arrayBuffer = 0, indexBuffer = 0;
-    glGenBuffers (1, &arrayBuffer);
-    glGenBuffers (1, &indexBuffer);
+    BatchBuffers buffers;
+    const GLuint arrayBuffer = buffers.array, indexBuffer = buffers.index;
 
     glBindBuffer (GL_ARRAY_BUFFER, arrayBuffer);
     glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.size() * sizeof (StampVertex)), nullptr, GL_STREAM_DRAW);
@@ -561,7 +589,7 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
 
     const GLint resolutionUniform = program->uniformIndex ("u_resolution");
     const GLint projectionUniform = program->uniformIndex ("u_projection_mat");
-    GLsync previousBatch = nullptr;
+    GLsync& previousBatch = buffers.previousBatch;
 
     // A batch fills with the stamps drawn: a quarter skips most of the list,
     // and many small batches would each cost the driver a scene.
@@ -657,13 +685,23 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
         previousBatch = drawn;
     }
 
-    waitAndDelete (previousBatch);
+}
 
-    for (int a = 0; a < numAttributes; ++a)
-        glDisableVertexAttribArray ((GLuint) a);
+void SpriteRendererVBOTextured::abandonDraw() noexcept
+{
+    glDisable (GL_BLEND);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
 
-    glBindBuffer (GL_ARRAY_BUFFER, 0);
-    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers (1, &arrayBuffer);
-    glDeleteBuffers (1, &indexBuffer);
+    // As a last pass leaves it: nothing of this draw is kept for the next.
+    quarterInProgress.reset();
+    anotherQuarterFollows = false;
+    releaseExtraTextures (true);
+    freeFramebuffers();
+
+    if (atlasTexture != 0)
+        glDeleteTextures (1, &atlasTexture);
+
+    atlasTexture = 0;
+    glUseProgram (0);
+    glActiveTexture (GL_TEXTURE0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpriteRenderer.h"
+#include <exception>
 #include <optional>
 
 class SxImageAlphaByte;
@@ -81,6 +82,19 @@ protected:
     bool anotherQuarterFollows = false;
 
 private:
+    // A draw that throws leaves the shared context as a finished one does:
+    // the filters that use it next would otherwise blend into their targets.
+    void abandonDraw() noexcept;
+
+    struct AbandonOnThrow
+    {
+        explicit AbandonOnThrow (SpriteRendererVBOTextured& r) noexcept : renderer (r) {}
+        ~AbandonOnThrow()  { if (std::uncaught_exceptions() > pending) renderer.abandonDraw(); }
+
+        SpriteRendererVBOTextured& renderer;
+        const int pending = std::uncaught_exceptions();
+    };
+
     void drawBatches (const SpriteList& sprites, int start, int end, const SxImageRgbaBytes& target, bool split,
                       bool greyScale);
 };

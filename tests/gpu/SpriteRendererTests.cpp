@@ -1,4 +1,5 @@
 #include "GpuTestSupport.h"
+#include "FilterTestSupport.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxPropertySet.h"
 #include "gpu/SpriteRendererCharcoal.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <new>
+#include <utility>
 
 namespace
 {
@@ -989,6 +992,83 @@ TEST (SpriteRenderer, AStampSmallerThanItsFrameReadsTheNearestTexelALargerOneFil
         EXPECT_GT (inked, 0) << c.width;
         EXPECT_EQ (between > 0, c.filtered) << c.width << ", nearest asked " << c.nearestWhenSmaller << ": "
                                             << between << " pixels between the texels";
+    }
+}
+
+namespace
+{
+    // Fails as a draw that runs out of memory half-way does: once the batch
+    // has switched blending on and made its framebuffers.
+    class RendererThatFailsOnce : public SpriteRendererCharcoal
+    {
+    public:
+        using SpriteRendererCharcoal::SpriteRendererCharcoal;
+
+        void bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split) override
+        {
+            if (std::exchange (failsNext, false))
+                throw std::bad_alloc();
+
+            SpriteRendererCharcoal::bindExtraTextures (target, firstPass, split);
+        }
+
+        bool failsNext = true;
+    };
+}
+
+// The context is shared by every layer and filter: a draw that throws leaves
+// it as it found it, and what is drawn next on it comes out as it would
+// have without the failure (the renderer's own next draw, and a filter pass,
+// which blending left on would have mixed into its cleared target).
+TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+    SxImageAlphaByte paper (8, 8);
+    std::memset (paper.pixels, 40, paper.getNumBytes());
+    const auto source = makeBackground (W, H);
+    const float offset[2] = { 3.0f, 5.0f };
+    const auto sprites = makeStampsAcrossTheMiddle (*sheet);
+
+    for (const int limit : { 0, W / 2 + 1 })
+    {
+        SCOPED_TRACE (limit == 0 ? "in one piece" : "split in four");
+        SpriteRendererCharcoal plain (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        RendererThatFailsOnce failing (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+
+        if (limit > 0)
+        {
+            plain.setMaximumTextureSize (limit);
+            failing.setMaximumTextureSize (limit);
+        }
+
+        const auto expected = render (plain, W, H, sprites);
+        lumivale::test::PassThroughFilter expectedPass;
+        const auto expectedFiltered = lumivale::test::runChain (source, expectedPass, expectedPass);
+
+        std::unique_ptr<SxImageRgbaBytes> filtered;
+
+        {
+            const GLLock::ScopedLockType lock (glLock);
+            ASSERT_TRUE (GPUImageOpenGLESContext::useContext());
+            ASSERT_FALSE (glIsEnabled (GL_BLEND));
+
+            SxImageRgbaBytes target (W, H);
+            EXPECT_THROW (failing.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true), std::bad_alloc);
+
+            GLint framebuffer = -1, program = -1;
+            glGetIntegerv (GL_FRAMEBUFFER_BINDING, &framebuffer);
+            glGetIntegerv (GL_CURRENT_PROGRAM, &program);
+            EXPECT_FALSE (glIsEnabled (GL_BLEND));
+            EXPECT_EQ (framebuffer, 0);
+            EXPECT_EQ (program, 0);
+
+            lumivale::test::PassThroughFilter pass;
+            filtered = lumivale::test::runChain (source, pass, pass);
+        }
+
+        EXPECT_EQ (lumivale::test::maxDifference (*filtered, *expectedFiltered), 0) << "the filter pass after the failure";
+        EXPECT_EQ (lumivale::test::maxDifference (render (failing, W, H, sprites), expected), 0) << "the next draw";
     }
 }
 
