@@ -3,12 +3,16 @@
 #include "SxAlertParts.h"
 #include "SxSlidingPanel.h"
 #include "SxComponentAdditions.h"
+#include "foundation/ScriptTrace.h"
 #include "maincomponent/GenericAppComponent.h"
 
 SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juce::String& title,
                                     const juce::String& message, SxControlChangedCallback* alertListener)
     : SxComponent (componentName), listener (alertListener)
 {
+    // A script driving the program tells an alert from silence by this line.
+    traceForScripts ("alert: " + title);
+
     SxAlertParts::addAboveMainComponent (*this);
     SxAlertParts::addPanel (*this);
     SxAlertParts::addIcon (*this, "20, 55, left + 120, top + 120");

@@ -6,7 +6,7 @@
 #include "platform/SxResourcePack.h"
 #include "layers/FirstRenderWarmUp.h"
 #include "maincomponent/GenericAppComponent.h"
-#include "maincomponent/ScriptTrace.h"
+#include "foundation/ScriptTrace.h"
 #include "platform/SxSingleInstance.h"
 #include "ui/SxAlertLookAndFeel.h"
 #include "ui/SxDisplayReady.h"
@@ -106,6 +106,7 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     if (const auto packProblem = resourcepack::checkPack(); packProblem.isNotEmpty())
     {
         std::fprintf (stderr, "lumivale: %s\n", packProblem.toRawUTF8());
+        traceForScripts ("alert: Drawing Media Are Missing");
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing Media Are Missing",
                                                 packProblem + "\nThe layers cannot draw as they should until "
                                                 "Lumivale is installed again.");
@@ -117,9 +118,12 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
         firstRenderWarmUp = std::make_unique<FirstRenderWarmUp>();
 
     if (! GPUImageOpenGLESContext::isAvailable())
+    {
+        traceForScripts ("alert: Drawing is not available");
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing is not available",
                                                 "The graphics processor could not be used, so layers show the photo "
                                                 "without drawing it.\n" + GPUImageOpenGLESContext::getFailureReason());
+    }
 
     // Hand-overs that arrived while we were starting wait in the socket's queue.
     if (auto& instance = getSingleInstance())

@@ -3,7 +3,7 @@
 #include "MainWindowSizing.h"
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
-#include "maincomponent/ScriptTrace.h"
+#include "foundation/ScriptTrace.h"
 #include "ui/SxKeyboardReturn.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxMenuBarComponent.h"
