@@ -3,7 +3,13 @@
 #include <exception>
 #include <new>
 
-juce::String describeCurrentException()
+namespace
+{
+    const juce::String notEnoughMemory ("there is not enough memory");
+    const juce::String unexpectedError ("an unexpected error");
+}
+
+juce::String describeCurrentException() noexcept
 {
     try
     {
@@ -11,16 +17,27 @@ juce::String describeCurrentException()
     }
     catch (const std::bad_alloc&)
     {
-        return "there is not enough memory";
+        return notEnoughMemory;
     }
     catch (const std::exception& e)
     {
-        // Library texts are not always clean UTF-8.
-        const auto what = juce::String::fromUTF8 (PrintableText::of (e.what()).c_str());
-        return what.isNotEmpty() ? what : juce::String ("an unexpected error");
+        try
+        {
+            // Library texts are not always clean UTF-8.
+            const auto what = juce::String::fromUTF8 (PrintableText::of (e.what()).c_str());
+            return what.isNotEmpty() ? what : unexpectedError;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return notEnoughMemory;
+        }
+        catch (...)
+        {
+            return unexpectedError;
+        }
     }
     catch (...)
     {
-        return "an unexpected error";
+        return unexpectedError;
     }
 }

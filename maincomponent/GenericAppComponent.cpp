@@ -31,6 +31,11 @@ SxOwned<SxImageRgbaBytes> GenericAppComponent::renderFullSize()
     return nullptr;
 }
 
+juce::String GenericAppComponent::fullSizeFailureText() const
+{
+    return "The picture could not be rendered at its full size.";
+}
+
 HeadlessAppComponent::HeadlessAppComponent()
 {
     setAppComponent (this);

@@ -114,6 +114,8 @@ public:
     virtual void requestRender (bool showProgress, const ImageRegion* area) {}
     // The picture composed at the photo's full size, for saving and printing; null when nothing is open.
     virtual SxOwned<SxImageRgbaBytes> renderFullSize();
+    // An alert's text for a full-size render that gave no picture, with why when known.
+    virtual juce::String fullSizeFailureText() const;
     virtual bool isRenderInProgress() const { return false; }
     // Style browser and presets.
     virtual void showSavePresetDialog() {}

@@ -272,10 +272,18 @@ void GenericAppComponentLayers::showOriginal (bool on)
         return;
     }
 
-    if (view != nullptr && layerManager != nullptr)
-        view->setDocumentImage (layerManager->composeLayers (nullptr, false, false));
-
     showingOriginal = false;
+
+    if (view == nullptr || layerManager == nullptr)
+        return;
+
+    juce::String why;
+    auto* picture = layerManager->composeLayers (nullptr, false, false, &why);
+
+    if (why.isNotEmpty())
+        showRenderFailure (why);
+    else
+        view->setDocumentImage (picture);
 }
 
 void GenericAppComponentLayers::setCurrentTool (SxTool* tool)

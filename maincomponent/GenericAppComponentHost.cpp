@@ -273,7 +273,7 @@ void GenericAppComponentLayers::writeBackToHost()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Apply", "The picture could not be rendered at its full size.");
+        showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
         return;
     }
 
@@ -316,7 +316,7 @@ void GenericAppComponentLayers::overwriteHostFile()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Apply", "The picture could not be rendered at its full size.");
+        showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
         return;
     }
 

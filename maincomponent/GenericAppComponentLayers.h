@@ -315,11 +315,14 @@ public:
     void renderRequested (bool showProgress, const ImageRegion* region) override  { requestRender (showProgress, region); }
     void renderAll() override;
     void requestRender (bool showProgress, const ImageRegion* area) override;
-    void finishPreviewRender();
-    // After a preview render that failed: the photo is shown and the user is told why.
-    void showPreviewRenderFailure (const juce::String& failure);
+    // The completion pass on the message thread; why it failed, or empty.
+    juce::String finishPreviewRender();
+    // After a render that failed: the photo is shown and the user is told why.
+    void showRenderFailure (const juce::String& failure);
     void renderArea (const ImageRegion& area, bool interactive) override;
     SxOwned<SxImageRgbaBytes> renderFullSize() override;
+    // The alert text of a full-size render that gave no picture, with why when known.
+    juce::String fullSizeFailureText() const override;
     virtual void afterPreviewRender();
     virtual bool showsRenderProgress();
     virtual bool rerendersPreviewAfterFullSize() const  { return true; }
@@ -426,8 +429,6 @@ protected:
 
     // Tells the user about a file that could not be written, read or printed.
     virtual void showFileAlert (const juce::String& componentName, const juce::String& title, const juce::String& message);
-    // The alert text of a full-size render that gave no picture, with why when known.
-    juce::String fullSizeFailureText() const;
     // Steps 2 on of reading a project, once any question is answered.
     void loadProject (const juce::File& file);
 

@@ -1,6 +1,6 @@
 #include "GenericAppComponentPresets.h"
 #include "GenericAppComponentLayers.h"
-#include "ScriptTrace.h"
+#include "foundation/ScriptTrace.h"
 #include "foundation/StrokeRandom.h"
 #include "document/GenericAppDocument.h"
 #include "document/SxTool.h"
@@ -308,18 +308,19 @@ void GenericAppComponentPresets::savePreset (const juce::String& name, bool laye
     auto* strip = owner.getPresetManager();
     const auto folder = juce::File (strip != nullptr ? strip->getEffectPresetFolder() : juce::String());
     const auto file = getPresetFileFor (folder, name, layersOnly ? PresetFile::layerPresetExtension : PresetFile::wholePresetExtension);
-    juce::String problem;
+    juce::String problem, whyNotDrawn;
 
     if (owner.supportsLayers())
-        runOnWorker ("Saving Preset...", [this, &problem, name, layersOnly] { problem = writePresetFile (name, layersOnly); });
+        runOnWorker ("Saving Preset...", [this, &problem, &whyNotDrawn, name, layersOnly]
+                     { problem = writePresetFile (name, layersOnly, &whyNotDrawn); });
     else
-        problem = writePresetFile (name, layersOnly);
+        problem = writePresetFile (name, layersOnly, &whyNotDrawn);
 
     // Back on the message thread once the worker has ended.
-    presetWritten (file, problem);
+    presetWritten (file, problem, whyNotDrawn);
 }
 
-juce::String GenericAppComponentPresets::writePresetFile (const juce::String& name, bool layersOnly)
+juce::String GenericAppComponentPresets::writePresetFile (const juce::String& name, bool layersOnly, juce::String* whyNotDrawn)
 {
     auto* strip = owner.getPresetManager();
     auto* manager = owner.getLayerManager();
@@ -339,16 +340,22 @@ juce::String GenericAppComponentPresets::writePresetFile (const juce::String& na
     // One composition at a time: a render under way ends before this one starts.
     auto stackLock = manager->lockForStackChange();
     // The writer replaces the file only once complete, then removes the other kind and the old ".jpg".
-    return PresetStack::writePreset (*manager, file, layersOnly);
+    return PresetStack::writePreset (*manager, file, layersOnly, whyNotDrawn);
 }
 
-void GenericAppComponentPresets::presetWritten (const juce::File& file, const juce::String& problem)
+void GenericAppComponentPresets::presetWritten (const juce::File& file, const juce::String& problem,
+                                                const juce::String& whyNotDrawn)
 {
     if (problem.isNotEmpty())
     {
         showAlert ("PresetNotSavedAlert", "Preset Not Saved", problem);
         return;
     }
+
+    if (whyNotDrawn.isNotEmpty())
+        showAlert ("PresetNotDrawnAlert", "Preset Saved Without a Picture",
+                   "The preset \"" + file.getFileNameWithoutExtension() + "\" was saved, but its picture could not be drawn: "
+                       + whyNotDrawn + ". It shows no picture in the style browser.");
 
     startTimer (rebuildBrowserTimerId, 400);
 

@@ -52,8 +52,10 @@ public:
     void applyChosenPreset();
     void showSavePresetDialog();
     void showSaveLayersPresetDialog();
-    // Writes the preset into the shown category's folder; an empty text or the problem.
-    juce::String writePresetFile (const juce::String& name, bool layersOnly);
+    // Writes the preset into the shown category's folder; an empty text or the
+    // problem. A preset whose picture could not be drawn is written without
+    // its thumbnail, and whyNotDrawn (when given) says why.
+    juce::String writePresetFile (const juce::String& name, bool layersOnly, juce::String* whyNotDrawn = nullptr);
 
     // Runs one deferred step now (as its timer would).
     void runStep (int timerId);
@@ -71,7 +73,7 @@ private:
     void timerCallback (int timerId) override;
     void applyPresetToStack();
     void savePreset (const juce::String& name, bool layersOnly);
-    void presetWritten (const juce::File& file, const juce::String& problem);
+    void presetWritten (const juce::File& file, const juce::String& problem, const juce::String& whyNotDrawn);
     void showAlert (const juce::String& name, const juce::String& title, const juce::String& message);
 
     GenericAppComponentLayers& owner;

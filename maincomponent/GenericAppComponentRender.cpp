@@ -1,8 +1,8 @@
-#include "ScriptTrace.h"
 #include "GenericAppComponentLayers.h"
 #include "RenderHiResActivityThread.h"
 #include "RenderThread.h"
 #include "document/GenericAppDocument.h"
+#include "foundation/ScriptTrace.h"
 #include "foundation/PlacementGeometry.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
@@ -21,6 +21,17 @@ namespace
     StaticImageLayer* getBaseLayer (LayerManager* manager)
     {
         return manager != nullptr ? dynamic_cast<StaticImageLayer*> (manager->getLayer (0)) : nullptr;
+    }
+
+    constexpr const char* renderFailedAlertName = "RenderFailedAlert";
+
+    bool hasChildNamed (const juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+            if (child->getName() == name)
+                return true;
+
+        return false;
     }
 
     void traceRenderShown (const SxImageRgbaBytes* image)
@@ -78,8 +89,8 @@ void GenericAppComponentLayers::previewRenderCompleted (int serial, const juce::
     if (renderThreadInstance == nullptr || serial != renderSerial)
         return;
 
-    if (failure.isEmpty())
-        finishPreviewRender();
+    // The completion pass draws what changed meanwhile, which may fail too.
+    const auto why = failure.isNotEmpty() ? failure : finishPreviewRender();
 
     exitModalPanel (activityOverlay);
     removeActivityOverlay();
@@ -88,29 +99,40 @@ void GenericAppComponentLayers::previewRenderCompleted (int serial, const juce::
     renderThreadInstance->stopThread (-1);
     renderThreadInstance.reset();
 
-    if (failure.isNotEmpty())
-        showPreviewRenderFailure (failure);
-    else
-        afterPreviewRender();
+    if (why.isNotEmpty())
+        showRenderFailure (why);
+
+    // A render that failed has ended too: what waits for the first render
+    // (a host's kept settings) must not come later, over the user's changes.
+    afterPreviewRender();
 }
 
-void GenericAppComponentLayers::showPreviewRenderFailure (const juce::String& failure)
+void GenericAppComponentLayers::showRenderFailure (const juce::String& failure)
 {
     // The layers' caches may have gone with the failure: the view shows the
     // photo itself, which stays open; the next change draws it again.
     composedImage = nullptr;
     showComposedImage (workingImage.get());
-
     traceForScripts ("render failed: " + failure);
-    showFileAlert ("RenderFailedAlert", "Cannot Draw the Picture",
+
+    // Each step of a stroke renders: one alert says it for all of them.
+    if (hasChildNamed (*this, renderFailedAlertName))
+        return;
+
+    showFileAlert (renderFailedAlertName, "Cannot Draw the Picture",
                    "The picture could not be drawn: " + failure
                        + ". The photo stays open: change the style or a setting to draw it again.");
 }
 
-void GenericAppComponentLayers::finishPreviewRender()
+juce::String GenericAppComponentLayers::finishPreviewRender()
 {
     layerManager->setReleaseBuffers (false);
-    composedImage = layerManager->composeLayers (nullptr, false, false);
+    juce::String why;
+    composedImage = layerManager->composeLayers (nullptr, false, false, &why);
+
+    if (why.isNotEmpty())
+        return why;
+
     showHostSelection (nullptr);
 
     if (composedImage != nullptr)
@@ -118,6 +140,8 @@ void GenericAppComponentLayers::finishPreviewRender()
         showComposedImage (composedImage);
         traceRenderShown (composedImage);
     }
+
+    return {};
 }
 
 void GenericAppComponentLayers::stopPreviewRender()
@@ -156,11 +180,25 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
         return;
 
     layerManager->setReleaseBuffers (false);
-    composedImage = layerManager->composeLayers (&area, interactive, false);
+    juce::String why;
+    composedImage = layerManager->composeLayers (&area, interactive, false, &why);
+
+    if (why.isNotEmpty())
+    {
+        showRenderFailure (why);
+        return;
+    }
+
     showHostSelection (&area);
 
     if (auto* view = getDocumentView())
-        view->updateImageRegion (area);
+    {
+        // After a failure the view shows the photo: the picture comes back whole.
+        if (view->getMainImage() != composedImage && composedImage != nullptr && ! showingOriginal)
+            showComposedImage (composedImage);
+        else
+            view->updateImageRegion (area);
+    }
 }
 
 void GenericAppComponentLayers::showHostSelection (const ImageRegion* area)
@@ -190,6 +228,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
     // The preview render reads what the full-size pass changes.
     stopPreviewRender();
     fullSizeRenderFailure = {};
+    juce::String previewFailure;
 
     renderInProgress = true;
     fullSizeRenderRunning = true;
@@ -232,7 +271,8 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
         window.launch (juce::Thread::Priority::normal);
         result = window.takeResult();
         preview = window.getPreview();
-        fullSizeRenderFailure = window.getFailure();
+        fullSizeRenderFailure = window.getFullSizeFailure();
+        previewFailure = window.getPreviewFailure();
     }
 
     if (fullSizeRenderFailure.isNotEmpty())
@@ -253,7 +293,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
         if (preview != nullptr)
             showComposedImage (preview);
-        else if (fullSizeRenderFailure.isNotEmpty())
+        else if (fullSizeRenderFailure.isNotEmpty() || previewFailure.isNotEmpty())
             showComposedImage (workingImage.get());   // as after a failed preview render
     }
     else
@@ -280,6 +320,16 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
     for (auto& action : waiting)
         juce::MessageManager::callAsync (std::move (action));
+
+    // The picture may still be saved; the view lost its preview, which is
+    // said here. When the full-size pass failed too, the caller's alert says it.
+    if (previewFailure.isNotEmpty())
+    {
+        if (fullSizeRenderFailure.isEmpty())
+            showRenderFailure (previewFailure);
+        else
+            traceForScripts ("render failed: " + previewFailure);
+    }
 
     return result;
 }

@@ -1,5 +1,5 @@
-#include "ScriptTrace.h"
 #include "GenericAppComponentLayers.h"
+#include "foundation/ScriptTrace.h"
 #include "platform/ImageFileWriter.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxCallOutBox.h"

@@ -1,6 +1,5 @@
 #include "RenderHiResActivityThread.h"
 #include "GenericAppComponentLayers.h"
-#include "foundation/FailureReason.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 
@@ -11,7 +10,7 @@ RenderHiResActivityThread::RenderHiResActivityThread (GenericAppComponentLayers&
 
 void RenderHiResActivityThread::run()
 {
-    result.reset (compose (true));
+    result.reset (manager.composeLayers (nullptr, false, true, &fullSizeFailure));
 
     auto* base = dynamic_cast<StaticImageLayer*> (manager.getLayer (0));
 
@@ -29,23 +28,6 @@ void RenderHiResActivityThread::run()
             base->setImage (owner.getWorkingImage());
         }
 
-        preview = compose (false);
-    }
-}
-
-// A failed pass gives no picture and keeps why (the first reason, when both
-// fail); the stack is set back all the same.
-SxImageRgbaBytes* RenderHiResActivityThread::compose (bool copyResult)
-{
-    try
-    {
-        return manager.composeLayers (nullptr, false, copyResult);
-    }
-    catch (...)
-    {
-        if (failure.isEmpty())
-            failure = describeCurrentException();
-
-        return nullptr;
+        preview = manager.composeLayers (nullptr, false, false, &previewFailure);
     }
 }

@@ -22,16 +22,16 @@ public:
     SxOwned<SxImageRgbaBytes> takeResult()      { return std::move (result); }
     // The preview composed again, owned by the layers.
     SxImageRgbaBytes* getPreview() const noexcept  { return preview; }
-    // Why a pass failed; empty when none did.
-    const juce::String& getFailure() const noexcept  { return failure; }
+    // Why each pass failed; empty when it did not. A failed pass gives no
+    // picture, and the stack is set back all the same.
+    const juce::String& getFullSizeFailure() const noexcept  { return fullSizeFailure; }
+    const juce::String& getPreviewFailure() const noexcept   { return previewFailure; }
 
 private:
-    SxImageRgbaBytes* compose (bool copyResult);
-
     GenericAppComponentLayers& owner;
     LayerManager& manager;
     const bool rerendersPreview;
     SxOwned<SxImageRgbaBytes> result;
     SxImageRgbaBytes* preview = nullptr;
-    juce::String failure;
+    juce::String fullSizeFailure, previewFailure;
 };

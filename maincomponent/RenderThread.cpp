@@ -3,8 +3,9 @@
 #include "foundation/FailureReason.h"
 #include "layers/stack/LayerManager.h"
 
-RenderThread::RenderThread (GenericAppComponentLayers& o, const ImageRegion& a, int s)
-    : juce::Thread ("Rendering..."), owner (o), ownerPointer (&o), area (a), serial (s)
+RenderThread::RenderThread (GenericAppComponentLayers& o, const ImageRegion& a, int serial)
+    : juce::Thread ("Rendering..."), owner (o), area (a),
+      completion (new RenderPreviewCompleteMessage (&o, serial))
 {
 }
 
@@ -15,27 +16,37 @@ RenderThread::~RenderThread()
 
 void RenderThread::run()
 {
-    juce::String failure;
-
     // The picture itself is picked up by the completion pass from the layers' caches.
     // A failure is told too: the window waits for this message to end the render.
-    try
+    if (auto* manager = owner.getLayerManager())
     {
-        if (auto* manager = owner.getLayerManager())
-            manager->composeLayers (&area, false, false);
-    }
-    catch (...)
-    {
-        failure = describeCurrentException();
+        juce::String why;
+        manager->composeLayers (&area, false, false, &why);
+        completion->setFailure (why);
     }
 
-    if (! threadShouldExit())
-        (new RenderPreviewCompleteMessage (ownerPointer, serial, failure))->post();
+    // Posting allocates, which fails while memory is short: tried again
+    // until it goes through or the thread is stopped.
+    while (! threadShouldExit())
+    {
+        try
+        {
+            completion->post();
+            return;
+        }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+            wait (50);
+        }
+    }
 }
 
-RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> o, int s,
-                                                            const juce::String& why)
-    : owner (o), serial (s), failure (why)
+RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> o, int s)
+    : owner (o), serial (s)
 {
 }
 

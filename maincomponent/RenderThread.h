@@ -4,6 +4,7 @@
 #include "foundation/ImageRegion.h"
 
 class GenericAppComponentLayers;
+class RenderPreviewCompleteMessage;
 
 // The preview render: composes the main layer stack over an area of the
 // working image on a worker thread, which brings every dirty layer's cached
@@ -20,10 +21,10 @@ public:
 
 private:
     GenericAppComponentLayers& owner;
-    // Made here on the message thread; the worker only copies it.
-    juce::Component::SafePointer<juce::Component> ownerPointer;
     const ImageRegion area;
-    const int serial;
+    // Made with the thread on the message thread: a render that failed for
+    // want of memory still has its message to post.
+    juce::ReferenceCountedObjectPtr<RenderPreviewCompleteMessage> completion;
 
     JUCE_DECLARE_NON_COPYABLE (RenderThread)
 };
@@ -35,13 +36,15 @@ private:
 class RenderPreviewCompleteMessage : public juce::CallbackMessage
 {
 public:
-    RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> owner, int serial,
-                                  const juce::String& failure);
+    RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> owner, int serial);
+
+    // Set by the render thread before it posts the message.
+    void setFailure (const juce::String& why) noexcept  { failure = why; }
 
     void messageCallback() override;
 
 private:
     juce::Component::SafePointer<juce::Component> owner;
     const int serial;
-    const juce::String failure;
+    juce::String failure;
 };

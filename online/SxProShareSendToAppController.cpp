@@ -170,7 +170,7 @@ void SxProShareSendToAppController::sendPictureToApplication (int itemID)
 
     if (picture == nullptr)
     {
-        showProblem ("Cannot Send", "The picture could not be rendered at its full size.");
+        showProblem ("Cannot Send", mainComponent->fullSizeFailureText());
         return;
     }
 

@@ -3,7 +3,8 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStateOptions.h"
 
-juce::String PresetStack::writePreset (LayerManager& manager, const juce::File& file, bool layersOnly)
+juce::String PresetStack::writePreset (LayerManager& manager, const juce::File& file, bool layersOnly,
+                                       juce::String* whyNotDrawn)
 {
     SxPropertySet settings;
 
@@ -12,7 +13,7 @@ juce::String PresetStack::writePreset (LayerManager& manager, const juce::File& 
     else
         manager.writeLayerStack (settings, LayerStateOptions());
 
-    SxOwned<SxImageRgbaBytes> composition (manager.composeLayers (nullptr, false, true));
+    SxOwned<SxImageRgbaBytes> composition (manager.composeLayers (nullptr, false, true, whyNotDrawn));
     return PresetFile::write (file, settings, composition.get());
 }
 

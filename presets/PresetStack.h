@@ -11,8 +11,11 @@ namespace PresetStack
 {
     // A whole preset (the stack dictionary) or, with layersOnly, a layer
     // preset of the selected exportable layers, with the thumbnail of the
-    // current composition. Answers an empty text or the problem.
-    juce::String writePreset (LayerManager& manager, const juce::File& file, bool layersOnly);
+    // current composition. Answers an empty text or the problem. When the
+    // composition fails the preset is still written, without a thumbnail,
+    // and whyNotDrawn (when given) says why.
+    juce::String writePreset (LayerManager& manager, const juce::File& file, bool layersOnly,
+                              juce::String* whyNotDrawn = nullptr);
 
     enum class ApplyResult
     {

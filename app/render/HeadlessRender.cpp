@@ -1,6 +1,7 @@
 #include "HeadlessRender.h"
 #include "RenderPreset.h"
 #include "foundation/AtomicFileWriter.h"
+#include "foundation/FailureReason.h"
 #include "foundation/HugePageMalloc.h"
 #include "platform/AvailableMemory.h"
 #include "platform/SxResourcePack.h"
@@ -310,7 +311,7 @@ juce::Point<int> getFittedWorkingSize (int width, int height, const juce::Rectan
     return drawingsteps::fittedWorkingSize (width, height, bounds.getWidth(), bounds.getHeight());
 }
 
-RenderOutcome renderPhoto (const RenderOptions& options)
+static RenderOutcome drawPhoto (const RenderOptions& options)
 {
     RenderOutcome outcome;
 
@@ -417,6 +418,7 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     GPUImageOpenGLESContext::maxTextureSize();
 
     ImagePtr picture;
+    juce::String whyNotDrawn;
 
     for (int render = 0; render < options.renders; ++render)
     {
@@ -431,7 +433,7 @@ RenderOutcome renderPhoto (const RenderOptions& options)
         }
 
         const double start = juce::Time::getMillisecondCounterHiRes();
-        picture.reset (manager->composeLayers (nullptr, false, true));
+        picture.reset (manager->composeLayers (nullptr, false, true, &whyNotDrawn));
         const double end = juce::Time::getMillisecondCounterHiRes();
 
         WarmRenderTimes times;
@@ -457,6 +459,12 @@ RenderOutcome renderPhoto (const RenderOptions& options)
             break;
     }
 
+    if (whyNotDrawn.isNotEmpty())
+    {
+        outcome.error = "the picture could not be drawn: " + whyNotDrawn;
+        return outcome;
+    }
+
     if (picture == nullptr || ! picture->hasPixels())
     {
         outcome.error = "the stack rendered no picture";
@@ -467,6 +475,26 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     outcome.height = picture->height;
     outcome.error = writePicture (*picture, options.output);
     return outcome;
+}
+
+RenderOutcome renderPhoto (const RenderOptions& options)
+{
+    // A failure on the way to the picture (decoding, the stack, writing)
+    // ends as one in the composition does: said, and the tool ends with 1.
+    try
+    {
+        return drawPhoto (options);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        RenderOutcome outcome;
+        outcome.error = "the picture could not be drawn: " + describeCurrentException();
+        return outcome;
+    }
 }
 
 SxOwned<SxImageRgbaBytes> renderStackOver (SxImageRgbaBytes& picture, const SxPropertySet& stack,

@@ -1,5 +1,4 @@
 #include "RenderArguments.h"
-#include "foundation/FailureReason.h"
 #include "foundation/HugePageMalloc.h"
 #include "layers/LayerKinds.h"
 #include "maincomponent/GenericAppComponent.h"
@@ -31,18 +30,7 @@ int main (int argc, char** argv)
     HeadlessAppComponent appComponent;
     registerLayerKinds();
 
-    RenderOutcome outcome;
-
-    try
-    {
-        outcome = renderPhoto (options);
-    }
-    catch (...)
-    {
-        std::fprintf (stderr, "lumivale-render: the picture could not be drawn: %s\n",
-                      describeCurrentException().toRawUTF8());
-        return 1;
-    }
+    const auto outcome = renderPhoto (options);
 
     for (const auto& warning : outcome.warnings)
         std::fprintf (stderr, "lumivale-render: %s\n", warning.toRawUTF8());

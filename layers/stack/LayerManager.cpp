@@ -2,6 +2,7 @@
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManagerCallback.h"
 #include "layers/stack/StaticImageLayer.h"
+#include "foundation/FailureReason.h"
 #include "foundation/PixelBlocks.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include <optional>
@@ -139,7 +140,31 @@ void LayerManager::offerBaseImage (const LayerRenderContext& context)
     callback->dropBaseImage();
 }
 
-SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool interactive, bool copyResult)
+SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool interactive, bool copyResult,
+                                               juce::String* whyFailed)
+{
+    if (whyFailed != nullptr)
+        *whyFailed = {};
+
+    try
+    {
+        return compose (region, interactive, copyResult);
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        // Copying the reason allocates nothing: it is safe when memory ran out.
+        if (whyFailed != nullptr)
+            *whyFailed = describeCurrentException();
+
+        return nullptr;
+    }
+}
+
+SxImageRgbaBytes* LayerManager::compose (const ImageRegion* region, bool interactive, bool copyResult)
 {
     const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
 

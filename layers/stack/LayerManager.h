@@ -52,8 +52,13 @@ public:
     virtual bool invalidateAbove (Layer* layer, bool notify);
     virtual void requestRender (const ImageRegion* region);
     virtual void setPendingRenderContext (const LayerRenderContext& context);
-    // Null for an empty stack, or when a change of the stack cancelled it.
-    virtual SxImageRgbaBytes* composeLayers (const ImageRegion* region, bool interactive, bool copyResult);
+    // Null for an empty stack, when a change of the stack cancelled it, or
+    // when a layer's drawing failed; then whyFailed, when given, says why
+    // (it is emptied otherwise). Never throws: callers on the message thread
+    // would end the program. A layer that failed stays dirty and draws again
+    // in the next composition.
+    virtual SxImageRgbaBytes* composeLayers (const ImageRegion* region, bool interactive, bool copyResult,
+                                             juce::String* whyFailed = nullptr);
 
     //==============================================================================
     void appendLayer (Layer* layer);
@@ -104,6 +109,7 @@ private:
     bool hasRoomForLayer() const;
     bool compositionCancelled() const noexcept { return pendingStackChanges.load() > 0; }
     const SxImageRgbaBytes* getBaseImageForRegion (LayerRenderContext& context);
+    SxImageRgbaBytes* compose (const ImageRegion* region, bool interactive, bool copyResult);
 
     SxPropertySet settings;
     std::unique_ptr<LayerRenderContext> pendingContext;

@@ -3,12 +3,16 @@
 #include "foundation/SxImageRgbaBytes.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "layers/LayerKinds.h"
+#include "layers/stack/Layer.h"
+#include "layers/stack/LayerRegistry.h"
 #include "maincomponent/GenericAppComponent.h"
 #include "platform/PictureFixtures.h"
 #include "platform/SxResourcePack.h"
 #include "presets/PresetFile.h"
 #include <gtest/gtest.h>
 #include <png.h>
+#include <mutex>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 
@@ -197,6 +201,52 @@ TEST_F (RenderToolTest, RefusesBadPhotosStacksAndClasses)
     resourcepack::setPackFile ({});
     EXPECT_TRUE (outcome.error.contains ("missing.bin")) << outcome.error;
     EXPECT_FALSE (output.exists());
+}
+
+// Layer kinds that fail as drawing that runs out of memory does: one as it
+// draws, one already as it is made from its class name.
+class RenderToolFailingLayer : public Layer
+{
+public:
+    Layer* createInstance() override  { return new RenderToolFailingLayer(); }
+    SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
+};
+
+class RenderToolUnmadeLayer : public Layer
+{
+public:
+    Layer* createInstance() override  { throw std::bad_alloc(); }
+};
+
+// A picture that cannot be drawn is no picture: the tool says why (its
+// command line prints the error and ends with 1) and writes nothing.
+TEST_F (RenderToolTest, SaysWhyWhenThePictureCannotBeDrawn)
+{
+    static std::once_flag registered;
+    std::call_once (registered, []
+    {
+        registerLayerPrototype (new RenderToolFailingLayer());
+        registerLayerPrototype (new RenderToolUnmadeLayer());
+    });
+
+    const auto photo = writePhoto ("photo.png", 40, 30);
+    const auto output = testFolder().getChildFile ("never-drawn.png");
+    output.deleteFile();
+
+    for (const juce::String layerClass : { "RenderToolFailingLayer", "RenderToolUnmadeLayer" })
+        for (const bool working : { false, true })
+        {
+            SCOPED_TRACE (layerClass + (working ? ", working size" : ", full size"));
+            RenderOptions options;
+            options.working = working;
+            options.photo = photo;
+            options.layerClasses = { "CanvasEffectV2", layerClass };
+            options.output = output;
+
+            const auto outcome = renderPhoto (options);
+            EXPECT_EQ (outcome.error, juce::String ("the picture could not be drawn: there is not enough memory"));
+            EXPECT_FALSE (output.exists());
+        }
 }
 
 TEST_F (RenderToolTest, WritesTheComposedPictureAtEitherSize)

@@ -11,6 +11,11 @@
 #include "ui/SxActivityContainer.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxAlertPaintComponent.h"
+#include "ui/SxNamingDialog.h"
+#include "ui/SxRoundRectangleButton.h"
+#include "presets/PresetManager.h"
+#include "platform/PhotoPrinter.h"
+#include "layers/stack/LayerManager.h"
 
 namespace
 {
@@ -307,12 +312,47 @@ TEST_F (OpenPhoto, AnOpenDuringARenderStopsItFirst)
 
 namespace
 {
-    // A layer whose drawing fails as a drawing that runs out of memory does.
+    // A layer whose drawing fails as a drawing that runs out of memory does;
+    // on the full-size pass it may instead draw (hand on its input) or give nothing.
     class FailingLayer : public Layer
     {
     public:
-        SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
+        enum class AtFullSize { fails, draws, givesNothing };
+
+        explicit FailingLayer (AtFullSize full = AtFullSize::fails, bool failsInPreview = true)
+            : atFullSize (full), previewFails (failsInPreview) {}
+
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
+        {
+            const auto mode = context.releaseBuffers ? atFullSize : (previewFails ? AtFullSize::fails : AtFullSize::draws);
+
+            if (mode == AtFullSize::fails)
+                throw std::bad_alloc();
+
+            return mode == AtFullSize::draws ? context.inputImage : nullptr;
+        }
+
+        const AtFullSize atFullSize;
+        const bool previewFails;
     };
+
+    // A printer that is there and takes every page.
+    struct StandInPrinter : PhotoPrinter
+    {
+        juce::StringArray getDestinationNames (juce::String&) override          { return { "Office" }; }
+        juce::String getDefaultDestinationName() override                       { return "Office"; }
+        juce::Rectangle<float> getPaperSize (const juce::String&) override      { return a4Paper(); }
+        juce::String printPage (const juce::String&, const juce::String&, const juce::File&, bool) override
+        {
+            ++pages;
+            return {};
+        }
+
+        int pages = 0;
+    };
+
+    const juce::String drawingFailed ("RenderFailedAlert: The picture could not be drawn: there is not enough memory. "
+                                      "The photo stays open: change the style or a setting to draw it again.");
 }
 
 // A render that fails ends: the overlay goes, the user is told why, and the
@@ -352,6 +392,210 @@ TEST_F (OpenPhoto, ARenderThatFailsEndsWithAnAlertAndKeepsThePhoto)
     ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
     EXPECT_EQ (product->getDocumentView()->getMainImage(), product->getComposedImage());
     EXPECT_TRUE (hasDetail (*product->getDocumentView()->getMainImage()));
+}
+
+// After a render that failed, every action draws or says why: nothing that
+// runs on the message thread lets the failure through to end the program.
+TEST_F (OpenPhoto, AfterARenderFailsEveryActionDrawsOrSaysWhy)
+{
+    product->openPhoto (writePhoto ("photo.png", 60, 40));
+    waitForRender();
+    auto* working = product->getWorkingImage();
+    auto* manager = product->getLayerManager();
+    auto* failing = new FailingLayer();
+    manager->appendLayer (failing);
+
+    product->renderAll();
+    waitForRender();
+    ASSERT_EQ (product->fileAlerts, juce::StringArray (drawingFailed));
+
+    auto& presets = product->getPresetOperations();
+    presets.runOnWorker = [] (const juce::String&, std::function<void()> job) { job(); };
+    auto printer = std::make_unique<StandInPrinter>();
+    auto* pages = &printer->pages;
+    product->setPrinter (std::move (printer));
+    auto* strip = product->getPresetManager();
+    ASSERT_NE (strip, nullptr);
+    const auto presetFile = juce::File (strip->getEffectPresetFolder()).getChildFile ("Kept.pre");
+
+    auto pressedAndReleased = [this] (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        auto event = [&] (juce::Point<float> at)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
+                                     now, from, now, 1, at != from);
+        };
+
+        target.mouseDown (event (from));
+        target.mouseDrag (event ((from + to) / 2.0f));
+        target.mouseDrag (event (to));
+        target.mouseUp (event (to));
+    };
+
+    const struct
+    {
+        const char* action;
+        std::function<void()> act;
+        juce::String says;
+    } actions[] = {
+        { "compare", [&]
+          {
+              product->showOriginal (true);
+              EXPECT_EQ (product->getDocumentView()->getMainImage(), working);
+              product->showOriginal (false);
+          }, drawingFailed },
+        { "a brush stroke", [&]
+          {
+              auto* tool = product->getCurrentTool();
+              ASSERT_NE (tool, nullptr) << "the eraser of the drawing layer";
+              auto* view = product->getDocumentView();
+              const auto area = view->getImageRectInView();
+              pressedAndReleased (*view, { area.left + 5.0f, area.top + 5.0f }, { area.right - 5.0f, area.bottom - 5.0f });
+          }, drawingFailed },
+        { "a changed setting", [&]
+          {
+              manager->invalidateFrom (manager->getLayer (2), true);
+              waitForRender();
+          }, drawingFailed },
+        { "save", [&] { product->GenericAppComponentLayers::savePhoto(); },
+          "SaveFailedAlert: The picture could not be rendered at its full size: there is not enough memory." },
+        { "print", [&] { product->printPhoto(); },
+          "PrintFailedAlert: The picture could not be rendered at its full size: there is not enough memory." },
+    };
+
+    for (const auto& a : actions)
+    {
+        SCOPED_TRACE (a.action);
+        product->fileAlerts.clear();
+        a.act();
+
+        // A stroke renders at each step and may say it more than once.
+        ASSERT_FALSE (product->fileAlerts.isEmpty()) << "nothing was said";
+        for (const auto& said : product->fileAlerts)
+            EXPECT_EQ (said, a.says);
+
+        EXPECT_FALSE (product->isRenderInProgress());
+        EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+        EXPECT_EQ (product->getDocumentView()->getMainImage(), working) << "the photo itself is shown";
+    }
+
+    EXPECT_EQ (*pages, 0);
+
+    // A preset is kept, without its picture, and the user is told so.
+    product->showSavePresetDialog();
+    SxNamingDialog* dialog = nullptr;
+    for (auto* child : product->getChildren())
+        if (auto* d = dynamic_cast<SxNamingDialog*> (child))
+            dialog = d;
+    ASSERT_NE (dialog, nullptr);
+    dialog->getAnimator().cancelAllAnimations (true);
+    dialog->getNameBox()->setText ("Kept");
+    dialog->buttonClicked (dialog->getOkButton());
+    dialog->getAnimator().cancelAllAnimations (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    auto* alert = findAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "PresetNotDrawnAlert");
+    EXPECT_EQ (messageOf (*alert), "The preset \"Kept\" was saved, but its picture could not be drawn: there is not enough memory. "
+                                   "It shows no picture in the style browser.");
+    delete alert;
+
+    const auto kept = PresetFile::read (presetFile, true);
+    ASSERT_TRUE (kept.isValid()) << kept.error;
+    EXPECT_EQ (kept.settings.getValue ("LayerCount"), "3");
+    EXPECT_EQ (kept.settings.getValue ("ClassName2"), "PastelEffect");
+    presetFile.deleteFile();
+
+    // Without the failing layer each of them draws again, in place of the photo.
+    manager->deleteLayer (failing);
+
+    for (int i : { 1, 0 })
+    {
+        SCOPED_TRACE (actions[i].action);
+        product->showComposedImage (working);
+        product->fileAlerts.clear();
+        actions[i].act();
+
+        EXPECT_TRUE (product->fileAlerts.isEmpty()) << product->fileAlerts.joinIntoString ("; ");
+        ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
+        EXPECT_NE (product->getDocumentView()->getMainImage(), working) << "the photo is still shown";
+        EXPECT_TRUE (hasDetail (*product->getDocumentView()->getMainImage()));
+    }
+}
+
+// Each pass of a full-size render says its own failure: the picture's (the
+// caller's alert, which gives only that pass's reason) and the preview's
+// drawn after it (an alert of its own, unless the picture failed too).
+TEST_F (OpenPhoto, EachFullSizePassSaysItsOwnFailure)
+{
+    product->openPhoto (writePhoto ("full.png", 300, 200));
+    waitForRender();
+    auto* working = product->getWorkingImage();
+    using At = FailingLayer::AtFullSize;
+    const juce::String pictureFailed = "The picture could not be rendered at its full size: there is not enough memory.";
+    const juce::String noPicture = "The picture could not be rendered at its full size.";
+
+    const struct
+    {
+        const char* what;
+        At atFullSize;
+        bool previewFails;
+        bool picture;
+        juce::String alerts, saveAlert;
+    } cases[] = {
+        { "both fail", At::fails, true, false, {}, pictureFailed },
+        { "only the picture fails", At::fails, false, false, {}, pictureFailed },
+        { "only the preview fails", At::draws, true, true, drawingFailed, {} },
+        { "the picture gives nothing, the preview fails", At::givesNothing, true, false, drawingFailed, noPicture },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* failing = new FailingLayer (c.atFullSize, c.previewFails);
+        product->getLayerManager()->appendLayer (failing);
+        product->fileAlerts.clear();
+
+        auto result = product->renderFullSize();
+
+        EXPECT_EQ (result != nullptr, c.picture);
+        EXPECT_EQ (product->fileAlerts.joinIntoString ("; "), c.alerts);
+        if (! c.picture)
+            EXPECT_EQ (product->fullSizeFailureText(), c.saveAlert);
+
+        EXPECT_FALSE (product->isRenderInProgress());
+        EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f) << "the base holds the working image again";
+        EXPECT_EQ (product->getDocumentView()->getMainImage() == working, c.previewFails) << "the photo is shown after a failed preview";
+
+        product->getLayerManager()->deleteLayer (failing);
+    }
+}
+
+// A photo library hand-over whose first render fails still loads the
+// photo's kept settings then, not after the user's first change.
+TEST_F (OpenPhoto, AHandOverWhoseFirstRenderFailsStillLoadsItsSettingsFirst)
+{
+    const auto photo = writeHandedPhoto();
+    const auto settings = photo.getSiblingFile ("edit.photosData");
+    ASSERT_TRUE (FactoryPresets::getGeneratedFolder().getChildFile ("Charcoal/Charcoal 01.pre").copyFileTo (settings));
+
+    product->openHandedFiles ({ photo.getFullPathName(), settings.getFullPathName() });
+    ASSERT_TRUE (product->isHostMode (8));
+
+    // The first render fails: stopped before it ends, and drawn again with a layer that fails.
+    product->stopPreviewRender();
+    auto* failing = new FailingLayer();
+    product->getLayerManager()->appendLayer (failing);
+    product->renderAll();
+    waitForRender();
+    EXPECT_EQ (product->fileAlerts, juce::StringArray (drawingFailed));
+
+    EXPECT_TRUE (product->isTimerRunning (304));
+    product->getLayerManager()->deleteLayer (failing);
 }
 
 TEST_F (OpenPhoto, CommandLinesAndDropsOpenTheFirstPhoto)
