@@ -8,6 +8,15 @@
 #include "document/SxTool.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
+#include <ostream>
+
+// Failure messages show a region's values, not its bytes. Found by gtest
+// beside ImageRegion's own namespace, so every test that compares regions
+// includes this header.
+inline void PrintTo (const ImageRegion& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace lumivale::test
 {
