@@ -10,9 +10,9 @@
 #include "layers/stack/LayerManager.h"
 #include <ostream>
 
-// Failure messages show a region's values, not its bytes. Found by gtest
-// beside ImageRegion's own namespace, so every test that compares regions
-// includes this header.
+// Failure messages show a region's values, not its bytes. gtest looks for it
+// in ImageRegion's namespace; every file of this program that compares
+// regions includes this header, so they all print them alike.
 inline void PrintTo (const ImageRegion& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
