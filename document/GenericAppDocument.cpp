@@ -218,24 +218,12 @@ juce::Point<float> GenericAppDocument::getDocumentSize() const
 
 ImageRegion GenericAppDocument::pictureRectAtScale (int width, int height, float s) noexcept
 {
-    const int fw = width - 1, fh = height - 1;
-    const int sw = (int) ((float) width * s) - 1, sh = (int) ((float) height * s) - 1;
-
-    // A side one pixel long has no proportion to keep: each side is scaled
-    // by itself, so such a picture is drawn at the view's scale as any other.
-    if (fw <= 0 || fh <= 0)
-        return ImageRegion::of (0, 0, (float) juce::jmax (0, sw), (float) juce::jmax (0, sh));
-
-    int w1 = sw, h1 = (int) ((juce::int64) sw * fh / fw);
-
-    if (h1 > sh)
-    {
-        w1 = (int) ((juce::int64) fw * sh / fh);
-        h1 = sh;
-    }
-
-    const int left = (sw - w1) / 2, top = (sh - h1) / 2;
-    return ImageRegion::of ((float) left, (float) top, (float) (left + w1), (float) (top + h1));
+    // Each side is scaled by itself and loses less than a pixel, so the tools,
+    // which place a point at p * scale, find it where the picture is drawn.
+    // Fitting one side to the other's proportion multiplies that loss when a
+    // side is a few pixels long. A side with pixels keeps at least one.
+    const auto drawn = [s] (int side) { return juce::jmax (1, (int) ((float) side * s)); };
+    return ImageRegion::of (0, 0, (float) (drawn (width) - 1), (float) (drawn (height) - 1));
 }
 
 ImageRegion GenericAppDocument::getImageRectInView() const

@@ -147,6 +147,57 @@ TEST_F (DocumentViewTest, PictureRectangleAndRepaintedRegion)
     EXPECT_EQ (view->getImageRectInView(), ImageRegion::of (10.5f, 20, 759.5f, 519));
 }
 
+// Each side is drawn within a pixel of its size at the scale, from the
+// picture's corner, however thin the picture: tools map points by the scale.
+TEST_F (DocumentViewTest, AThinPictureIsDrawnAtItsScale)
+{
+    const struct { int w, h; } pictures[] = { { 2, 1500 }, { 1500, 2 }, { 3, 4000 }, { 4000, 3 }, { 20, 3000 },
+                                              { 3000, 20 }, { 10, 1501 }, { 100, 6000 }, { 6000, 100 }, { 6000, 1000 } };
+
+    for (const auto& p : pictures)
+        for (float s : { 0.125f, 0.25f, 0.3f, 0.5f, 1.0f, 2.0f, 8.0f })
+        {
+            const auto r = GenericAppDocument::pictureRectAtScale (p.w, p.h, s);
+            const float w = r.right - r.left + 1.0f, h = r.bottom - r.top + 1.0f;
+            const float exactW = (float) p.w * s, exactH = (float) p.h * s;
+            EXPECT_TRUE (r.left == 0.0f && r.top == 0.0f && w >= 1.0f && h >= 1.0f
+                         && std::abs (w - exactW) < 1.0f && std::abs (h - exactH) < 1.0f)
+                << p.w << " x " << p.h << " at " << s << " is drawn " << w << " x " << h << " at " << r.left << ", "
+                << r.top << " for " << exactW << " x " << exactH;
+        }
+}
+
+// What is drawn where documentToView puts it: the colour bands of a thin
+// picture, either way round, under their document points.
+TEST_F (DocumentViewTest, AThinPictureShowsEachPointWhereTheViewMapsIt)
+{
+    const int bands = 10, bandLength = 60, across = 2;
+    view->setSize (400, 400);
+
+    for (bool tall : { true, false })
+    {
+        const int w = tall ? across : bands * bandLength, h = tall ? bands * bandLength : across;
+        SxOwned<SxImageRgbaBytes> thin (new SxImageRgbaBytes (w, h));
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                thin->setPixel (packed::make (255, (uint8_t) (20 * ((tall ? y : x) / bandLength)), 100, 200), x, y);
+
+        docApp->showPicture (*thin);
+        view->setTransform (0.25f, 10.0f, 20.0f);
+        const auto shown = paintToImage (*view);
+
+        for (int band = 0; band < bands; ++band)
+        {
+            const float along = (float) (band * bandLength + bandLength / 2);
+            const auto p = view->documentToView (tall ? juce::Point<float> (1.0f, along) : juce::Point<float> (along, 1.0f));
+            EXPECT_EQ (shown.getPixelAt ((int) p.x, (int) p.y).toDisplayString (true),
+                       juce::Colour ((juce::uint8) (20 * band), 100, 200).toDisplayString (true))
+                << (tall ? "tall" : "wide") << ", band " << band << " at " << p.x << ", " << p.y;
+        }
+    }
+}
+
 TEST_F (DocumentViewTest, ZoomAnimationRunsOnItsClockAndAZoomReplacesIt)
 {
     juce::uint32 now = 5000;
