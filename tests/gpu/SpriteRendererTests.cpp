@@ -1043,8 +1043,6 @@ TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
         }
 
         const auto expected = render (plain, W, H, sprites);
-        lumivale::test::PassThroughFilter expectedPass;
-        const auto expectedFiltered = lumivale::test::runChain (source, expectedPass, expectedPass);
 
         std::unique_ptr<SxImageRgbaBytes> filtered;
 
@@ -1064,10 +1062,13 @@ TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
             EXPECT_EQ (program, 0);
 
             lumivale::test::PassThroughFilter pass;
+            pass.initialize();
             filtered = lumivale::test::runChain (source, pass, pass);
+            pass.releaseGpuResources();
         }
 
-        EXPECT_EQ (lumivale::test::maxDifference (*filtered, *expectedFiltered), 0) << "the filter pass after the failure";
+        // The pass copies its translucent input as it is; blending would have darkened it.
+        EXPECT_EQ (lumivale::test::maxDifference (*filtered, source), 0) << "the filter pass after the failure";
         EXPECT_EQ (lumivale::test::maxDifference (render (failing, W, H, sprites), expected), 0) << "the next draw";
     }
 }
