@@ -7,7 +7,9 @@
 
 // How a failed expectation shows values that GoogleTest would otherwise show
 // as their raw bytes. GoogleTest finds a PrintTo through the argument's type,
-// so each one lives in its type's namespace.
+// so each one lives in its type's namespace. TestEnvironment.h includes this:
+// a test program's files, built in batches, must all see it, or the linker
+// may keep a batch's raw-bytes printer for the whole program.
 namespace juce
 {
     // Each string as GoogleTest shows a std::string: quoted, with what is
