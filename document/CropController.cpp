@@ -6,6 +6,7 @@
 #include "ui/ColorComponent.h"
 #include "ui/SxColorComponent.h"
 #include "ui/SxScrollingSegmentController.h"
+#include <cmath>
 
 namespace
 {
@@ -82,11 +83,18 @@ SxImageRgbaBytes* CropController::cropPhoto (const SxImageRgbaBytes& photo, Imag
     // side at the photo's border is that border, and a float's precision
     // cannot cost the last pixel; a cut that spans anything keeps at least
     // one pixel, so that the square of a photo one pixel across (0.8 of a
-    // pixel) is that pixel rather than nothing.
-    const auto wholePixels = [] (int size, float from, float to, int& start)
+    // pixel) is that pixel rather than nothing. Halves go up, on either side
+    // alike: rounded to even, a cut from 1.5 to 4.5 pixels kept two of them
+    // and one from 2.5 to 5.5 kept four.
+    const auto boundary = [] (int size, float fraction)
     {
-        int first = juce::jlimit (0, size, juce::roundToInt ((float) size * from));
-        int end = juce::jlimit (0, size, juce::roundToInt ((float) size * to));
+        return juce::jlimit (0, size, (int) std::floor ((double) ((float) size * fraction) + 0.5));
+    };
+
+    const auto wholePixels = [&boundary] (int size, float from, float to, int& start)
+    {
+        int first = boundary (size, from);
+        int end = boundary (size, to);
 
         if (! ((float) size * (to - from) > 0.0f))
         {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include "TestPrinters.h"
 #include <cerrno>
 #include <map>
 #include <string>

@@ -25,6 +25,15 @@ namespace
         return folder;
     }
 
+    juce::File writePng (const juce::String& name, const juce::Image& image)
+    {
+        auto file = testFolder().getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+        return file;
+    }
+
     // A small photo with a colour gradient, written as PNG.
     juce::File writePhoto (const juce::String& name, int width, int height)
     {
@@ -34,11 +43,14 @@ namespace
             for (int x = 0; x < width; ++x)
                 image.setPixelAt (x, y, juce::Colour ((uint8_t) (x * 255 / width), (uint8_t) (y * 255 / height), 90));
 
-        auto file = testFolder().getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-        return file;
+        return writePng (name, image);
+    }
+
+    // How far apart two colours are in the channel where they differ most.
+    int colourDistance (juce::Colour a, juce::Colour b)
+    {
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()));
     }
 
     RenderOptions parse (juce::StringArray args, juce::String& error)
@@ -477,7 +489,8 @@ TEST_F (RenderToolTest, RefusesToDrawWithAMissingOrDamagedResourcePack)
 
 // A photo one pixel across, at and past the lengths where a render is cut into
 // pieces (a full-size pass's quarters from 2048 on, the GPU's texture limit):
-// a cut across its single pixel would leave pieces with nothing in them.
+// a cut across its single pixel would leave pieces with nothing in them, and
+// each piece must read the part of the photo under it.
 TEST_F (RenderToolTest, DrawsPhotosOnePixelAcrossAtAnyLength)
 {
     const int limit = GPUImageOpenGLESContext::maxTextureSize();
@@ -507,6 +520,65 @@ TEST_F (RenderToolTest, DrawsPhotosOnePixelAcrossAtAnyLength)
                 EXPECT_EQ (juce::jmax (outcome.width, outcome.height), n);
                 EXPECT_EQ (outcome.width > outcome.height, ! tall);
             }
+        }
+
+    // What is drawn, and not only its size: charcoal, whose strokes show on a
+    // photo this thin, over a photo light in its first half and dark in the
+    // rest, at the longest length one framebuffer holds and at a pixel more,
+    // which is drawn in two pieces. The two pictures share their strokes but
+    // for a few, so nearly all their pixels agree; a piece that read another
+    // piece's part of the photo, or none of it, draws most of its own
+    // pixels otherwise.
+    const int unsplit = juce::jmin (limit, 32766);
+    const auto photoColour = [unsplit] (int i) { return i < unsplit / 2 ? juce::Colour (220, 215, 205) : juce::Colour (60, 70, 80); };
+
+    for (const bool tall : { false, true })
+        for (const bool working : { false, true })
+        {
+            SCOPED_TRACE (juce::String (tall ? "1 pixel across, " : "1 pixel down, ") + juce::String (unsplit) + " and "
+                          + juce::String (unsplit + 1) + " long" + (working ? ", working size" : ", full size"));
+            juce::Image pictures[2];
+            bool bothRead = true;
+
+            for (int k = 0; k < 2; ++k)
+            {
+                const int n = unsplit + k;
+                const juce::Rectangle<int> size (tall ? 1 : n, tall ? n : 1);
+                juce::Image image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+
+                for (int i = 0; i < n; ++i)
+                    image.setPixelAt (tall ? 0 : i, tall ? i : 0, photoColour (i));
+
+                RenderOptions options;
+                options.working = working;
+                options.photo = writePng ("thin-halves.png", image);
+                options.output = testFolder().getChildFile ("thin-halves-drawn.png");
+                options.layerClasses.add ("CharcoalEffect");
+                options.seed = 5.0f;
+
+                const auto outcome = renderPhoto (options);
+                EXPECT_EQ (outcome.error, "");
+                pictures[k] = juce::ImageFileFormat::loadFrom (options.output);
+                EXPECT_TRUE (pictures[k].getBounds() == size) << "the picture " << n << " long is " << pictures[k].getBounds().toString();
+                bothRead = bothRead && pictures[k].getBounds() == size;
+            }
+
+            if (! bothRead)
+                continue;
+
+            // The paper alone moves nearly every pixel of the photo a few levels at most.
+            int drawn = 0, differing = 0;
+
+            for (int i = 0; i < unsplit; ++i)
+            {
+                const auto a = tall ? pictures[0].getPixelAt (0, i) : pictures[0].getPixelAt (i, 0);
+                const auto b = tall ? pictures[1].getPixelAt (0, i) : pictures[1].getPixelAt (i, 0);
+                drawn += colourDistance (a, photoColour (i)) > 16;
+                differing += colourDistance (a, b) > 2;
+            }
+
+            EXPECT_GT (drawn, unsplit / 2) << "too little drawn to compare";
+            EXPECT_LT (differing, unsplit / 3) << "of " << unsplit << " pixels, the pieces drew " << differing << " otherwise";
         }
 }
 

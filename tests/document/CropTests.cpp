@@ -189,30 +189,49 @@ TEST_F (CropTest, OpensOnlyOnAPhotoWithPixelsAndCropsToTheRectangle)
     EXPECT_FALSE (CropController::canCrop (&empty)) << "a missing swap file leaves the copy empty";
     EXPECT_EQ (CropController::panelSide (1280, 800), 533);
 
-    SxOwned<SxImageRgbaBytes> opened (makeTestPicture (400, 300));
-    ASSERT_TRUE (CropController::canCrop (opened.get()));
-    auto fractions = ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f);
-    SxOwned<SxImageRgbaBytes> cropped (CropController::cropPhoto (*opened, fractions, 0));
-    ASSERT_NE (cropped, nullptr);
-    EXPECT_EQ (cropped->width, 200);
-    EXPECT_EQ (cropped->height, 150);
-    EXPECT_EQ (cropped->getPixel (0, 0), opened->getPixel (100, 75));
-    EXPECT_EQ (cropped->getPixel (199, 149), opened->getPixel (299, 224));
+    // The cut's first pixel and its size; a side half way between two pixel
+    // boundaries goes up, whichever side it is, so that a cut across whole
+    // pixels of span keeps that many (the photos 8 pixels a side take their
+    // fractions exactly).
+    const struct { int width, height; ImageRegion fractions; int mode, x, y, w, h; const char* what; } cuts[] = {
+        { 400, 300, ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f), 0, 100, 75, 200, 150, "the middle half" },
+        { 400, 300, ImageRegion::of (0.25f, 0.25f, 0.63f, 0.75f), 1, 100, 75, 150, 150, "a square a little long across: its smaller side" },
+        { 6, 6, ImageRegion::of (0.25f, 0.25f, 0.75f, 0.75f), 0, 2, 2, 3, 3, "from 1.5 to 4.5 pixels" },
+        { 8, 8, ImageRegion::of (2.5f / 8, 0.5f / 8, 5.5f / 8, 3.5f / 8), 0, 3, 1, 3, 3, "from 2.5 to 5.5 across, 0.5 to 3.5 down" },
+        { 8, 8, ImageRegion::of (0.5f / 8, 0, 1.5f / 8, 1), 0, 1, 0, 1, 8, "one pixel's width from half a pixel in" },
+        { 8, 8, ImageRegion::of (1.5f / 8, 2.5f / 8, 4.5f / 8, 5.5f / 8), 1, 2, 3, 3, 3, "a square from 1.5 across and 2.5 down" },
+    };
+
+    for (const auto& c : cuts)
+    {
+        SCOPED_TRACE (c.what);
+        SxOwned<SxImageRgbaBytes> opened (makeTestPicture (c.width, c.height));
+        ASSERT_TRUE (CropController::canCrop (opened.get()));
+        auto fractions = c.fractions;
+        SxOwned<SxImageRgbaBytes> cut (CropController::cropPhoto (*opened, fractions, c.mode));
+
+        if (cut == nullptr)
+        {
+            ADD_FAILURE() << "nothing cut";
+            continue;
+        }
+
+        EXPECT_EQ (cut->width, c.w);
+        EXPECT_EQ (cut->height, c.h);
+        EXPECT_EQ (cut->getPixel (0, 0), opened->getPixel (c.x, c.y));
+        if (cut->width == c.w && cut->height == c.h)
+        {
+            EXPECT_EQ (cut->getPixel (c.w - 1, c.h - 1), opened->getPixel (c.x + c.w - 1, c.y + c.h - 1));
+        }
+    }
 
     // Fractions past the photo are clamped, and stored back so.
+    SxOwned<SxImageRgbaBytes> opened (makeTestPicture (400, 300));
     auto wide = ImageRegion::of (-0.5f, -0.1f, 1.2f, 1.0f);
     SxOwned<SxImageRgbaBytes> whole (CropController::cropPhoto (*opened, wide, 0));
     ASSERT_NE (whole, nullptr);
     EXPECT_EQ (whole->width, 400);
     EXPECT_EQ (wide, ImageRegion::of (0, 0, 1, 1));
-
-    // A square cut a little long one way is cut to its smaller side.
-    auto nearlySquare = ImageRegion::of (0.25f, 0.25f, 0.63f, 0.75f);
-    SxOwned<SxImageRgbaBytes> square (CropController::cropPhoto (*opened, nearlySquare, 1));
-    ASSERT_NE (square, nullptr);
-    EXPECT_EQ (square->width, 150);
-    EXPECT_EQ (square->height, 150);
-    EXPECT_EQ (square->getPixel (0, 0), opened->getPixel (100, 75));
 
     auto nothing = ImageRegion::of (0.5f, 0.5f, 0.5f, 0.9f);
     EXPECT_EQ (CropController::cropPhoto (*opened, nothing, 0), nullptr);
@@ -250,6 +269,8 @@ TEST_F (CropTest, ACutToTheBorderKeepsTheBordersPixel)
                     EXPECT_GE (cutLength, 1);
 
                     // The pixel at the border end of the cut is the photo's own border pixel.
+                    // At the start, that pixel is lost by a cut measured back from its far
+                    // end, the mirror of one measured on from its near end.
                     const int last = size - 1;
                     if (toTheEnd)
                         EXPECT_EQ (across ? cut->getPixel (cut->width - 1, 0) : cut->getPixel (0, cut->height - 1),

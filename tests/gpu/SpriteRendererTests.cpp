@@ -371,15 +371,19 @@ TEST (SpriteRenderer, QuadrantsOfATarget)
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + " at most " + juce::String (c.max));
         const auto got = SpriteRenderer::getQuadrants (c.w, c.h, c.max);
-        ASSERT_EQ (got.size(), c.expected.size()) << c.w << " x " << c.h;
+        EXPECT_EQ (got.size(), c.expected.size());
+
+        if (got.size() != c.expected.size())
+            continue;
 
         for (size_t i = 0; i < got.size(); ++i)
         {
-            EXPECT_EQ (got[i].x, c.expected[i].x);
-            EXPECT_EQ (got[i].y, c.expected[i].y);
-            EXPECT_EQ (got[i].width, c.expected[i].width);
-            EXPECT_EQ (got[i].height, c.expected[i].height);
+            EXPECT_EQ (got[i].x, c.expected[i].x) << "piece " << i;
+            EXPECT_EQ (got[i].y, c.expected[i].y) << "piece " << i;
+            EXPECT_EQ (got[i].width, c.expected[i].width) << "piece " << i;
+            EXPECT_EQ (got[i].height, c.expected[i].height) << "piece " << i;
         }
     }
 }

@@ -619,20 +619,30 @@ TEST_F (Crop, ApplyingSquareMakesASquarePhoto)
     for (const auto& p : photos)
     {
         SCOPED_TRACE (juce::String (p.width) + " x " + juce::String (p.height));
-        writeSwapPhoto (p.width, p.height);
-        auto* panel = openPanel();
-        ASSERT_NE (panel, nullptr);
-        panel->confirmCrop = [] { return true; };
-        panel->segmentSelected (1, nullptr);
-        product->calls.clear();
-        panel->buttonClicked (panel->getApplyButton());
 
-        // A crop that fails keeps the photo before it: this row's own crop must happen.
-        ASSERT_EQ (product->calls, Calls ("freshWorkspace"));
-        const auto* cropped = product->getSourceImage();
-        ASSERT_NE (cropped, nullptr);
-        EXPECT_EQ (cropped->width, p.side);
-        EXPECT_EQ (cropped->height, p.side);
+        // Its own function, so that a row that stops early stops only itself.
+        [&]
+        {
+            writeSwapPhoto (p.width, p.height);
+            auto* panel = openPanel();
+            ASSERT_NE (panel, nullptr);
+            panel->confirmCrop = [] { return true; };
+            panel->segmentSelected (1, nullptr);
+            product->calls.clear();
+            panel->buttonClicked (panel->getApplyButton());
+
+            // A crop that fails keeps the photo before it: this row's own crop must happen.
+            ASSERT_EQ (product->calls, Calls ("freshWorkspace"));
+            const auto* cropped = product->getSourceImage();
+            ASSERT_NE (cropped, nullptr);
+            EXPECT_EQ (cropped->width, p.side);
+            EXPECT_EQ (cropped->height, p.side);
+        }();
+
+        // A crop that failed leaves its panel open for another try.
+        if (product->getCropPanel() != nullptr)
+            product->closeCropPanel();
+
         runPendingMessages();
         product->enableControls();
     }
