@@ -8,15 +8,6 @@
 #include "document/SxTool.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "layers/stack/LayerManager.h"
-#include <ostream>
-
-// Failure messages show a region's values, not its bytes. gtest looks for it
-// in ImageRegion's namespace; every file of this program that compares
-// regions includes this header, so they all print them alike.
-inline void PrintTo (const ImageRegion& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace lumivale::test
 {
