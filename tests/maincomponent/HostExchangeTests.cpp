@@ -784,6 +784,60 @@ TEST_F (HostExchange, FileReplacingHostsOverwriteTheHandedOverFile)
     }
 }
 
+namespace
+{
+    // A layer whose drawing fails as one that runs out of memory does.
+    class FailingDrawingLayer : public Layer
+    {
+    public:
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext&) override  { throw std::bad_alloc(); }
+    };
+}
+
+// A picture that cannot be drawn at its full size goes back to no host: the
+// user is told why, the host's files stay as they were and the run goes on.
+TEST_F (HostExchange, APictureThatCannotBeDrawnIsToldAndLeavesTheHostsFiles)
+{
+    for (const int mode : { 2, 4 })
+    {
+        SCOPED_TRACE ("mode " + std::to_string (mode));
+        const auto target = folder.getChildFile ("Lightroom Export.jpg");
+
+        if (mode == 2)
+        {
+            writePluginFiles (exchangefixtures::makePluginFile (3, 3, 5, 3, 3, 11, 3));
+            start ("Photoshop");
+            product->startHostExchange();
+            product->loadHostImage();
+            ASSERT_NE (product->getSourcePhoto(), nullptr);
+        }
+        else
+        {
+            start ("", "/opt/com.adobe.Lightroom6/lr lightroom");
+            ASSERT_TRUE (target.replaceWithText ("the host's original"));
+            product->openTestPhoto (8, 6);
+            product->setPhotoDetails (target, { 72.0f, 72.0f }, {});
+        }
+
+        ASSERT_TRUE (product->isHostMode (mode));
+        product->getLayerManager()->appendLayer (new FailingDrawingLayer());
+        product->GenericAppComponentLayers::savePhoto();
+
+        EXPECT_EQ (product->finishes, 0);
+        EXPECT_EQ (product->fileAlerts, juce::StringArray ("SaveFailedAlert: The picture could not be rendered at its full size: "
+                                                           "there is not enough memory."));
+
+        if (mode == 2)
+            EXPECT_FALSE (imageFile().exists()) << "nothing written back";
+        else
+            EXPECT_EQ (target.loadFileAsString(), "the host's original");
+
+        product->stopPreviewRender();
+        product->getLayerManager()->removeAllLayers (true, true);
+        product.reset();
+    }
+}
+
 // Photos' settings file that cannot be read: the user is told, the drawing
 // keeps the default settings and their panel stays whole.
 TEST_F (HostExchange, UnreadablePhotosSettingsAreToldAndTheDefaultsStay)

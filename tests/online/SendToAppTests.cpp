@@ -3,6 +3,7 @@
 #include "UiTestFixture.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "online/SxProShareSendToAppController.h"
+#include "ui/SxAlertPaintComponent.h"
 #include "platform/ImageFileReader.h"
 
 namespace
@@ -14,13 +15,16 @@ namespace
         SxOwned<SxImageRgbaBytes> renderFullSize() override
         {
             ++renders;
-            return SxOwned<SxImageRgbaBytes> (new SxImageRgbaBytes (12, 8));
+            return SxOwned<SxImageRgbaBytes> (renderFails ? nullptr : new SxImageRgbaBytes (12, 8));
         }
+
+        juce::String fullSizeFailureText() const override  { return "The picture could not be rendered: why."; }
 
         juce::File getCurrentPictureFile() const override  { return pictureFile; }
 
         juce::File pictureFile { "/photos/Portrait.jpg" };
         int renders = 0;
+        bool renderFails = false;
     };
 
     class SendToAppTest : public lumivale::test::UiTest
@@ -150,4 +154,23 @@ TEST_F (SendToAppTest, APictureThatCannotBeWrittenIsReportedAndNotOpened)
 
     EXPECT_TRUE (alerted);
     folder.deleteFile();
+}
+
+// A picture that could not be drawn is sent nowhere, and the alert says why.
+TEST_F (SendToAppTest, APictureThatCannotBeDrawnIsToldWhyAndNotSent)
+{
+    sendApp->renderFails = true;
+    holder->sendPictureToApplication (100);
+
+    EXPECT_TRUE (launched.isEmpty());
+    EXPECT_FALSE (SxProShareSendToAppController::getSendFolder().exists());
+    juce::String said;
+
+    for (auto* child : app->getChildren())
+        if (child->getName() == "SendToAppAlert")
+            for (auto* part : child->getChildren())
+                if (auto* text = dynamic_cast<SxAlertPaintComponent*> (part))
+                    said = text->text;
+
+    EXPECT_EQ (said, juce::String ("The picture could not be rendered: why."));
 }
