@@ -218,9 +218,9 @@ save_run() {
   wid="$(find_window '.' 20)"
   [ -n "$wid" ] || { WHY="no window"; return 1; }
   read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
-  # The start-up tips open once the panels have come to rest, on a busy
-  # machine after the picture: Escape waits for them, and the click for them
-  # to go (a click on them turns their page, and they keep the shortcut).
+  # The start-up tips open once the panels have come to rest, not necessarily
+  # before the picture: Escape waits for them, and the click for them to go
+  # (a click on them turns their page, and they keep the shortcut).
   wait_for_trace "panel opened SxInfoWizardController" "$dir/trace.log" 60 || { WHY="no start-up tips within 60 s"; return 1; }
   xdotool key Escape
   wait_for_trace "panel closed SxInfoWizardController" "$dir/trace.log" 30 || { WHY="the start-up tips stayed after Escape"; return 1; }

@@ -159,9 +159,9 @@ namespace
         }
 
         // Escape for the start-up tips, once they are there, and back once
-        // they have gone. They open when the panels have come to rest, on a
-        // busy machine after the picture is shown: an Escape before them went
-        // nowhere, and the click meant for the picture turned their page.
+        // they have gone. They open when the panels have come to rest, not
+        // necessarily before the picture is shown: an Escape before them goes
+        // nowhere, and the click meant for the picture turns their page.
         bool closeStartupTips() const
         {
             if (! waitForTrace ("panel opened SxInfoWizardController", 600))
