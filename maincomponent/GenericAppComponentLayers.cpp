@@ -1,6 +1,7 @@
 #include "GenericAppComponentLayers.h"
 #include "HostDetection.h"
 #include "RenderThread.h"
+#include "ScriptTrace.h"
 #include "UserSettings.h"
 #include "document/SxPanTool.h"
 #include "ui/SxProShareController.h"
@@ -524,6 +525,7 @@ void GenericAppComponentLayers::enterModalPanel (juce::Component* panel, bool ca
         panel->enterModalState (false, nullptr, false);
 
     disableControls();
+    traceForScripts ("panel opened " + describeForScripts (panel));
 }
 
 void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
@@ -531,6 +533,7 @@ void GenericAppComponentLayers::exitModalPanel (juce::Component* panel)
     if (panel != nullptr)
         panel->exitModalState (1);
 
+    traceForScripts ("panel closed " + describeForScripts (panel));
     reclaimKeyboardFocus (panel, false);
 
     if (juce::Component::getCurrentlyModalComponent() != nullptr)

@@ -43,17 +43,24 @@ export LD_PRELOAD="libX11.so.6${LD_PRELOAD:+ $LD_PRELOAD}"
 # output says it, after gtest's "file:line: Skipped". ctest's LastTest.log
 # cannot keep it: TestLimits.EveryTestHasItsTimeLimit's own ctest writes that
 # file again; the run's JUnit report keeps every test's output.
+# A red run says it too, below ctest's list of failures, and keeps its status.
 results="$ASAN_BUILD_DIR/Testing/Temporary/LastTestRun.xml"
+rm -f "$results"
+status=0
 xvfb-run -a -s "-noreset -screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure --no-tests=error --output-junit "$results" -j "$JOBS" "$@"
-skipped="$(awk '/^\[ RUN      \] / { name = $4; why = ""; skipping = 0; next }
-                /: Skipped$/ { skipping = 1; next }
-                /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { if (name != "") print "  " name ": " why; name = ""; skipping = 0; next }
-                skipping { why = why (why == "" ? "" : " ") $0 }' "$results")"
+  ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure --no-tests=error --output-junit "$results" -j "$JOBS" "$@" || status=$?
+skipped=""
+if [ -f "$results" ]; then
+  skipped="$(awk '/^\[ RUN      \] / { name = $4; why = ""; skipping = 0; next }
+                  /: Skipped$/ { skipping = 1; next }
+                  /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { if (name != "") print "  " name ": " why; name = ""; skipping = 0; next }
+                  skipping { why = why (why == "" ? "" : " ") $0 }' "$results")"
+fi
 if [ -n "$skipped" ]; then
   echo "Why they were skipped:"
   printf '%s\n' "$skipped"
 fi
+[ "$status" = 0 ] || exit "$status"
 
 if [ "$E2E" = 1 ]; then
   LUMIVALE_BUILD_DIR="$ASAN_BUILD_DIR" LUMIVALE_E2E_RENDER_TIMEOUT="${LUMIVALE_E2E_RENDER_TIMEOUT:-600}" "$REPO_ROOT/scripts/e2e.sh"

@@ -23,30 +23,44 @@ step() {
   step_start=$SECONDS
 }
 
+# The steps in order: each one's name, the command that runs it alone from
+# the repository's root, and the variable that leaves it out here (if any).
+# A step left out that way is not among them.
+names=() commands=() skips=()
+add_step() {
+  if [ -n "$3" ] && [ "${!3:-0}" = 1 ]; then return; fi
+  names+=("$1"); commands+=("$2"); skips+=("$3")
+}
+add_step "the optimised build: the programs scripts/run.sh starts" "scripts/build.sh -DLUMIVALE_TESTS=OFF" ""
+# The real application driven end to end (screenshots land in build/e2e/).
+add_step "the end-to-end run" "scripts/e2e.sh" LUMIVALE_SKIP_E2E
+add_step "the build with the address and undefined-behaviour checks" "scripts/asan.sh --build-only" ""
+add_step "every test under the address and undefined-behaviour checks" "scripts/asan.sh --no-e2e" ""
+add_step "the fuzzers" "scripts/fuzz.sh" LUMIVALE_SKIP_FUZZ
+add_step "the thread checks" "scripts/tsan.sh" LUMIVALE_SKIP_TSAN
+
+# A failing step ends the run: it says which one failed and which steps it
+# left out, each with what runs it alone.
+next=0
+say_what_was_left_out() {
+  local status=$? i
+  [ "$status" != 0 ] || return 0
+  echo "== $step_name failed after $((SECONDS - step_start)) s (status $status)"
+  if [ "$next" -lt "${#names[@]}" ]; then
+    echo "== Not run, as the run ended there (each runs alone from the repository's root):"
+    for ((i = next; i < ${#names[@]}; i++)); do
+      echo "==   ${names[i]}: ${commands[i]}${skips[i]:+ (${skips[i]}=1 leaves it out of scripts/test.sh)}"
+    done
+  fi
+}
+trap say_what_was_left_out EXIT
+
 "$REPO_ROOT/scripts/install-deps.sh"
 
-step "the optimised build: the programs scripts/run.sh starts"
-"$REPO_ROOT/scripts/build.sh" -DLUMIVALE_TESTS=OFF
-
-# The real application driven end to end (screenshots land in build/e2e/).
-if [ "${LUMIVALE_SKIP_E2E:-0}" != "1" ]; then
-  step "the end-to-end run"
-  "$REPO_ROOT/scripts/e2e.sh"
-fi
-
-step "the build with the address and undefined-behaviour checks"
-"$REPO_ROOT/scripts/asan.sh" --build-only
-
-step "every test under the address and undefined-behaviour checks"
-"$REPO_ROOT/scripts/asan.sh" --no-e2e
-
-if [ "${LUMIVALE_SKIP_FUZZ:-0}" != "1" ]; then
-  step "the fuzzers"
-  "$REPO_ROOT/scripts/fuzz.sh"
-fi
-
-if [ "${LUMIVALE_SKIP_TSAN:-0}" != "1" ]; then
-  step "the thread checks"
-  "$REPO_ROOT/scripts/tsan.sh"
-fi
+for ((next = 0; next < ${#names[@]};)); do
+  step "${names[next]}"
+  read -r -a command <<<"${commands[next]}"
+  next=$((next + 1))
+  "$REPO_ROOT/${command[0]}" "${command[@]:1}"
+done
 step "nothing more: every step passed"

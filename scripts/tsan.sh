@@ -42,13 +42,19 @@ name_pattern() {
 # Each pattern must select a test of its own program: one that selects none
 # there, a suite renamed or misspelt or listed under another program, would
 # leave what it names unchecked while the run passes on the others
-# (--no-tests=error sees only the whole list). A program lists its tests by
-# suite, a line each ("Suite."), followed by their names indented; either
-# may carry a comment.
+# (--no-tests=error sees only the whole list). It is matched as the run
+# matches it, against ctest's names of the program's tests, which are not
+# gtest's: a parameterised test is named by its value, a typed one by its
+# type, and a disabled one loses its DISABLED_ and does not run.
+listing="$(ctest --test-dir "$TSAN_BUILD_DIR" --show-only=json-v1)"
 selects_nothing=0
 for run in "${runs[@]}"; do
   program="${run%%:*}"
-  held="$("$TSAN_BUILD_DIR/bin/$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  [^ ]/ { print suite $1 }')"
+  held="$(jq -r --arg program "$program" '
+    .tests[]
+    | select(((.command // [])[0] // "" | split("/") | last) == $program)
+    | select([(.properties // [])[] | select(.name == "DISABLED") | .value] | first | not)
+    | .name' <<<"$listing")"
   IFS=':' read -r -a patterns <<<"${run#*:}"
   for pattern in "${patterns[@]}"; do
     if ! grep -qE "$(name_pattern "$pattern")" <<<"$held"; then

@@ -202,6 +202,13 @@ wait_for_file() {
 # bottom right (a window manager's frame makes the window taller).
 click_at() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.6}"; }
 
+# Whether the trace has the line within the given seconds.
+wait_for_trace() {
+  local tries=0
+  while ! grep -q "$1" "$2" && [ "$tries" -lt $(($3 * 10)) ]; do sleep 0.1; tries=$((tries + 1)); done
+  grep -q "$1" "$2"
+}
+
 # One run of a save flow; says what went wrong in WHY.
 save_run() {
   local dir="$1" name="preset$2" wid
@@ -211,7 +218,12 @@ save_run() {
   wid="$(find_window '.' 20)"
   [ -n "$wid" ] || { WHY="no window"; return 1; }
   read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
-  xdotool key Escape; sleep 0.5
+  # The start-up tips open once the panels have come to rest, not necessarily
+  # before the picture: Escape waits for them, and the click for them to go
+  # (a click on them turns their page, and they keep the shortcut).
+  wait_for_trace "panel opened SxInfoWizardController" "$dir/trace.log" 60 || { WHY="no start-up tips within 60 s"; return 1; }
+  xdotool key Escape
+  wait_for_trace "panel closed SxInfoWizardController" "$dir/trace.log" 30 || { WHY="the start-up tips stayed after Escape"; return 1; }
   click_at 400 300 0.4
   read_window_geometry "$wid" || { WHY="the window went away"; return 1; }
 

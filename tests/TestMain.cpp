@@ -1,8 +1,37 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <csignal>
+#include <cstdlib>
 #include <pthread.h>
 #include "TemporaryHome.h"
+
+#if LUMIVALE_WINDOW_TESTS
+ #include "WindowTestSupport.h"
+
+namespace
+{
+    // Each test of a window program is skipped, and says why, when there is
+    // no display to open its windows on. With DISPLAY unset the toolkit would
+    // take :0 whatever server holds it (another test's own Xvfb, which goes
+    // when that test ends), and a test there fails or crashes. Skipped as it
+    // starts, a test runs neither its fixture's SetUp nor its body. Its
+    // fixture is still made, and may reach for the display: DISPLAY then
+    // names none (no colon, so Xlib connects nowhere), read by the toolkit
+    // when it first needs one. The display is asked about at the first test,
+    // so listing the tests asks nothing.
+    class SkipWithoutDisplay : public ::testing::EmptyTestEventListener
+    {
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            if (lumivale::test::missingDisplay().isEmpty())
+                return;
+
+            setenv ("DISPLAY", "none", 1);
+            LUMIVALE_SKIP_WITHOUT_DISPLAY();
+        }
+    };
+}
+#endif
 
 int main (int argc, char** argv)
 {
@@ -20,5 +49,8 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new lumivale::test::TemporaryHome());
+   #if LUMIVALE_WINDOW_TESTS
+    ::testing::UnitTest::GetInstance()->listeners().Append (new SkipWithoutDisplay());
+   #endif
     return RUN_ALL_TESTS();
 }

@@ -42,6 +42,9 @@ QuenbyMainWindow::QuenbyMainWindow()
             layers->setLaunchCommandLine (application->getStoredCommandLine());
     }
 
+    if (isTracingForScripts())
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+
     mainComponent->startUp();
     mainComponent->buildWorkspace();
     mainComponent->completeWorkspace();
@@ -156,6 +159,7 @@ void QuenbyMainWindow::attachOpenGLContextIfWanted()
 QuenbyMainWindow::~QuenbyMainWindow()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     keyboardReturn.reset();
     windowStateSavingEnabled = false;
     // Before the menu bar goes: the resize that makes would ask a context
@@ -217,6 +221,22 @@ void QuenbyMainWindow::focusGained (FocusChangeType)
     // window closes; left here, no shortcut would be heard.
     if (auto* content = getContentComponent(); content != nullptr && content->isShowing())
         content->grabKeyboardFocus();
+}
+
+bool QuenbyMainWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (juce::DocumentWindow::keyPressed (key))
+        return true;
+
+    traceForScripts ("key " + key.getTextDescription() + " unused; keyboard at "
+                     + describeForScripts (juce::Component::getCurrentlyFocusedComponent())
+                     + "; open: " + describeForScripts (juce::Component::getCurrentlyModalComponent()));
+    return false;
+}
+
+void QuenbyMainWindow::globalFocusChanged (juce::Component* focused)
+{
+    traceForScripts ("keyboard at " + describeForScripts (focused));
 }
 
 void QuenbyMainWindow::openFromCommandLine (const juce::String& commandLine)

@@ -13,7 +13,8 @@ class GenericAppComponent;
 // full-screen state, carries the menu bar and, once start-up is complete,
 // is drawn through an OpenGL context.
 class QuenbyMainWindow : public juce::DocumentWindow,
-                         private juce::Timer
+                         private juce::Timer,
+                         private juce::FocusChangeListener
 {
 public:
     QuenbyMainWindow();
@@ -24,6 +25,9 @@ public:
     void closeButtonPressed() override;
     // Passes the keyboard on to the workspace, where the shortcuts listen.
     void focusGained (FocusChangeType cause) override;
+    // A key no component of the window used: traced with where the keyboard
+    // was and which panel was open.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // A second launch's command line, or files the system opens.
     void openFromCommandLine (const juce::String& commandLine);
@@ -51,6 +55,7 @@ public:
 private:
     void storeWindowState();
     void timerCallback() override;
+    void globalFocusChanged (juce::Component* focused) override;
     void attachOpenGLContextIfWanted();
 
     int frameChecksLeft = 0;

@@ -102,7 +102,8 @@ namespace
 {
     // The program on an Xvfb of its own as wide as a desktop (the window is
     // then 1024 wide; no window manager), drawing a photo: what it says (its
-    // trace too) in a log, its status in a file once it ends.
+    // trace too) in a log, its status in a file once it ends. Each start is a
+    // first start, with the start-up tips.
     class ProgramOnItsOwnDisplay
     {
     public:
@@ -113,6 +114,7 @@ namespace
               statusFile (runtime.getChildFile ("status"))
         {
             statusFile.deleteFile();
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist").deleteFile();
 
             if (getDisplay().isNotEmpty())
                 started = application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
@@ -153,7 +155,27 @@ namespace
         // while it slides are ignored.
         bool waitForNamingDialog() const
         {
-            return waitFor ([&] { return getLog().contains ("naming dialog takes keys"); }, 300);
+            return waitForTrace ("naming dialog takes keys", 300);
+        }
+
+        // Escape for the start-up tips, once they are there, and back once
+        // they have gone. They open when the panels have come to rest, not
+        // necessarily before the picture is shown: an Escape before them goes
+        // nowhere, and the click meant for the picture turns their page.
+        bool closeStartupTips() const
+        {
+            if (! waitForTrace ("panel opened SxInfoWizardController", 600))
+                return false;
+
+            xdotool ({ "key", "Escape" });
+            return waitForTrace ("panel closed SxInfoWizardController", 300);
+        }
+
+        // Where the display's keyboard is, for a message; the program's trace
+        // names the component that had it when a key went unused.
+        juce::String describeKeyboard() const
+        {
+            return "the display's keyboard is at window " + xdotool ({ "getwindowfocus" }) + ", the program's window is " + window;
         }
 
         // Ended within the time (else killed): its status, or empty.
@@ -169,6 +191,10 @@ namespace
         const juce::String& getDisplay() const noexcept   { return server.getDisplay(); }
         void loseDisplay() const                            { server.kill(); }
         juce::String getLog() const                         { return log.loadFileAsString(); }
+        bool waitForTrace (const juce::String& line, int attempts) const
+        {
+            return waitFor ([&] { return getLog().contains (line); }, attempts);
+        }
         const juce::File& getRuntimeFolder() const noexcept { return runtime; }
 
     private:
@@ -583,8 +609,7 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         const juce::String name = juce::String ("kept") + juce::String (route.extension).substring (1);
 
         // The start-up tips go, and a click on the picture is the user's first touch.
-        xdotool ({ "key", "Escape" });
-        juce::Thread::sleep (500);
+        ASSERT_TRUE (program.closeStartupTips()) << program.describeKeyboard() << "\n" << program.getLog();
         clickAt (400, 300);
 
         if (route.keys != nullptr)
@@ -593,7 +618,7 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         for (const auto& click : route.clicks)
             clickAt (click.x, click.y);
 
-        ASSERT_TRUE (program.waitForNamingDialog()) << program.getLog();
+        ASSERT_TRUE (program.waitForNamingDialog()) << "no naming dialog; " << program.describeKeyboard() << "\n" << program.getLog();
         xdotool ({ "type", "--delay", "20", name });
         xdotool ({ "key", "Return" });
 
@@ -652,8 +677,7 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
                                            juce::String (OtherProgramWindow::top + OtherProgramWindow::size / 2) };
 
         // The start-up tips go.
-        xdotool ({ "key", "Escape" });
-        juce::Thread::sleep (500);
+        ASSERT_TRUE (program.closeStartupTips()) << program.describeKeyboard() << "\n" << program.getLog();
         juce::String expected;
 
         if (followsPointer)
@@ -666,7 +690,7 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
         {
             program.clickAt (400, 300);
             xdotool ({ "key", "ctrl+shift+s" });
-            ASSERT_TRUE (program.waitForNamingDialog()) << program.getLog();
+            ASSERT_TRUE (program.waitForNamingDialog()) << "no naming dialog; " << program.describeKeyboard() << "\n" << program.getLog();
             xdotool ({ "type", "--delay", "20", "elsewhere" });
             xdotool ({ "key", "Return" });
             other.takeKeyboard();
