@@ -4,6 +4,7 @@
 #include "maincomponent/GenericAppComponentLayers.h"
 #include "maincomponent/LumivaleAppComponent.h"
 #include "foundation/ScriptTrace.h"
+#include "ui/ComponentDescription.h"
 #include "ui/SxKeyboardReturn.h"
 #include "ui/SxMainWindowLookAndFeel.h"
 #include "ui/SxMenuBarComponent.h"
