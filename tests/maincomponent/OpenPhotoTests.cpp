@@ -483,6 +483,18 @@ TEST_F (OpenPhoto, AfterARenderFailsEveryActionDrawsOrSaysWhy)
 
     EXPECT_EQ (*pages, 0);
 
+    // On the screen a stroke's steps, each failing, show one alert between them.
+    product->recordsAlerts = false;
+    actions[1].act();
+    juce::Array<juce::Component*> shown;
+    for (auto* child : product->getChildren())
+        if (child->getName() == "RenderFailedAlert")
+            shown.add (child);
+    EXPECT_EQ (shown.size(), 1);
+    for (auto* alert : shown)
+        delete alert;
+    product->recordsAlerts = true;
+
     // A preset is kept, without its picture, and the user is told so.
     product->showSavePresetDialog();
     SxNamingDialog* dialog = nullptr;
