@@ -400,13 +400,8 @@ void SpriteRendererVBOTextured::renderSpritesBatched (SxImageRgbaBytes& target, 
         DBG ("SpriteRenderer: a " << W << " x " << H << " target exceeds twice the texture limit " << maxSize);
 
         if (finalPass)
-        {
-            freeFramebuffers();
-            releaseExtraTextures (true);
-            if (atlasTexture != 0)
-                glDeleteTextures (1, &atlasTexture);
-            atlasTexture = 0;
-        }
+            freeDrawResources();
+
         return;
     }
 
@@ -684,7 +679,6 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
         waitAndDelete (previousBatch);
         previousBatch = drawn;
     }
-
 }
 
 void SpriteRendererVBOTextured::abandonDraw() noexcept
@@ -695,6 +689,14 @@ void SpriteRendererVBOTextured::abandonDraw() noexcept
     // As a last pass leaves it: nothing of this draw is kept for the next.
     quarterInProgress.reset();
     anotherQuarterFollows = false;
+    freeDrawResources();
+    glUseProgram (0);
+    glActiveTexture (GL_TEXTURE0);
+}
+
+void SpriteRendererVBOTextured::freeDrawResources()
+{
+    // What the stamps read comes off the framebuffers before they go.
     releaseExtraTextures (true);
     freeFramebuffers();
 
@@ -702,6 +704,4 @@ void SpriteRendererVBOTextured::abandonDraw() noexcept
         glDeleteTextures (1, &atlasTexture);
 
     atlasTexture = 0;
-    glUseProgram (0);
-    glActiveTexture (GL_TEXTURE0);
 }

@@ -85,6 +85,8 @@ private:
     // A draw that throws leaves the shared context as a finished one does:
     // the filters that use it next would otherwise blend into their targets.
     void abandonDraw() noexcept;
+    // The framebuffers, the atlas and what the stamps read, as a last pass frees them.
+    void freeDrawResources();
 
     struct AbandonOnThrow
     {
