@@ -1,5 +1,6 @@
 #include "ParallelRows.h"
 #include "PlatformHelpers.h"
+#include "WorkStop.h"
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <cxxabi.h>
 #include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -57,7 +59,7 @@ namespace
             {
                 const std::lock_guard<std::mutex> lock (stateLock);
                 generation = ++currentGeneration;
-                job = { &fn, numRows, numBands, generation, numThreads - 1 };
+                job = { &fn, numRows, numBands, generation, numThreads - 1, workstop::current() };
                 bandsDone = 0;
                 failed = false;
                 failure = nullptr;
@@ -94,6 +96,8 @@ namespace
             int rows = 0, bands = 0;
             uint32_t generation = 0;
             int helpers = 0;
+            // The caller's: a helper's bands answer to it too.
+            const WorkStop* stop = nullptr;
         };
 
         void ensureWorkers (int wanted)
@@ -123,10 +127,12 @@ namespace
         }
 
         // Counts into done each band it claims, whether the band ran, threw
-        // or was skipped after another one threw.
+        // or was skipped after another one threw. A stop asked for between
+        // bands ends the job as a band that threw.
         void doBands (const Job& j, int& done)
         {
             const InsideBand inside;
+            const workstop::Scope answering (j.stop);
             int band = 0;
 
             while (claim (j, band))
@@ -141,6 +147,7 @@ namespace
 
                 try
                 {
+                    workstop::check();
                     (*j.fn) (begin, end);
                 }
                 catch (const abi::__forced_unwind&)
@@ -163,11 +170,21 @@ namespace
                 failure = std::current_exception();
         }
 
+        // Not a point where the caller can be cancelled: it would leave
+        // while helpers still run fn in its frame. A cancellation asked for
+        // meanwhile is carried out at the caller's next such point.
         void waitForBands (int doneHere, int numBands)
         {
-            std::unique_lock<std::mutex> lock (stateLock);
-            bandsDone += doneHere;
-            finished.wait (lock, [&] { return bandsDone == numBands; });
+            int cancelState = 0;
+            pthread_setcancelstate (PTHREAD_CANCEL_DISABLE, &cancelState);
+
+            {
+                std::unique_lock<std::mutex> lock (stateLock);
+                bandsDone += doneHere;
+                finished.wait (lock, [&] { return bandsDone == numBands; });
+            }
+
+            pthread_setcancelstate (cancelState, nullptr);
         }
 
         struct InsideBand

@@ -10,7 +10,10 @@
 // a band and calls made while another thread's job is running run serially on
 // the calling thread. Returns when every band is done. When a band throws,
 // the bands not yet started are skipped, and once every band has ended the
-// first exception is thrown again on the calling thread.
+// first exception is thrown again on the calling thread. The bands answer to
+// the caller's WorkStop: one asked for between them ends the job as a band
+// that threw WorkStopped. However the caller leaves (an exception, a
+// cancellation of its thread), no band runs after it has left.
 void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int begin, int end)>& fn);
 
 // Copies numRows contiguous rows of rowBytes bytes between two blocks that do

@@ -8,6 +8,7 @@
 #include "SpriteSheet.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/WorkStop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -590,6 +591,8 @@ void SpriteRendererVBOTextured::drawBatches (const SpriteList& sprites, int star
     // and many small batches would each cost the driver a scene.
     for (int next = start; next < end;)
     {
+        workstop::check();
+
         int count = 0;
         StampVertex* vertex = vertices.data();
 

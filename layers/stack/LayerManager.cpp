@@ -5,6 +5,7 @@
 #include "foundation/FailureReason.h"
 #include "foundation/PixelBlocks.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/WorkStop.h"
 #include <optional>
 
 namespace
@@ -18,6 +19,24 @@ namespace
     {
         return ImageRegion::of (0.0f, 0.0f, (float) (image.width - 1), (float) (image.height - 1));
     }
+
+    // A composition stops for a change of the stack, and on a thread of its
+    // own when that thread is asked to end (a quit, an abandoned render).
+    class CompositionStop final : public WorkStop
+    {
+    public:
+        explicit CompositionStop (const std::atomic<int>& changes) noexcept
+            : pendingStackChanges (changes), thread (juce::Thread::getCurrentThread()) {}
+
+        bool stopRequested() const noexcept override
+        {
+            return pendingStackChanges.load() > 0 || (thread != nullptr && thread->threadShouldExit());
+        }
+
+    private:
+        const std::atomic<int>& pendingStackChanges;
+        juce::Thread* const thread;
+    };
 }
 
 LayerManager::LayerManager() = default;
@@ -154,6 +173,10 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
     {
         throw;
     }
+    catch (const WorkStopped&)
+    {
+        return nullptr;
+    }
     catch (...)
     {
         // Copying the reason allocates nothing: it is safe when memory ran out.
@@ -167,6 +190,8 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
 SxImageRgbaBytes* LayerManager::compose (const ImageRegion* region, bool interactive, bool copyResult)
 {
     const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
+    const CompositionStop stop (pendingStackChanges);
+    const workstop::Scope answering (&stop);
 
     // A full-size render's steps hand their pictures' pages to each other;
     // once it is done they go back to the system.
@@ -207,8 +232,7 @@ SxImageRgbaBytes* LayerManager::compose (const ImageRegion* region, bool interac
 
     for (int j = 0; j < layers.size(); ++j)
     {
-        if (compositionCancelled())
-            return nullptr;
+        workstop::check();
 
         auto* layer = layers.getUnchecked (j);
         layer->setRenderContext (context);
@@ -246,8 +270,7 @@ SxImageRgbaBytes* LayerManager::compose (const ImageRegion* region, bool interac
 
         for (int j = 1; j < layers.size(); ++j)
         {
-            if (compositionCancelled())
-                return nullptr;
+            workstop::check();
 
             auto* layer = layers.getUnchecked (j);
 

@@ -52,9 +52,10 @@ public:
     virtual bool invalidateAbove (Layer* layer, bool notify);
     virtual void requestRender (const ImageRegion* region);
     virtual void setPendingRenderContext (const LayerRenderContext& context);
-    // Null for an empty stack, when a change of the stack cancelled it, or
-    // when a layer's drawing failed; then whyFailed, when given, says why
-    // (it is emptied otherwise). Never throws: callers on the message thread
+    // Null for an empty stack, when it was stopped (a change of the stack,
+    // or its thread asked to end: whyFailed is empty), or when a layer's
+    // drawing failed; then whyFailed, when given, says why (it is emptied
+    // otherwise). Never throws: callers on the message thread
     // would end the program. A layer that failed stays dirty and draws again
     // in the next composition.
     virtual SxImageRgbaBytes* composeLayers (const ImageRegion* region, bool interactive, bool copyResult,
@@ -107,7 +108,6 @@ private:
                         const LayerStateOptions& options);
     void writeSubLayers (Layer* layer, SxPropertySet& dictionary, const juce::String& index);
     bool hasRoomForLayer() const;
-    bool compositionCancelled() const noexcept { return pendingStackChanges.load() > 0; }
     const SxImageRgbaBytes* getBaseImageForRegion (LayerRenderContext& context);
     SxImageRgbaBytes* compose (const ImageRegion* region, bool interactive, bool copyResult);
 
