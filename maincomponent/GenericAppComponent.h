@@ -116,6 +116,9 @@ public:
     virtual SxOwned<SxImageRgbaBytes> renderFullSize();
     // An alert's text for a full-size render that gave no picture, with why when known.
     virtual juce::String fullSizeFailureText() const;
+    // The last full-size render was left before it ended (a quit): it gave
+    // no picture, which is no failure to tell.
+    virtual bool fullSizeRenderWasStopped() const { return false; }
     virtual bool isRenderInProgress() const { return false; }
     // Style browser and presets.
     virtual void showSavePresetDialog() {}

@@ -273,7 +273,9 @@ void GenericAppComponentLayers::writeBackToHost()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
+        if (! fullSizeRenderStopped)
+            showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
+
         return;
     }
 
@@ -316,7 +318,9 @@ void GenericAppComponentLayers::overwriteHostFile()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
+        if (! fullSizeRenderStopped)
+            showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
+
         return;
     }
 

@@ -323,6 +323,7 @@ public:
     SxOwned<SxImageRgbaBytes> renderFullSize() override;
     // The alert text of a full-size render that gave no picture, with why when known.
     juce::String fullSizeFailureText() const override;
+    bool fullSizeRenderWasStopped() const override     { return fullSizeRenderStopped; }
     virtual void afterPreviewRender();
     virtual bool showsRenderProgress();
     virtual bool rerendersPreviewAfterFullSize() const  { return true; }
@@ -521,7 +522,7 @@ protected:
     std::unique_ptr<RenderThread> renderThreadInstance;
     int renderSerial = 0;
     bool renderInProgress = false;
-    bool fullSizeRenderRunning = false;
+    bool fullSizeRenderRunning = false, fullSizeRenderStopped = false;
     // What the busy overlay says while the full-size picture renders for its use.
     juce::String fullSizeRenderStatus { "Saving..." };
     // Why the last full-size render failed; empty when it did not.

@@ -14,17 +14,19 @@
 #include "presets/PresetStack.h"
 #include "ui/SxAlertComponent.h"
 #include "ui/SxNamingDialog.h"
+#include "ui/ThreadedActivityWindow.h"
 
 juce::File GenericAppComponentPresets::chosenPresetFile;
 
 namespace
 {
-    // The writer's worker: the message thread waits in the window's modal loop.
-    class PresetWriterWindow : public juce::ThreadWithProgressWindow
+    // The writer's worker: the message thread waits in the overlay's modal
+    // loop. A quit meanwhile lets it finish the preset it writes.
+    class PresetWriterWindow : public ThreadedActivityWindow
     {
     public:
         PresetWriterWindow (const juce::String& status, std::function<void()> jobToRun)
-            : juce::ThreadWithProgressWindow (status, false, false, 10000), job (std::move (jobToRun)) {}
+            : ThreadedActivityWindow (status, WhenLeft::finishTheJob), job (std::move (jobToRun)) {}
 
         void run() override   { job(); }
 
@@ -59,7 +61,7 @@ GenericAppComponentPresets::GenericAppComponentPresets (GenericAppComponentLayer
     runOnWorker = [] (const juce::String& status, std::function<void()> job)
     {
         PresetWriterWindow window (status, std::move (job));
-        window.runThread (juce::Thread::Priority::normal);
+        window.launch();
     };
 }
 

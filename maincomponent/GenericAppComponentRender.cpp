@@ -180,6 +180,7 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
         return;
 
     layerManager->setReleaseBuffers (false);
+    const bool whole = layerManager->composesWholeNext();
     juce::String why;
     composedImage = layerManager->composeLayers (&area, interactive, false, &why);
 
@@ -189,13 +190,15 @@ void GenericAppComponentLayers::renderArea (const ImageRegion& area, bool intera
         return;
     }
 
-    showHostSelection (&area);
+    showHostSelection (whole ? nullptr : &area);
 
     if (auto* view = getDocumentView())
     {
         // After a failure the view shows the photo: the picture comes back whole.
         if (view->getMainImage() != composedImage && composedImage != nullptr && ! showingOriginal)
             showComposedImage (composedImage);
+        else if (whole && composedImage != nullptr)
+            view->updateImageRegion (wholeImage (*composedImage));
         else
             view->updateImageRegion (area);
     }
@@ -228,6 +231,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
     // The preview render reads what the full-size pass changes.
     stopPreviewRender();
     fullSizeRenderFailure = {};
+    fullSizeRenderStopped = false;
     juce::String previewFailure;
 
     renderInProgress = true;
@@ -268,14 +272,22 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
     {
         RenderHiResActivityThread window (*this, *layerManager, rerender);
         window.setStatusMessage (fullSizeRenderStatus);
-        window.launch (juce::Thread::Priority::normal);
-        result = window.takeResult();
-        preview = window.getPreview();
-        fullSizeRenderFailure = window.getFullSizeFailure();
-        previewFailure = window.getPreviewFailure();
+        // Left before its end, the render was stopped where it stood: a
+        // picture it may have finished meanwhile goes unused.
+        fullSizeRenderStopped = ! window.launch (juce::Thread::Priority::normal);
+
+        if (! fullSizeRenderStopped)
+        {
+            result = window.takeResult();
+            preview = window.getPreview();
+            fullSizeRenderFailure = window.getFullSizeFailure();
+            previewFailure = window.getPreviewFailure();
+        }
     }
 
-    if (fullSizeRenderFailure.isNotEmpty())
+    if (fullSizeRenderStopped)
+        traceForScripts ("full-size render stopped");
+    else if (fullSizeRenderFailure.isNotEmpty())
         traceForScripts ("full-size render failed: " + fullSizeRenderFailure);
 
     if (fullBase != sourcePhoto.get() && fullBase != nullptr)
@@ -293,7 +305,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
         if (preview != nullptr)
             showComposedImage (preview);
-        else if (fullSizeRenderFailure.isNotEmpty() || previewFailure.isNotEmpty())
+        else if (fullSizeRenderStopped || fullSizeRenderFailure.isNotEmpty() || previewFailure.isNotEmpty())
             showComposedImage (workingImage.get());   // as after a failed preview render
     }
     else
@@ -320,6 +332,10 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
 
     for (auto& action : waiting)
         juce::MessageManager::callAsync (std::move (action));
+
+    // Stopped otherwise than by a quit, the picture is drawn again.
+    if (fullSizeRenderStopped && ! quitRequested)
+        renderAll();
 
     // The picture may still be saved; the view lost its preview, which is
     // said here. When the full-size pass failed too, the caller's alert says it.

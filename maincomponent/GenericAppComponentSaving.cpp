@@ -41,7 +41,9 @@ void GenericAppComponentLayers::savePhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("SaveFailedAlert", "Cannot Save", fullSizeFailureText());
+        if (! fullSizeRenderStopped)
+            showFileAlert ("SaveFailedAlert", "Cannot Save", fullSizeFailureText());
+
         return;
     }
 
@@ -168,7 +170,9 @@ void GenericAppComponentLayers::printPhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        showFileAlert ("PrintFailedAlert", "Cannot Print", fullSizeFailureText());
+        if (! fullSizeRenderStopped)
+            showFileAlert ("PrintFailedAlert", "Cannot Print", fullSizeFailureText());
+
         return;
     }
 

@@ -4,7 +4,7 @@
 #include "layers/stack/StaticImageLayer.h"
 
 RenderHiResActivityThread::RenderHiResActivityThread (GenericAppComponentLayers& o, LayerManager& m, bool rerender)
-    : ThreadedActivityWindow ("Rendering...", 10000), owner (o), manager (m), rerendersPreview (rerender)
+    : ThreadedActivityWindow ("Rendering...", WhenLeft::stopTheJob), owner (o), manager (m), rerendersPreview (rerender)
 {
 }
 

@@ -1,6 +1,5 @@
 #include "RenderThread.h"
 #include "GenericAppComponentLayers.h"
-#include "foundation/FailureReason.h"
 #include "layers/stack/LayerManager.h"
 
 RenderThread::RenderThread (GenericAppComponentLayers& o, const ImageRegion& a, int serial)
@@ -25,24 +24,7 @@ void RenderThread::run()
         completion->setFailure (why);
     }
 
-    // Posting allocates, which fails while memory is short: tried again
-    // until it goes through or the thread is stopped.
-    while (! threadShouldExit())
-    {
-        try
-        {
-            completion->post();
-            return;
-        }
-        catch (const abi::__forced_unwind&)
-        {
-            throw;
-        }
-        catch (...)
-        {
-            wait (50);
-        }
-    }
+    completion->post();
 }
 
 RenderPreviewCompleteMessage::RenderPreviewCompleteMessage (juce::Component::SafePointer<juce::Component> o, int s)

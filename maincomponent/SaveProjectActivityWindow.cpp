@@ -2,7 +2,7 @@
 #include "GenericAppComponentLayers.h"
 
 SaveProjectActivityWindow::SaveProjectActivityWindow (GenericAppComponentLayers* o, const juce::File& file)
-    : ThreadedActivityWindow ("Saving Project...", 10000), owner (o), target (file)
+    : ThreadedActivityWindow ("Saving Project...", WhenLeft::finishTheJob), owner (o), target (file)
 {
 }
 

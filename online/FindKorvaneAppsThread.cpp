@@ -8,7 +8,8 @@ FindKorvaneAppsThread::FindKorvaneAppsThread (SxProShareSendToAppController& h)
 
 FindKorvaneAppsThread::~FindKorvaneAppsThread()
 {
-    stopThread (10000);
+    // Never killed: it reads the holder's list, and stops at its next file.
+    stopThread (-1);
 }
 
 void FindKorvaneAppsThread::run()

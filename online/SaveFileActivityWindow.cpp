@@ -3,7 +3,7 @@
 
 SaveFileActivityWindow::SaveFileActivityWindow (SxProShareSendToAppController* h, const SxImageRgbaBytes& image,
                                                 const juce::String& name)
-    : ThreadedActivityWindow ("Saving...", 10000), holder (h), picture (image), pictureName (name)
+    : ThreadedActivityWindow ("Saving...", WhenLeft::finishTheJob), holder (h), picture (image), pictureName (name)
 {
 }
 

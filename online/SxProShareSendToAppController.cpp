@@ -170,19 +170,26 @@ void SxProShareSendToAppController::sendPictureToApplication (int itemID)
 
     if (picture == nullptr)
     {
-        showProblem ("Cannot Send", mainComponent->fullSizeFailureText());
+        if (! mainComponent->fullSizeRenderWasStopped())
+            showProblem ("Cannot Send", mainComponent->fullSizeFailureText());
+
         return;
     }
 
     juce::File written;
     juce::String problem;
+    bool quitMeanwhile;
 
     {
         SaveFileActivityWindow window (this, *picture, pictureName);
-        window.launch();
+        quitMeanwhile = ! window.launch();
         written = window.getWrittenFile();
         problem = window.getProblem();
     }
+
+    // The picture was written whole; no other program starts after a quit.
+    if (quitMeanwhile)
+        return;
 
     if (problem.isNotEmpty())
     {

@@ -101,7 +101,8 @@ std::vector<SxDesktopEntry> SxProShareApplicationFinder::findApplications (const
         for (const auto& item : juce::RangedDirectoryIterator (folder, true, "*.desktop", juce::File::findFiles,
                                                                         juce::File::FollowSymlinks::noCycles))
         {
-            if (++filesRead > maxDesktopFiles)
+            // The search ends at once when its thread is asked to (a quit).
+            if (++filesRead > maxDesktopFiles || juce::Thread::currentThreadShouldExit())
                 break;
 
             // Sub-folders become part of the desktop id: "kde4/app.desktop" is "kde4-app".

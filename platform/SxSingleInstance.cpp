@@ -1,9 +1,11 @@
 #include "SxSingleInstance.h"
 #include "SxProductFolders.h"
 #include "SuddenEnd.h"
+#include "foundation/BackgroundThreadEnd.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -132,18 +134,28 @@ public:
 
     ~Listener() override
     {
+        askToEnd();
+        stopThread (-1);
+    }
+
+    // Wakes accept and a hand-over under way, whose launch may be slow.
+    void askToEnd()
+    {
         signalThreadShouldExit();
-        shutdown (serverSocket, SHUT_RDWR);   // wakes accept
-        stopThread (4000);
+        shutdown (serverSocket, SHUT_RDWR);
+        const std::lock_guard<std::mutex> held (clientLock);
+
+        if (client >= 0)
+            shutdown (client, SHUT_RDWR);
     }
 
     void run() override
     {
         while (! threadShouldExit())
         {
-            const int client = accept (serverSocket, nullptr, nullptr);
+            const int accepted = accept (serverSocket, nullptr, nullptr);
 
-            if (client < 0)
+            if (accepted < 0)
             {
                 if (errno == EINTR)
                     continue;
@@ -151,9 +163,20 @@ public:
                 return;
             }
 
+            {
+                const std::lock_guard<std::mutex> held (clientLock);
+                client = accepted;
+            }
+
+            // Asked to end as it came: its hand-over is not read.
             juce::String commandLine;
-            const bool ok = readHandOver (client, commandLine);
-            close (client);
+            const bool ok = ! threadShouldExit() && readHandOver (accepted, commandLine);
+
+            {
+                const std::lock_guard<std::mutex> held (clientLock);
+                client = -1;
+                close (accepted);
+            }
 
             if (ok && ! threadShouldExit())
                 receiver (commandLine);
@@ -194,6 +217,9 @@ private:
 
     int serverSocket;
     Receiver receiver;
+    // The hand-over being read; shut down from the thread that asks this one to end.
+    std::mutex clientLock;
+    int client = -1;
 };
 
 //==============================================================================
@@ -217,7 +243,11 @@ SxSingleInstance::SxSingleInstance (const juce::File& file, int timeoutMs)
 
 SxSingleInstance::~SxSingleInstance()
 {
-    listener.reset();
+    if (listener != nullptr)
+    {
+        listener->askToEnd();
+        backgroundthread::endOrLeave (std::move (listener), 4000);
+    }
 
     if (serverSocket < 0)
         return;

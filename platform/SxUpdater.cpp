@@ -1,5 +1,6 @@
 #include "SxUpdater.h"
 #include "SxDownload.h"
+#include "foundation/BackgroundThreadEnd.h"
 
 SxUpdater::SxUpdater() : juce::Thread ("Update Check") {}
 
@@ -10,8 +11,9 @@ SxUpdater::~SxUpdater()
 
 SxUpdater& SxUpdater::getSharedUpdater()
 {
-    static SxUpdater updater;
-    return updater;
+    // Never destroyed: a check left running at a quit keeps its object to the process's end.
+    static auto* updater = new SxUpdater();
+    return *updater;
 }
 
 bool SxUpdater::setFeedURL (const juce::String& address)
@@ -62,7 +64,9 @@ void SxUpdater::start (bool askedByUser)
 
 void SxUpdater::stop()
 {
-    stopThread (8000);
+    // The download is cancelled at once; a check that still has not ended
+    // in this time is left running rather than killed or waited for.
+    backgroundthread::askToEnd (*this, 8000);
 
     const juce::ScopedLock lock (requestLock);
     checking = false;

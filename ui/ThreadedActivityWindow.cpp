@@ -1,5 +1,6 @@
 #include "ThreadedActivityWindow.h"
 #include "SxActivityContainer.h"
+#include "foundation/ScriptTrace.h"
 #include "maincomponent/GenericAppComponent.h"
 
 namespace
@@ -11,8 +12,8 @@ namespace
     }
 }
 
-ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, int timeout)
-    : juce::Thread ("Activity Window"), stopTimeoutMs (timeout)
+ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, WhenLeft left)
+    : juce::Thread ("Activity Window"), whenLeft (left)
 {
     overlay = std::make_unique<SxActivityContainer>();
 
@@ -36,9 +37,27 @@ ThreadedActivityWindow::ThreadedActivityWindow (const juce::String& text, int ti
 ThreadedActivityWindow::~ThreadedActivityWindow()
 {
     stopTimer();
-    stopThread (stopTimeoutMs);
+    endJob();
     closeOverlay();
     overlay.reset();
+}
+
+void ThreadedActivityWindow::endJob()
+{
+    if (! isThreadRunning())
+        return;
+
+    if (whenLeft == WhenLeft::stopTheJob)
+    {
+        traceForScripts ("activity left: its job stops");
+        signalThreadShouldExit();
+    }
+    else
+    {
+        traceForScripts ("activity left: its job finishes");
+    }
+
+    waitForThreadToExit (-1);
 }
 
 void ThreadedActivityWindow::setStatusMessage (const juce::String& text)
@@ -67,7 +86,7 @@ bool ThreadedActivityWindow::launch (juce::Thread::Priority priority)
     const int result = overlay->runModalLoop();
 
     stopTimer();
-    stopThread (stopTimeoutMs);
+    endJob();
     overlay->stopSpinner();
     closeOverlay();
     return result != 0;

@@ -165,9 +165,18 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
     if (whyFailed != nullptr)
         *whyFailed = {};
 
+    const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
+
+    // One that did not complete left layers dirty that only an area of the
+    // next would draw, beside the rest of their old pictures.
+    const bool whole = lastCompositionIncomplete;
+    lastCompositionIncomplete = true;
+
     try
     {
-        return compose (region, interactive, copyResult);
+        auto* result = compose (whole ? nullptr : region, interactive, copyResult);
+        lastCompositionIncomplete = false;
+        return result;
     }
     catch (const abi::__forced_unwind&)
     {
@@ -185,6 +194,12 @@ SxImageRgbaBytes* LayerManager::composeLayers (const ImageRegion* region, bool i
 
         return nullptr;
     }
+}
+
+bool LayerManager::composesWholeNext()
+{
+    const std::lock_guard<std::recursive_mutex> lock (compositionMutex);
+    return lastCompositionIncomplete;
 }
 
 SxImageRgbaBytes* LayerManager::compose (const ImageRegion* region, bool interactive, bool copyResult)

@@ -55,11 +55,14 @@ public:
     // Null for an empty stack, when it was stopped (a change of the stack,
     // or its thread asked to end: whyFailed is empty), or when a layer's
     // drawing failed; then whyFailed, when given, says why (it is emptied
-    // otherwise). Never throws: callers on the message thread
+    // otherwise). After one that did not complete, the next composes the
+    // whole image whatever region it is given. Never throws: callers on the message thread
     // would end the program. A layer that failed stays dirty and draws again
     // in the next composition.
     virtual SxImageRgbaBytes* composeLayers (const ImageRegion* region, bool interactive, bool copyResult,
                                              juce::String* whyFailed = nullptr);
+    // Whether the next composition draws the whole image whatever its region.
+    bool composesWholeNext();
 
     //==============================================================================
     void appendLayer (Layer* layer);
@@ -119,6 +122,8 @@ private:
 
     std::recursive_mutex compositionMutex;
     std::atomic<int> pendingStackChanges { 0 };
+    // Guarded by compositionMutex.
+    bool lastCompositionIncomplete = false;
 
     JUCE_DECLARE_NON_COPYABLE (LayerManager)
 };

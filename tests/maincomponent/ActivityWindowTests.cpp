@@ -11,7 +11,7 @@ namespace
     class WaitingJob : public ThreadedActivityWindow
     {
     public:
-        WaitingJob() : ThreadedActivityWindow ("Rendering...", 10000) {}
+        WaitingJob() : ThreadedActivityWindow ("Rendering...", WhenLeft::stopTheJob) {}
 
         void run() override
         {

@@ -16,6 +16,8 @@
 #include "presets/PresetManager.h"
 #include "platform/PhotoPrinter.h"
 #include "layers/stack/LayerManager.h"
+#include "foundation/WorkStop.h"
+#include <utility>
 
 namespace
 {
@@ -585,6 +587,171 @@ TEST_F (OpenPhoto, EachFullSizePassSaysItsOwnFailure)
 
         product->getLayerManager()->deleteLayer (failing);
     }
+}
+
+namespace
+{
+    // A layer that draws, piece after piece, until it is asked to stop: on
+    // the full-size pass only. It gives up by itself after a time, so that
+    // a stop that never comes fails the test rather than hanging it.
+    class EndlessLayer : public Layer
+    {
+    public:
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
+        {
+            if (! context.releaseBuffers)
+                return context.inputImage;
+
+            drawing = true;
+            const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+
+            while (juce::Time::getMillisecondCounter() < giveUp)
+            {
+                if (workstop::requested())
+                    askedToStop = true;
+
+                workstop::check();
+                juce::Thread::sleep (5);
+            }
+
+            return context.inputImage;
+        }
+
+        std::atomic<bool> drawing { false }, askedToStop { false };
+    };
+
+    // Ends the modal loop of the activity window as a quit does, once the layer draws.
+    class LeaveWhenDrawing : private juce::Timer
+    {
+    public:
+        explicit LeaveWhenDrawing (const EndlessLayer& l) : layer (l)  { startTimer (10); }
+
+        bool left = false;
+
+    private:
+        void timerCallback() override
+        {
+            if (! layer.drawing)
+                return;
+
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                if (dynamic_cast<SxActivityContainer*> (modal) != nullptr)
+                {
+                    modal->exitModalState (0);
+                    left = true;
+                    stopTimer();
+                }
+        }
+
+        const EndlessLayer& layer;
+    };
+}
+
+// A full-size render that is left before it ends (a quit leaves it so) stops
+// where it stands: its drawing is asked to stop and waited for, nothing is
+// saved and nothing is said; the stack is set back, and when no quit follows
+// the picture is drawn again.
+TEST_F (OpenPhoto, AFullSizeRenderLeftBeforeItsEndStopsAndSavesNothing)
+{
+    product->openPhoto (writePhoto ("full.png", 300, 200));
+    waitForRender();
+    auto* working = product->getWorkingImage();
+    auto* endless = new EndlessLayer();
+    product->getLayerManager()->appendLayer (endless);
+    product->fileAlerts.clear();
+
+    {
+        const LeaveWhenDrawing leave (*endless);
+        product->GenericAppComponentLayers::savePhoto();
+        EXPECT_TRUE (leave.left);
+    }
+
+    EXPECT_TRUE (endless->askedToStop.load()) << "the drawing was never asked to stop";
+    EXPECT_TRUE (product->fullSizeRenderWasStopped());
+    EXPECT_TRUE (product->fileAlerts.isEmpty()) << product->fileAlerts.joinIntoString ("; ");
+    EXPECT_EQ (product->getImageSavePanel(), nullptr) << "the save panel was shown";
+    EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f) << "the base holds the working image again";
+
+    waitForRender();
+    EXPECT_TRUE (product->areWorkspaceControlsEnabled());
+    ASSERT_NE (product->getDocumentView()->getMainImage(), nullptr);
+    EXPECT_NE (product->getDocumentView()->getMainImage(), working) << "the picture was not drawn again";
+
+    product->getLayerManager()->deleteLayer (endless);
+}
+
+namespace
+{
+    // Hands on its input, but its next drawing fails as one that runs out of memory does.
+    class FailsOnceLayer : public Layer
+    {
+    public:
+        SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
+        {
+            if (std::exchange (failsNext, false))
+                throw std::bad_alloc();
+
+            return context.inputImage;
+        }
+
+        bool failsNext = true;
+    };
+}
+
+// A render that fails leaves the layers above the failing one dirty, with
+// their old pictures: the next render, though it is only a stroke's, draws
+// the whole picture, never the stroke's area of the new one over the rest
+// of the old.
+TEST_F (OpenPhoto, AfterAFailureTheNextPictureIsWhole)
+{
+    product->openPhoto (writePhoto ("photo.png", 120, 90));
+    waitForRender();
+    auto* manager = product->getLayerManager();
+    auto* pastel = manager->getLayer (2);
+    ASSERT_EQ (pastel->getDisplayName(), "Pastel");
+
+    auto* failing = new FailsOnceLayer();
+    manager->insertLayerBefore (failing, pastel);
+    pastel->randomizeSettings();
+    manager->invalidateFrom (pastel, true);
+    waitForRender();
+    ASSERT_EQ (product->fileAlerts, juce::StringArray (drawingFailed));
+
+    // A short stroke of the pastel layer's eraser, in one corner.
+    auto* tool = product->getCurrentTool();
+    ASSERT_NE (tool, nullptr);
+    auto* view = product->getDocumentView();
+    const auto area = view->getImageRectInView();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> from (area.left + 4.0f, area.top + 4.0f), to (area.left + 9.0f, area.top + 6.0f);
+    auto event = [&] (juce::Point<float> at)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, view, view,
+                                 now, from, now, 1, at != from);
+    };
+    view->mouseDown (event (from));
+    view->mouseDrag (event (to));
+    view->mouseUp (event (to));
+
+    auto* shown = view->getMainImage();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_NE (shown, product->getWorkingImage()) << "the stroke drew nothing";
+    const SxOwned<SxImageRgbaBytes> shownCopy (shown->clone());
+
+    manager->markAllLayersDirty();
+    auto* whole = manager->composeLayers (nullptr, false, false);
+    ASSERT_NE (whole, nullptr);
+    ASSERT_EQ (whole->width, shownCopy->width);
+    ASSERT_EQ (whole->height, shownCopy->height);
+
+    int differing = 0;
+    for (int y = 0; y < whole->height; ++y)
+        for (int x = 0; x < whole->width; ++x)
+            differing += whole->getPixel (x, y) != shownCopy->getPixel (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "of " << whole->width * whole->height << " pixels";
+    manager->deleteLayer (failing);
 }
 
 // A photo library hand-over whose first render fails still loads the
