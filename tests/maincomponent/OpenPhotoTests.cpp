@@ -599,7 +599,7 @@ namespace
     public:
         SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
         {
-            if (! context.releaseBuffers)
+            if (! context.releaseBuffers && ! std::exchange (endlessInNextPreview, false))
                 return context.inputImage;
 
             drawing = true;
@@ -618,6 +618,7 @@ namespace
         }
 
         std::atomic<bool> drawing { false }, askedToStop { false };
+        bool endlessInNextPreview = false;
     };
 
     // Ends the modal loop of the activity window as a quit does, once the layer draws.
@@ -699,9 +700,9 @@ namespace
 }
 
 // A render that fails leaves the layers above the failing one dirty, with
-// their old pictures: the next render, though it is only a stroke's, draws
-// the whole picture, never the stroke's area of the new one over the rest
-// of the old.
+// their old pictures: the next render, though it is only a stroke's area,
+// draws the whole picture, never the area of the new one over the rest of
+// the old.
 TEST_F (OpenPhoto, AfterAFailureTheNextPictureIsWhole)
 {
     product->openPhoto (writePhoto ("photo.png", 120, 90));
@@ -710,36 +711,28 @@ TEST_F (OpenPhoto, AfterAFailureTheNextPictureIsWhole)
     auto* pastel = manager->getLayer (2);
     ASSERT_EQ (pastel->getDisplayName(), "Pastel");
 
+    // Another seed: the pastel layer lays other strokes.
     auto* failing = new FailsOnceLayer();
     manager->insertLayerBefore (failing, pastel);
-    pastel->randomizeSettings();
+    SxPropertySet state;
+    pastel->saveState (state, {});
+    state.setFloat ("seed", state.getFloatValue ("seed") + 37.0f);
+    pastel->loadState (state, {});
     manager->invalidateFrom (pastel, true);
     waitForRender();
     ASSERT_EQ (product->fileAlerts, juce::StringArray (drawingFailed));
 
-    // A short stroke of the pastel layer's eraser, in one corner.
-    auto* tool = product->getCurrentTool();
-    ASSERT_NE (tool, nullptr);
+    // A short stroke's render, of its area in one corner.
     auto* view = product->getDocumentView();
-    const auto area = view->getImageRectInView();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> from (area.left + 4.0f, area.top + 4.0f), to (area.left + 9.0f, area.top + 6.0f);
-    auto event = [&] (juce::Point<float> at)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, view, view,
-                                 now, from, now, 1, at != from);
-    };
-    view->mouseDown (event (from));
-    view->mouseDrag (event (to));
-    view->mouseUp (event (to));
+    product->renderArea (ImageRegion::of (2, 2, 12, 9), false);
 
     auto* shown = view->getMainImage();
     ASSERT_NE (shown, nullptr);
     ASSERT_NE (shown, product->getWorkingImage()) << "the stroke drew nothing";
     const SxOwned<SxImageRgbaBytes> shownCopy (shown->clone());
 
-    manager->markAllLayersDirty();
+    // The same layers drawn again over the whole picture.
+    manager->invalidateFrom (failing, false);
     auto* whole = manager->composeLayers (nullptr, false, false);
     ASSERT_NE (whole, nullptr);
     ASSERT_EQ (whole->width, shownCopy->width);
@@ -752,6 +745,55 @@ TEST_F (OpenPhoto, AfterAFailureTheNextPictureIsWhole)
 
     EXPECT_EQ (differing, 0) << "of " << whole->width * whole->height << " pixels";
     manager->deleteLayer (failing);
+}
+
+// A render stopped on its way (the stack changed under it) may have drawn
+// into the picture the view shows; the next render, though it is only a
+// stroke's area, draws and shows the whole picture.
+TEST_F (OpenPhoto, AfterAStoppedRenderTheViewShowsTheWholeNextPicture)
+{
+    product->openPhoto (writePhoto ("photo.png", 120, 90));
+    waitForRender();
+    auto* manager = product->getLayerManager();
+    auto* view = product->getDocumentView();
+    auto* endless = new EndlessLayer();
+    manager->appendLayer (endless);
+    waitForRender();
+
+    // Another seed for the pastel layer, drawn until a change of the stack stops it.
+    auto* pastel = manager->getLayer (2);
+    ASSERT_EQ (pastel->getDisplayName(), "Pastel");
+    SxPropertySet state;
+    pastel->saveState (state, {});
+    state.setFloat ("seed", state.getFloatValue ("seed") + 37.0f);
+    pastel->loadState (state, {});
+    endless->endlessInNextPreview = true;
+    manager->invalidateFrom (pastel, true);
+
+    for (int i = 0; i < 2000 && ! endless->drawing; ++i)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (endless->drawing.load());
+    product->stopPreviewRender();
+    EXPECT_TRUE (endless->askedToStop.load());
+
+    product->renderArea (ImageRegion::of (2, 2, 12, 9), false);
+    const auto shownAfterArea = view->createComponentSnapshot (view->getLocalBounds());
+
+    // The same picture shown anew as a whole.
+    auto* composed = product->getComposedImage();
+    ASSERT_NE (composed, nullptr);
+    product->showComposedImage (product->getWorkingImage());
+    product->showComposedImage (composed);
+    const auto shownWhole = view->createComponentSnapshot (view->getLocalBounds());
+
+    int differing = 0;
+    for (int y = 0; y < shownWhole.getHeight(); ++y)
+        for (int x = 0; x < shownWhole.getWidth(); ++x)
+            differing += shownAfterArea.getPixelAt (x, y) != shownWhole.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0) << "of " << shownWhole.getWidth() * shownWhole.getHeight() << " pixels of the view";
+    manager->deleteLayer (endless);
 }
 
 // A photo library hand-over whose first render fails still loads the
