@@ -370,13 +370,26 @@ void SpriteRendererCharcoal::releaseExtraTextures (bool finalPass)
 
         // The driver holds the textures of the last draw until the next one:
         // a draw that writes nothing lets the constants' memory (as large as
-        // the target) go now rather than at some later render.
-        if (held && program != nullptr && ! wereAttached)
+        // the target) go now rather than at some later render. With none
+        // bound (a draw abandoned, a last pass that drew nothing) it goes
+        // into one of this render's: the context has no default framebuffer,
+        // and a draw there fails and leaves its error to the next user.
+        GLint bound = 0;
+        glGetIntegerv (GL_FRAMEBUFFER_BINDING, &bound);
+        const GLuint drawnInto = bound != 0 ? (GLuint) bound : framebuffers[0];
+
+        if (held && program != nullptr && ! wereAttached && drawnInto != 0)
         {
+            if (bound == 0)
+                glBindFramebuffer (GL_FRAMEBUFFER, drawnInto);
+
             program->use();
             glColorMask (GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glDrawArrays (GL_POINTS, 0, 1);
             glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+            if (bound == 0)
+                glBindFramebuffer (GL_FRAMEBUFFER, 0);
         }
     }
 }

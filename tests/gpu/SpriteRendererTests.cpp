@@ -2,13 +2,17 @@
 #include "FilterTestSupport.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxPropertySet.h"
+#include "foundation/WorkStop.h"
 #include "gpu/SpriteRendererCharcoal.h"
 #include "gpu/SpriteSheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <new>
+#include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -1001,29 +1005,171 @@ TEST (SpriteRenderer, AStampSmallerThanItsFrameReadsTheNearestTexelALargerOneFil
 
 namespace
 {
-    // Fails as a draw that runs out of memory half-way does: once the batch
-    // has switched blending on and made its framebuffers.
-    class RendererThatFailsOnce : public SpriteRendererCharcoal
+    // The GL objects a renderer holds (its own names) and the batch's
+    // buffers bound at the moment it failed.
+    struct HeldObjects
+    {
+        std::vector<GLuint> textures, framebuffers, buffers;
+    };
+
+    // A renderer of either kind that can fail as a draw that runs out of
+    // memory half-way does (once the batch has switched blending on and made
+    // its framebuffers), and that shows what it holds.
+    template <typename Renderer>
+    class RendererThatFails : public Renderer
     {
     public:
-        using SpriteRendererCharcoal::SpriteRendererCharcoal;
+        using Renderer::Renderer;
 
         void bindExtraTextures (const SxImageRgbaBytes& target, bool firstPass, bool split) override
         {
-            if (std::exchange (failsNext, false))
+            if (std::exchange (failsBindingTextures, false))
+            {
+                heldAtFailure = held();
                 throw std::bad_alloc();
+            }
 
-            SpriteRendererCharcoal::bindExtraTextures (target, firstPass, split);
+            Renderer::bindExtraTextures (target, firstPass, split);
         }
 
-        bool failsNext = true;
+        HeldObjects held() const
+        {
+            HeldObjects objects;
+            auto keep = [] (std::vector<GLuint>& into, uint32_t name) { if (name != 0) into.push_back (name); };
+
+            for (size_t q = 0; q < this->framebuffers.size(); ++q)
+            {
+                keep (objects.framebuffers, this->framebuffers[q]);
+                keep (objects.textures, this->framebufferTextures[q]);
+            }
+
+            keep (objects.textures, this->atlasTexture);
+            keep (objects.textures, this->canvasTextureObject);
+
+            if constexpr (std::is_base_of_v<SpriteRendererCharcoal, Renderer>)
+                for (auto t : this->pixelConstantTextures)
+                    keep (objects.textures, t);
+
+            return objects;
+        }
+
+        bool failsBindingTextures = false;
+        HeldObjects heldAtFailure;
+    };
+
+    // Asks to stop from its n-th question on. At that question, asked between
+    // batches on the drawing thread, it notes what the draw holds.
+    class StopAtQuestion final : public WorkStop
+    {
+    public:
+        StopAtQuestion (int n, std::function<void()> atStop) : stopsAt (n), noteHeld (std::move (atStop)) {}
+
+        bool stopRequested() const noexcept override
+        {
+            const int asked = ++questions;
+
+            if (asked == stopsAt && std::this_thread::get_id() == drawingThread)
+                noteHeld();
+
+            return asked >= stopsAt;
+        }
+
+        const int stopsAt;
+        const std::function<void()> noteHeld;
+        const std::thread::id drawingThread = std::this_thread::get_id();
+        mutable std::atomic<int> questions { 0 };
+    };
+
+    // What a draw may leave behind on the context.
+    struct ContextState
+    {
+        bool blend = true;
+        GLenum error = GL_NO_ERROR;
+        GLint framebuffer = -1, program = -1, arrayBuffer = -1, elementBuffer = -1, activeTexture = -1;
+        std::vector<GLint> enabledAttributes, unitsWithTextures;
+
+        static GLint integer (GLenum what)
+        {
+            GLint value = -1;
+            glGetIntegerv (what, &value);
+            return value;
+        }
+
+        static ContextState read()
+        {
+            ContextState s;
+            s.error = glGetError();
+            s.blend = glIsEnabled (GL_BLEND);
+            s.framebuffer = integer (GL_FRAMEBUFFER_BINDING);
+            s.program = integer (GL_CURRENT_PROGRAM);
+            s.arrayBuffer = integer (GL_ARRAY_BUFFER_BINDING);
+            s.elementBuffer = integer (GL_ELEMENT_ARRAY_BUFFER_BINDING);
+            s.activeTexture = integer (GL_ACTIVE_TEXTURE);
+
+            for (GLint a = 0; a < integer (GL_MAX_VERTEX_ATTRIBS); ++a)
+            {
+                GLint enabled = 0;
+                glGetVertexAttribiv ((GLuint) a, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+                if (enabled != 0)
+                    s.enabledAttributes.push_back (a);
+            }
+
+            for (GLint u = 0; u < integer (GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS); ++u)
+            {
+                glActiveTexture ((GLenum) (GL_TEXTURE0 + u));
+                if (integer (GL_TEXTURE_BINDING_2D) != 0)
+                    s.unitsWithTextures.push_back (u);
+            }
+
+            glActiveTexture ((GLenum) s.activeTexture);
+            return s;
+        }
+
+        // Blending off, nothing bound on any unit or binding point, no
+        // attribute array on, no error: as a finished draw leaves the context.
+        static void makeClean()
+        {
+            glDisable (GL_BLEND);
+            glBindFramebuffer (GL_FRAMEBUFFER, 0);
+            glUseProgram (0);
+            glBindBuffer (GL_ARRAY_BUFFER, 0);
+            glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+
+            for (GLint a = 0; a < integer (GL_MAX_VERTEX_ATTRIBS); ++a)
+                glDisableVertexAttribArray ((GLuint) a);
+
+            for (GLint u = 0; u < integer (GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS); ++u)
+            {
+                glActiveTexture ((GLenum) (GL_TEXTURE0 + u));
+                glBindTexture (GL_TEXTURE_2D, 0);
+            }
+
+            glActiveTexture (GL_TEXTURE0);
+
+            while (glGetError() != GL_NO_ERROR) {}
+        }
+
+        void expectClean() const
+        {
+            EXPECT_EQ (error, (GLenum) GL_NO_ERROR) << "an error left for the next user of the context";
+            EXPECT_FALSE (blend);
+            EXPECT_EQ (framebuffer, 0);
+            EXPECT_EQ (program, 0);
+            EXPECT_EQ (arrayBuffer, 0);
+            EXPECT_EQ (elementBuffer, 0);
+            EXPECT_EQ (activeTexture, (GLint) GL_TEXTURE0);
+            EXPECT_EQ (enabledAttributes, std::vector<GLint>()) << "vertex attribute arrays left on";
+            EXPECT_EQ (unitsWithTextures, std::vector<GLint>()) << "texture units left with a texture";
+        }
     };
 }
 
 // The context is shared by every layer and filter: a draw that throws leaves
-// it as it found it, and what is drawn next on it comes out as it would
-// have without the failure (the renderer's own next draw, and a filter pass,
-// which blending left on would have mixed into its cleared target).
+// it as it found it, frees every object it made, and what is drawn next on
+// it comes out as it would have without the failure (the renderer's own next
+// draw, and a filter pass, which blending left on would have mixed into its
+// cleared target). It fails on binding what the stamps read, or on a stop
+// asked for once a batch is drawn.
 TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
 {
     auto sheet = makeSheet();
@@ -1032,38 +1178,90 @@ TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
     std::memset (paper.pixels, 40, paper.getNumBytes());
     const auto source = makeBackground (W, H);
     const float offset[2] = { 3.0f, 5.0f };
-    const auto sprites = makeStampsAcrossTheMiddle (*sheet);
 
-    for (const int limit : { 0, W / 2 + 1 })
+    // More stamps than a batch holds: a second batch follows the first. The
+    // target is small enough that the pixel constants are filled on this
+    // thread without asking the stop, so only the batches ask it.
+    auto sprites = makeStampsAcrossTheMiddle (*sheet);
+    const int perBatch = SpriteRendererVBOTextured::maxSpritesPerBatch;
+
+    for (int i = 0; i < perBatch + perBatch / 5; ++i)
+        sprites.push_back (makeSprite (*sheet, 0, (float) (i * 7 % W), (float) (i / W % H), 1, 1, 0,
+                                       packed::make (255, (uint8_t) i, (uint8_t) (i >> 4), 90), 0.5f));
+
+    enum class Failure { bindingTextures, stopAfterABatch };
+    enum class Medium { plain, charcoal, charcoalReadingConstantsThroughTexture };
+
+    struct Case
     {
-        SCOPED_TRACE (limit == 0 ? "in one piece" : "split in four");
-        SpriteRendererCharcoal plain (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
-        RendererThatFailsOnce failing (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+        Medium medium;
+        Failure failure;
+    };
 
+    const Case cases[] = { { Medium::charcoal, Failure::bindingTextures },
+                           { Medium::plain, Failure::bindingTextures },
+                           { Medium::plain, Failure::stopAfterABatch },
+                           { Medium::charcoal, Failure::stopAfterABatch },
+                           { Medium::charcoalReadingConstantsThroughTexture, Failure::stopAfterABatch } };
+
+    auto drawThatThrows = [&] (const Case& c, auto& failing, auto& sound, int limit)
+    {
         if (limit > 0)
         {
-            plain.setMaximumTextureSize (limit);
+            sound.setMaximumTextureSize (limit);
             failing.setMaximumTextureSize (limit);
         }
 
-        const auto expected = render (plain, W, H, sprites);
-
+        const auto expected = render (sound, W, H, sprites);
         std::unique_ptr<SxImageRgbaBytes> filtered;
 
         {
             const GLLock::ScopedLockType lock (glLock);
             ASSERT_TRUE (GPUImageOpenGLESContext::useContext());
-            ASSERT_FALSE (glIsEnabled (GL_BLEND));
+            ContextState::makeClean();
 
             SxImageRgbaBytes target (W, H);
-            EXPECT_THROW (failing.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true), std::bad_alloc);
+            HeldObjects made;
 
-            GLint framebuffer = -1, program = -1;
-            glGetIntegerv (GL_FRAMEBUFFER_BINDING, &framebuffer);
-            glGetIntegerv (GL_CURRENT_PROGRAM, &program);
-            EXPECT_FALSE (glIsEnabled (GL_BLEND));
-            EXPECT_EQ (framebuffer, 0);
-            EXPECT_EQ (program, 0);
+            if (c.failure == Failure::bindingTextures)
+            {
+                failing.failsBindingTextures = true;
+                EXPECT_THROW (failing.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true),
+                              std::bad_alloc);
+                made = failing.heldAtFailure;
+            }
+            else
+            {
+                const StopAtQuestion stop (2, [&]
+                {
+                    made = failing.held();
+                    made.buffers = { (GLuint) ContextState::integer (GL_ARRAY_BUFFER_BINDING),
+                                     (GLuint) ContextState::integer (GL_ELEMENT_ARRAY_BUFFER_BINDING) };
+                });
+
+                const workstop::Scope answering (&stop);
+                EXPECT_THROW (failing.renderSprites (target, sprites, true, nullptr, true, 0.0f, 1.0f, true),
+                              WorkStopped);
+                EXPECT_EQ (stop.questions.load(), 2) << "the stop asked once a batch, the second batch never drawn";
+                EXPECT_EQ (made.buffers.size(), 2u) << "the stop came from between the batches";
+                for (auto b : made.buffers)
+                    EXPECT_NE (b, 0u);
+            }
+
+            ContextState::read().expectClean();
+
+            const size_t pieces = limit > 0 ? 4 : 1;
+            EXPECT_EQ (made.framebuffers.size(), pieces);
+            EXPECT_GT (made.textures.size(), pieces) << "the framebuffers' textures and the atlas at least";
+
+            // Nothing has made a name since the throw: one the draw made
+            // exists only if it was never freed.
+            for (auto t : made.textures)
+                EXPECT_FALSE (glIsTexture (t)) << "texture " << t << " made by the draw";
+            for (auto f : made.framebuffers)
+                EXPECT_FALSE (glIsFramebuffer (f)) << "framebuffer " << f << " made by the draw";
+            for (auto b : made.buffers)
+                EXPECT_FALSE (glIsBuffer (b)) << "buffer " << b << " made by the draw";
 
             lumivale::test::PassThroughFilter pass;
             pass.initialize();
@@ -1074,7 +1272,65 @@ TEST (SpriteRenderer, ADrawThatThrowsLeavesTheContextAsItFoundIt)
         // The pass copies its translucent input as it is; blending would have darkened it.
         EXPECT_EQ (lumivale::test::maxDifference (*filtered, source), 0) << "the filter pass after the failure";
         EXPECT_EQ (lumivale::test::maxDifference (render (failing, W, H, sprites), expected), 0) << "the next draw";
+    };
+
+    for (const auto& c : cases)
+        for (const int limit : { 0, W / 2 + 1 })
+        {
+            SCOPED_TRACE (std::string (c.medium == Medium::plain ? "plain on paper" : "charcoal")
+                          + (c.medium == Medium::charcoalReadingConstantsThroughTexture ? " reading its constants through a texture" : "")
+                          + (c.failure == Failure::bindingTextures ? ", failing to bind its textures" : ", stopped after a batch")
+                          + (limit == 0 ? ", in one piece" : ", split in four"));
+
+            if (c.medium == Medium::plain)
+            {
+                RendererThatFails<SpriteRendererVBOTextured> failing (sheet.get(), &paper, 2.0f);
+                SpriteRendererVBOTextured sound (sheet.get(), &paper, 2.0f);
+                drawThatThrows (c, failing, sound, limit);
+            }
+            else
+            {
+                RendererThatFails<SpriteRendererCharcoal> failing (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+                SpriteRendererCharcoal sound (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+                const bool throughTexture = c.medium == Medium::charcoalReadingConstantsThroughTexture;
+                failing.setReadsConstantsThroughTexture (throughTexture);
+                sound.setReadsConstantsThroughTexture (throughTexture);
+                drawThatThrows (c, failing, sound, limit);
+            }
+        }
+}
+
+// Charcoal lets the driver drop its pixel constants with a draw that writes
+// nothing; a last pass that drew no stamp has no framebuffer of its own bound
+// for it, and the context has no default one.
+TEST (SpriteRenderer, ALastPassThatDrawsNothingLeavesNoErrorOnTheContext)
+{
+    auto sheet = makeSheet();
+    const int W = 64, H = 48;
+    SxImageAlphaByte paper (8, 8);
+    std::memset (paper.pixels, 40, paper.getNumBytes());
+    const auto source = makeBackground (W, H);
+    const float offset[2] = { 3.0f, 5.0f };
+    const auto sprites = makeStampsAcrossTheMiddle (*sheet);
+
+    SpriteRendererCharcoal once (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+    once.setReadsConstantsThroughTexture (true);
+    // Also makes the process's read-back tables, which read the error flag when made.
+    const auto expected = render (once, W, H, sprites);
+
+    SpriteRendererCharcoal renderer (sheet.get(), &paper, offset, &source, 2.0f, 0.8f);
+    renderer.setReadsConstantsThroughTexture (true);
+    SxImageRgbaBytes twoPasses (W, H);
+    {
+        const GLLock::ScopedLockType lock (glLock);
+        while (glGetError() != GL_NO_ERROR) {}
+
+        renderer.renderSprites (twoPasses, sprites, true, nullptr, true, 0.0f, 1.0f, false);
+        renderer.renderSprites (twoPasses, sprites, true, nullptr, false, 0.0f, 0.0f, true);
+        EXPECT_EQ (glGetError(), (GLenum) GL_NO_ERROR);
     }
+
+    EXPECT_TRUE (samePixels (twoPasses, expected));
 }
 
 TEST (SpriteRenderer, WithoutAGpuTheTargetKeepsItsPixels)
