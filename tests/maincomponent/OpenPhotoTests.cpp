@@ -418,7 +418,7 @@ TEST_F (OpenPhoto, AfterARenderFailsEveryActionDrawsOrSaysWhy)
     ASSERT_NE (strip, nullptr);
     const auto presetFile = juce::File (strip->getEffectPresetFolder()).getChildFile ("Kept.pre");
 
-    auto pressedAndReleased = [this] (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+    auto pressedAndReleased = [] (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
     {
         const auto now = juce::Time::getCurrentTime();
         auto event = [&] (juce::Point<float> at)
