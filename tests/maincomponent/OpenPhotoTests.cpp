@@ -577,7 +577,9 @@ TEST_F (OpenPhoto, EachFullSizePassSaysItsOwnFailure)
         EXPECT_EQ (result != nullptr, c.picture);
         EXPECT_EQ (product->fileAlerts.joinIntoString ("; "), c.alerts);
         if (! c.picture)
+        {
             EXPECT_EQ (product->fullSizeFailureText(), c.saveAlert);
+        }
 
         EXPECT_FALSE (product->isRenderInProgress());
         EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f) << "the base holds the working image again";
