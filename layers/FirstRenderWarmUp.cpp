@@ -8,7 +8,10 @@
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/TiledImageJobs.h"
+#include "foundation/FailureReason.h"
+#include "foundation/ScriptTrace.h"
 #include <memory>
+#include <new>
 
 using namespace drawingsteps;
 
@@ -52,33 +55,63 @@ namespace
 
 void warmUpFirstRender (const std::function<bool()>& keepGoing, PaperGrains paperGrains)
 {
-    if (GPUImageOpenGLESContext::isAvailable())
-        readyFinishProgram();
+    // What the warm-up was doing, for the line that says it failed.
+    const char* step = "readying the drawing layers' finish on the GPU";
 
-    // The chalk's stamps: their grain and atlas.
-    if (! keepGoing())
-        return;
-
-    loadPaperGrainCached ("Charcoal_Uneven_t");
-
-    if (! keepGoing())
-        return;
-
-    decodeStrokeAtlas();
-
-    if (paperGrains == PaperGrains::whenUsed)
-        return;
-
-    // A new paper layer takes any of the styles.
-    for (int style = 0; style < CanvasEffectV2::numPaperStyles; ++style)
+    try
     {
+        if (GPUImageOpenGLESContext::isAvailable())
+            readyFinishProgram();
+
+        // The chalk's stamps: their grain and atlas.
+        step = "decoding the chalk's grain";
+
         if (! keepGoing())
             return;
 
-        CanvasEffectV2::PaperStyle paper;
+        loadPaperGrainCached ("Charcoal_Uneven_t");
+        step = "decoding the chalk's brush atlas";
 
-        if (CanvasEffectV2::getPaperStyle (style, paper))
-            loadResourceGrayCached ("Canvas", paper.grainName);
+        if (! keepGoing())
+            return;
+
+        decodeStrokeAtlas();
+
+        if (paperGrains == PaperGrains::whenUsed)
+            return;
+
+        // A new paper layer takes any of the styles.
+        step = "decoding the paper grains";
+
+        for (int style = 0; style < CanvasEffectV2::numPaperStyles; ++style)
+        {
+            if (! keepGoing())
+                return;
+
+            CanvasEffectV2::PaperStyle paper;
+
+            if (CanvasEffectV2::getPaperStyle (style, paper))
+                loadResourceGrayCached ("Canvas", paper.grainName);
+        }
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        // Only a head start: the program goes on without the rest, and a
+        // render that needs what failed meets the failure itself.
+        const auto reason = describeCurrentException();
+
+        try
+        {
+            traceForScripts ("warm-up ended: " + juce::String (step) + " failed: " + reason);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Out of memory, the line cannot be made: the warm-up ends unsaid.
+        }
     }
 }
 

@@ -13,7 +13,9 @@
 // Runs on any thread and holds glLock only while the GPU step draws, as every
 // GPU job does; it changes no picture and draws nothing from the random
 // generators. keepGoing is asked between steps: false ends the warm-up there.
-// Without a GPU context it only decodes.
+// Without a GPU context it only decodes. A step that fails (keepGoing's
+// asking included) ends it too, and with LUMIVALE_TRACE set says which and
+// why: nothing of it is thrown, so the program goes on without the rest.
 //
 // The application decodes the grain of every paper style, since a new paper
 // layer may take any; a render whose stack is already chosen leaves each to

@@ -10,11 +10,13 @@
 
 namespace
 {
-    // Each test of a window program is skipped, and says why, when there is
-    // no display to open its windows on. With DISPLAY unset the toolkit would
-    // take :0 whatever server holds it (another test's own Xvfb, which goes
-    // when that test ends), and a test there fails or crashes. Skipped as it
-    // starts, a test runs neither its fixture's SetUp nor its body. Its
+    // Each test of a window program is skipped, and says why, when DISPLAY
+    // names no display, and fails, saying which and why, when the display it
+    // names cannot be used: a test skipped there would count as passed. With
+    // DISPLAY unset the toolkit would take :0 whatever server holds it
+    // (another test's own Xvfb, which goes when that test ends), and a test
+    // there fails or crashes. Stopped as it starts (a skip or a fatal failure
+    // alike), a test runs neither its fixture's SetUp nor its body. Its
     // fixture is still made, and may reach for the display: DISPLAY then
     // names none (no colon, so Xlib connects nowhere), read by the toolkit
     // when it first needs one. The display is asked about at the first test,
@@ -23,7 +25,7 @@ namespace
     {
         void OnTestStart (const ::testing::TestInfo&) override
         {
-            if (lumivale::test::missingDisplay().isEmpty())
+            if (lumivale::test::checkDisplay().problem.isEmpty())
                 return;
 
             setenv ("DISPLAY", "none", 1);

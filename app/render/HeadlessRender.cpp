@@ -28,10 +28,15 @@
 #include "foundation/UntrustedFileInputStream.h"
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace
 {
     const char* const paperClassName = "CanvasEffectV2";
+
+    // Made at start-up: once memory has run out, a message that says so
+    // cannot always be made then.
+    const juce::String notDrawnForWantOfMemory ("the picture could not be drawn: there is not enough memory");
 
     using ImagePtr = SxOwned<SxImageRgbaBytes>;
 
@@ -492,7 +497,19 @@ RenderOutcome renderPhoto (const RenderOptions& options)
     catch (...)
     {
         RenderOutcome outcome;
-        outcome.error = "the picture could not be drawn: " + describeCurrentException();
+        const auto reason = describeCurrentException();
+
+        // Joining the words takes memory too; thrown from here, the failure
+        // would end the tool without a word.
+        try
+        {
+            outcome.error = "the picture could not be drawn: " + reason;
+        }
+        catch (const std::bad_alloc&)
+        {
+            outcome.error = notDrawnForWantOfMemory;
+        }
+
         return outcome;
     }
 }

@@ -5,7 +5,12 @@
 #include "layers/paper/CanvasEffectV2.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
+#include "foundation/ScriptTrace.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 // Each test runs in a process of its own, so the warm-up here meets empty
 // caches and programs that were never drawn with, as at start-up.
@@ -99,4 +104,38 @@ TEST_F (WarmUpTest, QuittingWhileItRunsLeavesTheGpuFreeAndRendersUnchanged)
 
     ASSERT_FALSE (before.empty());
     EXPECT_TRUE (before == renderPicture());
+}
+
+// A step that fails ends the warm-up there, and a script is told what failed
+// and why: it is only a head start, and its thread throwing would end the
+// program at start-up.
+TEST (FirstRenderWarmUp, AFailingStepEndsItAndSaysWhatFailedAndWhy)
+{
+    // Tracing is settled once a process: this test runs in one of its own.
+    setenv ("LUMIVALE_TRACE", "1", 1);
+    ASSERT_TRUE (isTracingForScripts()) << "tracing was settled before this test asked for it";
+
+    struct CapturedErrors
+    {
+        CapturedErrors()    { saved = std::cerr.rdbuf (said.rdbuf()); }
+        ~CapturedErrors()   { std::cerr.rdbuf (saved); }
+
+        std::ostringstream said;
+        std::streambuf* saved = nullptr;
+    };
+
+    // Asked before the chalk's atlas, the second time: it fails there.
+    int asked = 0;
+    const auto failsAtTheAtlas = [&asked]
+    {
+        if (++asked == 2)
+            throw std::runtime_error ("the pack went away");
+
+        return true;
+    };
+
+    CapturedErrors errors;
+    EXPECT_NO_THROW (warmUpFirstRender (failsAtTheAtlas));
+    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (errors.said.str(), "warm-up ended: decoding the chalk's brush atlas failed: the pack went away\n");
 }

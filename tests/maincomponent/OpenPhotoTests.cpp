@@ -420,7 +420,7 @@ TEST_F (OpenPhoto, AfterARenderFailsEveryActionDrawsOrSaysWhy)
     ASSERT_NE (strip, nullptr);
     const auto presetFile = juce::File (strip->getEffectPresetFolder()).getChildFile ("Kept.pre");
 
-    auto pressedAndReleased = [this] (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+    auto pressedAndReleased = [] (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
     {
         const auto now = juce::Time::getCurrentTime();
         auto event = [&] (juce::Point<float> at)
@@ -579,7 +579,9 @@ TEST_F (OpenPhoto, EachFullSizePassSaysItsOwnFailure)
         EXPECT_EQ (result != nullptr, c.picture);
         EXPECT_EQ (product->fileAlerts.joinIntoString ("; "), c.alerts);
         if (! c.picture)
+        {
             EXPECT_EQ (product->fullSizeFailureText(), c.saveAlert);
+        }
 
         EXPECT_FALSE (product->isRenderInProgress());
         EXPECT_EQ (product->getRenderScale(), (float) working->width / 1024.0f) << "the base holds the working image again";
