@@ -18,6 +18,7 @@ namespace
     // Below this many units of work (pixels, roughly) a job stays on the caller:
     // waking the workers costs more than it saves.
     constexpr int64_t minimumParallelWork = 1 << 16;
+    constexpr int serialBandsWithAStop = 16;
 
     thread_local bool insideBand = false;
     std::atomic<int> threadLimit { 0 };
@@ -280,10 +281,25 @@ void parallelForRows (int numRows, int64_t workPerRow, const std::function<void 
 
     const int numThreads = std::min (getParallelRowsThreadCount(), numRows);
 
-    if (numThreads > 1 && ! insideBand
-         && (int64_t) numRows * std::max<int64_t> (1, workPerRow) >= minimumParallelWork
-         && getPool().run (numRows, numThreads, fn))
+    const bool large = (int64_t) numRows * std::max<int64_t> (1, workPerRow) >= minimumParallelWork;
+
+    if (numThreads > 1 && ! insideBand && large && getPool().run (numRows, numThreads, fn))
         return;
+
+    // Alone, a large job still goes in bands, so that a stop is heard
+    // between them: on one processor a whole picture's pass takes seconds.
+    if (large && workstop::current() != nullptr)
+    {
+        const int numBands = std::min (numRows, serialBandsWithAStop);
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            workstop::check();
+            fn ((int) ((int64_t) numRows * band / numBands), (int) ((int64_t) numRows * (band + 1) / numBands));
+        }
+
+        return;
+    }
 
     fn (0, numRows);
 }

@@ -12,7 +12,8 @@
 // the bands not yet started are skipped, and once every band has ended the
 // first exception is thrown again on the calling thread. The bands answer to
 // the caller's WorkStop: one asked for between them ends the job as a band
-// that threw WorkStopped. However the caller leaves (an exception, a
+// that threw WorkStopped. A large job that runs serially still goes in bands
+// when the caller answers to a stop. However the caller leaves (an exception, a
 // cancellation of its thread), no band runs after it has left.
 void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int begin, int end)>& fn);
 

@@ -272,6 +272,7 @@ SxOwned<SxImageRgbaBytes> GenericAppComponentLayers::renderFullSize()
     {
         RenderHiResActivityThread window (*this, *layerManager, rerender);
         window.setStatusMessage (fullSizeRenderStatus);
+        traceForScripts ("full-size render started");
         // Left before its end, the render was stopped where it stood: a
         // picture it may have finished meanwhile goes unused.
         fullSizeRenderStopped = ! window.launch (juce::Thread::Priority::normal);

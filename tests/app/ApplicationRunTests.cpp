@@ -111,16 +111,26 @@ namespace
             : server ({ "-screen", "0", "1920x1248x24" }),
               runtime (lumivale::test::privateFolder (runtimeName)),
               log (runtime.getChildFile ("lumivale.log")),
-              statusFile (runtime.getChildFile ("status"))
+              statusFile (runtime.getChildFile ("status")),
+              pidFile (runtime.getChildFile ("pid"))
         {
             statusFile.deleteFile();
+            pidFile.deleteFile();
             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Lumivale/Lumivale.plist").deleteFile();
 
+            // The shell tells how the program ended: a signal that ended it shows as 128 and more.
             if (getDisplay().isNotEmpty())
-                started = application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\"; "
-                                                                       "echo $? > \"$5\"",
+                started = application.start (juce::StringArray { "sh", "-c", "DISPLAY=\"$1\" XDG_RUNTIME_DIR=\"$2\" LUMIVALE_TRACE=1 \"$0\" \"$3\" 2> \"$4\" & "
+                                                                       "echo $! > \"$6\"; wait $!; echo $? > \"$5\"",
                                                                  LUMIVALE_APP_BINARY, getDisplay(), runtime.getFullPathName(), photo.getFullPathName(),
-                                                                 log.getFullPathName(), statusFile.getFullPathName() }, 0);
+                                                                 log.getFullPathName(), statusFile.getFullPathName(), pidFile.getFullPathName() }, 0);
+        }
+
+        // As the system asks it to end (a logout, a shutdown).
+        bool sendSignal (int signal) const
+        {
+            const auto pid = pidFile.loadFileAsString().trim().getIntValue();
+            return pid > 0 && ::kill ((pid_t) pid, signal) == 0;
         }
 
         // Once the first picture is shown: its window, found by the photo's
@@ -199,7 +209,7 @@ namespace
 
     private:
         const lumivale::test::OwnXvfb server;
-        const juce::File runtime, log, statusFile;
+        const juce::File runtime, log, statusFile, pidFile;
         juce::ChildProcess application;
         bool started = false;
         juce::String window;
@@ -462,6 +472,70 @@ TEST_F (Application, QuitsCleanlyDuringARenderWithThePointerOverThePicture)
         for (const auto* left : { "lumivale.sock", "lumivale.lock" })
             EXPECT_FALSE (runtime.getChildFile (left).exists()) << left;
     }
+}
+
+// A quit while the full-size render before the save panel runs, from the
+// keyboard and from the system, stops the render where it stands: the
+// program ends with 0 within seconds, no thread killed, no panel shown, and
+// the photo's folder as it was. A render that never stopped shows here as a
+// program that did not end in time.
+TEST_F (Application, AQuitDuringTheFullSizeRenderStopsItAndSavesNothing)
+{
+    LUMIVALE_SKIP_WITHOUT_DISPLAY();
+
+    if (runAndRead ({ "sh", "-c", "command -v xdotool" }).isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+
+    // Large enough that its full-size render lasts well past the quit.
+    const auto folder = lumivale::test::scratchFolder().getChildFile ("full-size-quit");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto photo = folder.getChildFile ("wide-photo.jpg");
+    {
+        juce::Image picture (juce::Image::RGB, 6000, 4000, false);
+        juce::Graphics g (picture);
+        g.setGradientFill ({ juce::Colours::darkblue, 0.0f, 0.0f, juce::Colours::orange, 6000.0f, 4000.0f, false });
+        g.fillAll();
+        g.setColour (juce::Colours::darkgreen);
+        g.fillEllipse (1500.0f, 1000.0f, 3000.0f, 2000.0f);
+        juce::FileOutputStream out (photo);
+        ASSERT_TRUE (out.openedOk());
+        juce::JPEGImageFormat().writeImageToStream (picture, out);
+    }
+    juce::MemoryBlock photoBytes;
+    ASSERT_TRUE (photo.loadFileAsData (photoBytes));
+
+    for (const juce::String how : { "ctrl+q", "SIGTERM" })
+    {
+        SCOPED_TRACE (how);
+        ProgramOnItsOwnDisplay program (photo, "full-size-quit-" + how.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz"));
+        ASSERT_TRUE (program.getDisplay().isNotEmpty()) << "Xvfb did not start";
+        ASSERT_TRUE (program.waitForPicture ("wide-photo").isNotEmpty()) << program.getLog();
+        ASSERT_TRUE (program.closeStartupTips()) << program.describeKeyboard() << "\n" << program.getLog();
+        program.clickAt (400, 300);
+        program.xdotool ({ "key", "ctrl+s" });
+        ASSERT_TRUE (program.waitForTrace ("full-size render started", 300)) << program.describeKeyboard() << "\n" << program.getLog();
+
+        if (how == "ctrl+q")
+            program.xdotool ({ "key", "ctrl+q" });
+        else
+            ASSERT_TRUE (program.sendSignal (SIGTERM));
+
+        const auto status = program.waitForEnd (30000);
+        const auto log = program.getLog();
+        EXPECT_EQ (status, juce::String ("0")) << "the program did not end in time, or not by the orderly road\n" << log;
+        EXPECT_TRUE (log.contains ("full-size render stopped")) << log;
+        EXPECT_FALSE (log.contains ("killing thread")) << log;
+        EXPECT_FALSE (log.contains ("save panel shown")) << log;
+        EXPECT_FALSE (log.contains ("alert:")) << log;
+
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1)
+            << "something was written beside the photo";
+        juce::MemoryBlock bytesAfter;
+        EXPECT_TRUE (photo.loadFileAsData (bytesAfter) && bytesAfter == photoBytes) << "the photo changed";
+    }
+
+    folder.deleteRecursively();
 }
 
 // A quit that comes while the program starts, on a display of its own where
