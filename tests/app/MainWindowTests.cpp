@@ -3,6 +3,7 @@
 #include "app/shell/GenericApplication.h"
 #include "foundation/StrokeRandom.h"
 #include "app/shell/MainWindowSizing.h"
+#include "app/shell/MessageBoxKeyTrace.h"
 #include "app/shell/QuenbyMainWindow.h"
 #include "foundation/ScriptTrace.h"
 #include "layers/stack/LayerManager.h"
@@ -296,6 +297,53 @@ TEST_F (MainWindow, ReturnAtTheAlertsLineClosesItAndEarlierKeysAreTracedUnused)
     runPendingMessages();
     EXPECT_EQ (alert.getComponent(), nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+// A message box of JUCE's own at start-up says so too, once it is in front
+// and holds the keyboard, which comes only when the system has mapped it.
+TEST_F (MainWindow, AStartUpBoxSaysItTakesKeysOnceItHoldsTheKeyboard)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+
+    const juce::String line ("alert takes keys: Drawing Media Are Missing");
+    juce::StringArray lines;
+    bool heldKeyboardAtTheLine = false;
+
+    setScriptTraceListener ([&] (const juce::String& traced)
+    {
+        lines.add (traced);
+
+        if (traced == line)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                heldKeyboardAtTheLine = box->hasKeyboardFocus (true);
+    });
+    struct StopListening { ~StopListening() { setScriptTraceListener ({}); } } stopListening;
+
+    MessageBoxKeyTrace boxes;
+    boxes.showWarning ("Drawing Media Are Missing", "The resource pack is damaged.");
+    juce::Component::SafePointer<juce::Component> box (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dynamic_cast<juce::AlertWindow*> (box.getComponent()), nullptr);
+
+    // The server may take a while to map the box and hand it the keyboard.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! lines.contains (line) && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        boxes.timerCallback();
+    }
+
+    ASSERT_TRUE (lines.contains (line)) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (heldKeyboardAtTheLine);
+    EXPECT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+
+    // Return there answers it.
+    ASSERT_NE (box->getPeer(), nullptr);
+    EXPECT_TRUE (box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    EXPECT_EQ (box.getComponent(), nullptr);
+    boxes.timerCallback();
+    EXPECT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
 }
 
 TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)
