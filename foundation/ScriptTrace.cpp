@@ -2,6 +2,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+
+namespace
+{
+    // Lines may come from any thread.
+    std::mutex listenerLock;
+    std::function<void (const juce::String&)> listener;
+}
 
 bool isTracingForScripts()
 {
@@ -18,4 +26,15 @@ void traceForScripts (const juce::String& line)
 {
     if (isTracingForScripts())
         std::cerr << line << std::endl;
+
+    const std::lock_guard<std::mutex> lock (listenerLock);
+
+    if (listener)
+        listener (line);
+}
+
+void setScriptTraceListener (std::function<void (const juce::String&)> newListener)
+{
+    const std::lock_guard<std::mutex> lock (listenerLock);
+    listener = std::move (newListener);
 }

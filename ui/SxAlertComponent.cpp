@@ -6,17 +6,14 @@
 #include "foundation/ScriptTrace.h"
 #include "maincomponent/GenericAppComponent.h"
 
-SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juce::String& title,
+SxAlertComponent::SxAlertComponent (const juce::String& componentName, const juce::String& alertTitle,
                                     const juce::String& message, SxControlChangedCallback* alertListener)
-    : SxComponent (componentName), listener (alertListener)
+    : SxComponent (componentName), listener (alertListener), title (alertTitle)
 {
-    // A script driving the program tells an alert from silence by this line.
-    traceForScripts ("alert: " + title);
-
     SxAlertParts::addAboveMainComponent (*this);
     SxAlertParts::addPanel (*this);
     SxAlertParts::addIcon (*this, "20, 55, left + 120, top + 120");
-    SxAlertParts::addTitle (*this, title, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23",
+    SxAlertParts::addTitle (*this, alertTitle, "(parent.width / 2) - (190 / 2), 35, left + 190, top + 23",
                             juce::Justification::centred);
 
     auto* messageText = new SxAlertPaintComponent();
@@ -38,6 +35,7 @@ void SxAlertComponent::show()
 {
     shown = true;
     SxSlidingPanel::slideIn (animator, *this, SxAlertParts::slideDurationMs, 0.5);
+    animator.addChangeListener (this);
     startTimer (pinTimerId, SxAlertParts::slideDurationMs);
 
     if (auto* app = getAppComponent())
@@ -56,13 +54,32 @@ SxAlertComponent::~SxAlertComponent()
     for (auto id : { pinTimerId, reportTimerId, deleteTimerId, showTimerId })
         stopTimer (id);
 
+    animator.removeChangeListener (this);
     animator.cancelAllAnimations (false);
+}
+
+bool SxAlertComponent::answersKeys()
+{
+    return shown && ! closing && ! animator.isAnimating (this);
+}
+
+void SxAlertComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The animator also tells of the slide's start. Its end is the moment
+    // Return counts, which a script driving the program waits for: told once.
+    if (animator.isAnimating (this))
+        return;
+
+    animator.removeChangeListener (this);
+
+    if (answersKeys())
+        traceForScripts ("alert takes keys: " + title);
 }
 
 void SxAlertComponent::buttonClicked (juce::Button*)
 {
     // Once on its way out, further presses change nothing: one report only.
-    if (! shown || closing || animator.isAnimating (this))
+    if (! answersKeys())
         return;
 
     closing = true;
@@ -74,13 +91,12 @@ void SxAlertComponent::buttonClicked (juce::Button*)
 
 bool SxAlertComponent::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown()
+    // A key it does not act on is left to the window, which traces it as unused.
+    if (! answersKeys() || okButton == nullptr || key.getModifiers().isAnyModifierKeyDown()
          || (key.getKeyCode() != juce::KeyPress::returnKey && key.getKeyCode() != juce::KeyPress::escapeKey))
         return false;
 
-    if (okButton != nullptr)
-        buttonClicked (okButton);
-
+    buttonClicked (okButton);
     return true;
 }
 

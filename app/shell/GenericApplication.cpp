@@ -1,4 +1,5 @@
 #include "GenericApplication.h"
+#include "MessageBoxKeyTrace.h"
 #include "QuenbyMainWindow.h"
 #include "TerminationSignal.h"
 #include "foundation/StrokeRandom.h"
@@ -43,6 +44,7 @@ GenericApplication::GenericApplication() = default;
 
 GenericApplication::~GenericApplication()
 {
+    startupBoxes.reset();
     firstRenderWarmUp.reset();
     mainWindow.reset();
 }
@@ -97,6 +99,7 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
 
     mainWindow.reset();
     mainWindow = std::make_unique<QuenbyMainWindow>();
+    startupBoxes = std::make_unique<MessageBoxKeyTrace>();
 
     if (mainComponent != nullptr)
         mainWindow->setName (mainComponent->getProductName());
@@ -106,10 +109,8 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
     if (const auto packProblem = resourcepack::checkPack(); packProblem.isNotEmpty())
     {
         std::fprintf (stderr, "lumivale: %s\n", packProblem.toRawUTF8());
-        traceForScripts ("alert: Drawing Media Are Missing");
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing Media Are Missing",
-                                                packProblem + "\nThe layers cannot draw as they should until "
-                                                "Lumivale is installed again.");
+        startupBoxes->showWarning ("Drawing Media Are Missing",
+                                   packProblem + "\nThe layers cannot draw as they should until Lumivale is installed again.");
     }
 
     // What a first render does whatever the photo, done while the user picks
@@ -118,12 +119,9 @@ void GenericApplication::initialise (const juce::String& newCommandLine)
         firstRenderWarmUp = std::make_unique<FirstRenderWarmUp>();
 
     if (! GPUImageOpenGLESContext::isAvailable())
-    {
-        traceForScripts ("alert: Drawing is not available");
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Drawing is not available",
-                                                "The graphics processor could not be used, so layers show the photo "
-                                                "without drawing it.\n" + GPUImageOpenGLESContext::getFailureReason());
-    }
+        startupBoxes->showWarning ("Drawing is not available",
+                                   "The graphics processor could not be used, so layers show the photo "
+                                   "without drawing it.\n" + GPUImageOpenGLESContext::getFailureReason());
 
     // Hand-overs that arrived while we were starting wait in the socket's queue.
     if (auto& instance = getSingleInstance())
@@ -144,6 +142,7 @@ void GenericApplication::shutdown()
     // First: a launch from now on starts a window of its own instead of
     // handing its photos to one that is going away.
     getSingleInstance().reset();
+    startupBoxes.reset();
     // Never left running while the stack and the caches it fills are torn down.
     firstRenderWarmUp.reset();
 

@@ -4,6 +4,7 @@
 
 class FirstRenderWarmUp;
 class GenericAppComponent;
+class MessageBoxKeyTrace;
 class QuenbyMainWindow;
 class SxSingleInstance;
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<QuenbyMainWindow> mainWindow;
     GenericAppComponent* mainComponent = nullptr;
     std::unique_ptr<FirstRenderWarmUp> firstRenderWarmUp;
+    std::unique_ptr<MessageBoxKeyTrace> startupBoxes;
 };
 
 // Starts once the message loop runs: the main component's post-initialisation,

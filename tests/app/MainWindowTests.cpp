@@ -3,9 +3,12 @@
 #include "app/shell/GenericApplication.h"
 #include "foundation/StrokeRandom.h"
 #include "app/shell/MainWindowSizing.h"
+#include "app/shell/MessageBoxKeyTrace.h"
 #include "app/shell/QuenbyMainWindow.h"
+#include "foundation/ScriptTrace.h"
 #include "layers/stack/LayerManager.h"
 #include "maincomponent/GenericAppComponent.h"
+#include "ui/SxAlertComponent.h"
 #include "WindowTestSupport.h"
 
 TEST (MainWindowSizing, FollowsTheWidthOfAllDisplays)
@@ -205,6 +208,142 @@ TEST_F (MainWindow, TheKeyboardGivenToTheWindowGoesOnToTheWorkspace)
     }
 
     EXPECT_TRUE (main->hasKeyboardFocus (true));
+}
+
+// A script presses Return the moment an alert's line appears. The line comes
+// once the alert has slid in and holds the keyboard, and that Return closes
+// it. A key during the slide is not the alert's: it goes on to the window,
+// which traces it as unused, rather than being swallowed without a word.
+TEST_F (MainWindow, ReturnAtTheAlertsLineClosesItAndEarlierKeysAreTracedUnused)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+    auto* main = window->getMainComponent()->getMainComponent();
+
+    // As when the user caused the alert: the program holds the keyboard.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! main->hasKeyboardFocus (true) && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        window->grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    ASSERT_TRUE (main->hasKeyboardFocus (true));
+
+    const juce::String line ("alert takes keys: Cannot Open Photo");
+    juce::StringArray lines;
+    juce::Component::SafePointer<SxAlertComponent> alert;
+    bool heldKeyboardAtTheLine = false;
+
+    setScriptTraceListener ([&] (const juce::String& traced)
+    {
+        lines.add (traced);
+
+        if (traced == line)
+            heldKeyboardAtTheLine = alert != nullptr && alert->hasKeyboardFocus (true);
+    });
+    struct StopListening { ~StopListening() { setScriptTraceListener ({}); } } stopListening;
+
+    // Returns the window heard go unused, from the given line on.
+    const auto unusedReturns = [&lines] (int from)
+    {
+        int count = 0;
+
+        for (int i = from; i < lines.size(); ++i)
+            count += lines[i].startsWith ("key return unused;") && lines[i].contains ("open: SxAlertComponent \"OpenPhotoAlert\"");
+
+        return count;
+    };
+
+    alert = new SxAlertComponent ("OpenPhotoAlert", "Cannot Open Photo", "\"notes.jpg\" could not be opened.", nullptr);
+    auto& animator = alert->getAnimator();
+    auto now = juce::Time::getMillisecondCounter();
+    animator.clock = [&now] { return now; };
+
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const auto runPendingMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); };
+    runPendingMessages();
+
+    // The slide, 20 ms a step.
+    for (int step = 0; ! lines.contains (line) && step < 100; ++step)
+    {
+        const int before = lines.size();
+        EXPECT_FALSE (peer->handleKeyPress (returnKey)) << "step " << step;
+        EXPECT_EQ (unusedReturns (before), 1) << "step " << step << ": " << lines.joinIntoString ("\n");
+        EXPECT_FALSE (alert->isTimerRunning (SxAlertComponent::reportTimerId)) << "step " << step;
+
+        now += 20;
+        animator.timerCallback();
+        runPendingMessages();
+    }
+
+    ASSERT_TRUE (lines.contains (line)) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (heldKeyboardAtTheLine);
+
+    const int atTheLine = lines.size();
+    EXPECT_TRUE (peer->handleKeyPress (returnKey));
+    EXPECT_EQ (unusedReturns (atTheLine), 0) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (alert->isTimerRunning (SxAlertComponent::reportTimerId));
+    EXPECT_TRUE (animator.isAnimating (alert));
+
+    // Goes as it would on its own, driven by hand.
+    alert->stopTimer (SxAlertComponent::reportTimerId);
+    alert->stopTimer (SxAlertComponent::deleteTimerId);
+    animator.cancelAllAnimations (true);
+    alert->timerCallback (SxAlertComponent::reportTimerId);
+    alert->timerCallback (SxAlertComponent::deleteTimerId);
+    runPendingMessages();
+    EXPECT_EQ (alert.getComponent(), nullptr);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+// A message box of JUCE's own at start-up says so too, once it is in front
+// and holds the keyboard, which comes only when the system has mapped it.
+TEST_F (MainWindow, AStartUpBoxSaysItTakesKeysOnceItHoldsTheKeyboard)
+{
+    window = std::make_unique<QuenbyMainWindow>();
+
+    const juce::String line ("alert takes keys: Drawing Media Are Missing");
+    juce::StringArray lines;
+    bool heldKeyboardAtTheLine = false;
+
+    setScriptTraceListener ([&] (const juce::String& traced)
+    {
+        lines.add (traced);
+
+        if (traced == line)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                heldKeyboardAtTheLine = box->hasKeyboardFocus (true);
+    });
+    struct StopListening { ~StopListening() { setScriptTraceListener ({}); } } stopListening;
+
+    MessageBoxKeyTrace boxes;
+    boxes.showWarning ("Drawing Media Are Missing", "The resource pack is damaged.");
+    juce::Component::SafePointer<juce::Component> box (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dynamic_cast<juce::AlertWindow*> (box.getComponent()), nullptr);
+
+    // The server may take a while to map the box and hand it the keyboard.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! lines.contains (line) && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        boxes.timerCallback();
+    }
+
+    ASSERT_TRUE (lines.contains (line)) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (heldKeyboardAtTheLine);
+    EXPECT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+
+    // Return there answers it.
+    ASSERT_NE (box->getPeer(), nullptr);
+    EXPECT_TRUE (box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    EXPECT_EQ (box.getComponent(), nullptr);
+    boxes.timerCallback();
+    EXPECT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
 }
 
 TEST_F (MainWindow, ASavedFullScreenStateReopensFullScreen)

@@ -68,7 +68,9 @@ TEST_F (SxAlertTest, ReturnOrEscapePressOk)
         auto* alert = new SxAlertComponent ("saveFailedAlert", "Could not save", "The disk is full.", &listener);
         EXPECT_TRUE (alert->hasKeyboardFocus (false));
 
+        // While it slides in the key is not its own: it travels on to the window.
         EXPECT_FALSE (alert->keyPressed (juce::KeyPress ('x')));
+        EXPECT_FALSE (alert->keyPressed (juce::KeyPress (key)));
         endSlide (alert->getAnimator());
         EXPECT_TRUE (alert->keyPressed (juce::KeyPress (key)));
         EXPECT_TRUE (alert->isTimerRunning (SxAlertComponent::reportTimerId)) << key;
