@@ -594,20 +594,23 @@ TEST_F (OpenPhoto, EachFullSizePassSaysItsOwnFailure)
 namespace
 {
     // A layer that draws, piece after piece, until it is asked to stop: on
-    // the full-size pass only. It gives up by itself after a time, so that
-    // a stop that never comes fails the test rather than hanging it.
+    // the full-size pass, and on the next working-size one when told. It
+    // ends by itself after a time, so that a stop that never comes fails the
+    // test rather than hanging it.
     class EndlessLayer : public Layer
     {
     public:
+        explicit EndlessLayer (juce::uint32 endsAfterMs = 20000) : endsAfter (endsAfterMs) {}
+
         SxImageRgbaBytes* getRenderedImage (LayerRenderContext& context) override
         {
             if (! context.releaseBuffers && ! std::exchange (endlessInNextPreview, false))
                 return context.inputImage;
 
             drawing = true;
-            const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+            const auto end = juce::Time::getMillisecondCounter() + endsAfter;
 
-            while (juce::Time::getMillisecondCounter() < giveUp)
+            while (juce::Time::getMillisecondCounter() < end)
             {
                 if (workstop::requested())
                     askedToStop = true;
@@ -616,10 +619,12 @@ namespace
                 juce::Thread::sleep (5);
             }
 
+            drewToTheEnd = true;
             return context.inputImage;
         }
 
-        std::atomic<bool> drawing { false }, askedToStop { false };
+        const juce::uint32 endsAfter;
+        std::atomic<bool> drawing { false }, askedToStop { false }, drewToTheEnd { false };
         bool endlessInNextPreview = false;
     };
 
@@ -681,6 +686,55 @@ TEST_F (OpenPhoto, AFullSizeRenderLeftBeforeItsEndStopsAndSavesNothing)
     EXPECT_NE (product->getDocumentView()->getMainImage(), working) << "the picture was not drawn again";
 
     product->getLayerManager()->deleteLayer (endless);
+}
+
+// A quit while a preset is being written (its picture drawn, then the file)
+// lets the writer finish: the preset is whole, with its picture.
+TEST_F (OpenPhoto, APresetBeingWrittenWhenAQuitComesIsWrittenWhole)
+{
+    product->openPhoto (writePhoto ("photo.png", 120, 90));
+    waitForRender();
+    auto* strip = product->getPresetManager();
+    ASSERT_NE (strip, nullptr);
+    const auto presetFile = juce::File (strip->getEffectPresetFolder()).getChildFile ("Whole.pre");
+    presetFile.deleteFile();
+
+    // Its picture takes a moment to draw.
+    auto* slow = new EndlessLayer (1500);
+    product->getLayerManager()->appendLayer (slow);
+    slow->endlessInNextPreview = true;
+    slow->setDirty (true);
+    product->fileAlerts.clear();
+
+    {
+        const LeaveWhenDrawing leave (*slow);
+        product->showSavePresetDialog();
+        SxNamingDialog* dialog = nullptr;
+        for (auto* child : product->getChildren())
+            if (auto* d = dynamic_cast<SxNamingDialog*> (child))
+                dialog = d;
+        ASSERT_NE (dialog, nullptr);
+        dialog->getAnimator().cancelAllAnimations (true);
+        dialog->getNameBox()->setText ("Whole");
+        dialog->buttonClicked (dialog->getOkButton());
+        dialog->getAnimator().cancelAllAnimations (true);
+
+        for (int i = 0; i < 3000 && ! leave.left; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        EXPECT_TRUE (leave.left) << "the preset's writer never showed its progress";
+    }
+
+    EXPECT_TRUE (slow->drewToTheEnd.load()) << "the preset's picture was stopped";
+    EXPECT_FALSE (slow->askedToStop.load());
+    const auto written = PresetFile::read (presetFile, false);
+    ASSERT_TRUE (written.isValid()) << written.error;
+    EXPECT_EQ (written.form, PresetFile::Form::ver3);
+    EXPECT_GT (written.thumbnailJpeg.getSize(), 0u) << "written without its picture";
+    EXPECT_TRUE (product->fileAlerts.isEmpty()) << product->fileAlerts.joinIntoString ("; ");
+
+    product->getLayerManager()->deleteLayer (slow);
+    presetFile.deleteFile();
 }
 
 namespace
