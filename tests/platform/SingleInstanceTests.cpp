@@ -3,6 +3,8 @@
 #include "platform/SuddenEnd.h"
 #include "platform/SxProductFolders.h"
 #include "platform/SxSingleInstance.h"
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -426,4 +428,80 @@ TEST (SingleInstance, AnInstanceThatEndsLeavesNothingBehind)
             EXPECT_EQ (lstat (socket.getFullPathName().toRawUTF8(), &info), 0);
         }
     }
+}
+
+namespace
+{
+    // What the toolkit logs, such as a thread it had to kill.
+    struct LogCapture : juce::Logger
+    {
+        LogCapture()   { juce::Logger::setCurrentLogger (this); }
+        ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
+
+        void logMessage (const juce::String& message) override
+        {
+            const juce::ScopedLock lock (mutex);
+            messages.add (message);
+        }
+
+        juce::String getText()
+        {
+            const juce::ScopedLock lock (mutex);
+            return messages.joinIntoString ("\n");
+        }
+
+        juce::CriticalSection mutex;
+        juce::StringArray messages;
+    };
+}
+
+// A launch that trickles its hand-over, a byte now and then, never holds up
+// the end of the instance, nor has its listener killed: the hand-over under
+// way is cut off and nothing of it is taken.
+TEST (SingleInstance, EndsAtOnceWhileALaunchTricklesItsHandOver)
+{
+    const auto path = makeSocketPath ("trickle");
+    LogCapture log;
+    Inbox inbox;
+    auto first = std::make_unique<SxSingleInstance> (path);
+    ASSERT_EQ (first->claim ({}), SxSingleInstance::Role::primary);
+    first->startReceiving ([&] (const juce::String& text) { inbox.receive (text); });
+
+    const int client = socket (AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, path.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+    ASSERT_EQ (connect (client, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    // Each byte comes well within the listener's wait for the next one.
+    std::atomic<bool> stopTrickling { false };
+    std::atomic<int> sent { 0 };
+    std::thread trickle ([&]
+    {
+        const char bytes[] = { 20, 0, 0, 0, '/', 'p', 'h', 'o', 't', 'o', 's', '/', 'a', '.', 'j', 'p', 'g' };
+
+        for (const char byte : bytes)
+        {
+            if (stopTrickling || ::send (client, &byte, 1, MSG_NOSIGNAL) != 1)
+                return;
+
+            ++sent;
+
+            for (int i = 0; i < 50 && ! stopTrickling; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    });
+
+    while (sent < 2)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    first.reset();
+    const int sentWhenEnded = sent;
+    stopTrickling = true;
+    trickle.join();
+    close (client);
+
+    EXPECT_LT (sentWhenEnded, 17) << "the instance ended only once the hand-over was whole";
+    EXPECT_FALSE (log.getText().contains ("killing thread")) << log.getText();
+    EXPECT_TRUE (inbox.take().isEmpty());
 }
