@@ -249,7 +249,7 @@ save_run() {
   [ "$flow" = save-layer-preset ] && written="$name.prel"
   wait_for_file "$written" || { WHY="no $written written"; return 1; }
 
-  # A second for what follows a save (the progress window, the thumbnail).
+  # A second for what follows a save (the writer's progress, the thumbnail).
   sleep 1
   FOCUS="$(xdotool getwindowfocus 2>/dev/null || echo none) (the window: $wid)"
   xdotool key ctrl+q

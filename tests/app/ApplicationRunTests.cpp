@@ -652,7 +652,7 @@ TEST_F (Application, LeavesNothingBehindWhenItsDisplayIsLost)
 
 // Without a window manager, as a user drives it: a preset saved from the
 // naming dialog with Return (through the shortcut, and the layer panel's Save
-// Layer Preset) shows a progress window of its own for a moment; once it has
+// Layer Preset) shows its progress over the picture for a moment; once it has
 // gone the keys reach the main window again, and Ctrl+Q alone ends the program.
 TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
 {
@@ -700,7 +700,7 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
         EXPECT_TRUE (waitFor ([&] { written = presets.findChildFiles (juce::File::findFiles, true, name + route.extension); return ! written.isEmpty(); }, 200))
             << "the dialog did not save; keyboard at " << xdotool ({ "getwindowfocus" });
 
-        // Past the progress window's moment.
+        // Past the moment of the writer's progress.
         juce::Thread::sleep (1500);
         xdotool ({ "key", "ctrl+q" });
         const auto keyboard = xdotool ({ "getwindowfocus" });
@@ -722,8 +722,8 @@ TEST_F (Application, KeepsTheKeyboardAfterAPresetIsSavedWithoutAWindowManager)
 // Without a window manager, a keyboard the user gives to another program
 // stays there: with keys following the pointer over that program's window,
 // and when that window takes the keyboard the moment a preset is saved,
-// while the program goes on to show its progress window and take the focus
-// back to the picture. The keys typed then reach the other program.
+// while the program goes on to show its progress and take the focus back to
+// the picture. The keys typed then reach the other program.
 TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
 {
     LUMIVALE_SKIP_WITHOUT_DISPLAY();
@@ -773,7 +773,7 @@ TEST_F (Application, LeavesTheKeyboardWithAnotherProgramWithoutAWindowManager)
                 << "the dialog did not save";
         }
 
-        // Past every moment the program could take it: the progress window, the
+        // Past every moment the program could take it: the writer's progress, the
         // focus going back to the picture, the watch over the keyboard after both.
         auto holder = other.getKeyboardHolder();
         int watchedMs = 0;
