@@ -92,6 +92,23 @@ namespace
             ASSERT_FALSE (product->isRenderInProgress());
         }
 
+        // Save Preset, its naming dialog answered with the name at once.
+        void answerPresetDialog (const juce::String& name)
+        {
+            product->showSavePresetDialog();
+            SxNamingDialog* dialog = nullptr;
+
+            for (auto* child : product->getChildren())
+                if (auto* d = dynamic_cast<SxNamingDialog*> (child))
+                    dialog = d;
+
+            ASSERT_NE (dialog, nullptr);
+            dialog->getAnimator().cancelAllAnimations (true);
+            dialog->getNameBox()->setText (name);
+            dialog->buttonClicked (dialog->getOkButton());
+            dialog->getAnimator().cancelAllAnimations (true);
+        }
+
         SxAlertComponent* findAlert() const
         {
             for (auto* child : product->getChildren())
@@ -498,16 +515,7 @@ TEST_F (OpenPhoto, AfterARenderFailsEveryActionDrawsOrSaysWhy)
     product->recordsAlerts = true;
 
     // A preset is kept, without its picture, and the user is told so.
-    product->showSavePresetDialog();
-    SxNamingDialog* dialog = nullptr;
-    for (auto* child : product->getChildren())
-        if (auto* d = dynamic_cast<SxNamingDialog*> (child))
-            dialog = d;
-    ASSERT_NE (dialog, nullptr);
-    dialog->getAnimator().cancelAllAnimations (true);
-    dialog->getNameBox()->setText ("Kept");
-    dialog->buttonClicked (dialog->getOkButton());
-    dialog->getAnimator().cancelAllAnimations (true);
+    answerPresetDialog ("Kept");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
@@ -708,16 +716,7 @@ TEST_F (OpenPhoto, APresetBeingWrittenWhenAQuitComesIsWrittenWhole)
 
     {
         const LeaveWhenDrawing leave (*slow);
-        product->showSavePresetDialog();
-        SxNamingDialog* dialog = nullptr;
-        for (auto* child : product->getChildren())
-            if (auto* d = dynamic_cast<SxNamingDialog*> (child))
-                dialog = d;
-        ASSERT_NE (dialog, nullptr);
-        dialog->getAnimator().cancelAllAnimations (true);
-        dialog->getNameBox()->setText ("Whole");
-        dialog->buttonClicked (dialog->getOkButton());
-        dialog->getAnimator().cancelAllAnimations (true);
+        answerPresetDialog ("Whole");
 
         for (int i = 0; i < 3000 && ! leave.left; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
