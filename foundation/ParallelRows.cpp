@@ -44,7 +44,7 @@ namespace
         }
 
         // False when another thread's job holds the pool: the caller then works alone.
-        bool run (int numRows, int numThreads, const std::function<void (int, int)>& fn)
+        bool run (int numRows, int numThreads, bool stoppable, const std::function<void (int, int)>& fn)
         {
             std::unique_lock<std::mutex> jobLock (jobMutex, std::try_to_lock);
 
@@ -60,7 +60,7 @@ namespace
             {
                 const std::lock_guard<std::mutex> lock (stateLock);
                 generation = ++currentGeneration;
-                job = { &fn, numRows, numBands, generation, numThreads - 1, workstop::current() };
+                job = { &fn, numRows, numBands, generation, numThreads - 1, workstop::current(), stoppable };
                 bandsDone = 0;
                 failed = false;
                 failure = nullptr;
@@ -99,6 +99,7 @@ namespace
             int helpers = 0;
             // The caller's: a helper's bands answer to it too.
             const WorkStop* stop = nullptr;
+            bool stoppable = false;
         };
 
         void ensureWorkers (int wanted)
@@ -128,8 +129,8 @@ namespace
         }
 
         // Counts into done each band it claims, whether the band ran, threw
-        // or was skipped after another one threw. A stop asked for between
-        // bands ends the job as a band that threw.
+        // or was skipped after another one threw. In a stoppable job a stop
+        // asked for between bands ends it as a band that threw.
         void doBands (const Job& j, int& done)
         {
             const InsideBand inside;
@@ -148,7 +149,9 @@ namespace
 
                 try
                 {
-                    workstop::check();
+                    if (j.stoppable)
+                        workstop::check();
+
                     (*j.fn) (begin, end);
                 }
                 catch (const abi::__forced_unwind&)
@@ -274,32 +277,44 @@ void copyRowsInParallel (uint8_t* target, const uint8_t* source, int numRows, si
     });
 }
 
-void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int, int)>& fn)
+namespace
 {
-    if (numRows <= 0)
-        return;
-
-    const int numThreads = std::min (getParallelRowsThreadCount(), numRows);
-
-    const bool large = (int64_t) numRows * std::max<int64_t> (1, workPerRow) >= minimumParallelWork;
-
-    if (numThreads > 1 && ! insideBand && large && getPool().run (numRows, numThreads, fn))
-        return;
-
-    // Alone, a large job still goes in bands, so that a stop is heard
-    // between them: on one processor a whole picture's pass takes seconds.
-    if (large && workstop::current() != nullptr)
+    void runRows (int numRows, int64_t workPerRow, bool stoppable, const std::function<void (int, int)>& fn)
     {
-        const int numBands = std::min (numRows, serialBandsWithAStop);
+        if (numRows <= 0)
+            return;
 
-        for (int band = 0; band < numBands; ++band)
+        const int numThreads = std::min (getParallelRowsThreadCount(), numRows);
+        const bool large = (int64_t) numRows * std::max<int64_t> (1, workPerRow) >= minimumParallelWork;
+
+        if (numThreads > 1 && ! insideBand && large && getPool().run (numRows, numThreads, stoppable, fn))
+            return;
+
+        // Alone, a large job still goes in bands, so that a stop is heard
+        // between them: on one processor a whole picture's pass takes seconds.
+        if (stoppable && large && workstop::current() != nullptr)
         {
-            workstop::check();
-            fn ((int) ((int64_t) numRows * band / numBands), (int) ((int64_t) numRows * (band + 1) / numBands));
+            const int numBands = std::min (numRows, serialBandsWithAStop);
+
+            for (int band = 0; band < numBands; ++band)
+            {
+                workstop::check();
+                fn ((int) ((int64_t) numRows * band / numBands), (int) ((int64_t) numRows * (band + 1) / numBands));
+            }
+
+            return;
         }
 
-        return;
+        fn (0, numRows);
     }
+}
 
-    fn (0, numRows);
+void parallelForRows (int numRows, int64_t workPerRow, const std::function<void (int, int)>& fn)
+{
+    runRows (numRows, workPerRow, false, fn);
+}
+
+void parallelForRowsOrStop (int numRows, int64_t workPerRow, const std::function<void (int, int)>& fn)
+{
+    runRows (numRows, workPerRow, true, fn);
 }

@@ -105,7 +105,8 @@ TEST (ParallelRows, ACallerCancelledWhileHelpersRunLeavesOnlyOnceNoBandRuns)
 }
 
 // The bands answer to the caller's stop on every thread: a helper asks it,
-// and a stop ends the job on the caller with no band running afterwards.
+// and a stop ends a stoppable job on the caller with no band running
+// afterwards; a plain job is never left for it.
 TEST (ParallelRows, TheBandsAnswerToTheCallersStopOnEveryThread)
 {
     if (getParallelRowsThreadCount() < 2)
@@ -133,7 +134,7 @@ TEST (ParallelRows, TheBandsAnswerToTheCallersStopOnEveryThread)
         std::atomic<int> rows { 0 };
         std::atomic<bool> helperAskedInTime { true };
 
-        parallelForRows (64, 1 << 20, [&] (int begin, int end)
+        parallelForRowsOrStop (64, 1 << 20, [&] (int begin, int end)
         {
             // The caller's first band waits for a helper to take one.
             if (std::this_thread::get_id() == stop.caller && rows.load() == 0)
@@ -153,7 +154,7 @@ TEST (ParallelRows, TheBandsAnswerToTheCallersStopOnEveryThread)
         std::atomic<int> rows { 0 };
         std::atomic<bool> returned { false }, ranAfterReturn { false };
 
-        EXPECT_THROW (parallelForRows (64, 1 << 20, [&] (int begin, int end)
+        EXPECT_THROW (parallelForRowsOrStop (64, 1 << 20, [&] (int begin, int end)
         {
             stop.stopping = true;
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
@@ -167,6 +168,28 @@ TEST (ParallelRows, TheBandsAnswerToTheCallersStopOnEveryThread)
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         EXPECT_LT (rows.load(), 64) << "the stop skipped no band";
         EXPECT_FALSE (ranAfterReturn.load()) << "a band ran after the call had returned";
+    }
+
+    {
+        SCOPED_TRACE ("a plain job is not left for a stop: its caller may not be ready for it");
+        Stop stop;
+        stop.stopping = true;
+        const workstop::Scope answering (&stop);
+        std::atomic<int> rows { 0 };
+
+        EXPECT_NO_THROW (parallelForRows (64, 1 << 20, [&] (int begin, int end) { rows += end - begin; }));
+        EXPECT_EQ (rows.load(), 64);
+
+        setParallelRowsThreadLimit (1);
+        rows = 0;
+        EXPECT_NO_THROW (parallelForRows (64, 1 << 20, [&] (int begin, int end) { rows += end - begin; }));
+        EXPECT_EQ (rows.load(), 64);
+
+        // Alone, a stoppable job is left between its bands too.
+        rows = 0;
+        EXPECT_THROW (parallelForRowsOrStop (64, 1 << 20, [&] (int begin, int end) { rows += end - begin; }), WorkStopped);
+        EXPECT_EQ (rows.load(), 0);
+        setParallelRowsThreadLimit (0);
     }
 
     // The caller's stop is its own: work after it answers to none.

@@ -43,13 +43,14 @@ namespace
 
     // A display number the test holds and that refuses every connection:
     // its address is taken, so no server can start there meanwhile, and
-    // nothing listens at it.
+    // nothing listens at it. Its numbers are apart from those the other
+    // tests pick: another test's server could not start on one it holds.
     class RefusingDisplay
     {
     public:
         RefusingDisplay()
         {
-            for (int number = 600; number < 700 && descriptor < 0; ++number)
+            for (int number = 900; number < 1000 && descriptor < 0; ++number)
             {
                 if (lumivale::test::displayIsHeld (number))
                     continue;
