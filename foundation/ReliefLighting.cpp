@@ -266,7 +266,9 @@ void lightByRelief (SxImageRgbaBytes& image, const PackedColor* colour, const Sx
     const Shading shading { { light.direction[0], light.direction[1], light.direction[2] },
                             light.normalizedHeight, light.lightAdjuster, light.shadowAdjuster };
 
-    parallelForRows (height, (int64_t) width * 8, [&] (int begin, int end)
+    // A whole picture's relief takes seconds at full size: a stop is heard
+    // between its bands (its callers' frames are left sound by it).
+    parallelForRowsOrStop (height, (int64_t) width * 8, [&] (int begin, int end)
     {
         HeightRows filtered (heights, columnTaps, rowTaps);
         const size_t rowLength = columnTaps.size();

@@ -15,6 +15,7 @@
 #include "foundation/ParallelRows.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/WorkStop.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/SpriteSheet.h"
@@ -486,13 +487,19 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     if (! colours)
         return;
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
+
     // Fill strokes turn along the map; hatching follows it area by area.
     const auto directions = getDirectionMap (base);
+    workstop::check();
 
     const float workingRatio = (float) colours->width / (float) context.inputImage->width;
 
     applyArtisticFinish (*colours, context);
+    workstop::check();
     applyMediaTintAtTheirSize (context, *colours);
+    workstop::check();
 
     OwnedRgba background;
 
@@ -505,6 +512,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     float k = workingRatio;
 
+    workstop::check();
+
     if (! madeAtWorkingSize)
     {
         colours->multiplyAlphaByImageAlpha (base);
@@ -513,6 +522,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     if (! hatching && getStickHandling().blocksInColour)
     {
+        workstop::check();
         OwnedRgba blocked (makeUnderpainting (*colours, ! context.releaseBuffers));
 
         if (blocked && blocked->width == colours->width && blocked->height == colours->height)
@@ -522,6 +532,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         }
     }
 
+    workstop::check();
     auto* strokes = makeStrokeImage (context, false);
 
     if (strokes == nullptr)
@@ -532,6 +543,7 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
 
     StrokeAtlas atlas;
     std::unique_ptr<SpriteSheet> sheet (loadStrokeSheet (context, atlas));
+    workstop::check();
 
     chalkgrid::Settings settings;
     settings.width = (float) strokes->width;
@@ -575,6 +587,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         settings.lines = lines.get();
     }
 
+    workstop::check();
+
     if (hatching)
     {
         // Patches of hatching a little wider than a stroke is long.
@@ -614,6 +628,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
         grid = chalkgrid::buildFillGrid (*sheet, settings);
     }
 
+    workstop::check();
+
     if (grid.sprites.empty())
         copyInputColours (context);
 
@@ -621,6 +637,8 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
     const bool darkStick = effectStyleType == 1 && ! stickIsLight();
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, strokeScale * paperScale, spill,
                  1.0f, nullptr, stick.toothFill, stick.waxSkip);
+
+    workstop::check();
 
     // A dark stick's strokes go pale in the lights (sanguine heightened
     // with white); they cover them only where the paper is darker still:
@@ -653,12 +671,15 @@ void ChalkEffect::renderGridStrokes (const LayerRenderContext& context, bool hat
                    settings.colours, grain.get(), strokeScale * paperScale, grid.offset, stick.toothFill,
                    ! hatching && stick.toothFill > 0.0f);
 
+    workstop::check();
+
     if (! hatching && darkStick && getDarkMassStrength() > 0.0f)
         layDarkMasses (*strokes, *colours, getDarkMassStrength(), s, grain.get(), strokeScale * paperScale, grid.offset);
 
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
     grid.clear();
+    workstop::check();
 
     composeBackground (background, *strokes, backgroundStrength);
     makeSmudgeImageIfShown (context, grain.get(), paperScale);
@@ -680,7 +701,10 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (! colours)
         return;
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
     applyArtisticFinish (*colours, context);
+    workstop::check();
 
     // The edges come from the colours before the tint.
     OwnedAlpha edges (new SxImageAlphaByte (*colours));
@@ -689,6 +713,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         return;
 
     applyMediaTintAtTheirSize (context, *colours);
+    workstop::check();
 
     OwnedRgba background;
 
@@ -697,6 +722,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
         // A medium's own background hook plays no part: lines lay shading.
         background.reset (new SxImageRgbaBytes (colours->width, colours->height));
         applyLineShading (context, *colours, *background);
+        workstop::check();
     }
 
     float k = 1.0f, radius = 0.0f, curve = 0.0f;
@@ -725,6 +751,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     if (! edges || edges->width != colours->width || edges->height != colours->height)
         return;
 
+    workstop::check();
     extractSketch (*edges, *edges, radius, curve);
     edges->invert();
 
@@ -738,6 +765,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
             e[x] = (uint8_t) ((int) e[x] * (int) c[0] / 255);
     }
 
+    workstop::check();
     auto* strokes = makeStrokeImage (context, context.preview);
 
     if (strokes == nullptr)
@@ -765,8 +793,10 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
 
     // After the background, which keeps the photo's colours.
     deepenLightColours (*colours, getLineColourDepth());
+    workstop::check();
 
     auto directions = getDirectionMap (base);
+    workstop::check();
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -797,8 +827,10 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     detail.darkOpacity = effectStyleType != 0 && ! detail.lightOpacity;
     detail.opacityFloor = getDetailOpacityFloor();
 
+    workstop::check();
     auto grid = chalkgrid::buildDetailGrid (*sheet, settings, detail);
     edges.reset();
+    workstop::check();
 
     if (grid.sprites.empty())
         copyInputColours (context);
@@ -810,6 +842,7 @@ void ChalkEffect::renderDetailStrokes (const LayerRenderContext& context)
     colours.reset();
     restartStrokesAfterRender (getSeedInteger());
     grid.clear();
+    workstop::check();
 
     // Unlike the other renderers the smudge image is made before the background goes under the strokes.
     makeSmudgeImageIfShown (context, grain.get(), paperScale, ! background);

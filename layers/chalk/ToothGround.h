@@ -44,7 +44,9 @@ namespace chalkgrid
 
         // Laid under the strokes in place: a full-size layer of its own and
         // its compositing cost a drawing layer as much again as the ground.
-        parallelForRows (strokes.height, strokes.width, [&] (int begin, int end)
+        // It takes seconds at full size: a stop is heard between its bands
+        // (its callers draw into their own stroke image, which stays dirty).
+        parallelForRowsOrStop (strokes.height, strokes.width, [&] (int begin, int end)
         {
             for (int y = begin; y < end; ++y)
             {

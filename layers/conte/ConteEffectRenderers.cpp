@@ -5,6 +5,7 @@
 #include "layers/drawing/DrawingRenderSteps.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/WorkStop.h"
 #include "gpu/SpriteSheet.h"
 #include <memory>
 
@@ -60,11 +61,15 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     const float s = context.renderScale;
     const auto& base = *context.baseImage;
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
     const auto directions = getDirectionMap (base);
+    workstop::check();
 
     // The photo itself decides where strokes go: no saturation change, no
     // finish. It is only read, so it is copied only to bring it to the working size.
     OwnedRgba fitted (context.preview ? nullptr : makeWorkingSizeCopy (base, *context.inputImage));
+    workstop::check();
     const auto& colours = fitted ? *fitted : base;
     const float q = fitted ? (float) fitted->width / (float) context.inputImage->width : 1.0f;
     auto* strokes = makeStrokeImage (context, false);
@@ -76,6 +81,7 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     // mask is made on the fitted colour source, so it is scaled by q too.
     OwnedAlpha mask (contegrid::buildShadeAreaMask (colours, shadeArea, (blendArea * 0.6f + 0.4f) * 25.0f * s * q,
                                                     contegrid::bandToneSoftness (blendArea)));
+    workstop::check();
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -103,12 +109,15 @@ void ConteEffect::renderFillStrokes (const LayerRenderContext& context)
     if (! smallForms.isEmpty())
         settings.smallForms = &smallForms;
 
+    workstop::check();
     auto grid = contegrid::buildFillGrid (*sheet, settings, directions);
+    workstop::check();
 
     if (grid.sprites.empty())
         copyInputColours (context);
 
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), colours, s * paperScale, 0.0f);
+    workstop::check();
     contegrid::keepToFineBand (*strokes, settings);
     fineMask.reset();
     mask.reset();
@@ -133,8 +142,11 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     if (! colours)
         return dropStrokeImages();
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
     applyArtisticFinish (*colours, context);
     colours->multiplyAlphaByImageAlpha (base);
+    workstop::check();
 
     const float q = context.preview ? 1.0f : fitToWorkingSize (colours, *context.inputImage);
     auto* strokes = makeStrokeImage (context, false);
@@ -144,6 +156,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
 
     const float bandBlur = (blendArea * 0.6f + 0.4f) * 25.0f * s * q;
     OwnedAlpha mask (contegrid::buildShadeAreaMask (*colours, shadeArea, bandBlur, contegrid::bandToneSoftness (blendArea)));
+    workstop::check();
 
     float paperScale = 0.5f, pressureScale = 0.9f;
     OwnedAlpha grain (createStrokePaper (paperScale, pressureScale));
@@ -156,7 +169,9 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
 
     auto settings = makeGridSettings (*strokes, atlas, s, pressureScale, mask.get(), *colours, q);
     settings.depth = depth.get();
+    workstop::check();
     auto grid = contegrid::buildHatchGrid (*sheet, settings, shadeStyle, shadeDirection);
+    workstop::check();
 
     if (grid.sprites.empty())
         copyInputColours (context);
@@ -165,6 +180,7 @@ void ConteEffect::renderHatchStrokes (const LayerRenderContext& context)
     // lighter scribbles and scumbles are all drawn, one over another.
     const bool ruled = shadeStyle == crosshatch || shadeStyle == hatch;
     drawSprites (*strokes, drawsAboveWorkingSize (context), *sheet, grid.sprites, grid.offset, grain.get(), *colours, s * paperScale, 0.0f, ruled ? 0.5f : 1.0f);
+    workstop::check();
 
     if (shadeStyle == scumble)
     {

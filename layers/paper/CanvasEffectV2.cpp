@@ -8,6 +8,7 @@
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
 #include "foundation/SxPropertySet.h"
+#include "foundation/WorkStop.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "gpu/GLLock.h"
@@ -281,7 +282,17 @@ void CanvasEffectV2::buildPaperImage (int width, int height, const PaperSettings
         return;
     }
 
-    buildPaper (*paperImage, settings, renderScale, thumbnails);
+    // A paper left half built (a stop, a failure) would pass for whole by its size.
+    try
+    {
+        buildPaper (*paperImage, settings, renderScale, thumbnails);
+    }
+    catch (...)
+    {
+        releaseAndClear (paperImage);
+        throw;
+    }
+
     builtPaper = BuiltPaper { settings, renderScale, thumbnails };
 }
 
@@ -437,7 +448,10 @@ void CanvasEffectV2::render (LayerRenderContext& context)
 
     const GLLock::ScopedLockType gpuLock (glLock);
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
     renderEdgeMask (context);
+    workstop::check();
 
     // Redrawn (and cleared) whenever it is shown: one of the same size is kept.
     const int previewWidth = juce::jmax (1, outputImage->width / 2), previewHeight = juce::jmax (1, outputImage->height / 2);
@@ -574,6 +588,7 @@ SxImageRgbaBytes* CanvasEffectV2::postProcessComposition (LayerRenderContext& co
                                        : 1.0f;
 
         buildPaper (result, settings, context.renderScale, false, reliefFactor);
+        workstop::check();
     }
     else if (paperFitsResult)
     {

@@ -16,6 +16,7 @@
 #include "foundation/StrokeRandom.h"
 #include "foundation/SxImageAlphaByte.h"
 #include "foundation/SxImageRgbaBytes.h"
+#include "foundation/WorkStop.h"
 #include "platform/PaperGrainTiling.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
@@ -182,8 +183,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
         return;
     }
 
+    // A stop is heard between the steps: at full size each takes seconds.
+    workstop::check();
+
     // The direction field of the photo's structure, and the ratios into it.
     const auto directions = getDirectionMap (*base);
+    workstop::check();
 
     if (madeColours)
     {
@@ -210,7 +215,9 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     // the exact one costs tens of seconds on the CPU-rendered GPU of a
     // small machine, for a picture that differs by a few levels.
     // Working-size renders keep it: it depends on the colours alone.
+    workstop::check();
     OwnedRgba underpainting (makeUnderpainting (*colours, ! context.releaseBuffers));
+    workstop::check();
 
     // The stamps take the colours as pastel works them: masses blocked in,
     // all but the strongly marked forms and textures dropped. A soft stick
@@ -224,8 +231,12 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
                                             && blockedColours->height == colours->height ? *blockedColours : *colours;
 
     // A resize to its own size would resample every pixel onto itself.
+    workstop::check();
+
     if (underpainting && (underpainting->width != input->width || underpainting->height != input->height))
         underpainting->resize (input->width, input->height, 4);
+
+    workstop::check();
 
     // The stroke image, of the input's size, starts as the underpainting;
     // without one, as a copy of the output.
@@ -309,9 +320,11 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
         settings.fineColours = colours.get();
     }
 
+    workstop::check();
     auto grid = pastel::buildStampGrid (sheet, settings);
     chalkgrid::shuffleSprites (grid.sprites);
     pastel::addThinLineStrokes (grid, sheet, settings);
+    workstop::check();
 
     strokes->multiplyAlphaByImageAlpha (*base);
 
@@ -326,6 +339,7 @@ void PastelEffect::drawPastel (const LayerRenderContext& context)
     colours.reset();
     restartStrokesAfterRender (seedInteger);
     grid.clear();
+    workstop::check();
 
     applyPaperRelief (*strokes, paper, paperScale, s, getReliefFactor (context, *strokes));
 }
