@@ -5,10 +5,12 @@
 #include "layers/stack/StaticImageLayer.h"
 #include "foundation/ColorAdjustments.h"
 #include "foundation/SxImageAlphaByte.h"
+#include "foundation/WorkStop.h"
 #include "platform/SxResourcePack.h"
 #include "gpu/GLLock.h"
 #include "gpu/GPUImageOpenGLESContext.h"
 #include "resources/ResourcePackWriter.h"
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -838,4 +840,77 @@ TEST (PaperLayer, EdgeStrokesBrushTheEdgeWithoutSpreadingIt)
 
     EXPECT_GT (grey, 0);
     EXPECT_GT (distinct, 8) << "strokes give a brushed mask, not a copy of the picture";
+}
+
+namespace
+{
+    // Says stop from its nth question on.
+    struct StopFromQuestion final : WorkStop
+    {
+        explicit StopFromQuestion (int n) : from (n) {}
+        bool stopRequested() const noexcept override { return ++asked >= from; }
+
+        const int from;
+        mutable std::atomic<int> asked { 0 };
+    };
+}
+
+// A paper whose building is stopped halfway (a quit, a change of the stack)
+// is dropped: its size alone would pass it for whole, and the second pass
+// would lay the picture on it.
+TEST (PaperLayer, APaperStoppedHalfBuiltIsNeverUsed)
+{
+    if (! hasGpu())
+        GTEST_SKIP() << "no GPU context";
+
+    HandMadePack pack;
+    const OwnedImage clear (new SxImageRgbaBytes (400, 200));
+
+    // The paper's own render, then the second pass over nothing drawn: the
+    // paper alone. The stop, when given, comes past the layer's own steps,
+    // in the bands of its paper's relief.
+    auto renderAndLay = [&] (PaperStack& stack, const WorkStop* stop) -> SxImageRgbaBytes*
+    {
+        EXPECT_NE (stack.compose(), nullptr);
+        stack.paper->canvasColor = packed::make (255, 90, 140, 200);
+        stack.paper->setDirty (true);
+
+        LayerRenderContext context;
+        context.renderScale = 1.0f;
+        context.inputImage = context.baseImage = stack.photo.get();
+        context.region = ImageRegion::of (0.0f, 0.0f, 399.0f, 199.0f);
+
+        if (stop != nullptr)
+        {
+            const workstop::Scope answering (stop);
+            EXPECT_THROW (stack.paper->getRenderedImage (context), WorkStopped);
+            EXPECT_EQ (stack.paper->getPaperImage(), nullptr) << "the half-built paper was kept";
+        }
+        else
+        {
+            stack.paper->getRenderedImage (context);
+        }
+
+        context.inputImage = clear.get();
+        return stack.paper->postProcessComposition (context);
+    };
+
+    // Two papers alike: a new one draws some of its settings at random.
+    PaperStack reference (400, 200), stopped (400, 200);
+    SxPropertySet settings;
+    reference.paper->saveState (settings, {});
+    stopped.paper->loadState (settings, {});
+    const StopFromQuestion stop (4);
+    auto* whole = renderAndLay (reference, nullptr);
+    auto* second = renderAndLay (stopped, &stop);
+    EXPECT_GE (stop.asked.load(), 4) << "the relief was never reached";
+    ASSERT_NE (whole, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            differing += second->getPixel (x, y) != whole->getPixel (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
