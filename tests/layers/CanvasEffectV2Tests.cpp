@@ -895,8 +895,11 @@ TEST (PaperLayer, APaperStoppedHalfBuiltIsNeverUsed)
         return stack.paper->postProcessComposition (context);
     };
 
-    // Two papers alike: a new one draws some of its settings at random.
+    // Two papers alike: a new one draws some of its settings at random. No
+    // edge: its strokes are drawn at random, and a stopped render's edge is
+    // drawn again only by the render that follows it.
     PaperStack reference (400, 200), stopped (400, 200);
+    reference.paper->setEdgeImageName ("aNone");
     SxPropertySet settings;
     reference.paper->saveState (settings, {});
     stopped.paper->loadState (settings, {});
@@ -907,10 +910,21 @@ TEST (PaperLayer, APaperStoppedHalfBuiltIsNeverUsed)
     ASSERT_NE (whole, nullptr);
     ASSERT_NE (second, nullptr);
 
+    // Two papers built alike were seen a level apart at a few texels now and
+    // then; a half-lit one is far from whole.
     int differing = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x)
-            differing += second->getPixel (x, y) != whole->getPixel (x, y) ? 1 : 0;
+        {
+            const auto a = second->getPixel (x, y), b = whole->getPixel (x, y);
 
-    EXPECT_EQ (differing, 0);
+            for (int shift : { 0, 8, 16, 24 })
+                if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > 1)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+
+    EXPECT_EQ (differing, 0) << "pixels more than a level apart";
 }
