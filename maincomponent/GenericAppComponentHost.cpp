@@ -273,9 +273,7 @@ void GenericAppComponentLayers::writeBackToHost()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        if (! fullSizeRenderStopped)
-            showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
-
+        showFullSizeRenderFailure ("SaveFailedAlert", "Cannot Apply");
         return;
     }
 
@@ -318,9 +316,7 @@ void GenericAppComponentLayers::overwriteHostFile()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        if (! fullSizeRenderStopped)
-            showFileAlert ("SaveFailedAlert", "Cannot Apply", fullSizeFailureText());
-
+        showFullSizeRenderFailure ("SaveFailedAlert", "Cannot Apply");
         return;
     }
 

@@ -324,6 +324,8 @@ public:
     // The alert text of a full-size render that gave no picture, with why when known.
     juce::String fullSizeFailureText() const override;
     bool fullSizeRenderWasStopped() const override     { return fullSizeRenderStopped; }
+    // The alert for a full-size render that gave no picture; none when it was stopped.
+    void showFullSizeRenderFailure (const juce::String& alertName, const juce::String& title);
     virtual void afterPreviewRender();
     virtual bool showsRenderProgress();
     virtual bool rerendersPreviewAfterFullSize() const  { return true; }

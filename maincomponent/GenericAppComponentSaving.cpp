@@ -28,6 +28,12 @@ juce::String GenericAppComponentLayers::fullSizeFailureText() const
            + (fullSizeRenderFailure.isNotEmpty() ? ": " + withoutFinalStop (fullSizeRenderFailure) : juce::String()) + ".";
 }
 
+void GenericAppComponentLayers::showFullSizeRenderFailure (const juce::String& alertName, const juce::String& title)
+{
+    if (! fullSizeRenderStopped)
+        showFileAlert (alertName, title, fullSizeFailureText());
+}
+
 void GenericAppComponentLayers::savePhoto()
 {
     // A host takes the picture back through its own exchange.
@@ -41,9 +47,7 @@ void GenericAppComponentLayers::savePhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        if (! fullSizeRenderStopped)
-            showFileAlert ("SaveFailedAlert", "Cannot Save", fullSizeFailureText());
-
+        showFullSizeRenderFailure ("SaveFailedAlert", "Cannot Save");
         return;
     }
 
@@ -170,9 +174,7 @@ void GenericAppComponentLayers::printPhoto()
 
     if (picture == nullptr || ! picture->hasPixels())
     {
-        if (! fullSizeRenderStopped)
-            showFileAlert ("PrintFailedAlert", "Cannot Print", fullSizeFailureText());
-
+        showFullSizeRenderFailure ("PrintFailedAlert", "Cannot Print");
         return;
     }
 
