@@ -109,6 +109,15 @@ namespace
             dialog->getAnimator().cancelAllAnimations (true);
         }
 
+        // Another seed: the layer lays other strokes.
+        static void layStrokesAnew (Layer& layer)
+        {
+            SxPropertySet state;
+            layer.saveState (state, {});
+            state.setFloat ("seed", state.getFloatValue ("seed") + 37.0f);
+            layer.loadState (state, {});
+        }
+
         SxAlertComponent* findAlert() const
         {
             for (auto* child : product->getChildren())
@@ -766,13 +775,10 @@ TEST_F (OpenPhoto, AfterAFailureTheNextPictureIsWhole)
     auto* pastel = manager->getLayer (2);
     ASSERT_EQ (pastel->getDisplayName(), "Pastel");
 
-    // Another seed: the pastel layer lays other strokes.
+    // The failing layer below the pastel layer, which is to lay other strokes.
     auto* failing = new FailsOnceLayer();
     manager->insertLayerBefore (failing, pastel);
-    SxPropertySet state;
-    pastel->saveState (state, {});
-    state.setFloat ("seed", state.getFloatValue ("seed") + 37.0f);
-    pastel->loadState (state, {});
+    layStrokesAnew (*pastel);
     manager->invalidateFrom (pastel, true);
     waitForRender();
     ASSERT_EQ (product->fileAlerts, juce::StringArray (drawingFailed));
@@ -815,13 +821,10 @@ TEST_F (OpenPhoto, AfterAStoppedRenderTheViewShowsTheWholeNextPicture)
     manager->appendLayer (endless);
     waitForRender();
 
-    // Another seed for the pastel layer, drawn until a change of the stack stops it.
+    // The pastel layer's other strokes, drawn until a change of the stack stops it.
     auto* pastel = manager->getLayer (2);
     ASSERT_EQ (pastel->getDisplayName(), "Pastel");
-    SxPropertySet state;
-    pastel->saveState (state, {});
-    state.setFloat ("seed", state.getFloatValue ("seed") + 37.0f);
-    pastel->loadState (state, {});
+    layStrokesAnew (*pastel);
     endless->endlessInNextPreview = true;
     manager->invalidateFrom (pastel, true);
 
